@@ -1,0 +1,47 @@
+# The two commands for a learner (make run, make test) and the developer targets.
+BUILD       ?= build
+JOBS        ?= $(shell nproc)
+WERROR      ?= $(if $(CI),ON,OFF)
+TOLVANE_HOME ?= $(HOME)/Tolvane
+
+.PHONY: all deps configure build run test bench fuzz asan format clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) -DTOLVANE_WERROR=$(WERROR) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+# The learner's files live in $(TOLVANE_HOME), never in the build tree: the program is
+# installed there and started there, so a clean build cannot touch them.
+run: build
+	@mkdir -p "$(TOLVANE_HOME)"
+	@install -m 755 $(BUILD)/tolvane "$(TOLVANE_HOME)/tolvane"
+	@cd "$(TOLVANE_HOME)" && exec ./tolvane
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTOLVANE_BENCH=ON -DTOLVANE_TESTS=OFF >/dev/null
+	@cmake --build build-bench -j $(JOBS)
+	@build-bench/bench/tolvane_bench
+
+asan: deps
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_SANITIZE=ON >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+	@cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+
+fuzz: deps
+	@scripts/fuzz
+
+format:
+	@clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	@rm -rf $(BUILD) build-bench build-asan build-fuzz

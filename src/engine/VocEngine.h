@@ -1,0 +1,101 @@
+#pragma once
+// The vocabulary engine: the word table and its operations, the vocabulary file, the
+// vocabulary settings (voc.ini) and the language set (langset.cfg).
+// Texts are byte strings in the program's code page and are compared byte for byte.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace VocEngine {
+
+using TEquls = std::vector<std::int32_t>;
+using TNotes = std::vector<std::string>;
+using TBuffer = std::vector<std::uint8_t>;
+
+struct TVocWord {
+    std::string Word;
+    std::string Pron;
+    std::int32_t Id = 0;
+    TEquls Equls;
+    std::uint8_t Score = 0;
+    std::uint8_t Lang = 0;
+    TNotes Notes;  // Notes[k] belongs to Equls[k]; may be shorter than Equls
+};
+using TVocabulary = std::vector<TVocWord>;
+
+constexpr std::uint8_t HiddenScore = 255;
+constexpr std::uint8_t UniversalLang = 255;
+
+// ---- The word table ----
+extern TVocabulary Vocabulary;
+extern std::int32_t WordCount;  // always Vocabulary.size()
+extern std::int32_t NextId;
+
+void ClearVocabulary();
+// Appends a word; returns its index and sets `Id` to its new id. "Out of memory" leaves the
+// table and both counters as they were and returns -1.
+std::int32_t AddWord(const std::string& Word, std::uint8_t Lang, const std::string& Pron,
+                     const TEquls& Equls, std::int32_t& Id, const TNotes& Notes);
+void AddEquls(std::int32_t Index, const TEquls& Ids, const TNotes& Notes);
+void ModifyWord(const std::string& OrigWord, const std::string& NewWord,
+                const std::string& NewPron, std::uint8_t SearchLang, std::uint8_t NewLang);
+void HideWord(const std::string& Word, std::uint8_t Lang);
+void RefreshWord(const std::string& Word, std::uint8_t Lang);
+void CutEqu(const std::string& Word, std::uint8_t Lang, const std::string& EquWord,
+            std::uint8_t EquLang);
+std::int32_t FindWord(const std::string& Word, std::uint8_t Lang, std::int32_t& Id);
+std::int32_t IndexOfId(std::int32_t Id);
+bool FindEqu(const TEquls& Equls, std::int32_t Id, std::int32_t& Pos);
+std::int32_t NextFreeId();
+void GetPron(const std::string& Word, std::uint8_t Lang, std::string& Pron);
+
+// ---- The vocabulary file ----
+void LoadVocabulary();
+void SaveVocabulary();
+
+// ---- voc.ini ----
+class TVocSettings {
+public:
+    static constexpr std::size_t Size = 289;
+    std::array<std::uint8_t, Size> Bytes{};
+
+    std::string VocFileName() const;
+    void SetVocFileName(const std::string& name);  // cut to 255
+    std::string Lang1Name() const;
+    void SetLang1Name(const std::string& name);  // cut to 15
+    std::string Lang2Name() const;
+    void SetLang2Name(const std::string& name);  // cut to 15
+    std::uint8_t StartPage() const;
+    void SetStartPage(std::uint8_t page);
+};
+extern TVocSettings VocSettings;
+
+void LoadVocIni();
+void SaveVocIni();
+
+// ---- langset.cfg ----
+class TLangSet {
+public:
+    static constexpr std::size_t Size = 344;
+    static constexpr int Slots = 20;
+    std::array<std::uint8_t, Size> Bytes{};
+
+    // Slots count from 1 to 20.
+    std::uint8_t Id(int slot) const;
+    void SetId(int slot, std::uint8_t id);
+    std::string Name(int slot) const;
+    void SetName(int slot, const std::string& name);  // cut to 15
+    bool HasMagic() const;
+    void SetMagic();
+};
+extern TLangSet LangSet;
+
+void LoadLangSet();
+void SaveLangSet();
+void ClearLangSet();
+void AddLanguage();
+void DeleteLanguage(std::uint8_t Slot);
+std::uint8_t LangIdOf(const std::string& Name);
+
+}  // namespace VocEngine

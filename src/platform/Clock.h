@@ -1,0 +1,30 @@
+#pragma once
+// Today's date and the user's short date convention, both settable by tests.
+#include <optional>
+#include <string>
+
+namespace Platform {
+
+// A date as whole days since 30 December 1899 (day 0).
+int DayNumber(int year, int month, int day);
+void DecodeDayNumber(int dayNumber, int& year, int& month, int& day);
+
+// Today's local calendar date as a day number.
+int Today();
+void SetTodayForTests(std::optional<int> dayNumber);
+
+// The user's short date pattern, written with d, m and y ("dd.mm.yyyy", "mm/dd/yy",
+// "yyyy-mm-dd"), and its one-character date separator.
+struct DateConvention {
+    std::string pattern;
+    char separator = '/';
+};
+
+// From the LC_TIME locale (nl_langinfo(D_FMT)), unless a test has set one.
+DateConvention ShortDateConvention();
+void SetDateConventionForTests(std::optional<DateConvention> convention);
+
+// The pattern of a strftime date format such as "%d.%m.%Y"; exposed for its tests.
+DateConvention ConventionFromStrftime(const std::string& format);
+
+}  // namespace Platform

@@ -1,0 +1,109 @@
+#include "platform/Files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "platform/CodePage.h"
+
+namespace Platform {
+namespace {
+
+void SetError(std::string* error, const QString& text) {
+    if (error) *error = CodePage::FromUnicode(text);
+}
+
+// Qt's commit() alone can report success for a cut file (a failed last flush) and ignores
+// sync errors, so each step is checked here and any failure cancels the save.
+bool WriteAll(QSaveFile& file, std::string_view bytes) {
+    const char* data = bytes.data();
+    qint64 left = static_cast<qint64>(bytes.size());
+    while (left > 0) {
+        const qint64 n = file.write(data, left);
+        if (n <= 0) return false;
+        data += n;
+        left -= n;
+    }
+    return file.flush() && file.error() == QFileDevice::NoError;
+}
+
+bool SyncDirectoryOf(const QString& path) {
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error) {
+    const QString name = CodePage::ToUnicode(path);
+    QFile file(name);
+    if (name.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        SetError(error, QStringLiteral("Cannot open file \"%1\". %2")
+                            .arg(QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath()),
+                                 file.errorString()));
+        return false;
+    }
+    std::string data;
+    const qint64 size = file.size();
+    if (size > 0) data.reserve(static_cast<size_t>(size));
+    char chunk[65536];
+    for (;;) {
+        const qint64 n = file.read(chunk, sizeof chunk);
+        if (n < 0) {
+            SetError(error, QStringLiteral("Cannot read file \"%1\". %2")
+                                .arg(QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath()),
+                                     file.errorString()));
+            return false;
+        }
+        if (n == 0) break;
+        data.append(chunk, static_cast<size_t>(n));
+    }
+    bytes.swap(data);
+    return true;
+}
+
+bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) {
+    const QString name = CodePage::ToUnicode(path);
+    const QString shown = QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath());
+    QSaveFile file(name);
+    if (name.isEmpty() || !file.open(QIODevice::WriteOnly)) {
+        SetError(error, QStringLiteral("Cannot create file \"%1\". %2").arg(shown, file.errorString()));
+        return false;
+    }
+    if (!WriteAll(file, bytes)) {
+        SetError(error, QStringLiteral("Cannot write file \"%1\". %2").arg(shown, file.errorString()));
+        file.cancelWriting();
+        return false;
+    }
+    if (::fdatasync(file.handle()) != 0) {
+        SetError(error, QStringLiteral("Cannot write file \"%1\". %2")
+                            .arg(shown, QString::fromLocal8Bit(strerror(errno))));
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        SetError(error, QStringLiteral("Cannot create file \"%1\". %2").arg(shown, file.errorString()));
+        return false;
+    }
+    // The rename is done; a failed directory sync is not a failed save, since the new
+    // contents are complete either way.
+    SyncDirectoryOf(name);
+    return true;
+}
+
+bool FileExists(const std::string& path) {
+    return QFileInfo(CodePage::ToUnicode(path)).isFile();
+}
+
+}  // namespace Platform

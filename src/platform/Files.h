@@ -1,0 +1,20 @@
+#pragma once
+// The program's only way to read and write files. Paths are byte strings in the program's
+// code page, like every other text; relative paths are relative to the working directory.
+#include <string>
+#include <string_view>
+
+namespace Platform {
+
+// Reads the whole file into bytes. False when it cannot be opened or read; then `error`
+// (when given) holds the system's message naming the file, and `bytes` is unchanged.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error = nullptr);
+
+// Replaces the whole file atomically: the bytes go to a temporary file beside the target,
+// are synced, and the temporary file is renamed over the target. False on any failure, and
+// then the previous file is untouched and no temporary file is left. `error` as above.
+bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
+bool FileExists(const std::string& path);
+
+}  // namespace Platform

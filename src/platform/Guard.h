@@ -1,0 +1,25 @@
+#pragma once
+// No exception crosses into Qt's event loop: every handler runs through Guarded, which shows
+// an escaped error in the general error box and lets the program go on.
+#include <exception>
+#include <new>
+#include <utility>
+
+#include "platform/Dialogs.h"
+
+namespace Platform {
+
+template <class F>
+auto Guarded(F&& handler) {
+    return [h = std::forward<F>(handler)](auto&&... args) {
+        try {
+            h(std::forward<decltype(args)>(args)...);
+        } catch (const std::bad_alloc&) {
+            ReportError("Out of memory");
+        } catch (const std::exception& e) {
+            ReportError(e.what());
+        }
+    };
+}
+
+}  // namespace Platform

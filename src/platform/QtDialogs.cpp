@@ -1,0 +1,81 @@
+#include "platform/QtDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include "platform/CodePage.h"
+#include "platform/Controls.h"
+
+namespace Platform {
+
+void QtDialogs::Information(const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+                    CodePage::ToUnicode(text), QMessageBox::Ok);
+    box.exec();
+}
+
+bool QtDialogs::Question(const std::string& text) {
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
+                    CodePage::ToUnicode(text), QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool QtDialogs::InputQuery(const std::string& caption, const std::string& prompt,
+                           std::string& text) {
+    QInputDialog dialog;
+    dialog.setWindowTitle(CodePage::ToUnicode(caption));
+    dialog.setLabelText(CodePage::ToUnicode(prompt));
+    dialog.setTextValue(CodePage::ToUnicode(text));
+    if (auto* edit = dialog.findChild<QLineEdit*>()) RestrictToCodePage(edit);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    text = CodePage::FromUnicode(dialog.textValue());
+    return true;
+}
+
+void QtDialogs::GeneralError(const std::string& message) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tolvane!"),
+                    CodePage::ToUnicode(message), QMessageBox::Ok);
+    box.exec();
+}
+
+QString QtFileFilter(const std::string& filter) {
+    const QStringList parts = CodePage::ToUnicode(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        out << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(';', ' '));
+    return out.join(QStringLiteral(";;"));
+}
+
+std::string WithDefaultExtension(const std::string& name, const std::string& defaultExt) {
+    std::string ext = defaultExt;
+    while (!ext.empty() && (ext.front() == '*' || ext.front() == '.')) ext.erase(0, 1);
+    if (ext.empty() || name.empty()) return name;
+    const QFileInfo info(CodePage::ToUnicode(name));
+    if (!info.suffix().isEmpty()) return name;
+    return name + "." + ext;
+}
+
+bool QtDialogs::SaveFileName(const SaveFileRequest& request, std::string& fileName) {
+    QFileDialog dialog(nullptr, CodePage::ToUnicode(request.title),
+                       request.directory.empty() ? QDir::currentPath()
+                                                 : CodePage::ToUnicode(request.directory));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    dialog.setNameFilters(QtFileFilter(request.filter).split(QStringLiteral(";;")));
+    std::string ext = request.defaultExt;
+    while (!ext.empty() && (ext.front() == '*' || ext.front() == '.')) ext.erase(0, 1);
+    if (!ext.empty()) dialog.setDefaultSuffix(CodePage::ToUnicode(ext));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    fileName = CodePage::FromUnicode(dialog.selectedFiles().first());
+    return true;
+}
+
+}  // namespace Platform

@@ -1,0 +1,13 @@
+list(APPEND TOLVANE_CORE_SOURCES
+  src/platform/Dialogs.cpp
+  src/platform/Files.cpp
+  src/platform/CodePage.cpp
+  src/platform/Clock.cpp
+  src/platform/Random.cpp
+  src/platform/ProgramPath.cpp
+)
+list(APPEND TOLVANE_GUI_SOURCES
+  src/platform/QtDialogs.cpp
+  src/platform/Form.cpp
+  src/platform/Controls.cpp
+)

@@ -1,0 +1,10 @@
+#include "tasks/EditTaskU.h"
+
+TEditTask* EditTask = nullptr;
+
+TEditTask::TEditTask() {
+    setObjectName(QStringLiteral("EditTask"));
+    setWindowTitle(QStringLiteral("Modify Task"));
+}
+
+TEditTask::~TEditTask() = default;

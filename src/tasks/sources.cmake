@@ -1,0 +1,6 @@
+list(APPEND TOLVANE_GUI_SOURCES
+  src/tasks/Dovaziva.cpp
+  src/tasks/AddNewTaskU.cpp
+  src/tasks/EditTaskU.cpp
+  src/tasks/Warning.cpp
+)

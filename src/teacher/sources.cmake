@@ -1,0 +1,3 @@
+list(APPEND TOLVANE_GUI_SOURCES
+  src/teacher/EqulsView.cpp
+)

@@ -1,0 +1,6 @@
+list(APPEND TOLVANE_GUI_SOURCES
+  src/vocabulary/VocabularyU.cpp
+  src/vocabulary/VocSetup.cpp
+  src/vocabulary/AddNew.cpp
+  src/vocabulary/ModifyW.cpp
+)

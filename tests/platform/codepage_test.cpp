@@ -1,0 +1,11 @@
+#include <gtest/gtest.h>
+
+#include "platform/CodePage.h"
+
+TEST(CodePage, EveryByteSurvivesARoundTrip) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    bool ok = false;
+    EXPECT_EQ(CodePage::FromUnicode(CodePage::ToUnicode(all), &ok), all);
+    EXPECT_TRUE(ok);
+}
