@@ -11,3 +11,5 @@ TAddNew_Form::TAddNew_Form() {
 }
 
 TAddNew_Form::~TAddNew_Form() = default;
+
+void TAddNew_Form::FillLanguageBoxes() {}

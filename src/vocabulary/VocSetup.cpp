@@ -11,3 +11,5 @@ TSetupForm::TSetupForm() {
 }
 
 TSetupForm::~TSetupForm() = default;
+
+void TSetupForm::SetOnLauchShow(std::uint8_t) {}
