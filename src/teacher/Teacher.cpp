@@ -25,9 +25,10 @@ using VocEngine::WordCount;
 // no word carries are left out of the answers, and the notes must stay with their texts.
 std::vector<std::size_t> expectedNotePos;
 
-// The id of the word chosen last, so that a table replaced since (another vocabulary file
-// loaded) is not taken for the one whose answers are expected.
+// The id and text of the word chosen last, so that a table replaced since (another
+// vocabulary file loaded) is not taken for the one whose answers are expected.
 std::int32_t askedId = 0;
+std::string askedText;
 
 // The indexes held by AskedList, kept beside it so that a draw is checked in constant time
 // however many words were asked. `marked` is how many entries of AskedList it reflects.
@@ -78,8 +79,9 @@ std::string Joined(const std::vector<std::string>& texts) {
 }  // namespace
 
 bool AskingWord() {
-    return CurrentWord >= 0 && CurrentWord < WordCount &&
-           Vocabulary[static_cast<std::size_t>(CurrentWord)].Id == askedId;
+    if (CurrentWord < 0 || CurrentWord >= WordCount) return false;
+    const VocEngine::TVocWord& word = Vocabulary[static_cast<std::size_t>(CurrentWord)];
+    return word.Id == askedId && word.Word == askedText;
 }
 
 TSelection SelectNextWord() {
@@ -115,6 +117,7 @@ TSelection SelectNextWord() {
         shown.Chosen = true;
         shown.AskedWordText = word.Word;
         askedId = word.Id;
+        askedText = word.Word;
         FillExpectedAnswers(word);
     }
     AskedList.back() = CurrentWord;
@@ -215,6 +218,7 @@ void ClearTeacher() {
     marked = 0;
     CurrentWord = NoWord;
     askedId = 0;
+    askedText.clear();
     ExpectedAnswers.clear();
     expectedNotePos.clear();
     ScoreChanged = false;

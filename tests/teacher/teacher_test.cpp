@@ -267,7 +267,7 @@ TEST_F(TeacherTest, AnotherTableLoadedMeanwhileIsNeitherReadNorChanged) {
     const std::int32_t word = Add("moon", 0);
     Link(word, {Add("Mond", HiddenScore)});
     AskUntil(word);
-    // Another vocabulary file: the same index now holds another word.
+    // Another vocabulary file: the same index now holds another word, under the same id.
     ClearVocabulary();
     Add("other", 4);
     Add("Mond", 4);
