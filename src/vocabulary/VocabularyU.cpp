@@ -480,15 +480,28 @@ void TVocabularyForm::ShowAttention(const std::string& text) {
 // ---- The word lists ----
 
 void TVocabularyForm::RefreshWordPanels() {
+    const bool showHidden = ShowHiddenCheck->isChecked();
+    const auto inFirst = [&](const TVocWord& word) {
+        return (word.Lang == Lang1Id || Lang1Id == UniversalLang) &&
+               (word.Score == HiddenScore) == showHidden;
+    };
+    const auto inSecond = [&](const TVocWord& word) {
+        return word.Score != HiddenScore && (word.Lang == Lang2Id || Lang2Id == UniversalLang);
+    };
+    // Counted first, so that each list is built in one piece of memory.
+    std::size_t firstCount = 0;
+    std::size_t secondCount = 0;
+    for (const TVocWord& word : Vocabulary) {
+        firstCount += inFirst(word) ? 1 : 0;
+        secondCount += inSecond(word) ? 1 : 0;
+    }
     std::vector<std::string> first;
     std::vector<std::string> second;
-    const bool showHidden = ShowHiddenCheck->isChecked();
+    first.reserve(firstCount);
+    second.reserve(secondCount);
     for (const TVocWord& word : Vocabulary) {
-        const bool hidden = word.Score == HiddenScore;
-        if ((word.Lang == Lang1Id || Lang1Id == UniversalLang) && hidden == showHidden)
-            first.push_back(word.Word);
-        if (!hidden && (word.Lang == Lang2Id || Lang2Id == UniversalLang))
-            second.push_back(word.Word);
+        if (inFirst(word)) first.push_back(word.Word);
+        if (inSecond(word)) second.push_back(word.Word);
     }
     List1->SetLines(std::move(first));
     List2->SetLines(std::move(second));

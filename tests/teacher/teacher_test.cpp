@@ -329,6 +329,20 @@ TEST_F(TeacherTest, ALowerScoreIsAskedFirst) {
     }
 }
 
+TEST_F(TeacherTest, OnlyTheEntriesOfAskedListCountAsAsked) {
+    const std::int32_t word = Add("only");
+    ASSERT_TRUE(Teacher::SelectNextWord().Chosen);
+    EXPECT_FALSE(Teacher::SelectNextWord().Chosen);
+    // Entries taken off the list, or a list replaced, make their words fresh again.
+    Teacher::AskedList.resize(1);
+    Teacher::AskedList.pop_back();
+    EXPECT_TRUE(Teacher::SelectNextWord().Chosen);
+    Teacher::AskedList = {Teacher::NoWord, Teacher::NoWord};
+    EXPECT_TRUE(Teacher::SelectNextWord().Chosen);
+    Teacher::AskedList = {Teacher::NoWord, word};
+    EXPECT_FALSE(Teacher::SelectNextWord().Chosen);
+}
+
 TEST_F(TeacherTest, ResetForgetsTheAskedButKeepsTheWordOnDisplay) {
     const std::int32_t word = Add("rain", 0);
     Link(word, {Add("Regen", HiddenScore)});

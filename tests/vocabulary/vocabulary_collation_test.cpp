@@ -1,6 +1,9 @@
 // The order of the word lists: the order a learner looks words up in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "vocabulary/Collation.h"
 
 namespace {
@@ -26,6 +29,27 @@ TEST(Collation, IsAStrictOrderThatKeepsEveryTextApart) {
             EXPECT_NE(Collation::Less(x, y), Collation::Less(y, x)) << x << " / " << y;
         }
     }
+}
+
+TEST(Collation, SortAgreesWithLessOnTextsThatShareLongBeginnings) {
+    // Texts alike in their first eight bytes and beyond, with capitals, accents and byte 0.
+    const char alphabet[] = {'a', 'A', '\xE1', 'b', '\0'};
+    std::vector<std::string> lines;
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = i % 2 ? "abcdefgh" : "";
+        seed = seed * 1103515245u + 12345u;
+        const int length = static_cast<int>((seed >> 16) % 12);
+        for (int k = 0; k < length; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            text += alphabet[(seed >> 16) % 5];
+        }
+        lines.push_back(text);
+    }
+    std::vector<std::string> sorted = lines;
+    Collation::Sort(sorted);
+    EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), Collation::Less));
+    EXPECT_TRUE(std::is_permutation(sorted.begin(), sorted.end(), lines.begin(), lines.end()));
 }
 
 }  // namespace
