@@ -41,7 +41,9 @@ TEST_F(TeacherPage, AnExactAnswerIsPraisedLoggedAndSavedOnClosing) {
         EXPECT_EQ(EqulsListForm->ResultLabel->text(), "It's OK My Baby!");
         EXPECT_EQ(Lines(EqulsListForm->EqulsList), (std::vector<std::string>{"casa (f.)", "Haus ()"}));
         EXPECT_TRUE(VocabularyForm->WordsList->count() == 0) << "the log line comes after OK";
-        QTest::mouseClick(EqulsListForm->OKBtn, Qt::LeftButton);
+        // "&OK" has the focus: Enter again closes the window.
+        EXPECT_EQ(EqulsListForm->focusWidget(), EqulsListForm->OKBtn);
+        QTest::keyClick(EqulsListForm->OKBtn, Qt::Key_Return);
     });
     TypeAnswer("  casa ");  // blanks around the answer do not count
     PressEnterInAnswer();
