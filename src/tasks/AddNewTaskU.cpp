@@ -1,5 +1,6 @@
 #include "tasks/AddNewTaskU.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,10 +19,11 @@ namespace {
 
 QLabel* AddLabel(QWidget* parent, const char* name, const char* caption, int left, int top,
                  int width) {
-    auto* label = new QLabel(QString::fromLatin1(caption), parent);
+    auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Platform::Place(label, left, top, width, 16);
+    TAddTask::SetCaption(label, QString::fromLatin1(caption));
     return label;
 }
 
@@ -109,6 +111,18 @@ TAddTask::TAddTask() {
 }
 
 TAddTask::~TAddTask() = default;
+
+void TAddTask::SetCaption(QLabel* label, const QString& caption) {
+    // The captions were measured in a narrower font than the sans fonts here: narrowed a
+    // little, they fit their designed places instead of being cut off.
+    QFont font = label->parentWidget()->font();
+    font.setStretch(QFont::Unstretched);
+    while (QFontMetrics(font).horizontalAdvance(caption) > label->width() &&
+           font.stretch() > QFont::Condensed)
+        font.setStretch(font.stretch() - 4);
+    label->setFont(font);
+    label->setText(caption);
+}
 
 void TAddTask::FollowFields() {
     AddTask->setEnabled(!InputTaskQuery->text().isEmpty() && !inputTaskDate->text().isEmpty());

@@ -5,6 +5,7 @@
 
 #include "platform/Form.h"
 
+class QString;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,6 +35,9 @@ public:
     // Confirm: "Add Task" appends a task, "Modify Task" changes the selected one.
     virtual void AddTaskClick();
     void CancelBtnClick();
+
+    // Sets a label's caption, narrowing the font until the caption fits the label's width.
+    static void SetCaption(QLabel* label, const QString& caption);
 
 protected:
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;

@@ -13,8 +13,8 @@ TEditTask* EditTask = nullptr;
 TEditTask::TEditTask() {
     setObjectName(QStringLiteral("EditTask"));
     setWindowTitle(QStringLiteral("Modify Task"));
-    InTaskLabel->setText(QStringLiteral("Task :"));
     Platform::Place(InTaskLabel, 0, 40, 37, 16);
+    SetCaption(InTaskLabel, QStringLiteral("Task :"));
     AddTask->setText(QStringLiteral("&Modify Task"));
     Platform::Place(AddTask, 88, 80, 99, 25);
     AddTask->setEnabled(true);

@@ -349,8 +349,12 @@ TEST_F(TaskWindows, WindowsAreLaidOutAsDesigned) {
     ExpectPlaced(EditTask, dialog);
     ExpectPlaced(EditTask, {{"InTaskLabel", {0, 40, 37, 16}, "Task :"},
                             {"AddTask", {88, 80, 99, 25}, "&Modify Task"}});
-    for (TAddTask* d : {AddTask, static_cast<TAddTask*>(EditTask)})
+    for (TAddTask* d : {AddTask, static_cast<TAddTask*>(EditTask)}) {
         ExpectTabOrder({d->inputTaskDate, d->inputPreWarning, d->InputTaskQuery, d->AddTask, d->CancelBtn});
+        for (QLabel* label : d->findChildren<QLabel*>())  // no caption is cut off
+            EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width())
+                << label->objectName().toStdString();
+    }
 
     // Access keys work with Alt (the button shows its press before it acts).
     PressKey(VodirazuForm->TaskList, Qt::Key_A, Qt::AltModifier);
