@@ -3,6 +3,7 @@
 // an escaped error in the general error box and lets the program go on.
 #include <exception>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "platform/Dialogs.h"
@@ -13,7 +14,11 @@ template <class F>
 auto Guarded(F&& handler) {
     return [h = std::forward<F>(handler)](auto&&... args) {
         try {
-            h(std::forward<decltype(args)>(args)...);
+            // A signal's arguments reach a handler that takes them; others are called bare.
+            if constexpr (std::is_invocable_v<const std::decay_t<F>&, decltype(args)...>)
+                h(std::forward<decltype(args)>(args)...);
+            else
+                h();
         } catch (const std::bad_alloc&) {
             ReportError("Out of memory");
         } catch (const std::exception& e) {
