@@ -14,7 +14,7 @@ template <class F>
 auto Guarded(F&& handler) {
     return [h = std::forward<F>(handler)](auto&&... args) {
         try {
-            // A handler may ignore what the signal passes (clicked's "checked" flag).
+            // A signal's arguments reach a handler that takes them; others are called bare.
             if constexpr (std::is_invocable_v<const std::decay_t<F>&, decltype(args)...>)
                 h(std::forward<decltype(args)>(args)...);
             else
