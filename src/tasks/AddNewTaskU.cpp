@@ -57,9 +57,10 @@ std::optional<long long> IntegerOf(const std::string& text) {
         negative = digits[0] == '-';
         digits.remove_prefix(1);
     }
+    if (digits.empty() || digits[0] < '0' || digits[0] > '9') return std::nullopt;
     long long value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+    if (error != std::errc() || end != digits.data() + digits.size())
         return std::nullopt;
     return negative ? -value : value;
 }
