@@ -188,7 +188,8 @@ TCheck CheckAnswer(const std::string& answer) {
         if (word.Score < VocEngine::HiddenScore) ++word.Score;
         ScoreChanged = true;
     } else {
-        check.Result = "Some errors, average ratio of succes: " + std::to_string(check.Average) + "%";
+        check.Result =
+            "Some errors, average ratio of succes: " + std::to_string(check.Average) + "%";
     }
     return check;
 }
@@ -221,7 +222,8 @@ void ResetTeacher() {
 }
 
 void HideAskedWord() {
-    if (AskingWord()) Vocabulary[static_cast<std::size_t>(CurrentWord)].Score = VocEngine::HiddenScore;
+    if (AskingWord())
+        Vocabulary[static_cast<std::size_t>(CurrentWord)].Score = VocEngine::HiddenScore;
 }
 
 void ClearTeacher() {

@@ -9,14 +9,14 @@
 namespace {
 
 TEST(Collation, SortsAsALearnerLooksWordsUp) {
-    // Windows-1250 bytes: \xE8 č, \xC8 Č, \xE1 á, \xB3 ł, \xDF ß, \x9A š.
-    std::vector<std::string> lines = {"zebra", "\xE8" "aj", "apple", "Banana", "\xC8" "ech", "caj",
-                                      "banana", "Apple", "\xE1" "bel", "ab", "\xB3" "awka",
-                                      "\x9A" "kola", "sova", "car", "cab", "", "1st"};
+    // Windows-1250 bytes (octal): \350 č, \310 Č, \341 á, \263 ł, \232 š.
+    std::vector<std::string> lines = {
+        "zebra", "\350aj",   "apple",    "Banana", "\310ech", "caj", "banana", "Apple", "\341bel",
+        "ab",    "\263awka", "\232kola", "sova",   "car",     "cab", "",       "1st"};
     Collation::Sort(lines);
     const std::vector<std::string> expected = {
-        "", "1st", "ab", "\xE1" "bel", "Apple", "apple", "Banana", "banana", "cab",
-        "caj", "\xE8" "aj", "car", "\xC8" "ech", "\x9A" "kola", "sova", "zebra", "\xB3" "awka"};
+        "",    "1st",    "ab",  "\341bel", "Apple",    "apple", "Banana", "banana",  "cab",
+        "caj", "\350aj", "car", "\310ech", "\232kola", "sova",  "zebra",  "\263awka"};
     EXPECT_EQ(lines, expected);
 }
 
