@@ -68,16 +68,8 @@ TEST(MatchRatio, CountsEqualBytesAtEqualPositionsRoundingHalfToEven) {
         {"abcXXXXX", "abcdefgh", 38},  // 3 of 8 = 37.5 -> 38
         {"xxxxx", "abcde", 0},
         {"abc", "", 0},
-        {"\xE8"
-         "aj",
-         "\xE8"
-         "aj",
-         100},  // bytes of the code page compare as they are
-        {"\xC8"
-         "aj",
-         "\xE8"
-         "aj",
-         67},
+        {"\350aj", "\350aj", 100},  // bytes of the code page (octal) compare as they are
+        {"\310aj", "\350aj", 67},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Teacher::MatchRatio(c.answer, c.expected), c.ratio)
