@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "engine/VocEngine.h"
 #include "launcher/TolvaneU.h"
 #include "launcher/tolvane_setup.h"
 #include "notebook/notebook.h"
 #include "platform/QtDialogs.h"
+#include "platform/Random.h"
 #include "tasks/AddNewTaskU.h"
 #include "tasks/Dovaziva.h"
 #include "tasks/EditTaskU.h"
@@ -23,6 +25,8 @@ bool quitRequested = false;
 }
 
 void StartUnits() {
+    VocEngine::ClearVocabulary();
+    Platform::SeedRandomFromTime();
     quitRequested = false;
 }
 

@@ -2,4 +2,5 @@ list(APPEND TOLVANE_GUI_SOURCES
   src/launcher/Program.cpp
   src/launcher/TolvaneU.cpp
   src/launcher/tolvane_setup.cpp
+  src/launcher/LauncherPictures.cpp
 )

@@ -1,0 +1,146 @@
+#include "launcher/LauncherPictures.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QtMath>
+#include <functional>
+
+namespace LauncherPictures {
+namespace {
+
+constexpr int kSide = 48;
+
+QIcon Draw(const std::function<void(QPainter&)>& paint) {
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap pixmap(kSide * scale, kSide * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        paint(p);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+QPen Outline(qreal width = 2.0) { return QPen(QColor(40, 40, 40), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+
+}  // namespace
+
+QIcon Book() {
+    return Draw([](QPainter& p) {
+        p.setPen(Outline());
+        // Two open pages with a spine.
+        QPainterPath left;
+        left.moveTo(24, 12);
+        left.cubicTo(18, 8, 10, 8, 5, 10);
+        left.lineTo(5, 38);
+        left.cubicTo(10, 36, 18, 36, 24, 40);
+        left.closeSubpath();
+        QPainterPath right;
+        right.moveTo(24, 12);
+        right.cubicTo(30, 8, 38, 8, 43, 10);
+        right.lineTo(43, 38);
+        right.cubicTo(38, 36, 30, 36, 24, 40);
+        right.closeSubpath();
+        p.setBrush(QColor(250, 246, 230));
+        p.drawPath(left);
+        p.drawPath(right);
+        p.setPen(QPen(QColor(120, 120, 140), 1.2));
+        for (int y = 17; y <= 31; y += 5) {
+            p.drawLine(QPointF(9, y - 1), QPointF(20, y + 1));
+            p.drawLine(QPointF(28, y + 1), QPointF(39, y - 1));
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(170, 30, 30));
+        p.drawRect(QRectF(22.5, 38, 3, 7));
+    });
+}
+
+QIcon Calendar() {
+    return Draw([](QPainter& p) {
+        p.setPen(Outline());
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(6, 9, 36, 33), 3, 3);
+        p.setBrush(QColor(200, 40, 40));
+        p.drawRoundedRect(QRectF(6, 9, 36, 10), 3, 3);
+        p.setBrush(QColor(60, 60, 60));
+        p.drawRect(QRectF(14, 5, 3, 8));
+        p.drawRect(QRectF(31, 5, 3, 8));
+        p.setPen(Qt::NoPen);
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 4; ++col) {
+                p.setBrush(row == 1 && col == 2 ? QColor(200, 40, 40) : QColor(120, 120, 120));
+                p.drawRect(QRectF(11 + col * 7.5, 23 + row * 6, 4.5, 3.5));
+            }
+    });
+}
+
+QIcon Notepad() {
+    return Draw([](QPainter& p) {
+        p.setPen(Outline());
+        p.setBrush(QColor(255, 250, 200));
+        p.drawRect(QRectF(9, 7, 28, 36));
+        p.setPen(QPen(QColor(90, 130, 200), 1.2));
+        for (int y = 15; y <= 37; y += 5) p.drawLine(QPointF(13, y), QPointF(33, y));
+        // A pencil across the page.
+        p.save();
+        p.translate(34, 30);
+        p.rotate(-50);
+        p.setPen(Outline(1.5));
+        p.setBrush(QColor(240, 180, 40));
+        p.drawRect(QRectF(-2, -16, 6, 20));
+        p.setBrush(QColor(240, 210, 170));
+        QPolygonF tip;
+        tip << QPointF(-2, 4) << QPointF(4, 4) << QPointF(1, 10);
+        p.drawPolygon(tip);
+        p.restore();
+    });
+}
+
+QIcon Gears() {
+    return Draw([](QPainter& p) {
+        auto gear = [&p](QPointF c, qreal r, int teeth, QColor color) {
+            QPainterPath path;
+            for (int i = 0; i < teeth * 2; ++i) {
+                const qreal a0 = M_PI * i / teeth;
+                const qreal a1 = M_PI * (i + 1) / teeth;
+                const qreal rr = (i % 2 == 0) ? r : r * 0.78;
+                const QPointF p0 = c + QPointF(rr * qCos(a0), rr * qSin(a0));
+                const QPointF p1 = c + QPointF(rr * qCos(a1), rr * qSin(a1));
+                if (i == 0) path.moveTo(p0); else path.lineTo(p0);
+                path.lineTo(p1);
+            }
+            path.closeSubpath();
+            path.addEllipse(c, r * 0.3, r * 0.3);
+            p.setPen(Outline(1.5));
+            p.setBrush(color);
+            p.drawPath(path);
+        };
+        gear(QPointF(19, 20), 14, 8, QColor(150, 160, 175));
+        gear(QPointF(34, 34), 10, 6, QColor(200, 150, 60));
+    });
+}
+
+QIcon Door() {
+    return Draw([](QPainter& p) {
+        p.setPen(Outline());
+        p.setBrush(QColor(230, 230, 230));
+        p.drawRect(QRectF(10, 5, 26, 38));
+        // The door standing open, and an arrow leaving through it.
+        QPolygonF leaf;
+        leaf << QPointF(10, 5) << QPointF(24, 10) << QPointF(24, 47) << QPointF(10, 43);
+        p.setBrush(QColor(150, 95, 45));
+        p.drawPolygon(leaf);
+        p.setBrush(QColor(240, 200, 60));
+        p.drawEllipse(QPointF(21, 27), 1.6, 1.6);
+        p.setPen(QPen(QColor(0, 120, 0), 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(QPointF(28, 24), QPointF(44, 24));
+        p.drawLine(QPointF(38, 18), QPointF(44, 24));
+        p.drawLine(QPointF(38, 30), QPointF(44, 24));
+    });
+}
+
+}  // namespace LauncherPictures
