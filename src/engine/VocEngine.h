@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace VocEngine {
@@ -22,6 +23,11 @@ struct TVocWord {
     std::uint8_t Lang = 0;
     TNotes Notes;  // Notes[k] belongs to Equls[k]; may be shorter than Equls
 };
+// Notes is kept short: the engine leaves it empty while every note of a word is empty, and
+// makes it as long as Equls once one is not. A missing entry is an empty note, so read and
+// write notes through these two.
+const std::string& NoteOf(const TVocWord& word, std::size_t k);
+void SetNote(TVocWord& word, std::size_t k, const std::string& note);
 using TVocabulary = std::vector<TVocWord>;
 
 constexpr std::uint8_t HiddenScore = 255;
@@ -53,6 +59,12 @@ void GetPron(const std::string& Word, std::uint8_t Lang, std::string& Pron);
 // ---- The vocabulary file ----
 void LoadVocabulary();
 void SaveVocabulary();
+
+// The same format without the file, for benchmarks and fuzzing. ParseVocabulary builds the
+// words of a file's bytes into `words` (replacing its contents) and returns false, leaving
+// `words` as it was, when the header is wrong. VocabularyBytes gives what SaveVocabulary writes.
+bool ParseVocabulary(std::string_view bytes, TVocabulary& words);
+std::string VocabularyBytes();
 
 // ---- voc.ini ----
 class TVocSettings {
