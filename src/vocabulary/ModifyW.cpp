@@ -193,12 +193,12 @@ void TModifyForm::IncludedEqulsClick() {
     FindWord(text, lang, id);
     const TVocWord& word = Vocabulary[ModWordIndex];
     std::size_t k = 0;
-    if (!word.Notes.empty())
-        while (k < word.Equls.size() && word.Equls[k] != id) ++k;
-    if (k < word.Equls.size() && word.Equls[k] == id && k < word.Notes.size()) {
-        NoteIndex = static_cast<std::int32_t>(k);
-        NotesMemo->SetLines({word.Notes[k]});
-    }
+    while (k < word.Equls.size() && word.Equls[k] != id) ++k;
+    if (k == word.Equls.size()) return;
+    // Notes may be shorter than Equls (a word read without any note); a missing note is an
+    // empty one, and the link can still be given a note.
+    NoteIndex = static_cast<std::int32_t>(k);
+    NotesMemo->SetLines({k < word.Notes.size() ? word.Notes[k] : std::string()});
 }
 
 void TModifyForm::AddEqulsClick() {
