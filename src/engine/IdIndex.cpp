@@ -16,7 +16,7 @@ struct Slot {
 // Open addressing with linear probing; at most three quarters full.
 std::vector<Slot> slots;
 std::size_t mask = 0;
-std::size_t indexed = 0;               // words Vocabulary[0 .. indexed) are in the map
+std::size_t indexed = 0;                // words Vocabulary[0 .. indexed) are in the map
 const TVocWord* indexedData = nullptr;  // the storage they were in
 bool valid = false;
 bool appendReady = false;

@@ -58,7 +58,9 @@ std::string TLangSet::Name(int slot) const {
 void TLangSet::SetName(int slot, const std::string& name) {
     if (IsSlot(slot)) Records::SetShortString(&Bytes[NameAt(slot)], NameRoom, name);
 }
-bool TLangSet::HasMagic() const { return std::equal(std::begin(Magic), std::end(Magic), Bytes.begin()); }
+bool TLangSet::HasMagic() const {
+    return std::equal(std::begin(Magic), std::end(Magic), Bytes.begin());
+}
 void TLangSet::SetMagic() { std::copy(std::begin(Magic), std::end(Magic), Bytes.begin()); }
 
 void LoadLangSet() {

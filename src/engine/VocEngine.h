@@ -44,8 +44,8 @@ void ClearVocabulary();
 std::int32_t AddWord(const std::string& Word, std::uint8_t Lang, const std::string& Pron,
                      const TEquls& Equls, std::int32_t& Id, const TNotes& Notes);
 void AddEquls(std::int32_t Index, const TEquls& Ids, const TNotes& Notes);
-void ModifyWord(const std::string& OrigWord, const std::string& NewWord,
-                const std::string& NewPron, std::uint8_t SearchLang, std::uint8_t NewLang);
+void ModifyWord(const std::string& OrigWord, const std::string& NewWord, const std::string& NewPron,
+                std::uint8_t SearchLang, std::uint8_t NewLang);
 void HideWord(const std::string& Word, std::uint8_t Lang);
 void RefreshWord(const std::string& Word, std::uint8_t Lang);
 void CutEqu(const std::string& Word, std::uint8_t Lang, const std::string& EquWord,
@@ -68,7 +68,7 @@ std::string VocabularyBytes();
 
 // ---- voc.ini ----
 class TVocSettings {
-public:
+  public:
     static constexpr std::size_t Size = 289;
     std::array<std::uint8_t, Size> Bytes{};
 
@@ -88,7 +88,7 @@ void SaveVocIni();
 
 // ---- langset.cfg ----
 class TLangSet {
-public:
+  public:
     static constexpr std::size_t Size = 344;
     static constexpr int Slots = 20;
     std::array<std::uint8_t, Size> Bytes{};

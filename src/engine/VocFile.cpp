@@ -140,8 +140,7 @@ void ParseWord(const Byte* p, const Byte* end, TVocWord& word, Scratch& scratch)
     if (!scratch.notes.empty()) {
         word.Notes.resize(word.Equls.size());
         for (const NoteSpan& n : scratch.notes)
-            word.Notes[n.position].assign(reinterpret_cast<const char*>(n.begin),
-                                          n.end - n.begin);
+            word.Notes[n.position].assign(reinterpret_cast<const char*>(n.begin), n.end - n.begin);
     }
 }
 

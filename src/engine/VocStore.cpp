@@ -99,8 +99,8 @@ void AddEquls(std::int32_t Index, const TEquls& Ids, const TNotes& Notes) {
     }
 }
 
-void ModifyWord(const std::string& OrigWord, const std::string& NewWord,
-                const std::string& NewPron, std::uint8_t SearchLang, std::uint8_t NewLang) {
+void ModifyWord(const std::string& OrigWord, const std::string& NewWord, const std::string& NewPron,
+                std::uint8_t SearchLang, std::uint8_t NewLang) {
     std::int32_t id = 0;
     const std::int32_t index = FindWord(OrigWord, SearchLang, id);
     if (index < 0) return;

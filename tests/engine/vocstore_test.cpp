@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "engine/EngineTestUtil.h"
 #include "engine/VocEngine.h"
 #include "support/ScriptedUser.h"
 
@@ -34,7 +35,7 @@ TNotes NotesOf(const TVocWord& w) {
 }
 
 class VocStore : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ClearVocabulary(); }
     void TearDown() override { ClearVocabulary(); }
     ScriptedUser user;
@@ -78,16 +79,16 @@ TEST_F(VocStore, FindWordTakesTheFirstMatchAnd255AsAnyLanguage) {
     EXPECT_EQ(id, 0);
 
     for (const char* filler : {"a", "b", "c"}) Add(filler, E);
-    Add("Haus", G);          // index 3, id 4
-    Add("haus", E);          // case matters
-    Add("Haus", E);          // index 5, id 6
+    Add("Haus", G);  // index 3, id 4
+    Add("haus", E);  // case matters
+    Add("Haus", E);  // index 5, id 6
     Add("Haus", UniversalLang);
     struct Case {
         std::string text;
         std::uint8_t lang;
         std::int32_t index, id;
     } cases[] = {
-        {"Haus", 255, 3, 4}, {"Haus", E, 5, 6},  {"Haus", 'F', -1, 0},
+        {"Haus", 255, 3, 4},   {"Haus", E, 5, 6},  {"Haus", 'F', -1, 0},
         {"Haus ", 255, -1, 0}, {"haus", G, -1, 0}, {"haus", E, 4, 5},
     };
     for (const Case& c : cases) {
@@ -156,17 +157,17 @@ TEST_F(VocStore, CutEquRemovesOneLinkAndItsNote) {
     Add("four", G);                                      // id 4
     Add("five", G);
     Add("six", G);
-    Add("seven", G);                                     // id 7
+    Add("seven", G);  // id 7
     Add("eight", G);
-    Add("nine", G);                                      // id 9
-    Add("house", E, {4, 7, 9}, {"a", "b", "c"});         // id 10
+    Add("nine", G);                               // id 9
+    Add("house", E, {4, 7, 9}, {"a", "b", "c"});  // id 10
     Add("back", C, {10}, {""});
 
     CutEqu("house", E, "seven", G);
     EXPECT_EQ(Vocabulary[9].Equls, (TEquls{4, 9}));
     EXPECT_EQ(NotesOf(Vocabulary[9]), (TNotes{"a", "c"}));
-    CutEqu("house", E, "back", C);   // not linked
-    CutEqu("house", E, "nobody", G); // not in the table: id 0, which no link holds
+    CutEqu("house", E, "back", C);    // not linked
+    CutEqu("house", E, "nobody", G);  // not in the table: id 0, which no link holds
     CutEqu("nobody", E, "four", G);
     EXPECT_EQ(Vocabulary[9].Equls, (TEquls{4, 9}));
     EXPECT_EQ(NotesOf(Vocabulary[9]), (TNotes{"a", "c"}));
@@ -261,4 +262,28 @@ TEST_F(VocStore, IndexOfIdAgreesWithAScanOfTheTable) {
                 break;
         }
     }
+}
+
+TEST_F(VocStore, AddWordOutOfMemoryLeavesTableAndCounters) {
+    if (!EngineTest::AddressSpaceLimit::Usable())
+        GTEST_SKIP() << "address space reserved by the sanitizer";
+    Add("first", E, {}, {}, "p");
+    Add("second", G, {1}, {"n"});
+    const auto before = EngineTest::DescribeTable();
+    const std::string huge(64u << 20, 'x');
+    user.ExpectInformation("Out of memory");
+    std::int32_t id = 5;
+    std::int32_t index = 0;
+    {
+        EngineTest::AddressSpaceLimit limit(16u << 20);
+        index = AddWord(huge, E, "", {}, id, {});
+    }
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(id, 0);
+    EXPECT_EQ(WordCount, 2);
+    EXPECT_EQ(NextId, 2);
+    EXPECT_EQ(EngineTest::DescribeTable(), before);
+    EXPECT_EQ(Add("third", E), 2);
+    EXPECT_EQ(Vocabulary[2].Id, 3);
+    EXPECT_EQ(IndexOfId(3), 2);
 }
