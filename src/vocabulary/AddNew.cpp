@@ -82,7 +82,8 @@ TAddNew_Form::TAddNew_Form() {
     Platform::Place(CancelBtn, 144, 168, 75, 25);
     autoclear = Named(new QCheckBox(QStringLiteral("post-autoclear"), this), "autoclear");
     autoclear->setChecked(true);
-    Platform::Place(autoclear, 0, 193, 105, 17);
+    // Wide enough for its caption in the fonts at hand (designed 105).
+    Platform::Place(autoclear, 0, 193, 120, 17);
 
     setTabOrder(WordStrInput, PronuncStr);
     setTabOrder(PronuncStr, Exp1);

@@ -65,14 +65,14 @@ TSetupForm::TSetupForm() {
 
     Label1 = MakeLabel(this, "Label1", "Vocabulary File:", 8, 0);
     SourceFileLab = Named(new QLabel(QStringLiteral("_"), this), "SourceFileLab");
-    // The path may be long: it is cut at the window's edge, never wrapped over the list.
-    Platform::Place(SourceFileLab, 8, 16, 160, 15);
+    // A full path may be long: it runs above both lists and is cut at the window's edge.
+    Platform::Place(SourceFileLab, 8, 16, 326, 15);
     FileListBox = Named(new QListWidget(this), "FileListBox");
     Platform::Place(FileListBox, 8, 32, 161, 89);
     CreateNewVocBtn = MakeButton(this, "CreateNewVocBtn", "Create New", 8, 128, 83);
     ReloadBtn = MakeButton(this, "ReloadBtn", "&Load Voc.", 92, 128, 81);
 
-    Label2 = MakeLabel(this, "Label2", "Languages:", 176, 0);
+    Label2 = MakeLabel(this, "Label2", "Languages:", 168, 0);
     LangList = Named(new QListWidget(this), "LangList");
     Platform::Place(LangList, 176, 32, 161, 89);
     AddLangBtn = MakeButton(this, "AddLangBtn", "Add lang.", 176, 128, 73);
