@@ -1,6 +1,8 @@
 #pragma once
 // The program started with a language set, two chosen languages and a vocabulary file, for
 // the tests of the word entry, modification and setup dialogs.
+#include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QTest>
 #include <string>
@@ -55,6 +57,22 @@ protected:
         list->scrollToItem(item);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(item).center());
+    }
+
+    // The names of the controls that Tab visits from `first`, `count` steps.
+    static std::vector<std::string> TabOrder(QWidget* first, int count) {
+        QApplication::setActiveWindow(first->window());
+        first->setFocus();
+        std::vector<std::string> order{first->objectName().toStdString()};
+        for (int i = 0; i < count; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus) break;
+            // An editable combo box's own line edit stands for the box.
+            if (qobject_cast<QComboBox*>(focus->parentWidget())) focus = focus->parentWidget();
+            order.push_back(focus->objectName().toStdString());
+        }
+        return order;
     }
 
     static std::vector<std::string> Rows(const QListWidget* list) {

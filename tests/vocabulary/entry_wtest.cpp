@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "platform/Controls.h"
+#include "vocabulary/ModifyW.h"
+#include "vocabulary/VocSetup.h"
 #include "vocabulary/entry_fixture.h"
 
 using namespace VocEngine;
@@ -222,7 +224,7 @@ TEST_F(WordEntry, ShowingResetsLanguagesAndMemoButKeepsTheOpenersFields) {
     EXPECT_EQ(AddNew_Form->LangBox2->itemText(2), "UNI");
 }
 
-TEST_F(WordEntry, ControlsTooltipKeyboardOrderAndTheMemoLimit) {
+TEST_F(WordEntry, CaptionsTooltipAndTheMemoLimit) {
     Start(Languages, "English", "German");
     Open();
     EXPECT_EQ(AddNew_Form->windowTitle(), "Add New...");
@@ -233,24 +235,41 @@ TEST_F(WordEntry, ControlsTooltipKeyboardOrderAndTheMemoLimit) {
     EXPECT_TRUE(AddNew_Form->autoclear->isChecked());
     EXPECT_EQ(AddNew_Form->CancelBtn->text(), "OK");
 
-    QTest::keyClicks(AddNew_Form->WordStrInput, "house");  // a disabled "Add" takes no focus
-    QApplication::setActiveWindow(AddNew_Form);
-    AddNew_Form->WordStrInput->setFocus();
-    std::vector<std::string> order{"WordStrInput"};
-    for (int i = 0; i < 8; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        if (qobject_cast<QComboBox*>(focus->parentWidget())) focus = focus->parentWidget();
-        order.push_back(focus->objectName().toStdString());
-    }
-    EXPECT_EQ(order, (std::vector<std::string>{"WordStrInput", "PronuncStr", "Exp1", "AddBtn",
-                                               "CancelBtn", "LangBox1", "LangBox2", "autoclear",
-                                               "WordStrInput"}));
-
     const std::string typed(205, 'x');
     QTest::keyClicks(AddNew_Form->Exp1, QString::fromStdString(typed));
     EXPECT_EQ(AddNew_Form->Exp1->toPlainText().size(), 200);
+}
+
+TEST_F(WordEntry, KeyboardOrderOfTheThreeDialogs) {
+    Start(Languages, "English", "German", Record("house", "", 1, 'E', {{2, ""}}) +
+                                              Record("Haus", "", 2, 'G', {{1, ""}}));
+    // Disabled buttons take no focus: each window is brought to a state where all are enabled.
+    AddNew_Form->WordStrInput->setText("house");
+    AddNew_Form->ShowWindow();
+    EXPECT_EQ(TabOrder(AddNew_Form->WordStrInput, 8),
+              (std::vector<std::string>{"WordStrInput", "PronuncStr", "Exp1", "AddBtn",
+                                        "CancelBtn", "LangBox1", "LangBox2", "autoclear",
+                                        "WordStrInput"}));
+    AddNew_Form->CancelBtn->click();
+
+    VocabularyForm->Lang1Id = 'E';
+    ModifyForm->IncludedWord->setText("house");
+    ModifyForm->ShowWindow();
+    ClickRow(ModifyForm->IncludedEquls, 0);
+    EXPECT_EQ(TabOrder(ModifyForm->MLangBox, 9),
+              (std::vector<std::string>{"MLangBox", "IncludedWord", "IncludedPron",
+                                        "IncludedEquls", "AddEquls", "CutEquBtn", "ModifyBtn",
+                                        "OKBtn", "NotesMemo", "MLangBox"}));
+    ModifyForm->OKBtn->click();
+
+    SetupForm->ShowWindow();
+    ClickRow(SetupForm->LangList, 0);
+    // Tab reaches the chosen item of the radio group.
+    EXPECT_EQ(TabOrder(SetupForm->FileListBox, 9),
+              (std::vector<std::string>{"FileListBox", "ReloadBtn", "CreateNewVocBtn",
+                                        "LangList", "AddLangBtn", "DeleteLangBtn",
+                                        "AllLangCheck", "Teacher", "OKBtn", "FileListBox"}));
+    SetupForm->OKBtn->click();
 }
 
 }  // namespace
