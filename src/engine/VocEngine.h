@@ -40,7 +40,7 @@ extern std::int32_t NextId;
 
 void ClearVocabulary();
 // Appends a word; returns its index and sets `Id` to its new id. "Out of memory" leaves the
-// table and both counters as they were and returns -1.
+// table and both counters as they were, sets `Id` to 0 and returns -1.
 std::int32_t AddWord(const std::string& Word, std::uint8_t Lang, const std::string& Pron,
                      const TEquls& Equls, std::int32_t& Id, const TNotes& Notes);
 void AddEquls(std::int32_t Index, const TEquls& Ids, const TNotes& Notes);
@@ -51,6 +51,9 @@ void RefreshWord(const std::string& Word, std::uint8_t Lang);
 void CutEqu(const std::string& Word, std::uint8_t Lang, const std::string& EquWord,
             std::uint8_t EquLang);
 std::int32_t FindWord(const std::string& Word, std::uint8_t Lang, std::int32_t& Id);
+// Through a map kept by ClearVocabulary, AddWord and LoadVocabulary; code that writes
+// Vocabulary itself must not change a word's Id (a table replaced or appended to from outside
+// is noticed and the map rebuilt).
 std::int32_t IndexOfId(std::int32_t Id);
 bool FindEqu(const TEquls& Equls, std::int32_t Id, std::int32_t& Pos);
 std::int32_t NextFreeId();

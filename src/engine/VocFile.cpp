@@ -164,7 +164,11 @@ bool CheckHeader(const Byte* data, const Byte* end) {
 
 std::size_t CountRecords(const Byte* p, const Byte* end) {
     std::size_t n = 0;
-    for (; p < end; ++p) n += *p == TagRecord;
+    while ((p = static_cast<const Byte*>(
+                std::memchr(p, TagRecord, static_cast<std::size_t>(end - p))))) {
+        ++n;
+        ++p;
+    }
     return n;
 }
 
@@ -223,13 +227,8 @@ void WriteWord(std::string& out, const TVocWord& w) {
     if (!w.Equls.empty()) out.push_back(static_cast<char>(RecordEnd));
 }
 
-std::size_t WordsToSave() {
-    return std::min(Vocabulary.size(), static_cast<std::size_t>(std::max(WordCount, 0)));
-}
-
-}  // namespace
-
-bool ParseVocabulary(std::string_view bytes, TVocabulary& words) {
+// The words of a file's bytes, and the id NextFreeId would give for them.
+bool ParseFile(std::string_view bytes, TVocabulary& words, std::int32_t& nextFree) {
     const Byte* data = reinterpret_cast<const Byte*>(bytes.data());
     const Byte* end = data + bytes.size();
     if (!CheckHeader(data, end)) return false;
@@ -240,12 +239,36 @@ bool ParseVocabulary(std::string_view bytes, TVocabulary& words) {
     Scratch scratch;
     const Byte* begin = nullptr;
     const Byte* stop = nullptr;
+    std::int32_t highest = 0;
+    // Each word is built in one place that stays in the cache and moved into the table,
+    // which saves clearing every new entry first.
+    TVocWord word;
     while (fresh.size() < n && NextRecord(p, end, begin, stop)) {
-        fresh.emplace_back();
-        ParseWord(begin, stop, fresh.back(), scratch);
+        ParseWord(begin, stop, word, scratch);
+        highest = std::max(highest, word.Id);
+        fresh.push_back(std::move(word));
+        word.Word.clear();
+        word.Pron.clear();
+        word.Id = 0;
+        word.Equls.clear();
+        word.Score = 0;
+        word.Lang = 0;
+        word.Notes.clear();
     }
     words.swap(fresh);
+    nextFree = static_cast<std::int32_t>(static_cast<std::uint32_t>(highest) + 1u);
     return true;
+}
+
+std::size_t WordsToSave() {
+    return std::min(Vocabulary.size(), static_cast<std::size_t>(std::max(WordCount, 0)));
+}
+
+}  // namespace
+
+bool ParseVocabulary(std::string_view bytes, TVocabulary& words) {
+    std::int32_t highest = 0;
+    return ParseFile(bytes, words, highest);
 }
 
 std::string VocabularyBytes() {
@@ -269,14 +292,15 @@ void LoadVocabulary() {
         // The new table is built aside and swapped in whole, so running out of memory
         // leaves the old one.
         TVocabulary fresh;
-        if (!ParseVocabulary(bytes, fresh)) {
+        std::int32_t nextFree = 0;
+        if (!ParseFile(bytes, fresh, nextFree)) {
             Platform::ShowMessage("File Header Error...(vocabulary)");
             return;
         }
         std::string().swap(bytes);
         Vocabulary.swap(fresh);
         WordCount = static_cast<std::int32_t>(Vocabulary.size());
-        if (!Vocabulary.empty()) NextId = NextFreeId();
+        if (!Vocabulary.empty()) NextId = nextFree;
         IdIndex::Forget();
     } catch (const std::bad_alloc&) {
         Platform::ShowMessage("Out of memory");

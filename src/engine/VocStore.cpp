@@ -79,23 +79,24 @@ std::int32_t AddWord(const std::string& Word, std::uint8_t Lang, const std::stri
 }
 
 void AddEquls(std::int32_t Index, const TEquls& Ids, const TNotes& Notes) {
-    if (Index < 0 || static_cast<std::size_t>(Index) >= Vocabulary.size()) return;
-    for (std::size_t i = 0; i < Ids.size(); ++i) {
-        // Re-taken every time: the question box runs an event loop.
-        TVocWord& word = Vocabulary[static_cast<std::size_t>(Index)];
-        const std::string& note = i < Notes.size() ? Notes[i] : EmptyNote;
+    // Copies: the lists may be the word's own, and the question box runs an event loop.
+    const TEquls ids = Ids;
+    const TNotes notes = Notes;
+    const auto at = static_cast<std::size_t>(Index);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (Index < 0 || at >= Vocabulary.size()) return;
+        TVocWord& word = Vocabulary[at];
+        const std::string& note = i < notes.size() ? notes[i] : EmptyNote;
         std::int32_t pos = 0;
-        if (!FindEqu(word.Equls, Ids[i], pos)) {
-            AppendLink(word, Ids[i], note);
+        if (!FindEqu(word.Equls, ids[i], pos)) {
+            AppendLink(word, ids[i], note);
             continue;
         }
         const std::string oldNote = NoteOf(word, static_cast<std::size_t>(pos));
         if (oldNote.empty()) continue;
         const bool yes = Platform::dialogs().Question(NoteQuestion(oldNote, note));
-        if (yes && static_cast<std::size_t>(Index) < Vocabulary.size()) {
-            TVocWord& asked = Vocabulary[static_cast<std::size_t>(Index)];
-            SetNote(asked, static_cast<std::size_t>(pos), oldNote + " | " + note);
-        }
+        if (yes && at < Vocabulary.size())
+            SetNote(Vocabulary[at], static_cast<std::size_t>(pos), oldNote + " | " + note);
     }
 }
 

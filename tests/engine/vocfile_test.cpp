@@ -288,3 +288,27 @@ TEST_F(VocFile, RunningOutOfMemoryWhileLoadingKeepsTheOldTable) {
     LoadVocabulary();
     EXPECT_EQ(WordCount, 300000);
 }
+
+// Every cut of a file, and every single byte changed, parses within its bytes (a sanitizer
+// build shows any read past them) into one word per byte 01.
+TEST(VocFileBytes, EveryPrefixAndEveryChangedByteParsesWithinTheBuffer) {
+    const std::string file = Head + HouseRecord + DumRecord + Hex("01 08 46 01 05 01 04 31 06");
+    auto parse = [](const std::string& bytes) {
+        const std::vector<char> exact(bytes.begin(), bytes.end());  // nothing after the last byte
+        TVocabulary words;
+        const bool ok = ParseVocabulary(std::string_view(exact.data(), exact.size()), words);
+        const auto records = std::count(bytes.begin() + std::min<std::size_t>(15, bytes.size()),
+                                        bytes.end(), '\x01');
+        EXPECT_EQ(ok ? static_cast<long>(words.size()) : records, records) << bytes.size();
+        return ok;
+    };
+    for (std::size_t n = 0; n <= file.size(); ++n)
+        EXPECT_EQ(parse(file.substr(0, n)), n >= 15 && (n == 15 || file[15] < 9)) << n;
+    for (std::size_t at = 15; at < file.size(); ++at) {
+        for (int value : {0x00, 0x01, 0x02, 0x04, 0x05, 0x06, 0x07, 0x08, 0x30, 0x46, 0xFF}) {
+            std::string changed = file;
+            changed[at] = static_cast<char>(value);
+            EXPECT_EQ(parse(changed), at > 15 || value < 9) << at << " " << value;
+        }
+    }
+}
