@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace VocEngine {
@@ -22,6 +23,11 @@ struct TVocWord {
     std::uint8_t Lang = 0;
     TNotes Notes;  // Notes[k] belongs to Equls[k]; may be shorter than Equls
 };
+// Notes is kept short: the engine leaves it empty while every note of a word is empty, and
+// makes it as long as Equls once one is not. A missing entry is an empty note, so read and
+// write notes through these two.
+const std::string& NoteOf(const TVocWord& word, std::size_t k);
+void SetNote(TVocWord& word, std::size_t k, const std::string& note);
 using TVocabulary = std::vector<TVocWord>;
 
 constexpr std::uint8_t HiddenScore = 255;
@@ -34,17 +40,20 @@ extern std::int32_t NextId;
 
 void ClearVocabulary();
 // Appends a word; returns its index and sets `Id` to its new id. "Out of memory" leaves the
-// table and both counters as they were and returns -1.
+// table and both counters as they were, sets `Id` to 0 and returns -1.
 std::int32_t AddWord(const std::string& Word, std::uint8_t Lang, const std::string& Pron,
                      const TEquls& Equls, std::int32_t& Id, const TNotes& Notes);
 void AddEquls(std::int32_t Index, const TEquls& Ids, const TNotes& Notes);
-void ModifyWord(const std::string& OrigWord, const std::string& NewWord,
-                const std::string& NewPron, std::uint8_t SearchLang, std::uint8_t NewLang);
+void ModifyWord(const std::string& OrigWord, const std::string& NewWord, const std::string& NewPron,
+                std::uint8_t SearchLang, std::uint8_t NewLang);
 void HideWord(const std::string& Word, std::uint8_t Lang);
 void RefreshWord(const std::string& Word, std::uint8_t Lang);
 void CutEqu(const std::string& Word, std::uint8_t Lang, const std::string& EquWord,
             std::uint8_t EquLang);
 std::int32_t FindWord(const std::string& Word, std::uint8_t Lang, std::int32_t& Id);
+// Through a map kept by ClearVocabulary, AddWord and LoadVocabulary; code that writes
+// Vocabulary itself must not change a word's Id (a table replaced or appended to from outside
+// is noticed and the map rebuilt).
 std::int32_t IndexOfId(std::int32_t Id);
 bool FindEqu(const TEquls& Equls, std::int32_t Id, std::int32_t& Pos);
 std::int32_t NextFreeId();
@@ -54,9 +63,15 @@ void GetPron(const std::string& Word, std::uint8_t Lang, std::string& Pron);
 void LoadVocabulary();
 void SaveVocabulary();
 
+// The same format without the file, for benchmarks and fuzzing. ParseVocabulary builds the
+// words of a file's bytes into `words` (replacing its contents) and returns false, leaving
+// `words` as it was, when the header is wrong. VocabularyBytes gives what SaveVocabulary writes.
+bool ParseVocabulary(std::string_view bytes, TVocabulary& words);
+std::string VocabularyBytes();
+
 // ---- voc.ini ----
 class TVocSettings {
-public:
+  public:
     static constexpr std::size_t Size = 289;
     std::array<std::uint8_t, Size> Bytes{};
 
@@ -76,7 +91,7 @@ void SaveVocIni();
 
 // ---- langset.cfg ----
 class TLangSet {
-public:
+  public:
     static constexpr std::size_t Size = 344;
     static constexpr int Slots = 20;
     std::array<std::uint8_t, Size> Bytes{};

@@ -116,7 +116,7 @@ TEST_F(Launcher, OkWritesTheChosenToolAsOneByte) {
     user.ExpectModal("TolvaneSetup", [](QObject*) {
         auto* notebook = TolvaneSetup->findChildren<QRadioButton*>().at(2);
         EXPECT_EQ(notebook->text(), "Notebook");
-        QTest::mouseClick(notebook, Qt::LeftButton);
+        notebook->click();
         TolvaneSetup->OKBtn->click();
     });
     Tolvane->SetupBtn->click();
@@ -128,7 +128,7 @@ TEST_F(Launcher, AClickWithoutOkIsKeptInMemoryButNotInTheFile) {
     WriteQuietStartFiles();
     StartProgram();
     user.ExpectModal("TolvaneSetup", [](QObject*) {
-        QTest::mouseClick(TolvaneSetup->findChildren<QRadioButton*>().at(1), Qt::LeftButton);
+        TolvaneSetup->findChildren<QRadioButton*>().at(1)->click();
         TolvaneSetup->close();  // the frame's close button
     });
     user.ExpectModal("TolvaneSetup", [](QObject*) {

@@ -1,0 +1,66 @@
+// voc.ini: the 289-byte settings record, kept as its raw bytes and written back whole.
+#include <algorithm>
+#include <new>
+
+#include "engine/VocEngine.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Records.h"
+
+namespace VocEngine {
+
+TVocSettings VocSettings;
+
+namespace {
+
+constexpr const char* FileName = "voc.ini";
+constexpr std::size_t FileNameAt = 0, FileNameRoom = 255;
+constexpr std::size_t Lang1At = 256, Lang2At = 272, LangRoom = 15;
+constexpr std::size_t StartPageAt = 288;
+
+}  // namespace
+
+std::string TVocSettings::VocFileName() const {
+    return Records::GetShortString(&Bytes[FileNameAt], FileNameRoom);
+}
+void TVocSettings::SetVocFileName(const std::string& name) {
+    Records::SetShortString(&Bytes[FileNameAt], FileNameRoom, name);
+}
+std::string TVocSettings::Lang1Name() const {
+    return Records::GetShortString(&Bytes[Lang1At], LangRoom);
+}
+void TVocSettings::SetLang1Name(const std::string& name) {
+    Records::SetShortString(&Bytes[Lang1At], LangRoom, name);
+}
+std::string TVocSettings::Lang2Name() const {
+    return Records::GetShortString(&Bytes[Lang2At], LangRoom);
+}
+void TVocSettings::SetLang2Name(const std::string& name) {
+    Records::SetShortString(&Bytes[Lang2At], LangRoom, name);
+}
+std::uint8_t TVocSettings::StartPage() const { return Bytes[StartPageAt]; }
+void TVocSettings::SetStartPage(std::uint8_t page) { Bytes[StartPageAt] = page; }
+
+void LoadVocIni() {
+    std::string bytes;
+    bool read = false;
+    try {
+        read = Platform::ReadWholeFile(FileName, bytes);
+    } catch (const std::bad_alloc&) {
+        read = false;  // a "voc.ini" too big to read is no settings record either
+    }
+    // Bytes after the first record are ignored; a short file gives what it holds.
+    const std::size_t taken = std::min(bytes.size(), TVocSettings::Size);
+    std::copy_n(bytes.begin(), taken, VocSettings.Bytes.begin());
+    if (read && taken == TVocSettings::Size) return;
+    Platform::ShowMessage("voc.ini not found, I make new...");
+    SaveVocIni();
+}
+
+void SaveVocIni() {
+    const std::string_view bytes(reinterpret_cast<const char*>(VocSettings.Bytes.data()),
+                                 VocSettings.Bytes.size());
+    if (!Platform::ReplaceFile(FileName, bytes)) Platform::ShowMessage("Can't write on hdd...");
+}
+
+}  // namespace VocEngine

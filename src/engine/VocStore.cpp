@@ -1,0 +1,181 @@
+// The word table and the operations that look words up and change them.
+#include <algorithm>
+#include <new>
+
+#include "engine/IdIndex.h"
+#include "engine/VocEngine.h"
+#include "platform/Dialogs.h"
+
+namespace VocEngine {
+
+TVocabulary Vocabulary;
+std::int32_t WordCount = 0;
+std::int32_t NextId = 0;
+
+namespace {
+
+const std::string EmptyNote;
+
+// Ids are 32-bit and wrap like the file's numbers do, instead of overflowing.
+std::int32_t FollowingId(std::int32_t id) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(id) + 1u);
+}
+
+// Appends one link with its note, keeping Notes either empty or as long as Equls.
+void AppendLink(TVocWord& word, std::int32_t id, const std::string& note) {
+    word.Equls.push_back(id);
+    if (!word.Notes.empty() && word.Notes.size() < word.Equls.size())
+        word.Notes.resize(word.Equls.size());
+    SetNote(word, word.Equls.size() - 1, note);
+}
+
+std::string NoteQuestion(const std::string& oldNote, const std::string& newNote) {
+    return "Note already exist (\"" + oldNote + "\"), do you wish to add \"" + newNote + "\" ?";
+}
+
+}  // namespace
+
+const std::string& NoteOf(const TVocWord& word, std::size_t k) {
+    return k < word.Notes.size() ? word.Notes[k] : EmptyNote;
+}
+
+void SetNote(TVocWord& word, std::size_t k, const std::string& note) {
+    if (k >= word.Notes.size()) {
+        if (note.empty()) return;  // a missing note already reads as empty
+        word.Notes.resize(std::max(k + 1, word.Equls.size()));
+    }
+    word.Notes[k] = note;
+}
+
+void ClearVocabulary() {
+    TVocabulary().swap(Vocabulary);
+    WordCount = 0;
+    NextId = 0;
+    IdIndex::Forget();
+}
+
+std::int32_t AddWord(const std::string& Word, std::uint8_t Lang, const std::string& Pron,
+                     const TEquls& Equls, std::int32_t& Id, const TNotes& Notes) {
+    try {
+        TVocWord word;
+        word.Word = Word;
+        word.Pron = Pron;
+        word.Id = FollowingId(NextId);
+        word.Equls = Equls;
+        word.Notes = Notes;
+        word.Lang = Lang;
+        IdIndex::ReserveOneMore();
+        Vocabulary.push_back(std::move(word));  // strong guarantee: no change if it throws
+    } catch (const std::bad_alloc&) {
+        Platform::ShowMessage("Out of memory");
+        Id = 0;
+        return -1;
+    }
+    NextId = FollowingId(NextId);
+    WordCount = static_cast<std::int32_t>(Vocabulary.size());
+    IdIndex::Appended();
+    Id = NextId;
+    return WordCount - 1;
+}
+
+void AddEquls(std::int32_t Index, const TEquls& Ids, const TNotes& Notes) {
+    // Copies: the lists may be the word's own, and the question box runs an event loop.
+    const TEquls ids = Ids;
+    const TNotes notes = Notes;
+    const auto at = static_cast<std::size_t>(Index);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (Index < 0 || at >= Vocabulary.size()) return;
+        TVocWord& word = Vocabulary[at];
+        const std::string& note = i < notes.size() ? notes[i] : EmptyNote;
+        std::int32_t pos = 0;
+        if (!FindEqu(word.Equls, ids[i], pos)) {
+            AppendLink(word, ids[i], note);
+            continue;
+        }
+        const std::string oldNote = NoteOf(word, static_cast<std::size_t>(pos));
+        if (oldNote.empty()) continue;
+        const bool yes = Platform::dialogs().Question(NoteQuestion(oldNote, note));
+        if (yes && at < Vocabulary.size())
+            SetNote(Vocabulary[at], static_cast<std::size_t>(pos), oldNote + " | " + note);
+    }
+}
+
+void ModifyWord(const std::string& OrigWord, const std::string& NewWord, const std::string& NewPron,
+                std::uint8_t SearchLang, std::uint8_t NewLang) {
+    std::int32_t id = 0;
+    const std::int32_t index = FindWord(OrigWord, SearchLang, id);
+    if (index < 0) return;
+    TVocWord& word = Vocabulary[static_cast<std::size_t>(index)];
+    word.Word = NewWord;
+    word.Pron = NewPron;
+    word.Lang = NewLang;
+}
+
+void HideWord(const std::string& Word, std::uint8_t Lang) {
+    std::int32_t id = 0;
+    const std::int32_t index = FindWord(Word, Lang, id);
+    if (index >= 0) Vocabulary[static_cast<std::size_t>(index)].Score = HiddenScore;
+}
+
+void RefreshWord(const std::string& Word, std::uint8_t Lang) {
+    std::int32_t id = 0;
+    const std::int32_t index = FindWord(Word, Lang, id);
+    if (index >= 0) Vocabulary[static_cast<std::size_t>(index)].Score = 5;
+}
+
+void CutEqu(const std::string& Word, std::uint8_t Lang, const std::string& EquWord,
+            std::uint8_t EquLang) {
+    std::int32_t id = 0;
+    const std::int32_t index = FindWord(Word, Lang, id);
+    if (index < 0) return;
+    std::int32_t equId = 0;
+    FindWord(EquWord, EquLang, equId);
+    TVocWord& word = Vocabulary[static_cast<std::size_t>(index)];
+    const auto at = std::find(word.Equls.begin(), word.Equls.end(), equId);
+    if (at == word.Equls.end()) return;
+    const auto k = at - word.Equls.begin();
+    word.Equls.erase(at);
+    if (static_cast<std::size_t>(k) < word.Notes.size()) word.Notes.erase(word.Notes.begin() + k);
+}
+
+std::int32_t FindWord(const std::string& Word, std::uint8_t Lang, std::int32_t& Id) {
+    Id = 0;
+    const std::size_t count = Vocabulary.size();
+    const TVocWord* words = Vocabulary.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const TVocWord& w = words[i];
+        if ((Lang == UniversalLang || w.Lang == Lang) && w.Word == Word) {
+            Id = w.Id;
+            return static_cast<std::int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+std::int32_t IndexOfId(std::int32_t Id) { return IdIndex::Find(Id); }
+
+bool FindEqu(const TEquls& Equls, std::int32_t Id, std::int32_t& Pos) {
+    Pos = 0;
+    bool found = false;
+    for (std::size_t i = 0; i < Equls.size(); ++i) {
+        if (Equls[i] == Id) {
+            Pos = static_cast<std::int32_t>(i);
+            found = true;
+        }
+    }
+    return found;
+}
+
+std::int32_t NextFreeId() {
+    std::int32_t highest = 0;
+    for (const TVocWord& w : Vocabulary) highest = std::max(highest, w.Id);
+    return FollowingId(highest);
+}
+
+void GetPron(const std::string& Word, std::uint8_t Lang, std::string& Pron) {
+    std::int32_t id = 0;
+    const std::int32_t index = FindWord(Word, Lang, id);
+    Pron = index >= 0 ? Vocabulary[static_cast<std::size_t>(index)].Pron : std::string();
+}
+
+}  // namespace VocEngine

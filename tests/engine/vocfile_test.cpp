@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <limits>
+
+#include "engine/EngineTestUtil.h"
+#include "engine/VocEngine.h"
+#include "support/ScriptedUser.h"
+#include "support/TempDir.h"
+
+using namespace VocEngine;
+using EngineTest::Describe;
+using EngineTest::DescribeTable;
+using Table = std::vector<std::string>;
+
+namespace {
+
+const std::string Head = "Vocabulary v0.1";
+const std::string HouseRecord =
+    Hex("01 02 68 6F 75 73 65 03 68 61 75 73 07 31 41 05 45 08 30 33 04 31 42 06 62 75 69 6C "
+        "64 69 6E 67 04 31 45 00");
+const std::string DumRecord = Hex("01 02 64 75 6D 07 31 42 05 43 08 30 30 04 31 41 00");
+
+TVocWord MakeWord(const std::string& text, const std::string& pron, std::int32_t id,
+                  std::uint8_t lang, std::uint8_t score, TEquls equls = {}, TNotes notes = {}) {
+    TVocWord w;
+    w.Word = text;
+    w.Pron = pron;
+    w.Id = id;
+    w.Lang = lang;
+    w.Score = score;
+    w.Equls = std::move(equls);
+    w.Notes = std::move(notes);
+    return w;
+}
+
+void SetTable(TVocabulary words) {
+    ClearVocabulary();
+    Vocabulary = std::move(words);
+    WordCount = static_cast<std::int32_t>(Vocabulary.size());
+}
+
+class VocFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ClearVocabulary();
+        VocSettings = TVocSettings();
+        VocSettings.SetVocFileName("words.voc");
+    }
+    void TearDown() override { ClearVocabulary(); }
+    std::string FilePath() const { return dir.PathOf("words.voc"); }
+    // Loads these bytes as the vocabulary file.
+    void LoadBytes(const std::string& bytes) {
+        TempDir::Write(FilePath(), bytes);
+        LoadVocabulary();
+    }
+
+    TempDir dir;
+    ScriptedUser user;
+};
+
+}  // namespace
+
+TEST_F(VocFile, TheWorkedExamplesAreWrittenByteForByteAndReadBack) {
+    SetTable({MakeWord("house", "haus", 26, 'E', 3, {27, 30}, {"building", ""}),
+              MakeWord("dum", "", 27, 'C', 0, {26}, {""})});
+    const Table words = DescribeTable();
+    SaveVocabulary();
+    ASSERT_EQ(HouseRecord.size(), 36u);
+    ASSERT_EQ(DumRecord.size(), 17u);
+    EXPECT_EQ(TempDir::Read(FilePath()), Head + HouseRecord + DumRecord);
+
+    ClearVocabulary();
+    LoadVocabulary();
+    EXPECT_EQ(DescribeTable(), words);
+    EXPECT_EQ(WordCount, 2);
+    EXPECT_EQ(DescribeTable(), (Table{"house/haus/26/69/3 27:building 30:", "dum//27/67/0 26:"}));
+}
+
+TEST_F(VocFile, EveryKindOfWordSurvivesSaveLoadSave) {
+    std::string allHigh;
+    for (int c = 0x80; c <= 0xFF; ++c) allHigh.push_back(static_cast<char>(c));
+    const std::string longNote(1500, 'n');
+    TVocabulary words = {
+        MakeWord("plain", "", 1, 'E', 0),
+        MakeWord("with\ttab", "pr\xF3n", 2, 'C', 7, {1, 3}, {"", "note"}),
+        MakeWord("", "", -1, 255, HiddenScore, {-1}),  // empty text, id -1, hidden
+        MakeWord(allHigh, allHigh, 0x7FFFFFFF, 0x00, 254, {0, 2}, {allHigh, "\t"}),
+        MakeWord("long", "", 0x10, 0x08, 0x10, {1, 2, 3}, {longNote, "", longNote}),
+        MakeWord("lang02", "", 3, 0x02, 1),
+    };
+    SetTable(words);
+    const Table described = DescribeTable();
+    SaveVocabulary();
+    const std::string first = TempDir::Read(FilePath());
+    EXPECT_NE(first.find(Hex("07 46 46 46 46 46 46 46 46 05 FF 08 46 46 04 46 46 46 46 46 46 46 "
+                             "46 00")),
+              std::string::npos)
+        << "id -1 and score 255 as FFFFFFFF and FF";
+
+    ClearVocabulary();
+    LoadVocabulary();
+    EXPECT_EQ(DescribeTable(), described);
+    EXPECT_TRUE(Vocabulary[0].Equls.empty());
+    EXPECT_TRUE(Vocabulary[2].Notes.empty()) << "no note is kept for an empty one";
+    SaveVocabulary();
+    EXPECT_EQ(TempDir::Read(FilePath()), first);
+    EXPECT_EQ(NextId, std::numeric_limits<std::int32_t>::min())
+        << "the highest id plus one wraps like the file's numbers";
+}
+
+// The reader's rules, each shown by a file: header, then these bytes, then the words it gives.
+TEST_F(VocFile, TheReaderFollowsItsRulesForAnyBytes) {
+    const struct Case {
+        const char* name;
+        std::string body;
+        Table words;
+    } cases[] = {
+        {"bytes before the first record",
+         Hex("00") + "junk\x02skip" + Hex("00 02") + DumRecord,
+         {"dum//27/67/0 26:"}},
+        {"a field twice takes the later",
+         Hex("01 02 61 02 62 03 70 03 07 31 07 32 05 41 05 42 08 30 31 08 30 32"),
+         {"b//2/66/2"}},
+        {"a lone 06 and its text are skipped",
+         Hex("01 02 77 06 6E 6F 74 65 04 31 06 6E"),
+         {"w//0/0/0 1:n"}},
+        {"lower-case hex ends a number", Hex("01 07 31 61 04 31 66 04 61"), {"//1/0/0 1: 0:"}},
+        {"a language byte 01 splits the record",
+         Hex("01 02 77 05 01 02 78 07 35"),
+         {"w//0/0/0", "x//5/0/0"}},
+        {"01 01 01 gives three empty words", Hex("01 01 01"), {"//0/0/0", "//0/0/0", "//0/0/0"}},
+        {"an id longer than 8 digits keeps the last 8",
+         "\x01\x07"
+         "123456789ABCDEF0",
+         {"//-1698898192/0/0"}},
+        {"a note right after 04 belongs to id 0", Hex("01 04 06 78 04 07 33"), {"//3/0/0 0:x 0:"}},
+        {"score digits are any two bytes",
+         Hex("01 08 30 47 01 08 47 35 01 08 00 41"),
+         {"//0/0/0", "//0/0/5", "//0/0/10"}},
+        {"08 with one byte left takes that byte", Hex("01 08 46"), {"//0/0/15"}},
+        {"08 as the last byte", Hex("01 02 61 08"), {"a//0/0/0"}},
+        {"05 as the last byte of a record", Hex("01 05 01 05"), {"//0/0/0", "//0/0/0"}},
+        {"07 and 04 as the last bytes", Hex("01 07 01 04"), {"//0/0/0", "//0/0/0 0:"}},
+        {"02, 03 and 06 as the last bytes",
+         Hex("01 02 01 03 01 04 31 06"),
+         {"//0/0/0", "//0/0/0", "//0/0/0 1:"}},
+        {"a text ends at any byte below 09",
+         Hex("01 02 61 09 62 00 63 03 64 08 39 39"),
+         {"a\\x09b/d/0/0/153"}},
+        {"a header alone", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadBytes(Head + c.body);
+        EXPECT_EQ(DescribeTable(), c.words);
+        EXPECT_EQ(WordCount, static_cast<std::int32_t>(c.words.size()));
+    }
+}
+
+TEST_F(VocFile, HugeNumbersAndLongRunsLoadWithoutHarm) {
+    std::string body = "\x01\x07" + std::string(100000, 'F') + "\x04" + std::string(70000, '9');
+    body += "\x01\x02" + std::string(50000, 'w') + "\x06";
+    LoadBytes(Head + body);
+    ASSERT_EQ(WordCount, 2);
+    EXPECT_EQ(Vocabulary[0].Id, -1);
+    EXPECT_EQ(Vocabulary[0].Equls, TEquls{static_cast<std::int32_t>(0x99999999u)});
+    EXPECT_EQ(Vocabulary[1].Word, std::string(50000, 'w'));
+}
+
+TEST_F(VocFile, NextIdSkipsOneAfterALoad) {
+    NextId = 40;
+    LoadBytes(Head);
+    EXPECT_EQ(NextId, 40) << "a file without words leaves NextId";
+    LoadBytes(Head + Hex("01 07 33 01 07 37 01 07 32"));
+    EXPECT_EQ(NextId, 8);
+    std::int32_t id = 0;
+    EXPECT_EQ(AddWord("new", 'E', "", {}, id, {}), 3);
+    EXPECT_EQ(id, 9);
+    EXPECT_EQ(IndexOfId(7), 1);
+    EXPECT_EQ(IndexOfId(9), 3);
+    EXPECT_EQ(IndexOfId(8), -1);
+}
+
+TEST_F(VocFile, LoadingAnotherFileGivesExactlyItsWords) {
+    LoadBytes(Head + HouseRecord + DumRecord);
+    LoadBytes(Head + Hex("01 02 78 07 35 01 02 64 75 6D 07 31 42 05 43"));
+    EXPECT_EQ(DescribeTable(), (Table{"x//5/0/0", "dum//27/67/0"}));
+    EXPECT_EQ(IndexOfId(26), -1);
+    EXPECT_EQ(IndexOfId(27), 1);
+}
+
+TEST_F(VocFile, AFileThatCannotBeUsedLeavesTheTable) {
+    LoadBytes(Head + HouseRecord + DumRecord);
+    NextId = 50;
+    const Table before = DescribeTable();
+    const struct Case {
+        const char* name;
+        std::optional<std::string> bytes;  // none: no such file
+        std::string fileName;
+        std::string message;
+    } cases[] = {
+        {"empty file", "", "words.voc", "File Header Error...(vocabulary)"},
+        {"another version", "Vocabulary v0.2" + DumRecord, "words.voc",
+         "File Header Error...(vocabulary)"},
+        {"header not followed by a tag", Head + "x" + DumRecord, "words.voc",
+         "File Header Error...(vocabulary)"},
+        {"short header", "Vocabulary", "words.voc", "File Header Error...(vocabulary)"},
+        {"missing file", std::nullopt, "missing.voc", "Vocabulary file not exist"},
+        {"no file name", std::nullopt, "", "Vocabulary file not exist"},
+        {"a directory", std::nullopt, "adir", "Vocabulary file not exist"},
+    };
+    QDir(QString::fromStdString(dir.Path())).mkdir("adir");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bytes) TempDir::Write(dir.PathOf(c.fileName), *c.bytes);
+        VocSettings.SetVocFileName(c.fileName);
+        user.ExpectInformation(c.message);
+        LoadVocabulary();
+        EXPECT_TRUE(user.Done());
+        EXPECT_EQ(DescribeTable(), before);
+        EXPECT_EQ(WordCount, 2);
+        EXPECT_EQ(NextId, 50);
+    }
+}
+
+TEST_F(VocFile, AFailedSaveKeepsThePreviousFileAndSaysSo) {
+    SetTable({MakeWord("house", "haus", 26, 'E', 3, {27, 30}, {"building", ""})});
+    SaveVocabulary();
+    const std::string saved = TempDir::Read(FilePath());
+    SetTable({MakeWord(std::string(20000, 'w'), "", 1, 'E', 0)});
+
+    // The disk "fills" after 4096 bytes of the new file.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    user.ExpectInformation("Voc. file can't be created");
+    SaveVocabulary();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    EXPECT_EQ(TempDir::Read(FilePath()), saved);
+    EXPECT_EQ(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files),
+              QStringList{"words.voc"})
+        << "no temporary file is left";
+
+    // The target is a directory, or its directory does not exist.
+    QDir(QString::fromStdString(dir.Path())).mkpath("taken/inside");
+    for (const char* name : {"taken", "nowhere/words.voc", ""}) {
+        SCOPED_TRACE(name);
+        VocSettings.SetVocFileName(name);
+        user.ExpectInformation("Voc. file can't be created");
+        SaveVocabulary();
+        EXPECT_TRUE(user.Done());
+    }
+    EXPECT_TRUE(QDir(QString::fromStdString(dir.PathOf("taken/inside"))).exists());
+    EXPECT_FALSE(TempDir::Exists(dir.PathOf("nowhere")));
+    EXPECT_EQ(WordCount, 1);
+}
+
+TEST_F(VocFile, RunningOutOfMemoryWhileLoadingKeepsTheOldTable) {
+    if (!EngineTest::AddressSpaceLimit::Usable())
+        GTEST_SKIP() << "address space reserved by the sanitizer";
+    LoadBytes(Head + HouseRecord + DumRecord);
+    NextId = 50;
+    const Table before = DescribeTable();
+    // 300,000 words: the file is 5 MB, the table 38 MB and each word's links 32 bytes more,
+    // so these limits stop the load while reading, at the table, and among the words.
+    std::string big = Head;
+    for (int i = 0; i < 300000; ++i) big += DumRecord;
+    TempDir::Write(FilePath(), big);
+    for (std::size_t headroom :
+         {std::size_t{1} << 20, std::size_t{20} << 20, std::size_t{50} << 20}) {
+        SCOPED_TRACE(headroom);
+        user.ExpectInformation("Out of memory");
+        {
+            EngineTest::AddressSpaceLimit limit(headroom);
+            LoadVocabulary();
+        }
+        EXPECT_TRUE(user.Done());
+        EXPECT_EQ(DescribeTable(), before);
+        EXPECT_EQ(NextId, 50);
+        EXPECT_EQ(IndexOfId(27), 1);
+    }
+    LoadVocabulary();
+    EXPECT_EQ(WordCount, 300000);
+}
+
+// Every cut of a file, and every single byte changed, parses within its bytes (a sanitizer
+// build shows any read past them) into one word per byte 01.
+TEST(VocFileBytes, EveryPrefixAndEveryChangedByteParsesWithinTheBuffer) {
+    const std::string file = Head + HouseRecord + DumRecord + Hex("01 08 46 01 05 01 04 31 06");
+    auto parse = [](const std::string& bytes) {
+        const std::vector<char> exact(bytes.begin(), bytes.end());  // nothing after the last byte
+        TVocabulary words;
+        const bool ok = ParseVocabulary(std::string_view(exact.data(), exact.size()), words);
+        const auto records = std::count(bytes.begin() + std::min<std::size_t>(15, bytes.size()),
+                                        bytes.end(), '\x01');
+        EXPECT_EQ(ok ? static_cast<long>(words.size()) : records, records) << bytes.size();
+        return ok;
+    };
+    for (std::size_t n = 0; n <= file.size(); ++n)
+        EXPECT_EQ(parse(file.substr(0, n)), n >= 15 && (n == 15 || file[15] < 9)) << n;
+    for (std::size_t at = 15; at < file.size(); ++at) {
+        for (int value : {0x00, 0x01, 0x02, 0x04, 0x05, 0x06, 0x07, 0x08, 0x30, 0x46, 0xFF}) {
+            std::string changed = file;
+            changed[at] = static_cast<char>(value);
+            EXPECT_EQ(parse(changed), at > 15 || value < 9) << at << " " << value;
+        }
+    }
+}
