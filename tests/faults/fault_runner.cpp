@@ -25,7 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -267,12 +267,21 @@ private:
 };
 
 // ---- the disk fills after N bytes: the LD_PRELOAD shim ----
+// N runs from 0 to the file's size: in 1 KiB steps for a large file, in about 32 steps for a
+// small one (every N between 1 and size-1 takes the same path through a single write), and
+// always through 1 and size-1, the first and the last byte refused.
 int Budget(Sweep& sweep, const std::string& shim) {
     const std::size_t size = sweep.NewSize();
-    const std::size_t step = size > 4096 ? 1024 : 1;
+    const std::size_t step = size > 4096 ? 1024 : std::max<std::size_t>(1, size / 32);
+    std::vector<std::size_t> budgets;
+    for (std::size_t n = 0; n < size; n += step) budgets.push_back(n);
+    for (std::size_t n : {std::size_t{1}, size - 1, size})
+        if (n <= size && std::find(budgets.begin(), budgets.end(), n) == budgets.end()) budgets.push_back(n);
+    std::sort(budgets.begin(), budgets.end());
     const fs::path report = sweep.Scratch() / "shim-report";
-    for (std::size_t n = 0;; n = std::min(n + step, size)) {
+    for (const std::size_t n : budgets) {
         const fs::path dir = sweep.FreshFolder();
+        fs::remove(report);
         const char* asan = std::getenv("ASAN_OPTIONS");
         const Run run = Execute({sweep.Driver(), sweep.Kind(), "b"}, dir,
                                 {"FAULT_DIR=" + dir.string(), "FAULT_WRITE_BUDGET=" + std::to_string(n),
@@ -282,14 +291,13 @@ int Budget(Sweep& sweep, const std::string& shim) {
         const std::string label = "budget " + std::to_string(n) + " of " + std::to_string(size);
         sweep.Judge(dir, run, true, label, n < size ? "old" : "new");
         // A run the shim never cut proves nothing about the budget.
-        const std::string shim = ReadFile(report);
-        const std::size_t refused = shim.find("refused ");
-        if (n < size && (refused == std::string::npos || std::atoll(shim.c_str() + refused + 8) == 0))
+        const std::string seen = ReadFile(report);
+        const std::size_t refused = seen.find("refused ");
+        if (n < size && (refused == std::string::npos || std::atoll(seen.c_str() + refused + 8) == 0))
             sweep.Problem(label + ": the shim refused no write");
-        if (n >= size) break;
     }
-    return sweep.Report("disk full after N bytes (N = 0.." + std::to_string(size) + ", step " +
-                        std::to_string(step) + ")");
+    return sweep.Report("disk full after N bytes (" + std::to_string(budgets.size()) + " values of N from 0 to " +
+                        std::to_string(size) + ")");
 }
 
 // ---- failing system calls: strace fault injection ----

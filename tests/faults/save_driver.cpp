@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 
+#include "engine/VocEngine.h"
 #include "launcher/tolvane_setup.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -73,21 +74,60 @@ std::string Filler(char state, std::size_t size) {
     return text;
 }
 
-std::string rawBytes;
+// A learner's vocabulary of a few hundred words, linked in pairs, with pronunciations, notes
+// and scores; state b has more words and other scores, so its file is larger.
+void MakeVocabulary(char state) {
+    using namespace VocEngine;
+    ClearVocabulary();
+    const int words = state == 'a' ? 1500 : 1650;
+    const std::string letters = Filler(state, static_cast<std::size_t>(words) * 8);
+    for (int i = 0; i < words; ++i) {
+        TVocWord w;
+        w.Word = letters.substr(static_cast<std::size_t>(i) * 8, 3 + i % 6);
+        if (i % 3 == 0) w.Pron = "[" + w.Word + "]";
+        w.Id = i + 1;
+        w.Lang = i % 2 ? 'G' : 'E';
+        w.Score = static_cast<std::uint8_t>(i % 7 == 0 ? HiddenScore : (i + state) % 9);
+        w.Equls = {i % 2 ? i : i + 2};
+        if (i % 4 == 0) SetNote(w, 0, "note " + std::to_string(i));
+        Vocabulary.push_back(std::move(w));
+    }
+    WordCount = words;
+    NextId = words;
+    VocSettings.SetVocFileName("words.voc");
+}
+
+void MakeVocIni(char state) {
+    using VocEngine::VocSettings;
+    VocSettings = {};
+    VocSettings.SetVocFileName(state == 'a' ? "words.voc" : "/home/learner/Tolvane/all my words.voc");
+    VocSettings.SetLang1Name(state == 'a' ? "English" : "Czech");
+    VocSettings.SetLang2Name(state == 'a' ? "German" : "Esperanto");
+    VocSettings.SetStartPage(state == 'a' ? 0 : 1);
+}
+
+void MakeLangSet(char state) {
+    using VocEngine::LangSet;
+    LangSet = {};
+    LangSet.SetMagic();
+    const char* const names[] = {"English", "German", "Czech", "French", "Polish", "Esperanto"};
+    const int count = state == 'a' ? 3 : 6;
+    for (int slot = 1; slot <= count; ++slot) {
+        LangSet.SetId(slot, static_cast<std::uint8_t>(names[slot - 1][0]));
+        LangSet.SetName(slot, names[slot - 1]);
+    }
+}
 
 std::map<std::string, Kind> Kinds() {
     std::map<std::string, Kind> kinds;
-    // The one save routine on its own, with a file large enough for a sweep in steps.
-    kinds["raw"] = {"raw.bin", "Cannot ",
-                    [](char state) { rawBytes = Filler(state, state == 'a' ? 40000 : 48000); },
-                    [] {
-                        std::string error;
-                        if (!Platform::ReplaceFile("raw.bin", rawBytes, &error))
-                            Platform::ShowMessage(error);
-                    }};
     kinds["setup"] = {"setup.ini", "can't write on hdd!",
                       [](char state) { TTolvaneSetup::LaunchChoice = state == 'a' ? 1 : 2; },
                       [] { TTolvaneSetup::SaveLaunchSettings(); }};
+    kinds["vocabulary"] = {"words.voc", "Voc. file can't be created", MakeVocabulary,
+                           [] { VocEngine::SaveVocabulary(); }};
+    kinds["vocini"] = {"voc.ini", "Can't write on hdd...", MakeVocIni, [] { VocEngine::SaveVocIni(); }};
+    kinds["langset"] = {"langset.cfg", "neda se ulozit soubor jazykove sady", MakeLangSet,
+                        [] { VocEngine::SaveLangSet(); }};
     return kinds;
 }
 
