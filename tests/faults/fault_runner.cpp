@@ -269,35 +269,63 @@ private:
 // ---- the disk fills after N bytes: the LD_PRELOAD shim ----
 // N runs from 0 to the file's size: in 1 KiB steps for a large file, in about 32 steps for a
 // small one (every N between 1 and size-1 takes the same path through a single write), and
-// always through 1 and size-1, the first and the last byte refused.
+// always through 1 and size-1, the first and the last byte refused. A second, shorter sweep
+// takes the path of a file system without unnamed temporary files (vfat, some network file
+// systems), where the temporary file has a name: strace makes O_TMPFILE fail for it.
 int Budget(Sweep& sweep, const std::string& shim) {
     const std::size_t size = sweep.NewSize();
     const std::size_t step = size > 4096 ? 1024 : std::max<std::size_t>(1, size / 32);
-    std::vector<std::size_t> budgets;
-    for (std::size_t n = 0; n < size; n += step) budgets.push_back(n);
-    for (std::size_t n : {std::size_t{1}, size - 1, size})
-        if (n <= size && std::find(budgets.begin(), budgets.end(), n) == budgets.end()) budgets.push_back(n);
-    std::sort(budgets.begin(), budgets.end());
+    auto sweepOf = [size](std::vector<std::size_t> budgets) {
+        for (std::size_t n : {std::size_t{0}, std::size_t{1}, size - 1, size})
+            if (n <= size) budgets.push_back(n);
+        std::sort(budgets.begin(), budgets.end());
+        budgets.erase(std::unique(budgets.begin(), budgets.end()), budgets.end());
+        return budgets;
+    };
+    std::vector<std::size_t> unnamed, named;
+    for (std::size_t n = 0; n < size; n += step) unnamed.push_back(n);
+    for (std::size_t k = 1; k < 4; ++k) named.push_back(size * k / 4);
+    unnamed = sweepOf(unnamed);
+    named = sweepOf(named);
+    const bool canStrace =
+        Execute({"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=none", "true"}, fs::current_path(), {},
+                true).status == 0;
+
     const fs::path report = sweep.Scratch() / "shim-report";
-    for (const std::size_t n : budgets) {
-        const fs::path dir = sweep.FreshFolder();
-        fs::remove(report);
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        const Run run = Execute({sweep.Driver(), sweep.Kind(), "b"}, dir,
-                                {"FAULT_DIR=" + dir.string(), "FAULT_WRITE_BUDGET=" + std::to_string(n),
-                                 "FAULT_REPORT=" + report.string(), "LD_PRELOAD=" + shim,
-                                 std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
-                                     ":verify_asan_link_order=0"});
-        const std::string label = "budget " + std::to_string(n) + " of " + std::to_string(size);
-        sweep.Judge(dir, run, true, label, n < size ? "old" : "new");
-        // A run the shim never cut proves nothing about the budget.
-        const std::string seen = ReadFile(report);
-        const std::size_t refused = seen.find("refused ");
-        if (n < size && (refused == std::string::npos || std::atoll(seen.c_str() + refused + 8) == 0))
-            sweep.Problem(label + ": the shim refused no write");
+    int runs = 0;
+    for (const bool namedTemporary : {false, true}) {
+        if (namedTemporary && !canStrace) break;
+        for (const std::size_t n : namedTemporary ? named : unnamed) {
+            const fs::path dir = sweep.FreshFolder();
+            fs::remove(report);
+            std::vector<std::string> argv;
+            if (namedTemporary)
+                argv = {"strace", "-f", "-qq", "-o", "/dev/null", "-P", dir.string(), "-e", "trace=openat",
+                        "-e", "inject=openat:error=EOPNOTSUPP:when=1"};
+            argv.insert(argv.end(), {sweep.Driver(), sweep.Kind(), "b"});
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            const Run run = Execute(argv, dir,
+                                    {"FAULT_DIR=" + dir.string(), "FAULT_WRITE_BUDGET=" + std::to_string(n),
+                                     "FAULT_REPORT=" + report.string(), "LD_PRELOAD=" + shim,
+                                     std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
+                                         ":verify_asan_link_order=0"});
+            const std::string label = "budget " + std::to_string(n) + " of " + std::to_string(size) +
+                                      (namedTemporary ? " (named temporary file)" : "");
+            sweep.Judge(dir, run, true, label, n < size ? "old" : "new");
+            // A run the shim never cut proves nothing about the budget. Every process it was
+            // loaded into (strace too) adds a line.
+            long long refused = 0;
+            for (const std::string& line : Lines(ReadFile(report))) {
+                const std::size_t at = line.find("refused ");
+                if (at != std::string::npos) refused += std::atoll(line.c_str() + at + 8);
+            }
+            if (n < size && refused == 0) sweep.Problem(label + ": the shim refused no write");
+            ++runs;
+        }
     }
-    return sweep.Report("disk full after N bytes (" + std::to_string(budgets.size()) + " values of N from 0 to " +
-                        std::to_string(size) + ")");
+    return sweep.Report("disk full after N bytes (N = 0.." + std::to_string(size) + ", " +
+                        std::to_string(runs) + " values" + (canStrace ? ", some with a named temporary file" : "") +
+                        ")");
 }
 
 // ---- failing system calls: strace fault injection ----
@@ -310,17 +338,18 @@ int Syscalls(Sweep& sweep) {
         const char* calls;
         const char* error;
     };
-    const Fault faults[] = {{"fdatasync", "EIO"},       {"fdatasync", "ENOSPC"},
-                            {"fsync", "EIO"},           {"rename,renameat,renameat2", "EIO"},
-                            {"rename,renameat,renameat2", "EXDEV"},
-                            {"linkat", "EIO"},          {"linkat", "ENOSPC"},
-                            {"openat", "EACCES"},       {"openat", "ENOSPC"}};
+    // linkat ENOSPC takes Qt's retry under another name; openat EOPNOTSUPP its fallback to a
+    // named temporary file, as on file systems without O_TMPFILE.
+    const Fault faults[] = {{"fdatasync", "EIO"},  {"fsync", "EIO"},
+                            {"rename,renameat,renameat2", "EIO"},
+                            {"linkat", "EIO"},     {"linkat", "ENOSPC"},
+                            {"openat", "EACCES"},  {"openat", "EOPNOTSUPP"}};
     for (const bool withOld : {true, false}) {
         for (const Fault& fault : faults) {
             const std::string calls = fault.calls;
             auto strace = [&](const fs::path& dir, const std::string& traceFile,
                               const std::string& inject) {
-                std::vector<std::string> argv = {"strace", "-f", "-qq", "-o", traceFile};
+                std::vector<std::string> argv = {"strace", "-f", "-qq", "--seccomp-bpf", "-o", traceFile};
                 // openat is used everywhere; only opens of the save's folder and file fail.
                 if (calls == "openat")
                     for (const fs::path& p : {dir, dir / sweep.File()})

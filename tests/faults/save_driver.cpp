@@ -16,12 +16,16 @@
 #include <memory>
 #include <string>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPushButton>
 
 #include "engine/VocEngine.h"
 #include "launcher/tolvane_setup.h"
+#include "notebook/notebook.h"
+#include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "tasks/TaskStore.h"
 
 namespace {
 
@@ -38,8 +42,8 @@ public:
         return false;
     }
     void GeneralError(const std::string& message) override { Print("error", message); }
-    bool SaveFileName(const Platform::SaveFileRequest& request, std::string& fileName) override {
-        Print("savefile", request.title);
+    // The save-file dialog is no message: it answers with the kind's file, silently.
+    bool SaveFileName(const Platform::SaveFileRequest&, std::string& fileName) override {
         fileName = saveAsTarget;
         return true;
     }
@@ -60,6 +64,7 @@ struct Kind {
     const char* failureMessage;  // the box the program shows when the save fails
     std::function<void(char)> prepare;
     std::function<void()> save;
+    bool window = false;  // the save is a window's, which needs the widgets
 };
 
 // A deterministic text of `size` bytes that differs between the two states.
@@ -118,6 +123,26 @@ void MakeLangSet(char state) {
     }
 }
 
+void MakeTasks(char state) {
+    Dovaziva::Tasks.clear();
+    const int count = state == 'a' ? 4 : 6;
+    for (int i = 0; i < count; ++i) {
+        Dovaziva::TTask& task = Dovaziva::AppendTask();
+        task.SetTaskText("task " + std::to_string(i) + (state == 'a' ? " to do" : " done soon"));
+        task.SetTaskDate(45000 + i * 7);
+        task.SetPreWarning(static_cast<std::uint8_t>(i + 1));
+    }
+}
+
+// The notebook's text, some hundred lines; the window saves it the way its buttons do.
+void MakeNotes(char state) {
+    if (!NotebookForm) NotebookForm = new TNotebookForm;
+    const std::string words = Filler(state, state == 'a' ? 18000 : 21000);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < words.size(); at += 60) lines.push_back(words.substr(at, 60));
+    NotebookForm->NoteMemo->SetLines(lines);
+}
+
 std::map<std::string, Kind> Kinds() {
     std::map<std::string, Kind> kinds;
     kinds["setup"] = {"setup.ini", "can't write on hdd!",
@@ -128,6 +153,13 @@ std::map<std::string, Kind> Kinds() {
     kinds["vocini"] = {"voc.ini", "Can't write on hdd...", MakeVocIni, [] { VocEngine::SaveVocIni(); }};
     kinds["langset"] = {"langset.cfg", "neda se ulozit soubor jazykove sady", MakeLangSet,
                         [] { VocEngine::SaveLangSet(); }};
+    kinds["tasks"] = {"dovaziva.dat", "Can't write on hdd! \"dovaziva.dat\"", MakeTasks,
+                      [] { Dovaziva::SaveTasks(); }};
+    // The notebook reports a failed save in the general error box, with the system's message.
+    kinds["notebook"] = {"notebook.txt", "Cannot ", MakeNotes,
+                         [] { NotebookForm->OKBtn->click(); }, true};
+    kinds["saveas"] = {"notes-saved-as.txt", "Cannot ", MakeNotes,
+                       [] { NotebookForm->SaveAsBtn->click(); }, true};
     return kinds;
 }
 
@@ -139,8 +171,6 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    Platform::SetDialogs(&printed);
     const std::map<std::string, Kind> kinds = Kinds();
     if (argc == 2 && std::strcmp(argv[1], "kinds") == 0) {
         for (const auto& [name, kind] : kinds)
@@ -152,12 +182,23 @@ int main(int argc, char** argv) {
     if (found == kinds.end()) return Usage();
     const Kind& kind = found->second;
     const std::string mode = argv[2];
+    std::unique_ptr<QCoreApplication> app;
+    if (kind.window) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    Platform::SetDialogs(&printed);
 
     char cwd[PATH_MAX];
     if (!getcwd(cwd, sizeof cwd)) return 2;
     printed.saveAsTarget = std::string(cwd) + "/" + kind.file;
+    Dovaziva::ProgramDir = std::string(cwd) + "/";
 
     if (mode == "loop") {
+        // Everything a save needs exists before "looping", so a kill soon after finds saves.
+        kind.prepare('a');
         std::printf("looping\n");
         std::fflush(stdout);
         for (char state = 'b';; state = state == 'a' ? 'b' : 'a') {

@@ -1,8 +1,9 @@
 /* LD_PRELOAD shim for the fault tests: lets writes to regular files under FAULT_DIR through
  * up to FAULT_WRITE_BUDGET bytes in all, then fails them with ENOSPC, as a disk that fills up
  * during a save. The write that crosses the budget is cut short, as the kernel does. Writes to
- * anything else (stdout, stderr, pipes, other folders) pass untouched. On exit the number of
- * writes refused is written to FAULT_REPORT when set, so a test can show the shim was active.
+ * anything else (stdout, stderr, pipes, other folders) pass untouched. On exit each process
+ * adds a line with the bytes it let through and the writes it refused to FAULT_REPORT, when set,
+ * so a test can show the shim was active.
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -52,7 +53,7 @@ __attribute__((constructor)) static void init(void) {
 __attribute__((destructor)) static void report(void) {
     const char* path = getenv("FAULT_REPORT");
     if (!path) return;
-    FILE* f = fopen(path, "w");
+    FILE* f = fopen(path, "a");
     if (!f) return;
     fprintf(f, "passed %lld refused %lld\n", passed, refused);
     fclose(f);
