@@ -14,6 +14,7 @@
 #include "tasks/EditTaskU.h"
 #include "tasks/Warning.h"
 #include "teacher/EqulsView.h"
+#include "teacher/Teacher.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/ModifyW.h"
 #include "vocabulary/VocSetup.h"
@@ -26,6 +27,7 @@ bool quitRequested = false;
 
 void StartUnits() {
     VocEngine::ClearVocabulary();
+    Teacher::ClearTeacher();
     Platform::SeedRandomFromTime();
     quitRequested = false;
 }

@@ -1,3 +1,6 @@
+list(APPEND TOLVANE_CORE_SOURCES
+  src/teacher/Teacher.cpp
+)
 list(APPEND TOLVANE_GUI_SOURCES
   src/teacher/EqulsView.cpp
 )

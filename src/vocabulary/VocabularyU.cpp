@@ -1,17 +1,671 @@
 #include "vocabulary/VocabularyU.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QKeyEvent>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "engine/VocEngine.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/Guard.h"
+#include "teacher/EqulsView.h"
+#include "teacher/Teacher.h"
+#include "vocabulary/AddNew.h"
+#include "vocabulary/Collation.h"
+#include "vocabulary/ModifyW.h"
+#include "vocabulary/VocSetup.h"
+#include "vocabulary/WordListBox.h"
+
 TVocabularyForm* VocabularyForm = nullptr;
+std::int32_t SelectedWord = 0;
+
+using namespace VocEngine;
+using Platform::Place;
+using Platform::Q;
+using Platform::S;
+
+namespace {
+
+// A word has at most 255 equivalents; the lists walk no further.
+constexpr std::size_t MaxEquls = 255;
+
+const char* const SaveQuestionTail = ", do you want to save changes?";
+
+// Removes leading and trailing characters of code 0x20 or below.
+std::string Trim(const std::string& text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
+    return text.substr(begin, end - begin);
+}
+
+QFont PixelFont(const QFont& base, int pixels, bool bold = false) {
+    QFont font = base;
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// The window's font: 13-pixel "MS Sans Serif", or the nearest sans serif face at hand.
+QFont WindowFont() {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(13);
+    return font;
+}
+
+// A bevel: the sunken frame that groups controls.
+QFrame* MakeBevel(QWidget* parent, const char* name) {
+    auto* bevel = new QFrame(parent);
+    bevel->setObjectName(QString::fromLatin1(name));
+    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    return bevel;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    // Enter on a focused button presses it, as on any desktop button.
+    button->setAutoDefault(true);
+    return button;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+// The Next button's picture: a red arrow pointing right, and its greyed form.
+QPixmap ArrowPicture(const QColor& fill, const QColor& outline) {
+    QPixmap picture(18, 14);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF arrow[] = {{1, 4.5}, {9, 4.5}, {9, 0.5}, {17, 7}, {9, 13.5}, {9, 9.5}, {1, 9.5}};
+    painter.setPen(QPen(outline, 1));
+    painter.setBrush(fill);
+    painter.drawPolygon(arrow, 7);
+    return picture;
+}
+
+QIcon NextArrowIcon() {
+    QIcon icon;
+    icon.addPixmap(ArrowPicture(QColor(224, 0, 0), QColor(128, 0, 0)), QIcon::Normal);
+    icon.addPixmap(ArrowPicture(QColor(192, 192, 192), QColor(128, 128, 128)), QIcon::Disabled);
+    return icon;
+}
+
+// Runs a handler on the keys of one control, after the window has seen them.
+class KeyHandler final : public QObject {
+public:
+    KeyHandler(QObject* parent, std::function<bool(int)> handler)
+        : QObject(parent), handler_(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        bool consumed = false;
+        Platform::Guarded([&] {
+            consumed = handler_(Platform::VirtualKey(static_cast<QKeyEvent*>(event)));
+        })();
+        return consumed;
+    }
+
+private:
+    std::function<bool(int)> handler_;
+};
+
+}  // namespace
 
 TVocabularyForm::TVocabularyForm() {
     setObjectName(QStringLiteral("VocabularyForm"));
     setWindowTitle(QStringLiteral("Dynamic Vocabulary"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(WindowFont());
     SetClientSize(468, 396, true);
+    CreateFrame();
     CenterOnScreen();
+    EnableKeyPreview();
+    FormCreate();
 }
 
-TVocabularyForm::~TVocabularyForm() = default;
+TVocabularyForm::~TVocabularyForm() { Platform::Guarded([this] { FormDestroy(); })(); }
 
-void TVocabularyForm::RefreshWordPanels() {}
+void TVocabularyForm::CreateFrame() {
+    TabbedVocabulary = new QTabWidget(this);
+    TabbedVocabulary->setObjectName(QStringLiteral("TabbedVocabulary"));
+    Place(TabbedVocabulary, 1, 0, 465, 361);
+    auto* teacherPage = new QWidget;
+    teacherPage->setObjectName(QStringLiteral("TeacherSheet"));
+    auto* vocabularyPage = new QWidget;
+    vocabularyPage->setObjectName(QStringLiteral("VocabularySheet"));
+    TabbedVocabulary->addTab(teacherPage, QStringLiteral("&Teacher"));
+    TabbedVocabulary->addTab(vocabularyPage, QStringLiteral("My &Vocabulary"));
+    CreateTeacherPage(teacherPage);
+    CreateVocabularyPage(vocabularyPage);
 
-void TVocabularyForm::FillLanguageBoxes() {}
+    AddWordBtn = MakeButton(this, "AddWordBtn", "&Add...");
+    Place(AddWordBtn, 8, 368, 81, 25);
+    ModifyWordBtn = MakeButton(this, "ModifyWordBtn", "Modify...");
+    Place(ModifyWordBtn, 96, 368, 81, 25);
+    ModifyWordBtn->setEnabled(false);
+    HideWordBtn = MakeButton(this, "HideWordBtn", "&Hide...");
+    Place(HideWordBtn, 184, 368, 81, 25);
+    HideWordBtn->setEnabled(false);
+    RefreshWordBtn = MakeButton(this, "RefreshWordBtn", "Refresh...");
+    Place(RefreshWordBtn, 272, 368, 81, 25);
+    RefreshWordBtn->setEnabled(false);
+    CloseBtn = MakeButton(this, "CloseBtn", "&Close");
+    Place(CloseBtn, 384, 368, 81, 25);
+
+    const auto on = [this](QPushButton* button, void (TVocabularyForm::*handler)()) {
+        connect(button, &QPushButton::clicked, this, Platform::Guarded([this, handler](bool) { (this->*handler)(); }));
+    };
+    on(AddWordBtn, &TVocabularyForm::AddWordBtnClick);
+    on(ModifyWordBtn, &TVocabularyForm::ModifyWordBtnClick);
+    on(HideWordBtn, &TVocabularyForm::HideWordBtnClick);
+    on(RefreshWordBtn, &TVocabularyForm::RefreshWordBtnClick);
+    on(CloseBtn, &TVocabularyForm::CloseBtnClick);
+    on(SetupBtn, &TVocabularyForm::SetupBtnClick);
+    on(NextWordBtn, &TVocabularyForm::NextWordBtnClick);
+    on(RSTteacherBtn, &TVocabularyForm::RSTteacherBtnClick);
+    on(ClrTotScr, &TVocabularyForm::ClrTotScrClick);
+
+    // Tab order: the pages (Qt skips the controls of the page not shown), then the buttons.
+    QWidget::setTabOrder(TabbedVocabulary, WordsList);
+    QWidget::setTabOrder(ClrTotScr, Lang1);
+    QWidget::setTabOrder(NotesMemo, AddWordBtn);
+    QWidget::setTabOrder(AddWordBtn, ModifyWordBtn);
+    QWidget::setTabOrder(ModifyWordBtn, HideWordBtn);
+    QWidget::setTabOrder(HideWordBtn, RefreshWordBtn);
+    QWidget::setTabOrder(RefreshWordBtn, CloseBtn);
+}
+
+void TVocabularyForm::CreateTeacherPage(QWidget* page) {
+    // Back to front, as the page stacks them.
+    Bevel3 = MakeBevel(page, "Bevel3");
+    Place(Bevel3, 0, 0, 457, 329);
+
+    LabelAskedWords = MakeLabel(page, "LabelAskedWords",
+                                QStringLiteral("You've refreshed: \"[ ]\"=total score"));
+    Place(LabelAskedWords, 8, 1, 200, 16);
+
+    TrasDirection = new QGroupBox(QStringLiteral("Translation Direction"), page);
+    TrasDirection->setObjectName(QStringLiteral("TrasDirection"));
+    Place(TrasDirection, 304, 32, 145, 113);
+    const char* const directions[] = {"l1-2", "l2-1", "Random"};
+    for (int i = 0; i < 3; ++i) {
+        TrasDirectionItems[i] = new QRadioButton(QString::fromLatin1(directions[i]), TrasDirection);
+        Place(TrasDirectionItems[i], 8, 20 + i * 30, 130, 20);
+    }
+    TrasDirectionItems[2]->setChecked(true);
+
+    QuerryPanel = new QFrame(page);
+    QuerryPanel->setObjectName(QStringLiteral("QuerryPanel"));
+    QuerryPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Place(QuerryPanel, 8, 232, 441, 89);
+
+    WordsList = new QListWidget(page);
+    WordsList->setObjectName(QStringLiteral("WordsList"));
+    WordsList->setFont(PixelFont(font(), 13));
+    QPalette silver = WordsList->palette();
+    silver.setColor(QPalette::Base, QColor(192, 192, 192));
+    silver.setColor(QPalette::Text, Qt::black);
+    WordsList->setPalette(silver);
+    Place(WordsList, 8, 18, 441, 209);
+
+    HowToSay = MakeLabel(QuerryPanel, "HowToSay", QStringLiteral("How To Say:"));
+    Place(HowToSay, 16, 8, 77, 16);
+
+    InputQuery = new QLineEdit(QuerryPanel);
+    InputQuery->setObjectName(QStringLiteral("InputQuery"));
+    InputQuery->setFont(PixelFont(font(), 13, true));
+    Platform::RestrictToCodePage(InputQuery);
+    Place(InputQuery, 16, 60, 409, 24);
+    // Installed before the window's key preview, so the window still sees the keys first.
+    InputQuery->installEventFilter(new KeyHandler(InputQuery, [this](int key) {
+        if (key != Keys::Enter) return false;
+        InputQueryKeyDown(key);
+        return true;
+    }));
+
+    NextWordBtn = MakeButton(QuerryPanel, "NextWordBtn", "Next");
+    NextWordBtn->setIcon(NextArrowIcon());
+    NextWordBtn->setIconSize(QSize(18, 14));
+    // The picture stands to the right of the caption.
+    NextWordBtn->setLayoutDirection(Qt::RightToLeft);
+    Place(NextWordBtn, 365, 2, 73, 24);
+
+    TextPanel = new QFrame(QuerryPanel);
+    TextPanel->setObjectName(QStringLiteral("TextPanel"));
+    TextPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Place(TextPanel, 16, 29, 409, 30);
+
+    AskedWord = MakeLabel(TextPanel, "AskedWord", QStringLiteral("X"));
+    AskedWord->setAlignment(Qt::AlignCenter);
+    AskedWord->setFont(PixelFont(font(), 17));
+    QPalette black = AskedWord->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    AskedWord->setPalette(black);
+    Place(AskedWord, 2, 3, 405, 25);
+
+    RSTteacherBtn = MakeButton(QuerryPanel, "RSTteacherBtn", "/reset");
+    Place(RSTteacherBtn, 289, 2, 75, 24);
+
+    ClrTotScr = MakeButton(QuerryPanel, "ClrTotScr", "Clear Score of all");
+    Place(ClrTotScr, 176, 2, 112, 24);
+
+    QWidget::setTabOrder(WordsList, TrasDirectionItems[0]);
+    QWidget::setTabOrder(TrasDirectionItems[0], TrasDirectionItems[1]);
+    QWidget::setTabOrder(TrasDirectionItems[1], TrasDirectionItems[2]);
+    QWidget::setTabOrder(TrasDirectionItems[2], InputQuery);
+    QWidget::setTabOrder(InputQuery, NextWordBtn);
+    QWidget::setTabOrder(NextWordBtn, RSTteacherBtn);
+    QWidget::setTabOrder(RSTteacherBtn, ClrTotScr);
+}
+
+void TVocabularyForm::CreateVocabularyPage(QWidget* page) {
+    // Back to front, as the page stacks them.
+    Bevel1 = MakeBevel(page, "Bevel1");
+    Place(Bevel1, 0, 0, 457, 305);
+
+    LabelFindWord = MakeLabel(page, "LabelFindWord", QStringLiteral("Find word :"));
+    Place(LabelFindWord, 24, 312, 64, 16);
+
+    // A right-pointing arrow between the two lists.
+    Label1 = MakeLabel(page, "Label1", QString());
+    QFont arrowFont(QStringLiteral("DejaVu Sans"));
+    arrowFont.setPixelSize(40);
+    Label1->setFont(arrowFont);
+    Label1->setAlignment(Qt::AlignCenter);
+    Place(Label1, 204, 128, 36, 44);
+
+    Bevel4 = MakeBevel(page, "Bevel4");
+    Place(Bevel4, 12, 5, 185, 296);
+
+    List1 = new TWordListBox(page);
+    List1->setObjectName(QStringLiteral("List1"));
+    Place(List1, 16, 32, 177, 265);
+
+    List2 = new TWordListBox(page);
+    List2->setObjectName(QStringLiteral("List2"));
+    Place(List2, 248, 32, 193, 193);
+
+    FindWord = new QLineEdit(page);
+    FindWord->setObjectName(QStringLiteral("FindWord"));
+    Platform::RestrictToCodePage(FindWord);
+    Place(FindWord, 120, 305, 217, 24);
+
+    SetupBtn = MakeButton(page, "SetupBtn", "Setup");
+    Place(SetupBtn, 380, 305, 75, 25);
+
+    const auto makeLangBox = [page](const char* name) {
+        auto* box = new QComboBox(page);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        if (box->lineEdit()) Platform::RestrictToCodePage(box->lineEdit());
+        return box;
+    };
+    Lang1 = makeLangBox("Lang1");
+    Place(Lang1, 16, 8, 177, 24);
+    Lang2 = makeLangBox("Lang2");
+    Place(Lang2, 248, 8, 185, 24);
+
+    ShowHiddenCheck = new QCheckBox(QStringLiteral("Show Hidden"), page);
+    ShowHiddenCheck->setObjectName(QStringLiteral("ShowHiddenCheck"));
+    Place(ShowHiddenCheck, 248, 285, 105, 17);
+
+    AutoSwapCheck = new QCheckBox(QStringLiteral("AutoSwap"), page);
+    AutoSwapCheck->setObjectName(QStringLiteral("AutoSwapCheck"));
+    AutoSwapCheck->setChecked(true);
+    Place(AutoSwapCheck, 352, 285, 89, 17);
+
+    NotesMemo = new Platform::TMemo(page);
+    NotesMemo->setObjectName(QStringLiteral("NotesMemo"));
+    Place(NotesMemo, 248, 232, 193, 49);
+
+    QWidget::setTabOrder(Lang1, Lang2);
+    QWidget::setTabOrder(Lang2, List1);
+    QWidget::setTabOrder(List1, List2);
+    QWidget::setTabOrder(List2, ShowHiddenCheck);
+    QWidget::setTabOrder(ShowHiddenCheck, AutoSwapCheck);
+    QWidget::setTabOrder(AutoSwapCheck, FindWord);
+    QWidget::setTabOrder(FindWord, SetupBtn);
+    QWidget::setTabOrder(SetupBtn, NotesMemo);
+
+    connect(Lang1, &QComboBox::editTextChanged, this, Platform::Guarded([this](const QString&) { Lang1Change(); }));
+    connect(Lang2, &QComboBox::editTextChanged, this, Platform::Guarded([this](const QString&) { Lang2Change(); }));
+    connect(List1, &TWordListBox::Click, this, Platform::Guarded([this] { List1Click(); }));
+    connect(List2, &TWordListBox::Click, this, Platform::Guarded([this] { List2Click(); }));
+    connect(FindWord, &QLineEdit::textChanged, this, Platform::Guarded([this](const QString&) { FindWordChange(); }));
+    connect(ShowHiddenCheck, &QCheckBox::clicked, this, Platform::Guarded([this](bool) { ShowHiddenCheckClick(); }));
+}
+
+// ---- Creating, showing, closing ----
+
+void TVocabularyForm::FormCreate() {
+    Label1->setText(QString(QChar(0x2794)));  // heavy wide-headed rightwards arrow
+    LoadLangSet();
+    LoadVocIni();
+    FillLanguageBoxes();
+}
+
+void TVocabularyForm::FormDestroy() {
+    SaveLangSet();
+    SaveVocIni();
+}
+
+void TVocabularyForm::FormShow() {
+    const std::uint8_t page = VocSettings.StartPage();
+    if (page < TabbedVocabulary->count()) TabbedVocabulary->setCurrentIndex(page);
+    SetupForm->SetOnLauchShow(page);
+    SetLangText(Lang1, VocSettings.Lang1Name());
+    SetLangText(Lang2, VocSettings.Lang2Name());
+    RelabelDirections();
+    Lang1Id = LangIdOf(Lang1Text());
+    Lang2Id = LangIdOf(Lang2Text());
+    RefreshWordPanels();
+    AskNextWord();
+}
+
+bool TVocabularyForm::FormKeyDown(int key, Qt::KeyboardModifiers) {
+    if (key != Keys::Esc) return false;
+    CloseWindow();
+    return true;
+}
+
+bool TVocabularyForm::FormCloseQuery() {
+    // The window always closes; the questions only decide whether the words are saved.
+    const auto ask = [](const char* reason) {
+        if (Platform::dialogs().Question(std::string(reason) + SaveQuestionTail)) SaveVocabulary();
+    };
+    if (Teacher::ScoreChanged) ask("Your score have hanged!");
+    if (HiddenChanged) ask("You've hide some words");
+    if (RefreshedChanged) ask("You've refreshed some words");
+    return true;
+}
+
+void TVocabularyForm::FormClose() {
+    HiddenChanged = false;
+    RefreshedChanged = false;
+}
+
+// ---- Languages ----
+
+std::string TVocabularyForm::Lang1Text() const { return S(Lang1->currentText()); }
+std::string TVocabularyForm::Lang2Text() const { return S(Lang2->currentText()); }
+
+void TVocabularyForm::SetLangText(QComboBox* box, const std::string& text) {
+    // Text set by the program runs no change handler.
+    const QSignalBlocker quiet(box);
+    box->setEditText(Q(text));
+}
+
+void TVocabularyForm::FillLanguageBoxes() {
+    std::vector<std::string> names;
+    for (int slot = 1; slot <= TLangSet::Slots; ++slot) {
+        std::string name = LangSet.Name(slot);
+        if (!name.empty()) names.push_back(std::move(name));
+    }
+    Collation::Sort(names);
+    QStringList items;
+    for (const std::string& name : names) items << Q(name);
+    for (QComboBox* box : {Lang1, Lang2}) {
+        const QSignalBlocker quiet(box);
+        box->clear();
+        box->addItems(items);
+        box->setCurrentIndex(-1);
+        box->clearEditText();
+    }
+}
+
+void TVocabularyForm::RelabelDirections() {
+    const QString first = Lang1->currentText();
+    const QString second = Lang2->currentText();
+    TrasDirectionItems[0]->setText(first + QStringLiteral("to") + second);
+    TrasDirectionItems[1]->setText(second + QStringLiteral("to") + first);
+}
+
+void TVocabularyForm::Lang1Change() {
+    if (AutoSwapCheck->isChecked() && Lang2Text() != VocSettings.Lang1Name()) {
+        SetLangText(Lang2, VocSettings.Lang1Name());
+        Lang2Id = LangIdOf(VocSettings.Lang1Name());
+    }
+    Lang1Id = LangIdOf(Lang1Text());
+    RelabelDirections();
+    VocSettings.SetLang1Name(Lang1Text());
+    RefreshWordPanels();
+    CheckLanguages();
+}
+
+void TVocabularyForm::Lang2Change() {
+    if (AutoSwapCheck->isChecked() && Lang1Text() != VocSettings.Lang2Name()) {
+        SetLangText(Lang1, VocSettings.Lang2Name());
+        Lang1Id = LangIdOf(VocSettings.Lang2Name());
+    }
+    Lang2Id = LangIdOf(Lang2Text());
+    RelabelDirections();
+    VocSettings.SetLang2Name(Lang2Text());
+    RefreshWordPanels();
+    CheckLanguages();
+}
+
+void TVocabularyForm::CheckLanguages() {
+    if (Lang1Text() == Lang2Text()) ShowAttention("Equivalent LANGUAGAES!");
+}
+
+void TVocabularyForm::ShowAttention(const std::string& text) {
+    Platform::ShowMessage("ATTENTION:\r" + text);
+}
+
+// ---- The word lists ----
+
+void TVocabularyForm::RefreshWordPanels() {
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    const bool showHidden = ShowHiddenCheck->isChecked();
+    for (const TVocWord& word : Vocabulary) {
+        const bool hidden = word.Score == HiddenScore;
+        if ((word.Lang == Lang1Id || Lang1Id == UniversalLang) && hidden == showHidden)
+            first.push_back(word.Word);
+        if (!hidden && (word.Lang == Lang2Id || Lang2Id == UniversalLang))
+            second.push_back(word.Word);
+    }
+    List1->SetLines(std::move(first));
+    List2->SetLines(std::move(second));
+}
+
+bool TVocabularyForm::SelectedLine(std::string& line) const {
+    const int row = List1->ItemIndex();
+    if (row < 0) return false;
+    line = List1->Line(row);
+    return true;
+}
+
+void TVocabularyForm::ShowEquivalents() {
+    List2->Clear();
+    std::string line;
+    std::int32_t id = 0;
+    SelectedWord = SelectedLine(line) ? VocEngine::FindWord(line, Lang1Id, id) : -1;
+    NotesMemo->Clear();
+    if (SelectedWord < 0) return;
+    const TVocWord& word = Vocabulary[static_cast<std::size_t>(SelectedWord)];
+    std::vector<std::string> lines;
+    const std::size_t count = std::min(word.Equls.size(), MaxEquls);
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::int32_t index = IndexOfId(word.Equls[k]);
+        if (index < 0) continue;
+        const TVocWord& equivalent = Vocabulary[static_cast<std::size_t>(index)];
+        if (equivalent.Score == HiddenScore) continue;
+        if (equivalent.Lang != Lang2Id && Lang2Id != UniversalLang) continue;
+        lines.push_back(equivalent.Word + " [ " + equivalent.Pron + " ]");
+    }
+    List2->SetLines(std::move(lines));
+}
+
+void TVocabularyForm::List1Click() {
+    ShowEquivalents();
+    HideWordBtn->setEnabled(true);
+    ModifyWordBtn->setEnabled(true);
+    // With "Show Hidden" the first list holds hidden words, which can be brought back.
+    if (ShowHiddenCheck->isChecked()) RefreshWordBtn->setEnabled(true);
+}
+
+void TVocabularyForm::List2Click() {
+    NotesMemo->Clear();
+    const int row = List2->ItemIndex();
+    if (row < 0) return;
+    // The word is the text before " [ " that ShowEquivalents put after it.
+    const std::string& line = List2->Line(row);
+    const std::size_t bracket = line.find('[');
+    const std::string text =
+        bracket == std::string::npos || bracket == 0 ? std::string() : line.substr(0, bracket - 1);
+    std::int32_t clickedId = 0;
+    const std::int32_t clicked = VocEngine::FindWord(text, Lang2Id, clickedId);
+    if (clicked < 0 || SelectedWord < 0 || SelectedWord >= WordCount) return;
+
+    const TVocWord& selected = Vocabulary[static_cast<std::size_t>(SelectedWord)];
+    const TVocWord& equivalent = Vocabulary[static_cast<std::size_t>(clicked)];
+    std::int32_t p = 0;
+    if (!FindEqu(selected.Equls, clickedId, p)) return;
+    const auto pos = static_cast<std::size_t>(p);
+    if (pos < selected.Notes.size() && !selected.Notes[pos].empty()) {
+        NotesMemo->SetLines({selected.Notes[pos]});
+        return;
+    }
+    // No note on the link to the equivalent: the note of the link back.
+    std::int32_t q = 0;
+    if (FindEqu(equivalent.Equls, selected.Id, q) &&
+        static_cast<std::size_t>(q) < equivalent.Notes.size() &&
+        !equivalent.Notes[static_cast<std::size_t>(q)].empty())
+        NotesMemo->SetLines({equivalent.Notes[static_cast<std::size_t>(q)]});
+}
+
+void TVocabularyForm::FindWordChange() {
+    const std::string s = S(FindWord->text());
+    const int count = List1->Count();
+    int start = 0;
+    bool found = false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        for (int row = start; row < count; ++row) {
+            const std::string& line = List1->Line(row);
+            if (i < line.size() && line[i] == s[i]) {
+                start = row;
+                found = true;
+                break;
+            }
+        }
+    }
+    if (found) List1->SetTopIndex(start);
+}
+
+void TVocabularyForm::ShowHiddenCheckClick() { RefreshWordPanels(); }
+
+// ---- The word buttons ----
+
+void TVocabularyForm::DisableWordButtons() {
+    HideWordBtn->setEnabled(false);
+    RefreshWordBtn->setEnabled(false);
+    ModifyWordBtn->setEnabled(false);
+}
+
+void TVocabularyForm::AddWordBtnClick() {
+    AddNew_Form->WordStrInput->clear();
+    AddNew_Form->PronuncStr->clear();
+    AddNew_Form->ShowWindow();
+}
+
+void TVocabularyForm::ModifyWordBtnClick() {
+    DisableWordButtons();
+    std::string line;
+    if (!SelectedLine(line)) return;  // nothing chosen: nothing to modify
+    std::string pron;
+    GetPron(line, LangIdOf(Lang1Text()), pron);
+    ModifyForm->IncludedWord->setText(Q(line));
+    ModifyForm->IncludedPron->setText(Q(pron));
+    ModifyForm->MLangBox->setCurrentText(Lang1->currentText());
+    ModifyForm->ShowWindow();
+}
+
+void TVocabularyForm::HideWordBtnClick() {
+    HiddenChanged = true;
+    DisableWordButtons();
+    std::string line;
+    if (SelectedLine(line)) HideWord(line, Lang1Id);
+}
+
+void TVocabularyForm::RefreshWordBtnClick() {
+    RefreshedChanged = true;
+    DisableWordButtons();
+    std::string line;
+    if (SelectedLine(line)) RefreshWord(line, Lang1Id);
+}
+
+void TVocabularyForm::CloseBtnClick() { CloseWindow(); }
+
+void TVocabularyForm::SetupBtnClick() { SetupForm->ShowModal(); }
+
+// ---- The Teacher page ----
+
+void TVocabularyForm::ShowSelection(const Teacher::TSelection& selection) {
+    if (selection.Chosen) AskedWord->setText(Q(selection.AskedWordText));
+    if (selection.EndReached) {
+        Platform::ShowMessage(Teacher::EndMessage);
+        NextWordBtn->setEnabled(false);
+    }
+}
+
+void TVocabularyForm::AskNextWord() { ShowSelection(Teacher::SelectNextWord()); }
+
+void TVocabularyForm::NextWordBtnClick() {
+    const std::string answer = Trim(S(InputQuery->text()));
+    if (answer.empty()) {
+        Platform::ShowMessage("You didn't type any character...!");
+        return;
+    }
+    const Teacher::TCheck check = Teacher::CheckAnswer(answer);
+    if (!check.Checked) {
+        Platform::ShowMessage(check.Message);
+    } else {
+        EqulsListForm->ShowCheck(check);
+        InputQuery->clear();
+        WordsList->addItem(Q(Teacher::AnswerLogLine(check)));
+    }
+    EqulsListForm->SetEqulsLines(Teacher::FillEqulsList());
+    AskNextWord();
+}
+
+void TVocabularyForm::InputQueryKeyDown(int key) {
+    // Also while the Next button is disabled.
+    if (key == Keys::Enter) NextWordBtnClick();
+}
+
+void TVocabularyForm::RSTteacherBtnClick() {
+    Teacher::ResetTeacher();
+    NextWordBtn->setEnabled(true);
+    WordsList->clear();
+}
+
+void TVocabularyForm::ClrTotScrClick() {
+    for (TVocWord& word : Vocabulary) word.Score = 0;
+    WordsList->clear();
+}

@@ -1,0 +1,227 @@
+#include "teacher/Teacher.h"
+
+#include <cstddef>
+
+#include "engine/VocEngine.h"
+#include "platform/Random.h"
+
+namespace Teacher {
+
+std::vector<std::int32_t> AskedList;
+std::int32_t CurrentWord = NoWord;
+std::vector<std::string> ExpectedAnswers;
+bool ScoreChanged = false;
+
+const char* const EndMessage = "All words had been asked!, maybe; It's depends on n-Treshold...";
+const char* const ExactResult = "It's OK My Baby!";
+const char* const NoEquivalentMessage = "No equivalent assigned to this word: ";
+
+namespace {
+
+using VocEngine::Vocabulary;
+using VocEngine::WordCount;
+
+// Position in the current word's Notes of each entry of ExpectedAnswers: links to ids that
+// no word carries are left out of the answers, and the notes must stay with their texts.
+std::vector<std::size_t> expectedNotePos;
+
+// The id and text of the word chosen last, so that a table replaced since (another
+// vocabulary file loaded) is not taken for the one whose answers are expected.
+std::int32_t askedId = 0;
+std::string askedText;
+
+// The indexes held by AskedList, kept beside it so that a draw is checked in constant time
+// however many words were asked. `marked` is how many entries of AskedList it reflects.
+std::vector<bool> askedMark;
+std::size_t marked = 0;
+
+void Mark(std::int32_t index) {
+    if (index < 0 || index == NoWord) return;
+    const auto i = static_cast<std::size_t>(index);
+    if (i >= askedMark.size()) askedMark.resize(i + 1, false);
+    askedMark[i] = true;
+}
+
+// Brings the marks in line with AskedList, also when it was emptied or grown elsewhere.
+void SyncMarks() {
+    if (AskedList.size() < marked) {
+        askedMark.assign(askedMark.size(), false);
+        marked = 0;
+    }
+    for (; marked < AskedList.size(); ++marked) Mark(AskedList[marked]);
+}
+
+bool Asked(std::int32_t index) {
+    const auto i = static_cast<std::size_t>(index);
+    return i < askedMark.size() && askedMark[i];
+}
+
+void FillExpectedAnswers(const VocEngine::TVocWord& word) {
+    ExpectedAnswers.clear();
+    expectedNotePos.clear();
+    for (std::size_t k = 0; k < word.Equls.size(); ++k) {
+        const std::int32_t index = VocEngine::IndexOfId(word.Equls[k]);
+        if (index < 0) continue;
+        ExpectedAnswers.push_back(Vocabulary[static_cast<std::size_t>(index)].Word);
+        expectedNotePos.push_back(k);
+    }
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+    std::string joined;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) joined += ", ";
+        joined += texts[i];
+    }
+    return joined;
+}
+
+}  // namespace
+
+bool AskingWord() {
+    if (CurrentWord < 0 || CurrentWord >= WordCount) return false;
+    const VocEngine::TVocWord& word = Vocabulary[static_cast<std::size_t>(CurrentWord)];
+    return word.Id == askedId && word.Word == askedText;
+}
+
+TSelection SelectNextWord() {
+    TSelection shown;
+    SyncMarks();
+    CurrentWord = NoWord;
+    AskedList.push_back(NoWord);
+    if (WordCount <= 0) {
+        SyncMarks();
+        return shown;
+    }
+
+    int best = VocEngine::HiddenScore;
+    int draws = 0;
+    int misses = 0;
+    while (draws < CandidateDraws && misses < MissThreshold) {
+        const std::int32_t r = Platform::RandomIndex(WordCount);
+        if (Asked(r)) {
+            ++misses;
+            continue;
+        }
+        const int score = Vocabulary[static_cast<std::size_t>(r)].Score;
+        if (score < best) {
+            CurrentWord = r;
+            best = score;
+        }
+        misses = 0;
+        ++draws;
+    }
+
+    if (CurrentWord != NoWord) {
+        const VocEngine::TVocWord& word = Vocabulary[static_cast<std::size_t>(CurrentWord)];
+        shown.Chosen = true;
+        shown.AskedWordText = word.Word;
+        askedId = word.Id;
+        askedText = word.Word;
+        FillExpectedAnswers(word);
+    }
+    AskedList.back() = CurrentWord;
+    SyncMarks();
+
+    if (misses >= WordCount) {
+        shown.EndReached = true;
+        CurrentWord = Ended;
+    }
+    return shown;
+}
+
+std::uint8_t MatchRatio(const std::string& answer, const std::string& expected) {
+    if (expected.empty()) return 0;
+    std::uint64_t count = 0;
+    for (std::size_t p = 0; p < expected.size() && p < answer.size(); ++p)
+        if (answer[p] == expected[p]) ++count;
+    const std::uint64_t num = count * 100;
+    const std::uint64_t den = expected.size();
+    std::uint64_t ratio = num / den;
+    const std::uint64_t twiceRest = 2 * (num % den);
+    if (twiceRest > den || (twiceRest == den && ratio % 2 == 1)) ++ratio;
+    return static_cast<std::uint8_t>(ratio);
+}
+
+TCheck CheckAnswer(const std::string& answer) {
+    TCheck check;
+    // With no word being asked (after the end message, after a selection that chose nothing,
+    // after a smaller vocabulary was loaded) there is nothing to compare with, and the word
+    // that CurrentWord may name is not the one whose answers are expected.
+    if (ExpectedAnswers.empty() || !AskingWord()) {
+        check.Message = NoEquivalentMessage + answer;
+        return check;
+    }
+
+    bool exact = false;
+    long long sum = 0;
+    for (const std::string& expected : ExpectedAnswers) {
+        if (expected == answer)
+            exact = true;
+        else
+            sum += MatchRatio(answer, expected);
+    }
+    check.Checked = true;
+    check.Exact = exact;
+    check.Average = static_cast<int>(sum / static_cast<long long>(ExpectedAnswers.size()));
+    check.Joined = Joined(ExpectedAnswers);
+    check.EqulsLines = FillEqulsList();
+
+    VocEngine::TVocWord& word = Vocabulary[static_cast<std::size_t>(CurrentWord)];
+    check.AskedWordText = word.Word;
+    if (exact) {
+        check.Result = ExactResult;
+        // A word hidden meanwhile stays hidden rather than wrapping round to a new word.
+        if (word.Score < VocEngine::HiddenScore) ++word.Score;
+        ScoreChanged = true;
+    } else {
+        check.Result = "Some errors, average ratio of succes: " + std::to_string(check.Average) + "%";
+    }
+    return check;
+}
+
+std::vector<std::string> FillEqulsList() {
+    std::vector<std::string> lines;
+    const VocEngine::TNotes* notes =
+        AskingWord() ? &Vocabulary[static_cast<std::size_t>(CurrentWord)].Notes : nullptr;
+    lines.reserve(ExpectedAnswers.size());
+    for (std::size_t i = 0; i < ExpectedAnswers.size(); ++i) {
+        std::string note;
+        const std::size_t pos = i < expectedNotePos.size() ? expectedNotePos[i] : i;
+        if (notes && pos < notes->size()) note = (*notes)[pos];
+        lines.push_back(ExpectedAnswers[i] + " (" + note + ")");
+    }
+    ExpectedAnswers.clear();
+    expectedNotePos.clear();
+    return lines;
+}
+
+std::string AnswerLogLine(const TCheck& check) {
+    int score = 0;
+    if (AskingWord()) score = Vocabulary[static_cast<std::size_t>(CurrentWord)].Score;
+    return check.AskedWordText + " [" + std::to_string(score) + "]  = " + check.Joined;
+}
+
+void ResetTeacher() {
+    AskedList.clear();
+    SyncMarks();
+}
+
+void HideAskedWord() {
+    if (AskingWord()) Vocabulary[static_cast<std::size_t>(CurrentWord)].Score = VocEngine::HiddenScore;
+}
+
+void ClearTeacher() {
+    AskedList.clear();
+    AskedList.shrink_to_fit();
+    askedMark.clear();
+    marked = 0;
+    CurrentWord = NoWord;
+    askedId = 0;
+    askedText.clear();
+    ExpectedAnswers.clear();
+    expectedNotePos.clear();
+    ScoreChanged = false;
+}
+
+}  // namespace Teacher

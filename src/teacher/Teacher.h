@@ -1,0 +1,78 @@
+#pragma once
+// The Teacher: picks the word to ask (low scores first, never a hidden word, never one asked
+// since the last reset), grades the learner's answer and keeps the scores.
+// Nothing here touches a widget: each operation returns what the Teacher page and the
+// equivalents window show, and the page applies it in the order the asking demands.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Teacher {
+
+// "No word" in AskedList and CurrentWord.
+constexpr std::int32_t NoWord = 2147483647;
+// CurrentWord after the end message.
+constexpr std::int32_t Ended = -1;
+
+constexpr int CandidateDraws = 20;  // fresh draws examined by one selection
+constexpr int MissThreshold = 40;   // consecutive draws of asked words that stop a selection
+
+// One entry per selection since the last reset: the chosen index, or NoWord.
+extern std::vector<std::int32_t> AskedList;
+extern std::int32_t CurrentWord;
+// The texts of the current word's equivalents, in Equls order.
+extern std::vector<std::string> ExpectedAnswers;
+// Set by every exact answer, never cleared while the program runs.
+extern bool ScoreChanged;
+
+extern const char* const EndMessage;
+extern const char* const ExactResult;
+extern const char* const NoEquivalentMessage;
+
+// What a selection shows.
+struct TSelection {
+    bool Chosen = false;      // AskedWordText goes into the asked-word label
+    std::string AskedWordText;
+    bool EndReached = false;  // then: the end message, and the Next button disabled
+};
+TSelection SelectNextWord();
+
+// What a check shows. With Checked false only Message is shown (in a message box); otherwise
+// the equivalents window gets EqulsLines, AskedWordText and Result and is shown modally,
+// after which the answer field is emptied and AnswerLogLine is appended to the log.
+struct TCheck {
+    bool Checked = false;
+    std::string Message;
+    std::vector<std::string> EqulsLines;
+    std::string AskedWordText;
+    std::string Result;
+    bool Exact = false;
+    int Average = 0;
+    std::string Joined;  // the expected texts separated by ", "
+};
+// `answer` is trimmed and not empty.
+TCheck CheckAnswer(const std::string& answer);
+
+// Share of the expected text's positions at which the answer has the same byte, in percent,
+// rounded half to even; 0 for an empty expected text.
+std::uint8_t MatchRatio(const std::string& answer, const std::string& expected);
+
+// The lines of the equivalents list, «text (note)»; empties ExpectedAnswers.
+std::vector<std::string> FillEqulsList();
+
+// The answer log's line for a check, with the word's score as it stands now.
+std::string AnswerLogLine(const TCheck& check);
+
+// Forgets the asked words. The page then enables the Next button and empties the log.
+void ResetTeacher();
+
+// Hides the word being asked (score 255); does nothing when no word is being asked.
+void HideAskedWord();
+
+// True while CurrentWord designates a word of the table.
+bool AskingWord();
+
+// Program start and end: the unit's state as at start.
+void ClearTeacher();
+
+}  // namespace Teacher

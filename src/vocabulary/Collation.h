@@ -1,0 +1,17 @@
+#pragma once
+// The order in which the word lists and language boxes show their lines, the order a learner
+// looks a word up in: letters compare without regard to case or accents (ä as a, Č as c), and
+// texts that are equal that way follow the code page's byte order ("Apple" before "apple",
+// "caj" before "čaj"). Every text has one place, so a sort is repeatable.
+#include <string>
+#include <vector>
+
+namespace Collation {
+
+// True when `a` comes before `b`.
+bool Less(const std::string& a, const std::string& b);
+
+// Sorts the lines in place.
+void Sort(std::vector<std::string>& lines);
+
+}  // namespace Collation

@@ -1,0 +1,342 @@
+// The Teacher as the quiz meets it: which word is asked, how an answer is graded, the scores.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/VocEngine.h"
+#include "platform/Random.h"
+#include "teacher/Teacher.h"
+
+namespace {
+
+using namespace VocEngine;
+
+class TeacherTest : public ::testing::Test {
+protected:
+    TeacherTest() {
+        ClearVocabulary();
+        Teacher::ClearTeacher();
+        Platform::SeedRandom(1234u);
+    }
+    ~TeacherTest() override {
+        ClearVocabulary();
+        Teacher::ClearTeacher();
+    }
+
+    // Adds a word with the given score; returns its index.
+    static std::int32_t Add(const std::string& text, std::uint8_t score = 0,
+                            std::uint8_t lang = 'E') {
+        std::int32_t id = 0;
+        const std::int32_t index = AddWord(text, lang, "", {}, id, {});
+        Vocabulary[static_cast<size_t>(index)].Score = score;
+        return index;
+    }
+    // Links `word` to its equivalents, each with its note.
+    static void Link(std::int32_t word, const std::vector<std::int32_t>& equivalents,
+                     const std::vector<std::string>& notes = {}) {
+        TEquls ids;
+        for (std::int32_t e : equivalents) ids.push_back(Vocabulary[static_cast<size_t>(e)].Id);
+        TNotes n = notes;
+        n.resize(ids.size());
+        AddEquls(word, ids, n);
+    }
+    // Selections until one chooses `word` (the word to ask in a test).
+    static Teacher::TSelection AskUntil(std::int32_t word) {
+        for (int i = 0; i < 1000; ++i) {
+            Teacher::TSelection s = Teacher::SelectNextWord();
+            if (s.Chosen && Teacher::CurrentWord == word) return s;
+        }
+        ADD_FAILURE() << "word " << word << " was never chosen";
+        return {};
+    }
+};
+
+TEST(MatchRatio, CountsEqualBytesAtEqualPositionsRoundingHalfToEven) {
+    struct Case {
+        const char* answer;
+        const char* expected;
+        int ratio;
+    };
+    const Case cases[] = {
+        {"dot", "dog", 67},         // 2 of 3
+        {"dot", "hound", 20},       // only the o lines up
+        {"House", "house", 80},     // case matters
+        {"dogs", "dog", 100},       // the answer's extra characters are ignored
+        {"d", "dog", 33},           // positions past the answer's end are misses
+        {"aXXXXXXX", "abcdefgh", 12},  // 1 of 8 = 12.5 -> 12
+        {"abcXXXXX", "abcdefgh", 38},  // 3 of 8 = 37.5 -> 38
+        {"xxxxx", "abcde", 0},
+        {"abc", "", 0},
+        {"\xE8" "aj", "\xE8" "aj", 100},  // bytes of the code page compare as they are
+        {"\xC8" "aj", "\xE8" "aj", 67},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Teacher::MatchRatio(c.answer, c.expected), c.ratio)
+            << c.answer << " against " << c.expected;
+    // Long texts: 999 of 1000 matching gives 100 (99.9 rounds up), 5 of 1000 gives 0 (0.5 -> 0).
+    std::string expected(1000, 'a');
+    std::string answer = expected;
+    answer[0] = 'b';
+    EXPECT_EQ(Teacher::MatchRatio(answer, expected), 100);
+    EXPECT_EQ(Teacher::MatchRatio(std::string(5, 'a'), expected), 0);
+    EXPECT_EQ(Teacher::MatchRatio(std::string(15, 'a'), expected), 2);  // 1.5 -> 2
+}
+
+TEST_F(TeacherTest, EmptyTableChoosesNothingAndSaysNothing) {
+    for (int i = 0; i < 3; ++i) {
+        const Teacher::TSelection s = Teacher::SelectNextWord();
+        EXPECT_FALSE(s.Chosen);
+        EXPECT_FALSE(s.EndReached);
+    }
+    EXPECT_EQ(Teacher::AskedList, std::vector<std::int32_t>(3, Teacher::NoWord));
+    EXPECT_EQ(Teacher::CurrentWord, Teacher::NoWord);
+}
+
+TEST_F(TeacherTest, OneVisibleWordIsAskedThenTheAskingEnds) {
+    // The one word there is, linked to itself so that it can be answered.
+    const std::int32_t only = Add("Haus", 0, 'G');
+    Link(only, {only});
+
+    const Teacher::TSelection first = Teacher::SelectNextWord();
+    ASSERT_TRUE(first.Chosen);
+    EXPECT_EQ(first.AskedWordText, "Haus");
+    EXPECT_FALSE(first.EndReached);
+    EXPECT_EQ(Teacher::CurrentWord, only);
+
+    const Teacher::TCheck check = Teacher::CheckAnswer("Haus");
+    ASSERT_TRUE(check.Checked);
+    EXPECT_TRUE(check.Exact);
+    EXPECT_TRUE(Teacher::FillEqulsList().empty());
+
+    const Teacher::TSelection second = Teacher::SelectNextWord();
+    EXPECT_TRUE(second.EndReached) << "the end message, and the Next button disabled";
+    EXPECT_FALSE(second.Chosen);
+    EXPECT_EQ(Teacher::CurrentWord, Teacher::Ended);
+    EXPECT_EQ(std::string(Teacher::EndMessage),
+              "All words had been asked!, maybe; It's depends on n-Treshold...");
+    EXPECT_EQ(Teacher::AskedList, (std::vector<std::int32_t>{only, Teacher::NoWord}));
+
+    // A check after the end reads and changes no word.
+    const Teacher::TCheck after = Teacher::CheckAnswer("Haus");
+    EXPECT_FALSE(after.Checked);
+    EXPECT_EQ(after.Message, "No equivalent assigned to this word: Haus");
+    EXPECT_EQ(Vocabulary[0].Score, 1);
+}
+
+TEST_F(TeacherTest, MoreThanFortyWordsAllAskedNeverEnd) {
+    for (int i = 0; i < 41; ++i) Link(Add("w" + std::to_string(i)), {0});
+    std::set<std::int32_t> asked;
+    std::string lastShown;
+    for (int i = 0; i < 3000; ++i) {
+        const Teacher::TSelection s = Teacher::SelectNextWord();
+        ASSERT_FALSE(s.EndReached) << "selection " << i;
+        if (s.Chosen) {
+            EXPECT_TRUE(asked.insert(Teacher::CurrentWord).second) << "asked twice before a reset";
+            lastShown = s.AskedWordText;
+        }
+    }
+    EXPECT_EQ(asked.size(), 41u);
+    // Everything asked: the selection chooses nothing, the display keeps the last word, and the
+    // answer is refused with the answer itself in the message.
+    const Teacher::TSelection s = Teacher::SelectNextWord();
+    EXPECT_FALSE(s.Chosen);
+    EXPECT_EQ(Teacher::CurrentWord, Teacher::NoWord);
+    const Teacher::TCheck check = Teacher::CheckAnswer("w3");
+    EXPECT_FALSE(check.Checked);
+    EXPECT_EQ(check.Message, "No equivalent assigned to this word: w3");
+    for (const TVocWord& w : Vocabulary) EXPECT_EQ(w.Score, 0);
+}
+
+TEST_F(TeacherTest, AllHiddenNeverChooses) {
+    for (int i = 0; i < 5; ++i) Add("h" + std::to_string(i), HiddenScore);
+    for (int i = 0; i < 200; ++i) {
+        const Teacher::TSelection s = Teacher::SelectNextWord();
+        ASSERT_FALSE(s.Chosen);
+        ASSERT_FALSE(s.EndReached);
+    }
+}
+
+TEST_F(TeacherTest, AWrongAnswerGivesTheAverageRatioAndKeepsTheScore) {
+    struct Case {
+        std::vector<std::string> expected;
+        const char* answer;
+        const char* result;
+    };
+    const Case cases[] = {
+        {{"dog", "hound"}, "dot", "Some errors, average ratio of succes: 43%"},
+        {{"house"}, "House", "Some errors, average ratio of succes: 80%"},
+        {{"dog"}, "dogs", "Some errors, average ratio of succes: 100%"},
+    };
+    for (const Case& c : cases) {
+        ClearVocabulary();
+        Teacher::ClearTeacher();
+        const std::int32_t word = Add("asked", 7);
+        std::vector<std::int32_t> equivalents;
+        for (const std::string& e : c.expected) equivalents.push_back(Add(e, HiddenScore));
+        Link(word, equivalents);
+        AskUntil(word);
+
+        const Teacher::TCheck check = Teacher::CheckAnswer(c.answer);
+        ASSERT_TRUE(check.Checked) << c.answer;
+        EXPECT_FALSE(check.Exact) << c.answer;
+        EXPECT_EQ(check.Result, c.result);
+        EXPECT_EQ(Vocabulary[static_cast<size_t>(word)].Score, 7);
+        EXPECT_FALSE(Teacher::ScoreChanged);
+        EXPECT_TRUE(Teacher::ExpectedAnswers.empty()) << "emptied by every check";
+    }
+}
+
+TEST_F(TeacherTest, AnExactAnswerForTheSecondOfThreeRaisesTheScore) {
+    const std::int32_t house = Add("house", 1);
+    const std::int32_t casa = Add("casa", HiddenScore, 'S');
+    const std::int32_t maison = Add("maison", HiddenScore, 'F');
+    const std::int32_t haus = Add("Haus", HiddenScore, 'G');
+    Link(house, {casa, maison, haus}, {"f.", "", "n."});
+    const Teacher::TSelection s = AskUntil(house);
+    EXPECT_EQ(s.AskedWordText, "house");
+    EXPECT_EQ(Teacher::ExpectedAnswers, (std::vector<std::string>{"casa", "maison", "Haus"}));
+
+    const Teacher::TCheck check = Teacher::CheckAnswer("maison");
+    ASSERT_TRUE(check.Checked);
+    EXPECT_TRUE(check.Exact);
+    EXPECT_EQ(check.Result, "It's OK My Baby!");
+    EXPECT_EQ(check.AskedWordText, "house");
+    EXPECT_EQ(check.EqulsLines, (std::vector<std::string>{"casa (f.)", "maison ()", "Haus (n.)"}));
+    EXPECT_EQ(Vocabulary[static_cast<size_t>(house)].Score, 2);
+    EXPECT_TRUE(Teacher::ScoreChanged);
+    EXPECT_EQ(Teacher::AnswerLogLine(check), "house [2]  = casa, maison, Haus");
+    // The Next command's own FillEqulsList finds nothing left and only empties the list.
+    EXPECT_TRUE(Teacher::FillEqulsList().empty());
+}
+
+TEST_F(TeacherTest, AnExactAnswerAt254HidesTheWordForGood) {
+    const std::int32_t word = Add("last", 254);
+    Link(word, {Add("letzte", HiddenScore)});
+    AskUntil(word);
+    const Teacher::TCheck check = Teacher::CheckAnswer("letzte");
+    EXPECT_TRUE(check.Exact);
+    EXPECT_EQ(Vocabulary[static_cast<size_t>(word)].Score, 255);
+    EXPECT_EQ(Teacher::AnswerLogLine(check), "last [255]  = letzte");
+    Teacher::ResetTeacher();
+    for (int i = 0; i < 100; ++i) EXPECT_FALSE(Teacher::SelectNextWord().Chosen);
+}
+
+TEST_F(TeacherTest, HidingTheAskedWordLeavesScoreChangedAlone) {
+    const std::int32_t word = Add("cat", 3);
+    Link(word, {Add("Katze", HiddenScore)});
+    AskUntil(word);
+    const Teacher::TCheck check = Teacher::CheckAnswer("Katz");
+    ASSERT_TRUE(check.Checked);
+    Teacher::HideAskedWord();  // "&OK" with "Don't ask me again (HIDE)" ticked
+    EXPECT_EQ(Vocabulary[static_cast<size_t>(word)].Score, 255);
+    EXPECT_EQ(Teacher::AnswerLogLine(check), "cat [255]  = Katze");
+    EXPECT_FALSE(Teacher::ScoreChanged);
+}
+
+TEST_F(TeacherTest, AWordWithoutEquivalentsIsRefusedWithTheAnswer) {
+    const std::int32_t word = Add("lonely");
+    AskUntil(word);
+    const Teacher::TCheck check = Teacher::CheckAnswer("einsam");
+    EXPECT_FALSE(check.Checked);
+    EXPECT_EQ(check.Message, "No equivalent assigned to this word: einsam");
+    EXPECT_EQ(Vocabulary[static_cast<size_t>(word)].Score, 0);
+}
+
+TEST_F(TeacherTest, AnIdNoWordCarriesIsNoAnswerAndNotesStayWithTheirTexts) {
+    const std::int32_t word = Add("tree", 0);
+    const std::int32_t baum = Add("Baum", HiddenScore, 'G');
+    Vocabulary[static_cast<size_t>(word)].Equls = {999, Vocabulary[static_cast<size_t>(baum)].Id};
+    Vocabulary[static_cast<size_t>(word)].Notes = {"gone", "m."};
+    AskUntil(word);
+    EXPECT_EQ(Teacher::ExpectedAnswers, std::vector<std::string>{"Baum"});
+    const Teacher::TCheck check = Teacher::CheckAnswer("Baum");
+    EXPECT_TRUE(check.Exact);
+    EXPECT_EQ(check.EqulsLines, std::vector<std::string>{"Baum (m.)"});
+}
+
+TEST_F(TeacherTest, NotesShorterThanEqulsShowEmptyNotes) {
+    const std::int32_t word = Add("sun", 0);
+    Link(word, {Add("Sonne", HiddenScore), Add("sol", HiddenScore)});
+    Vocabulary[static_cast<size_t>(word)].Notes = {"f."};
+    AskUntil(word);
+    const Teacher::TCheck check = Teacher::CheckAnswer("x");
+    EXPECT_EQ(check.EqulsLines, (std::vector<std::string>{"Sonne (f.)", "sol ()"}));
+}
+
+TEST_F(TeacherTest, AnotherTableLoadedMeanwhileIsNeitherReadNorChanged) {
+    const std::int32_t word = Add("moon", 0);
+    Link(word, {Add("Mond", HiddenScore)});
+    AskUntil(word);
+    // Another vocabulary file: the same index now holds another word, under the same id.
+    ClearVocabulary();
+    Add("other", 4);
+    Add("Mond", 4);
+    const Teacher::TCheck check = Teacher::CheckAnswer("Mond");
+    EXPECT_FALSE(check.Checked);
+    EXPECT_EQ(check.Message, "No equivalent assigned to this word: Mond");
+    EXPECT_EQ(Vocabulary[0].Score, 4);
+    Teacher::HideAskedWord();
+    EXPECT_EQ(Vocabulary[0].Score, 4);
+    // The Next command's FillEqulsList still empties the answers of the old word.
+    EXPECT_EQ(Teacher::FillEqulsList(), std::vector<std::string>{"Mond ()"});
+    EXPECT_TRUE(Teacher::ExpectedAnswers.empty());
+}
+
+TEST_F(TeacherTest, AskedWordsComeBackOnlyAfterAReset) {
+    for (int i = 0; i < 3; ++i) Add("w" + std::to_string(i));
+    std::set<std::int32_t> asked;
+    for (int i = 0; i < 50 && asked.size() < 3; ++i)
+        if (Teacher::SelectNextWord().Chosen) asked.insert(Teacher::CurrentWord);
+    ASSERT_EQ(asked.size(), 3u);
+    bool ended = false;
+    for (int i = 0; i < 20 && !ended; ++i) {
+        const Teacher::TSelection s = Teacher::SelectNextWord();
+        EXPECT_FALSE(s.Chosen);
+        ended = s.EndReached;
+    }
+    EXPECT_TRUE(ended) << "3 words, 40 misses: the end message";
+
+    Teacher::ResetTeacher();
+    EXPECT_TRUE(Teacher::AskedList.empty());
+    const Teacher::TSelection s = Teacher::SelectNextWord();
+    EXPECT_TRUE(s.Chosen);
+    EXPECT_FALSE(s.EndReached);
+}
+
+TEST_F(TeacherTest, ALowerScoreIsAskedFirst) {
+    // Half the words at score 0, half at 9, interleaved; the first question after each reset
+    // is a score-0 word unless all 20 draws missed them (1 in a million), and the score-0
+    // words are all reached over many runs (the draws are uniform).
+    for (int i = 0; i < 100; ++i) Add("w" + std::to_string(i), i % 2 == 0 ? 0 : 9);
+    std::set<std::int32_t> first;
+    int lowFirst = 0;
+    const int runs = 2000;
+    for (int run = 0; run < runs; ++run) {
+        Teacher::ResetTeacher();
+        ASSERT_TRUE(Teacher::SelectNextWord().Chosen);
+        if (Vocabulary[static_cast<size_t>(Teacher::CurrentWord)].Score == 0) ++lowFirst;
+        first.insert(Teacher::CurrentWord);
+    }
+    EXPECT_GE(lowFirst, runs - 1);
+    EXPECT_EQ(first.size(), 50u) << "every score-0 word is sometimes first";
+
+    // Ten questions in a row without reset: the score-0 words come before the others while
+    // enough of them are left to be drawn.
+    Teacher::ResetTeacher();
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(Teacher::SelectNextWord().Chosen);
+        EXPECT_EQ(Vocabulary[static_cast<size_t>(Teacher::CurrentWord)].Score, 0);
+    }
+}
+
+TEST_F(TeacherTest, ResetForgetsTheAskedButKeepsTheWordOnDisplay) {
+    const std::int32_t word = Add("rain", 0);
+    Link(word, {Add("Regen", HiddenScore)});
+    AskUntil(word);
+    Teacher::ResetTeacher();
+    EXPECT_TRUE(Teacher::AskedList.empty());
+    EXPECT_EQ(Teacher::CurrentWord, word);
+    EXPECT_TRUE(Teacher::CheckAnswer("Regen").Exact) << "the word on display can be answered";
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+// "My Vocabulary" as the learner browses it: the two languages, the word lists, the notes,
+// the search, hiding and bringing back words, and the questions on closing.
+#include <QCheckBox>
+#include <QRadioButton>
+
+#include "platform/Controls.h"
+#include "vocabulary/vocabulary_fixture.h"
+
+namespace {
+
+using namespace VocabularyTest;
+using VocEngine::Vocabulary;
+
+class VocabularyWindow : public VocabularyFixture {
+protected:
+    void SetUp() override {
+        WriteFiles(Words(), "English", "German", 1);
+        StartProgram();
+        ShowVocabulary();
+        ASSERT_TRUE(VocabularyForm->isVisible());
+        f = VocabularyForm;
+    }
+    void TearDown() override {
+        if (f->isVisible()) f->hide();
+    }
+
+    // house links to Haus with a note of its own, to casa whose note is on the link back, and
+    // to a hidden German word; "old" is a hidden English word.
+    static std::vector<Word> Words() {
+        return {
+            {"house", "haus", 1, English, 0, {{2, "das Haus"}, {3, ""}, {4, ""}}},
+            {"Haus", "", 2, German, 0, {{1, "other way"}}},
+            {"casa", "kasa", 3, Spanish, 0, {{1, "f."}}},
+            {"Geb\xE4ude", "", 4, German, 255, {{1, ""}}},
+            {"old", "", 5, English, 255, {}},
+            {"car", "", 6, English, 0, {}},
+            {"apple", "", 7, English, 0, {}},
+            {"cab", "", 8, English, 0, {}},
+            {"banana", "", 9, English, 0, {}},
+            {"Apfel", "", 10, German, 0, {}},
+        };
+    }
+
+    std::string Memo() const {
+        const auto lines = f->NotesMemo->Lines();
+        std::string text;
+        for (const auto& l : lines) text += l;
+        return text;
+    }
+
+    TVocabularyForm* f = nullptr;
+};
+
+TEST_F(VocabularyWindow, ShowsTheStoredLanguagesAndTheirWordsSorted) {
+    EXPECT_EQ(f->TabbedVocabulary->currentIndex(), 1);
+    EXPECT_EQ(f->Lang1->currentText(), "English");
+    EXPECT_EQ(f->Lang2->currentText(), "German");
+    EXPECT_EQ(f->Lang1Id, English);
+    EXPECT_EQ(f->Lang2Id, German);
+    EXPECT_EQ(Lines(f->List1), (std::vector<std::string>{"apple", "banana", "cab", "car", "house"}));
+    EXPECT_EQ(Lines(f->List2), (std::vector<std::string>{"Apfel", "Haus"}));
+    QStringList items;
+    for (int i = 0; i < f->Lang1->count(); ++i) items << f->Lang1->itemText(i);
+    EXPECT_EQ(items, (QStringList{"English", "German", "Spanish", "UNI"}));
+    EXPECT_FALSE(f->ModifyWordBtn->isEnabled());
+    EXPECT_FALSE(f->HideWordBtn->isEnabled());
+    EXPECT_FALSE(f->RefreshWordBtn->isEnabled());
+    EXPECT_EQ(f->Label1->text().size(), 1) << "the arrow between the lists";
+}
+
+TEST_F(VocabularyWindow, AChosenWordShowsItsEquivalentsAndTheNotesOfEitherLink) {
+    f->AutoSwapCheck->setChecked(false);
+    ClickLine(f->List1, "house");
+    EXPECT_EQ(Lines(f->List2), std::vector<std::string>{"Haus [  ]"}) << "hidden Gebäude left out";
+    EXPECT_TRUE(f->ModifyWordBtn->isEnabled());
+    EXPECT_TRUE(f->HideWordBtn->isEnabled());
+    EXPECT_FALSE(f->RefreshWordBtn->isEnabled()) << "only while Show Hidden is ticked";
+    ClickLine(f->List2, "Haus [  ]");
+    EXPECT_EQ(Memo(), "das Haus") << "the note of the link from house";
+
+    ChooseLanguage(f->Lang2, "Spanish");
+    ClickLine(f->List1, "house");
+    EXPECT_EQ(Lines(f->List2), std::vector<std::string>{"casa [ kasa ]"});
+    ClickLine(f->List2, "casa [ kasa ]");
+    EXPECT_EQ(Memo(), "f.") << "no note from house: the note of the link back";
+
+    // After a refill the lines carry no brackets: no note.
+    ChooseLanguage(f->Lang2, "German");
+    ClickLine(f->List2, "Haus");
+    EXPECT_EQ(Memo(), "");
+}
+
+TEST_F(VocabularyWindow, TheUniversalLanguageStandsForEveryLanguage) {
+    f->AutoSwapCheck->setChecked(false);
+    ChooseLanguage(f->Lang1, "UNI");
+    EXPECT_EQ(f->Lang1Id, Universal);
+    EXPECT_EQ(Lines(f->List1), (std::vector<std::string>{"Apfel", "apple", "banana", "cab", "car",
+                                                         "casa", "Haus", "house"}));
+    QTest::mouseClick(f->ShowHiddenCheck, Qt::LeftButton);
+    EXPECT_EQ(Lines(f->List1), (std::vector<std::string>{"Geb\xE4ude", "old"}));
+    EXPECT_EQ(Lines(f->List2), (std::vector<std::string>{"Apfel", "Haus"})) << "not hidden ones";
+    QTest::mouseClick(f->ShowHiddenCheck, Qt::LeftButton);
+
+    ChooseLanguage(f->Lang1, "English");
+    ChooseLanguage(f->Lang2, "UNI");
+    EXPECT_EQ(Lines(f->List2), (std::vector<std::string>{"Apfel", "apple", "banana", "cab", "car",
+                                                         "casa", "Haus", "house"}));
+    ClickLine(f->List1, "house");
+    EXPECT_EQ(Lines(f->List2), (std::vector<std::string>{"casa [ kasa ]", "Haus [  ]"}));
+    EXPECT_EQ(f->TrasDirectionItems[0]->text(), "EnglishtoUNI");
+}
+
+TEST_F(VocabularyWindow, AutoSwapSwapsAndTheNextShowingHasOneLanguageTwice) {
+    ChooseLanguage(f->Lang1, "German");  // the second box's language: no ATTENTION box
+    EXPECT_EQ(f->Lang1->currentText(), "German");
+    EXPECT_EQ(f->Lang2->currentText(), "English");
+    EXPECT_EQ(Lines(f->List1), (std::vector<std::string>{"Apfel", "Haus"}));
+    EXPECT_EQ(Lines(f->List2), (std::vector<std::string>{"apple", "banana", "cab", "car", "house"}));
+    EXPECT_EQ(f->TrasDirectionItems[0]->text(), "GermantoEnglish");
+    EXPECT_EQ(VocEngine::VocSettings.Lang1Name(), "German");
+    EXPECT_EQ(VocEngine::VocSettings.Lang2Name(), "German") << "the swapped box is not stored";
+
+    PressKey(f->List1, Qt::Key_Escape);
+    ShowVocabulary();  // no box on showing
+    EXPECT_EQ(f->Lang1->currentText(), "German");
+    EXPECT_EQ(f->Lang2->currentText(), "German");
+
+    // The first box holds the stored second language already: nothing to swap.
+    ChooseLanguage(f->Lang2, "Spanish");
+    EXPECT_EQ(f->Lang1->currentText(), "German");
+    EXPECT_EQ(f->Lang2->currentText(), "Spanish");
+}
+
+TEST_F(VocabularyWindow, EqualLanguagesWithoutAutoSwapRaiseTheAttentionBox) {
+    QTest::mouseClick(f->AutoSwapCheck, Qt::LeftButton);
+    ASSERT_FALSE(f->AutoSwapCheck->isChecked());
+    user.ExpectInformation("ATTENTION:\rEquivalent LANGUAGAES!");
+    ChooseLanguage(f->Lang1, "German");
+    EXPECT_EQ(f->Lang2->currentText(), "German");
+    EXPECT_EQ(Lines(f->List1), Lines(f->List2));
+}
+
+TEST_F(VocabularyWindow, SettingTheLanguagesFromTheProgramRunsNoHandler) {
+    // FillLanguageBoxes (as the setup dialog calls it) empties the texts quietly.
+    f->FillLanguageBoxes();
+    EXPECT_TRUE(f->Lang1->currentText().isEmpty());
+    EXPECT_TRUE(f->Lang2->currentText().isEmpty());
+    EXPECT_EQ(f->Lang1Id, English) << "left as it was";
+    EXPECT_EQ(VocEngine::VocSettings.Lang1Name(), "English");
+    EXPECT_EQ(Lines(f->List1).size(), 5u);
+}
+
+TEST_F(VocabularyWindow, TheSearchScrollsToTheFirstLineMatchingEachTypedCharacter) {
+    // Enough words after "car" for the list to scroll.
+    std::int32_t id = 0;
+    for (int i = 0; i < 60; ++i)
+        VocEngine::AddWord("word" + std::to_string(100 + i), English, "", {}, id, {});
+    f->RefreshWordPanels();
+    struct Case {
+        const char* typed;
+        const char* top;
+    };
+    const Case cases[] = {{"c", "cab"}, {"ca", "cab"}, {"cr", "cab"}, {"car", "car"},
+                          {"b", "banana"}, {"w", "word100"}, {"word13", "word130"}, {"wor13", "word100"},
+                          {"C", "apple"}};
+    for (const Case& c : cases) {
+        f->List1->SetTopIndex(0);
+        f->FindWord->clear();
+        QTest::keyClicks(f->FindWord, QString::fromLatin1(c.typed));
+        EXPECT_EQ(f->List1->Line(f->List1->TopIndex()), c.top) << c.typed;
+        EXPECT_EQ(f->List1->ItemIndex(), -1) << "the search selects nothing";
+    }
+}
+
+TEST_F(VocabularyWindow, HideAsksOnClosingOnceAndNoKeepsTheFile) {
+    const std::string before = WorkFile("words.voc");
+    ClickLine(f->List1, "apple");
+    QTest::mouseClick(f->HideWordBtn, Qt::LeftButton);
+    EXPECT_EQ(Vocabulary[6].Score, 255);
+    EXPECT_FALSE(f->HideWordBtn->isEnabled());
+    EXPECT_FALSE(f->ModifyWordBtn->isEnabled());
+    EXPECT_EQ(Lines(f->List1).front(), "apple") << "listed until the next refill";
+
+    user.ExpectQuestion("You've hide some words, do you want to save changes?", false);
+    f->CloseBtn->click();
+    EXPECT_FALSE(f->isVisible());
+    ShowVocabulary();
+    f->CloseBtn->click();  // the flag was cleared: no question
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(WorkFile("words.voc"), before);
+}
+
+TEST_F(VocabularyWindow, RefreshBringsAHiddenWordBackAtFiveAndYesSavesIt) {
+    QTest::mouseClick(f->ShowHiddenCheck, Qt::LeftButton);
+    EXPECT_EQ(Lines(f->List1), std::vector<std::string>{"old"});
+    ClickLine(f->List1, "old");
+    ASSERT_TRUE(f->RefreshWordBtn->isEnabled());
+    QTest::mouseClick(f->RefreshWordBtn, Qt::LeftButton);
+    EXPECT_EQ(Vocabulary[4].Score, 5);
+    EXPECT_FALSE(f->RefreshWordBtn->isEnabled());
+
+    user.ExpectQuestion("You've refreshed some words, do you want to save changes?", true);
+    PressKey(f->FindWord, Qt::Key_Escape);
+    std::vector<Word> saved = Words();
+    saved[4].score = 5;
+    EXPECT_EQ(WorkFile("words.voc"), VocabularyFile(saved));
+}
+
+TEST_F(VocabularyWindow, TheQuestionsComeInTheirOrderOneBoxEach) {
+    ClickLine(f->List1, "apple");
+    f->HideWordBtn->click();
+    QTest::mouseClick(f->ShowHiddenCheck, Qt::LeftButton);
+    ClickLine(f->List1, "old");
+    f->RefreshWordBtn->click();
+    user.ExpectQuestion("You've hide some words, do you want to save changes?", true)
+        .ExpectQuestion("You've refreshed some words, do you want to save changes?", false);
+    f->CloseBtn->click();
+    std::vector<Word> saved = Words();
+    saved[6].score = 255;
+    saved[4].score = 5;
+    EXPECT_EQ(WorkFile("words.voc"), VocabularyFile(saved)) << "written at the first Yes";
+}
+
+TEST_F(VocabularyWindow, WordButtonsWithNoLineSelectedChangeNoWord) {
+    ClickLine(f->List1, "apple");
+    // A refill loses the selection but leaves the buttons enabled.
+    QTest::mouseClick(f->ShowHiddenCheck, Qt::LeftButton);
+    QTest::mouseClick(f->ShowHiddenCheck, Qt::LeftButton);
+    ASSERT_TRUE(f->HideWordBtn->isEnabled());
+    ASSERT_EQ(f->List1->ItemIndex(), -1);
+    f->HideWordBtn->click();
+    EXPECT_FALSE(f->HideWordBtn->isEnabled());
+    for (const auto& w : Vocabulary) EXPECT_EQ(w.Score, w.Word == "old" || w.Word == "Geb\xE4ude" ? 255 : 0);
+
+    ClickLine(f->List1, "apple");
+    QTest::mouseClick(f->ShowHiddenCheck, Qt::LeftButton);
+    f->ModifyWordBtn->click();
+    EXPECT_FALSE(f->ModifyWordBtn->isEnabled());
+
+    // The flag of Hide was set all the same.
+    user.ExpectQuestion("You've hide some words, do you want to save changes?", false);
+    f->CloseBtn->click();
+}
+
+TEST_F(VocabularyWindow, LooksAsDesigned) {
+    EXPECT_EQ(f->AddWordBtn->text(), "&Add...");
+    EXPECT_EQ(f->ModifyWordBtn->text(), "Modify...");
+    EXPECT_EQ(f->HideWordBtn->text(), "&Hide...");
+    EXPECT_EQ(f->RefreshWordBtn->text(), "Refresh...");
+    EXPECT_EQ(f->CloseBtn->text(), "&Close");
+    EXPECT_EQ(f->SetupBtn->text(), "Setup");
+    EXPECT_EQ(f->LabelFindWord->text(), "Find word :");
+    EXPECT_EQ(f->ShowHiddenCheck->text(), "Show Hidden");
+    EXPECT_EQ(f->AutoSwapCheck->text(), "AutoSwap");
+    EXPECT_TRUE(f->AutoSwapCheck->isChecked());
+    EXPECT_EQ(f->CloseBtn->geometry(), QRect(384, 368, 81, 25));
+    EXPECT_EQ(f->List1->geometry(), QRect(16, 32, 177, 265));
+    EXPECT_EQ(f->List2->geometry(), QRect(248, 32, 193, 193));
+    EXPECT_EQ(f->NotesMemo->geometry(), QRect(248, 232, 193, 49));
+    EXPECT_EQ(f->SetupBtn->geometry(), QRect(380, 305, 75, 25));
+    for (QWidget* w : f->findChildren<QWidget*>()) {
+        if (w->parentWidget() != f->Bevel1->parentWidget()) continue;
+        EXPECT_FALSE(w->objectName().isEmpty()) << w->metaObject()->className();
+    }
+}
+
+}  // namespace
