@@ -45,7 +45,8 @@ using namespace VocEngine;
 using Summary::TRow;
 using Summary::TUnit;
 
-constexpr std::int32_t Sizes[] = {1000, 10000, 100000, 1000000};
+constexpr std::int32_t AllSizes[] = {1000, 10000, 100000, 1000000};
+std::vector<std::int32_t> Sizes(std::begin(AllSizes), std::end(AllSizes));
 constexpr std::int32_t Largest = 1000000;
 constexpr int AskedBefore = 10000;
 
@@ -557,8 +558,9 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
         rows.push_back(row);
     }
     const TTarget fiveTimes = {"< 5x file", [](double v, double plain) { return v < 5 * plain; }};
-    const TProbeFigures& big = starts->Loads.at(Largest);
-    if (big.Ok && big.Medians.count("peak_kib")) {
+    const auto largest = starts->Loads.find(Largest);
+    if (largest != starts->Loads.end() && largest->second.Ok && largest->second.Medians.count("peak_kib")) {
+        const TProbeFigures& big = largest->second;
         const double file = static_cast<double>(sizes[Largest].FileBytes);
         const double base = big.Medians.at("rss_before_kib") * 1024.0;
         TRow peak = MakeRow("memory of a load: peak during it", Largest, TUnit::Memory,
@@ -605,6 +607,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-probes") == 0) {
             probes = false;
+            continue;
+        }
+        if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
+            Sizes.clear();
+            std::istringstream list(argv[i] + 8);
+            std::string size;
+            while (std::getline(list, size, ',')) Sizes.push_back(std::stoi(size));
             continue;
         }
         if (std::strncmp(argv[i], "--benchmark_enable_random_interleaving", 38) == 0) interleaving = true;

@@ -1,7 +1,8 @@
 // The vocabulary file: a 15-byte header, then one tagged record per word. The reader parses
-// straight from the one buffer the file was read into; the writer builds the whole file in
-// one string and replaces the file once.
+// straight from the one buffer the file was read into; the writer makes the file's bytes in
+// pieces as the file takes them and replaces the file once.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -9,6 +10,7 @@
 #include "engine/VocEngine.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Memory.h"
 
 namespace VocEngine {
 namespace {
@@ -174,23 +176,36 @@ std::size_t CountRecords(const Byte* p, const Byte* end) {
 
 // ---- Writing ----
 
-// The capital hex form of the value taken as unsigned 32-bit, without leading zeros.
-void AppendHex(std::string& out, std::int32_t value) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    auto v = static_cast<std::uint32_t>(value);
-    char text[8];
-    int n = 0;
-    do {
-        text[7 - n++] = Digits[v & 15u];
-        v >>= 4;
-    } while (v != 0);
-    out.append(text + 8 - n, static_cast<std::size_t>(n));
+// The writer puts bytes at a cursor into room reserved whole in advance (RecordRoom gives the
+// most a record can take), which is several times faster than growing a string byte by byte.
+
+char* PutByte(char* at, std::uint8_t byte) {
+    *at = static_cast<char>(byte);
+    return at + 1;
 }
 
-void AppendScore(std::string& out, std::uint8_t score) {
+char* PutText(char* at, const std::string& text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+// The capital hex form of the value taken as unsigned 32-bit, without leading zeros.
+char* PutHex(char* at, std::int32_t value) {
     static constexpr char Digits[] = "0123456789ABCDEF";
-    out.push_back(Digits[score >> 4]);
-    out.push_back(Digits[score & 15]);
+    auto v = static_cast<std::uint32_t>(value);
+    const int digits = (32 - std::countl_zero(v | 1u) + 3) / 4;
+    for (int i = digits - 1; i >= 0; --i) {
+        at[i] = Digits[v & 15u];
+        v >>= 4;
+    }
+    return at + digits;
+}
+
+char* PutScore(char* at, std::uint8_t score) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    at[0] = Digits[score >> 4];
+    at[1] = Digits[score & 15];
+    return at + 2;
 }
 
 // The most bytes WriteWord can produce for a word.
@@ -201,30 +216,31 @@ std::size_t RecordRoom(const TVocWord& w) {
     return room;
 }
 
-void WriteWord(std::string& out, const TVocWord& w) {
-    out.push_back(static_cast<char>(TagRecord));
-    out.push_back(static_cast<char>(TagWord));
-    out += w.Word;
+char* WriteWord(char* at, const TVocWord& w) {
+    at = PutByte(at, TagRecord);
+    at = PutByte(at, TagWord);
+    at = PutText(at, w.Word);
     if (!w.Pron.empty()) {
-        out.push_back(static_cast<char>(TagPron));
-        out += w.Pron;
+        at = PutByte(at, TagPron);
+        at = PutText(at, w.Pron);
     }
-    out.push_back(static_cast<char>(TagId));
-    AppendHex(out, w.Id);
-    out.push_back(static_cast<char>(TagLang));
-    out.push_back(static_cast<char>(w.Lang));
-    out.push_back(static_cast<char>(TagScore));
-    AppendScore(out, w.Score);
+    at = PutByte(at, TagId);
+    at = PutHex(at, w.Id);
+    at = PutByte(at, TagLang);
+    at = PutByte(at, w.Lang);
+    at = PutByte(at, TagScore);
+    at = PutScore(at, w.Score);
     for (std::size_t k = 0; k < w.Equls.size(); ++k) {
-        out.push_back(static_cast<char>(TagEqu));
-        AppendHex(out, w.Equls[k]);
+        at = PutByte(at, TagEqu);
+        at = PutHex(at, w.Equls[k]);
         const std::string& note = NoteOf(w, k);
         if (!note.empty()) {
-            out.push_back(static_cast<char>(TagNote));
-            out += note;
+            at = PutByte(at, TagNote);
+            at = PutText(at, note);
         }
     }
-    if (!w.Equls.empty()) out.push_back(static_cast<char>(RecordEnd));
+    if (!w.Equls.empty()) at = PutByte(at, RecordEnd);
+    return at;
 }
 
 // The words of a file's bytes, and the id NextFreeId would give for them.
@@ -235,7 +251,11 @@ bool ParseFile(std::string_view bytes, TVocabulary& words, std::int32_t& nextFre
     const Byte* p = data + Header.size();
     const std::size_t n = CountRecords(p, end);
     TVocabulary fresh;
-    fresh.reserve(n);
+    // Room for the words added in the session to come, so that the first of them does not
+    // move the whole table; memory that is not used is never touched.
+    const std::size_t capacity = n + n / 16 + 16;
+    fresh.reserve(capacity);
+    Platform::PreferLargePages(fresh.data(), capacity * sizeof(TVocWord));
     Scratch scratch;
     const Byte* begin = nullptr;
     const Byte* stop = nullptr;
@@ -264,6 +284,29 @@ std::size_t WordsToSave() {
     return std::min(Vocabulary.size(), static_cast<std::size_t>(std::max(WordCount, 0)));
 }
 
+// Makes the file's bytes in pieces of up to a mebibyte (or one record, when a record is
+// bigger) and hands each to `write`, in order: a save then needs no buffer the size of the
+// file, and the one it uses stays in the cache. Stops with false as soon as `write` does.
+template <class Write>
+bool WritePieces(Write&& write) {
+    constexpr std::size_t PieceSize = std::size_t{1} << 20;
+    const std::size_t count = WordsToSave();
+    // About what a small vocabulary needs, so that it is not given a whole mebibyte.
+    std::string piece(std::min(PieceSize, Header.size() + count * 64), '\0');
+    std::size_t used = static_cast<std::size_t>(std::copy(Header.begin(), Header.end(), piece.data()) - piece.data());
+    for (std::size_t i = 0; i < count; ++i) {
+        const TVocWord& word = Vocabulary[i];
+        const std::size_t room = RecordRoom(word);
+        if (used + room > piece.size()) {
+            if (!write(std::string_view(piece.data(), used))) return false;
+            used = 0;
+            if (room > piece.size()) piece.resize(room);
+        }
+        used = static_cast<std::size_t>(WriteWord(piece.data() + used, word) - piece.data());
+    }
+    return used == 0 || write(std::string_view(piece.data(), used));
+}
+
 }  // namespace
 
 bool ParseVocabulary(std::string_view bytes, TVocabulary& words) {
@@ -277,8 +320,11 @@ std::string VocabularyBytes() {
     for (std::size_t i = 0; i < count; ++i) room += RecordRoom(Vocabulary[i]);
     std::string out;
     out.reserve(room);
-    out.append(Header);
-    for (std::size_t i = 0; i < count; ++i) WriteWord(out, Vocabulary[i]);
+    Platform::PreferLargePages(out.data(), room);
+    WritePieces([&out](std::string_view piece) {
+        out.append(piece);
+        return true;
+    });
     return out;
 }
 
@@ -309,8 +355,8 @@ void LoadVocabulary() {
 
 void SaveVocabulary() {
     try {
-        const std::string bytes = VocabularyBytes();
-        if (Platform::ReplaceFile(VocSettings.VocFileName(), bytes)) return;
+        const auto produce = [](const Platform::WritePieceFn& write) { return WritePieces(write); };
+        if (Platform::ReplaceFileWith(VocSettings.VocFileName(), produce)) return;
     } catch (const std::bad_alloc&) {
     }
     Platform::ShowMessage("Voc. file can't be created");

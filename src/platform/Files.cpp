@@ -12,6 +12,7 @@
 #include <QSaveFile>
 
 #include "platform/CodePage.h"
+#include "platform/Memory.h"
 
 namespace Platform {
 namespace {
@@ -20,9 +21,7 @@ void SetError(std::string* error, const QString& text) {
     if (error) *error = CodePage::FromUnicode(text);
 }
 
-// Qt's commit() alone can report success for a cut file (a failed last flush) and ignores
-// sync errors, so each step is checked here and any failure cancels the save.
-bool WriteAll(QSaveFile& file, std::string_view bytes) {
+bool WritePiece(QSaveFile& file, std::string_view bytes) {
     const char* data = bytes.data();
     qint64 left = static_cast<qint64>(bytes.size());
     while (left > 0) {
@@ -31,7 +30,7 @@ bool WriteAll(QSaveFile& file, std::string_view bytes) {
         data += n;
         left -= n;
     }
-    return file.flush() && file.error() == QFileDevice::NoError;
+    return true;
 }
 
 bool SyncDirectoryOf(const QString& path) {
@@ -57,6 +56,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* err
     std::string data;
     const qint64 size = file.size();
     if (size > 0) data.reserve(static_cast<size_t>(size));
+    PreferLargePages(data.data(), data.capacity());
     char chunk[65536];
     for (;;) {
         const qint64 n = file.read(chunk, sizeof chunk);
@@ -74,6 +74,13 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* err
 }
 
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) {
+    return ReplaceFileWith(path, [bytes](const WritePieceFn& write) { return write(bytes); }, error);
+}
+
+// Qt's commit() alone can report success for a cut file (a failed last flush) and ignores
+// sync errors, so each step is checked here and any failure cancels the save.
+bool ReplaceFileWith(const std::string& path, const std::function<bool(const WritePieceFn&)>& produce,
+                     std::string* error) {
     const QString name = CodePage::ToUnicode(path);
     const QString shown = QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath());
     QSaveFile file(name);
@@ -81,7 +88,8 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* e
         SetError(error, QStringLiteral("Cannot create file \"%1\". %2").arg(shown, file.errorString()));
         return false;
     }
-    if (!WriteAll(file, bytes)) {
+    const WritePieceFn write = [&file](std::string_view piece) { return WritePiece(file, piece); };
+    if (!produce(write) || !file.flush() || file.error() != QFileDevice::NoError) {
         SetError(error, QStringLiteral("Cannot write file \"%1\". %2").arg(shown, file.errorString()));
         file.cancelWriting();
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 // The program's only way to read and write files. Paths are byte strings in the program's
 // code page, like every other text; relative paths are relative to the working directory.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,13 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* err
 // are synced, and the temporary file is renamed over the target. False on any failure, and
 // then the previous file is untouched and no temporary file is left. `error` as above.
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
+// The same, with the bytes handed over piece by piece as they are made, so that a large file
+// need not be built whole in memory first: `produce` calls `write` with each piece in order,
+// and a false from either (a failed write, or a producer that gives up) cancels the save.
+using WritePieceFn = std::function<bool(std::string_view piece)>;
+bool ReplaceFileWith(const std::string& path, const std::function<bool(const WritePieceFn& write)>& produce,
+                     std::string* error = nullptr);
 
 bool FileExists(const std::string& path);
 

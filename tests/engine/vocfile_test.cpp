@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <QDir>
+#include <algorithm>
 #include <limits>
 
 #include "engine/EngineTestUtil.h"
@@ -287,6 +288,43 @@ TEST_F(VocFile, RunningOutOfMemoryWhileLoadingKeepsTheOldTable) {
     }
     LoadVocabulary();
     EXPECT_EQ(WordCount, 300000);
+}
+
+// The writer hands the file over in pieces; a file of many pieces, with a record bigger than
+// a piece among them, is written whole and in order, or not at all.
+TEST_F(VocFile, AFileOfManyPiecesIsWrittenWholeOrNotAtAll) {
+    TVocabulary words;
+    for (int i = 0; i < 20000; ++i)
+        words.push_back(MakeWord("word" + std::to_string(i), i % 3 ? "" : "pron", i + 1,
+                                 static_cast<std::uint8_t>('E' + i % 3), static_cast<std::uint8_t>(i),
+                                 {i + 2, i}, {"", i % 2 ? "note" : ""}));
+    words[10000].Notes = {std::string(std::size_t{3} << 19, 'n'), "end"};
+    SetTable(words);
+    const Table described = DescribeTable();
+    SaveVocabulary();
+    const std::string saved = TempDir::Read(FilePath());
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\x01'), 20000) << "every record once";
+    EXPECT_EQ(saved, VocabularyBytes());
+    ClearVocabulary();
+    LoadVocabulary();
+    EXPECT_EQ(DescribeTable(), described);
+
+    // The disk "fills" after 1 MiB, in the middle of the pieces.
+    words[0].Word = "changed";
+    SetTable(words);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = std::size_t{1} << 20;
+    setrlimit(RLIMIT_FSIZE, &small);
+    user.ExpectInformation("Voc. file can't be created");
+    SaveVocabulary();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    EXPECT_EQ(TempDir::Read(FilePath()), saved);
+    EXPECT_EQ(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files),
+              QStringList{"words.voc"})
+        << "no temporary file is left";
 }
 
 // Every cut of a file, and every single byte changed, parses within its bytes (a sanitizer
