@@ -1,12 +1,13 @@
-// The vocabulary file: a 15-byte header, then one tagged record per word. The reader parses
-// straight from the one buffer the file was read into; the writer makes the file's bytes in
-// pieces as the file takes them and replaces the file once.
+// The vocabulary file: a 15-byte header, then one tagged record per word. The reader and the
+// writer go through the file a piece at a time, so that neither holds the whole file in
+// memory; the writer replaces the file once.
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
 
 #include "engine/IdIndex.h"
+#include "engine/VocReader.h"
 #include "engine/VocEngine.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -28,6 +29,9 @@ enum Tag : std::uint8_t {
     TagScore = 0x08,
 };
 constexpr std::uint8_t RecordEnd = 0x00;
+
+// The file is read and written a mebibyte at a time.
+constexpr std::size_t PieceSize = std::size_t{1} << 20;
 constexpr std::uint8_t FirstTextByte = 0x09;
 
 using Byte = std::uint8_t;
@@ -146,25 +150,27 @@ void ParseWord(const Byte* p, const Byte* end, TVocWord& word, Scratch& scratch)
     }
 }
 
-// The next record's content after `p`: from the byte after its 01 up to the next 01 or the
-// end. False when no 01 is left.
-bool NextRecord(const Byte*& p, const Byte* end, const Byte*& begin, const Byte*& stop) {
-    const void* start = std::memchr(p, TagRecord, static_cast<std::size_t>(end - p));
-    if (!start) return false;
-    begin = static_cast<const Byte*>(start) + 1;
-    const void* next = std::memchr(begin, TagRecord, static_cast<std::size_t>(end - begin));
-    stop = next ? static_cast<const Byte*>(next) : end;
-    p = stop;
-    return true;
-}
+// The first bytes of a file handed over in pieces, enough to check its header: the header
+// text must stand alone, followed by a byte below 09 or by the end of the file.
+class THeadCheck {
+  public:
+    void Take(std::string_view piece) {
+        const std::size_t wanted = Header.size() + 1;
+        if (head_.size() < wanted) head_.append(piece.substr(0, wanted - head_.size()));
+    }
+    bool Matches() const {
+        const Byte* data = reinterpret_cast<const Byte*>(head_.data());
+        const Byte* stop = ReadText(data, data + head_.size());
+        return std::string_view(head_.data(), static_cast<std::size_t>(stop - data)) == Header;
+    }
 
-bool CheckHeader(const Byte* data, const Byte* end) {
-    const Byte* stop = ReadText(data, end);
-    return std::string_view(reinterpret_cast<const char*>(data),
-                            static_cast<std::size_t>(stop - data)) == Header;
-}
+  private:
+    std::string head_;
+};
 
-std::size_t CountRecords(const Byte* p, const Byte* end) {
+std::size_t CountRecords(std::string_view bytes) {
+    const Byte* p = reinterpret_cast<const Byte*>(bytes.data());
+    const Byte* end = p + bytes.size();
     std::size_t n = 0;
     while ((p = static_cast<const Byte*>(
                 std::memchr(p, TagRecord, static_cast<std::size_t>(end - p))))) {
@@ -243,42 +249,91 @@ char* WriteWord(char* at, const TVocWord& w) {
     return at;
 }
 
-// The words of a file's bytes, and the id NextFreeId would give for them.
-bool ParseFile(std::string_view bytes, TVocabulary& words, std::int32_t& nextFree) {
-    const Byte* data = reinterpret_cast<const Byte*>(bytes.data());
-    const Byte* end = data + bytes.size();
-    if (!CheckHeader(data, end)) return false;
-    const Byte* p = data + Header.size();
-    const std::size_t n = CountRecords(p, end);
-    TVocabulary fresh;
-    // Room for the words added in the session to come, so that the first of them does not
-    // move the whole table; memory that is not used is never touched.
-    const std::size_t capacity = n + n / 16 + 16;
-    fresh.reserve(capacity);
-    Platform::PreferLargePages(fresh.data(), capacity * sizeof(TVocWord));
-    Scratch scratch;
-    const Byte* begin = nullptr;
-    const Byte* stop = nullptr;
-    std::int32_t highest = 0;
+// Builds the words of a file handed over in pieces: every byte 01 begins a record, which
+// runs to the next 01 or to the end of the file, wherever the pieces are cut. Bytes before the
+// first 01 (the header among them) are no record. A record cut by the end of a piece is
+// gathered until its end arrives; all others are parsed where they stand.
+class TRecordReader {
+  public:
+    // `records`: how many the file holds, counted before.
+    explicit TRecordReader(std::size_t records) {
+        // Room for the words added in the session to come, so that the first of them does
+        // not move the whole table; memory that is not used is never touched.
+        const std::size_t capacity = records + records / 16 + 16;
+        words_.reserve(capacity);
+        Platform::PreferLargePages(words_.data(), capacity * sizeof(TVocWord));
+    }
+
+    void Take(std::string_view piece) {
+        const Byte* p = reinterpret_cast<const Byte*>(piece.data());
+        const Byte* end = p + piece.size();
+        if (inRecord_) {
+            const Byte* next = FindRecordByte(p, end);
+            carry_.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(next - p));
+            if (next == end) return;
+            TakeCarried();
+            p = next;
+        } else {
+            p = FindRecordByte(p, end);
+            if (p == end) return;
+            inRecord_ = true;
+        }
+        // p stands on a 01.
+        for (;;) {
+            const Byte* begin = p + 1;
+            const Byte* next = FindRecordByte(begin, end);
+            if (next == end) {
+                carry_.assign(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
+                return;
+            }
+            AddWord(begin, next);
+            p = next;
+        }
+    }
+
+    // The end of the file ends the last record. Gives the words and the id NextFreeId would
+    // give for them.
+    void Finish(TVocabulary& words, std::int32_t& nextFree) {
+        if (inRecord_) TakeCarried();
+        inRecord_ = false;
+        words.swap(words_);
+        nextFree = static_cast<std::int32_t>(static_cast<std::uint32_t>(highest_) + 1u);
+    }
+
+  private:
+    static const Byte* FindRecordByte(const Byte* p, const Byte* end) {
+        const void* at = std::memchr(p, TagRecord, static_cast<std::size_t>(end - p));
+        return at ? static_cast<const Byte*>(at) : end;
+    }
+
+    void TakeCarried() {
+        const Byte* begin = reinterpret_cast<const Byte*>(carry_.data());
+        AddWord(begin, begin + carry_.size());
+        carry_.clear();
+    }
+
     // Each word is built in one place that stays in the cache and moved into the table,
     // which saves clearing every new entry first.
-    TVocWord word;
-    while (fresh.size() < n && NextRecord(p, end, begin, stop)) {
-        ParseWord(begin, stop, word, scratch);
-        highest = std::max(highest, word.Id);
-        fresh.push_back(std::move(word));
-        word.Word.clear();
-        word.Pron.clear();
-        word.Id = 0;
-        word.Equls.clear();
-        word.Score = 0;
-        word.Lang = 0;
-        word.Notes.clear();
+    void AddWord(const Byte* begin, const Byte* end) {
+        ParseWord(begin, end, word_, scratch_);
+        highest_ = std::max(highest_, word_.Id);
+        words_.push_back(std::move(word_));
+        word_.Word.clear();
+        word_.Pron.clear();
+        word_.Id = 0;
+        word_.Equls.clear();
+        word_.Score = 0;
+        word_.Lang = 0;
+        word_.Notes.clear();
     }
-    words.swap(fresh);
-    nextFree = static_cast<std::int32_t>(static_cast<std::uint32_t>(highest) + 1u);
-    return true;
-}
+
+    TVocabulary words_;
+    Scratch scratch_;
+    TVocWord word_;
+    std::string carry_;
+    bool inRecord_ = false;
+    std::int32_t highest_ = 0;
+};
 
 std::size_t WordsToSave() {
     return std::min(Vocabulary.size(), static_cast<std::size_t>(std::max(WordCount, 0)));
@@ -289,7 +344,6 @@ std::size_t WordsToSave() {
 // file, and the one it uses stays in the cache. Stops with false as soon as `write` does.
 template <class Write>
 bool WritePieces(Write&& write) {
-    constexpr std::size_t PieceSize = std::size_t{1} << 20;
     const std::size_t count = WordsToSave();
     // About what a small vocabulary needs, so that it is not given a whole mebibyte.
     std::string piece(std::min(PieceSize, Header.size() + count * 64), '\0');
@@ -309,9 +363,24 @@ bool WritePieces(Write&& write) {
 
 }  // namespace
 
+bool ParseVocabularyInPieces(std::string_view bytes, std::size_t pieceSize, TVocabulary& words) {
+    pieceSize = std::max<std::size_t>(pieceSize, 1);
+    THeadCheck head;
+    std::size_t records = 0;
+    for (std::size_t at = 0; at < bytes.size(); at += pieceSize) {
+        head.Take(bytes.substr(at, pieceSize));
+        records += CountRecords(bytes.substr(at, pieceSize));
+    }
+    if (!head.Matches()) return false;
+    TRecordReader reader(records);
+    for (std::size_t at = 0; at < bytes.size(); at += pieceSize) reader.Take(bytes.substr(at, pieceSize));
+    std::int32_t nextFree = 0;
+    reader.Finish(words, nextFree);
+    return true;
+}
+
 bool ParseVocabulary(std::string_view bytes, TVocabulary& words) {
-    std::int32_t highest = 0;
-    return ParseFile(bytes, words, highest);
+    return ParseVocabularyInPieces(bytes, std::max<std::size_t>(bytes.size(), 1), words);
 }
 
 std::string VocabularyBytes() {
@@ -330,20 +399,34 @@ std::string VocabularyBytes() {
 
 void LoadVocabulary() {
     try {
-        std::string bytes;
-        if (!Platform::ReadWholeFile(VocSettings.VocFileName(), bytes)) {
+        // Read twice, a piece at a time: once to check the header and count the records, so
+        // that the table is made once at its size, and once to build the words. The file is
+        // never held whole, which keeps a big load's peak memory to the table.
+        const std::string name = VocSettings.VocFileName();
+        THeadCheck head;
+        std::size_t records = 0;
+        const auto count = [&](std::string_view piece) {
+            head.Take(piece);
+            records += CountRecords(piece);
+        };
+        if (!Platform::ReadFileInPieces(name, PieceSize, count)) {
             Platform::ShowMessage("Vocabulary file not exist");
+            return;
+        }
+        if (!head.Matches()) {
+            Platform::ShowMessage("File Header Error...(vocabulary)");
             return;
         }
         // The new table is built aside and swapped in whole, so running out of memory
         // leaves the old one.
-        TVocabulary fresh;
-        std::int32_t nextFree = 0;
-        if (!ParseFile(bytes, fresh, nextFree)) {
-            Platform::ShowMessage("File Header Error...(vocabulary)");
+        TRecordReader reader(records);
+        if (!Platform::ReadFileInPieces(name, PieceSize, [&](std::string_view piece) { reader.Take(piece); })) {
+            Platform::ShowMessage("Vocabulary file not exist");
             return;
         }
-        std::string().swap(bytes);
+        TVocabulary fresh;
+        std::int32_t nextFree = 0;
+        reader.Finish(fresh, nextFree);
         Vocabulary.swap(fresh);
         WordCount = static_cast<std::int32_t>(Vocabulary.size());
         if (!Vocabulary.empty()) NextId = nextFree;

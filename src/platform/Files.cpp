@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -12,7 +13,6 @@
 #include <QSaveFile>
 
 #include "platform/CodePage.h"
-#include "platform/Memory.h"
 
 namespace Platform {
 namespace {
@@ -56,7 +56,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* err
     std::string data;
     const qint64 size = file.size();
     if (size > 0) data.reserve(static_cast<size_t>(size));
-    PreferLargePages(data.data(), data.capacity());
     char chunk[65536];
     for (;;) {
         const qint64 n = file.read(chunk, sizeof chunk);
@@ -71,6 +70,34 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* err
     }
     bytes.swap(data);
     return true;
+}
+
+bool ReadFileInPieces(const std::string& path, std::size_t pieceSize, const TakePieceFn& take,
+                      std::string* error) {
+    const QString name = CodePage::ToUnicode(path);
+    QFile file(name);
+    if (name.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        SetError(error, QStringLiteral("Cannot open file \"%1\". %2")
+                            .arg(QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath()),
+                                 file.errorString()));
+        return false;
+    }
+    // A small file gets a buffer of its size, not of a whole piece.
+    const qint64 size = file.size();
+    const std::size_t room = std::max<std::size_t>(
+        1, size > 0 ? std::min(pieceSize, static_cast<std::size_t>(size) + 1) : std::min<std::size_t>(pieceSize, 65536));
+    std::string piece(room, '\0');
+    for (;;) {
+        const qint64 n = file.read(piece.data(), static_cast<qint64>(piece.size()));
+        if (n < 0) {
+            SetError(error, QStringLiteral("Cannot read file \"%1\". %2")
+                                .arg(QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath()),
+                                     file.errorString()));
+            return false;
+        }
+        if (n == 0) return true;
+        take(std::string_view(piece.data(), static_cast<std::size_t>(n)));
+    }
 }
 
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) {

@@ -11,6 +11,13 @@ namespace Platform {
 // (when given) holds the system's message naming the file, and `bytes` is unchanged.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error = nullptr);
 
+// Reads the file from its start in pieces of at most `pieceSize` bytes and hands each to
+// `take`, in order, so that a big file need not be held whole. False, with `error` as above,
+// when the file cannot be opened or read.
+using TakePieceFn = std::function<void(std::string_view piece)>;
+bool ReadFileInPieces(const std::string& path, std::size_t pieceSize, const TakePieceFn& take,
+                      std::string* error = nullptr);
+
 // Replaces the whole file atomically: the bytes go to a temporary file beside the target,
 // are synced, and the temporary file is renamed over the target. False on any failure, and
 // then the previous file is untouched and no temporary file is left. `error` as above.
