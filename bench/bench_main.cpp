@@ -274,7 +274,7 @@ void Register() {
             else
                 b->MinTime(0.05);
         };
-        const int reps = large ? 5 : 7;
+        const int reps = 7;
         const int once = large ? 1 : 0;
         add("PlainReadScan", [n](benchmark::State& s) { PlainReadScan(s, n); }, reps, once, benchmark::kMillisecond);
         add("PlainWriteSync", [n](benchmark::State& s) { PlainWriteSync(s, n); }, reps, once, benchmark::kMillisecond);
@@ -489,6 +489,7 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
     timed("plain write + fdatasync (yardstick)", "PlainWriteSync", nullptr, "", {});
     timed("LoadVocabulary", "LoadVocabulary", "PlainReadScan", read,
           {{100000, AtMostTime(580e6, "<= 580 ms (1/10)")}, {Largest, AtMostRatio(2.0)}});
+    timed("  of which ParseVocabulary (bytes in memory)", "ParseVocabulary", "PlainReadScan", read, {});
     if (starts) {
         for (const std::int32_t n : Sizes) {
             const TProbeFigures& f = starts->Loads.at(n);
@@ -500,7 +501,6 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
     }
     timed("SaveVocabulary", "SaveVocabulary", "PlainWriteSync", write,
           {{100000, AtMostTime(750e6, "<= 750 ms (1/10)")}, {Largest, AtMostRatio(2.0)}});
-    timed("  of which ParseVocabulary (bytes in memory)", "ParseVocabulary", "PlainReadScan", read, {});
     timed("  of which VocabularyBytes (no file)", "VocabularyBytes", "PlainWriteSync", write, {});
     timed("  of which Platform::ReplaceFile", "ReplaceFile", "PlainWriteSync", write, {});
     timed("FindWord of the last word", "FindWordLast", "PlainReadScan", read, {});
@@ -520,8 +520,8 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
         TRow row = MakeRow("start until launcher shown, no files", 0, TUnit::Time,
                            none.Medians.at("launcher_ms") * 1e6, std::nullopt, std::nullopt, "",
                            &startEmpty);
-        row.Note = "the five start messages answered at once by the benchmark (" +
-                   std::to_string(none.Boxes.size()) + " boxes seen)";
+        row.Note = "a first start: its " + std::to_string(none.Boxes.size()) +
+                   " messages answered at once by the benchmark";
         rows.push_back(row);
     }
     const TTarget start100k = AtMostTime(400e6, "< 400 ms");
@@ -568,7 +568,7 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
                             &fiveTimes);
         peak.Note = "fresh process: VmHWM after LoadVocabulary minus VmRSS before it (" +
                     std::to_string(static_cast<long>(base / 1024 / 1024)) +
-                    " MiB before), so the file's buffer read during the load is included";
+                    " MiB before): all the load holds at once";
         rows.push_back(peak);
         TRow kept = MakeRow("memory of a load: resident after it", Largest, TUnit::Memory,
                             big.Medians.at("rss_after_kib") * 1024.0 - base, std::nullopt, file, "file",
