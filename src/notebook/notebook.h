@@ -1,12 +1,45 @@
 #pragma once
-// The notebook window.
+// The notebook: one free text kept in "notebook.txt" beside the program, reloaded at every
+// opening and saved with "OK" or Esc; "save as>>" writes it to a file of the user's choice.
+#include <string>
+#include <vector>
+
 #include "platform/Form.h"
+
+class QFrame;
+class QPushButton;
+namespace Platform {
+class TMemo;
+}
 
 class TNotebookForm : public TForm {
     Q_OBJECT
 public:
     TNotebookForm();
     ~TNotebookForm() override;
+
+    Platform::TMemo* NoteMemo = nullptr;
+    QFrame* Panel1 = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* SaveAsBtn = nullptr;
+
+    void OKBtnClick();
+    void SaveAsBtnClick();
+    bool NoteMemoKeyDown(int key);
+
+    // The file's bytes as memo lines: CR LF, a lone CR and a lone LF each end a line.
+    static std::vector<std::string> LinesOf(const std::string& bytes);
+    // The memo's text as the file holds it: lines joined by CR LF, none after the last.
+    std::string NoteText() const;
+
+protected:
+    void FormShow() override;
+    void FormResize() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    static std::string NoteFileName();
+    static void WriteNotes(const std::string& path, const std::string& bytes);
 };
 
 extern TNotebookForm* NotebookForm;

@@ -2,6 +2,8 @@
 
 #include <langinfo.h>
 
+#include <clocale>
+#include <cstring>
 #include <ctime>
 
 namespace Platform {
@@ -82,6 +84,12 @@ DateConvention ConventionFromStrftime(const std::string& format) {
 
 DateConvention ShortDateConvention() {
     if (conventionOverride) return *conventionOverride;
+    // With no regional setting at all (the C or POSIX locale), the day-first form that the task
+    // dialog's "format: dd/(.)mm" hint promises is the one a learner expects.
+    const char* locale = std::setlocale(LC_TIME, nullptr);
+    if (!locale || std::strcmp(locale, "C") == 0 || std::strncmp(locale, "C.", 2) == 0 ||
+        std::strcmp(locale, "POSIX") == 0)
+        return DateConvention{"dd.mm.yyyy", '.'};
     return ConventionFromStrftime(nl_langinfo(D_FMT));
 }
 

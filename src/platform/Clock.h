@@ -20,7 +20,8 @@ struct DateConvention {
     char separator = '/';
 };
 
-// From the LC_TIME locale (nl_langinfo(D_FMT)), unless a test has set one.
+// From the LC_TIME locale (nl_langinfo(D_FMT)), unless a test has set one; day-first
+// "dd.mm.yyyy" when no locale is set.
 DateConvention ShortDateConvention();
 void SetDateConventionForTests(std::optional<DateConvention> convention);
 

@@ -12,16 +12,27 @@
 #include "platform/Controls.h"
 
 namespace Platform {
+namespace {
+
+// Messages break lines with a bare carriage return ("ATTENTION:\r..."), which a Qt label
+// would not show as a break.
+QString BoxText(const std::string& text) {
+    QString shown = CodePage::ToUnicode(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+}  // namespace
 
 void QtDialogs::Information(const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
-                    CodePage::ToUnicode(text), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), BoxText(text),
+                    QMessageBox::Ok);
     box.exec();
 }
 
 bool QtDialogs::Question(const std::string& text) {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
-                    CodePage::ToUnicode(text), QMessageBox::Yes | QMessageBox::No);
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), BoxText(text),
+                    QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
@@ -39,8 +50,8 @@ bool QtDialogs::InputQuery(const std::string& caption, const std::string& prompt
 }
 
 void QtDialogs::GeneralError(const std::string& message) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tolvane!"),
-                    CodePage::ToUnicode(message), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tolvane!"), BoxText(message),
+                    QMessageBox::Ok);
     box.exec();
 }
 

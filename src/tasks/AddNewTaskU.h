@@ -1,12 +1,52 @@
 #pragma once
-// The "Add Task" dialog.
+// The "Add Task" dialog: a date, the days of warning before it and a text, appended to the
+// task table as a new task.
+#include <string>
+
 #include "platform/Form.h"
+
+class QString;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace Dovaziva {
+class TTask;
+}
 
 class TAddTask : public TForm {
     Q_OBJECT
 public:
     TAddTask();
     ~TAddTask() override;
+
+    QLabel* DateLabel = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* inputTaskDate = nullptr;
+    QLineEdit* inputPreWarning = nullptr;
+    QLabel* InTaskLabel = nullptr;
+    QLineEdit* InputTaskQuery = nullptr;
+    QPushButton* AddTask = nullptr;  // the confirm button
+    QPushButton* CancelBtn = nullptr;
+
+    void InputTaskQueryChange();
+    void TaskDateChange();
+    // Confirm: "Add Task" appends a task, "Modify Task" changes the selected one.
+    virtual void AddTaskClick();
+    void CancelBtnClick();
+
+    // Sets a label's caption, narrowing the font until the caption fits the label's width.
+    static void SetCaption(QLabel* label, const QString& caption);
+
+protected:
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+    // Writes the fields into a task: the text, then the date, then the days of warning. The
+    // first that fails stops it, silently; the fields after it keep their values.
+    void StoreFields(Dovaziva::TTask& task) const;
+
+private:
+    void FollowFields();
 };
 
 extern TAddTask* AddTask;

@@ -1,6 +1,12 @@
 #pragma once
-// The task list window "Zuzuvavu".
+// The task list window "Zuzuvavu": lists the tasks, opens the dialogs that add and modify
+// them, cuts them, and runs the due check.
+#include <string>
+
 #include "platform/Form.h"
+
+class QListWidget;
+class QPushButton;
 
 class TVodirazuForm : public TForm {
     Q_OBJECT
@@ -8,8 +14,36 @@ public:
     TVodirazuForm();
     ~TVodirazuForm() override;
 
-    // The due-task check; uses none of the window's controls.
+    QListWidget* TaskList = nullptr;
+    QPushButton* AddTaskBtn = nullptr;
+    QPushButton* EditTaskBtn = nullptr;
+    QPushButton* CutTaskBtn = nullptr;
+    QPushButton* CheckBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+
+    // The store's operations, which use none of the window's controls.
+    void LoadTasks();
+    void SaveTasks();
+    void DeleteTask(int Index);
+    // Shows a warning for every due task, one after the other, in list order.
     void CheckDueTasks();
+
+    // Fills the list from the table; afterwards no item is selected and the buttons that
+    // act on a selected task are disabled.
+    void RefreshTaskList();
+    // The position of the selected task, or -1 when none is selected.
+    int SelectedTask() const;
+
+    void TaskListClick();
+    void AddTaskBtnClick();
+    void EditTaskBtnClick();
+    void CutTaskBtnClick();
+    void CheckBtnClick();
+    void CancelBtnClick();
+
+protected:
+    void FormCreate();
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
 };
 
 extern TVodirazuForm* VodirazuForm;

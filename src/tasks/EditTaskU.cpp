@@ -1,10 +1,43 @@
 #include "tasks/EditTaskU.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/Controls.h"
+#include "tasks/Dovaziva.h"
+#include "tasks/TaskStore.h"
+
 TEditTask* EditTask = nullptr;
 
 TEditTask::TEditTask() {
     setObjectName(QStringLiteral("EditTask"));
     setWindowTitle(QStringLiteral("Modify Task"));
+    Platform::Place(InTaskLabel, 0, 40, 37, 16);
+    SetCaption(InTaskLabel, QStringLiteral("Task :"));
+    AddTask->setText(QStringLiteral("&Modify Task"));
+    Platform::Place(AddTask, 88, 80, 99, 25);
+    AddTask->setEnabled(true);
 }
 
 TEditTask::~TEditTask() = default;
+
+void TEditTask::FormShow() {
+    // With no task selected the fields keep what they hold.
+    const int selected = VodirazuForm->SelectedTask();
+    if (selected >= 0) {
+        const Dovaziva::TTask& task = Dovaziva::Tasks[static_cast<size_t>(selected)];
+        InputTaskQuery->setText(Platform::Q(task.TaskText()));
+        inputTaskDate->setText(Platform::Q(Dovaziva::FormatTaskDate(task.TaskDate())));
+        inputPreWarning->setText(QString::number(task.PreWarning()));
+    }
+    AddTask->setEnabled(true);
+}
+
+void TEditTask::AddTaskClick() {
+    const int selected = VodirazuForm->SelectedTask();
+    if (selected < 0) return;
+    StoreFields(Dovaziva::Tasks[static_cast<size_t>(selected)]);
+    VodirazuForm->SaveTasks();
+    VodirazuForm->RefreshTaskList();
+}

@@ -7,6 +7,12 @@ class TEditTask : public TAddTask {
 public:
     TEditTask();
     ~TEditTask() override;
+
+    // Writes the fields into the task selected in the list at the moment of the click.
+    void AddTaskClick() override;
+
+protected:
+    void FormShow() override;
 };
 
 extern TEditTask* EditTask;

@@ -1,3 +1,6 @@
+list(APPEND TOLVANE_CORE_SOURCES
+  src/tasks/TaskStore.cpp
+)
 list(APPEND TOLVANE_GUI_SOURCES
   src/tasks/Dovaziva.cpp
   src/tasks/AddNewTaskU.cpp

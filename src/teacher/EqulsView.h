@@ -17,7 +17,7 @@ struct TCheck;
 
 class TEqulsListForm : public TForm {
     Q_OBJECT
-public:
+  public:
     TEqulsListForm();
     ~TEqulsListForm() override;
 
@@ -34,7 +34,7 @@ public:
     QPushButton* OKBtn;
     QCheckBox* HideCheck;
 
-protected:
+  protected:
     void FormShow() override;
 };
 

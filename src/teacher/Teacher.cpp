@@ -1,5 +1,6 @@
 #include "teacher/Teacher.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/VocEngine.h"
@@ -30,30 +31,42 @@ std::vector<std::size_t> expectedNotePos;
 std::int32_t askedId = 0;
 std::string askedText;
 
-// The indexes held by AskedList, kept beside it so that a draw is checked in constant time
-// however many words were asked. `marked` is how many entries of AskedList it reflects.
-std::vector<bool> askedMark;
-std::size_t marked = 0;
+// How often each index occurs in AskedList, kept beside it so that a draw is checked in
+// constant time however many words were asked. `marked` mirrors the entries counted, so that
+// entries taken off the end of AskedList are uncounted again.
+std::vector<std::uint32_t> askedCount;
+std::vector<std::int32_t> marked;
 
-void Mark(std::int32_t index) {
+void Count(std::int32_t index, bool add) {
     if (index < 0 || index == NoWord) return;
     const auto i = static_cast<std::size_t>(index);
-    if (i >= askedMark.size()) askedMark.resize(i + 1, false);
-    askedMark[i] = true;
+    if (i >= askedCount.size()) askedCount.resize(i + 1, 0);
+    if (add)
+        ++askedCount[i];
+    else if (askedCount[i] > 0)
+        --askedCount[i];
 }
 
-// Brings the marks in line with AskedList, also when it was emptied or grown elsewhere.
+// Brings the counts in line with AskedList: entries appended to it, taken off its end, or
+// the whole list replaced.
 void SyncMarks() {
-    if (AskedList.size() < marked) {
-        askedMark.assign(askedMark.size(), false);
-        marked = 0;
+    while (marked.size() > AskedList.size()) {
+        Count(marked.back(), false);
+        marked.pop_back();
     }
-    for (; marked < AskedList.size(); ++marked) Mark(AskedList[marked]);
+    if (!marked.empty() && AskedList[marked.size() - 1] != marked.back()) {
+        std::fill(askedCount.begin(), askedCount.end(), 0u);
+        marked.clear();
+    }
+    for (std::size_t i = marked.size(); i < AskedList.size(); ++i) {
+        Count(AskedList[i], true);
+        marked.push_back(AskedList[i]);
+    }
 }
 
 bool Asked(std::int32_t index) {
     const auto i = static_cast<std::size_t>(index);
-    return i < askedMark.size() && askedMark[i];
+    return i < askedCount.size() && askedCount[i] > 0;
 }
 
 void FillExpectedAnswers(const VocEngine::TVocWord& word) {
@@ -175,7 +188,8 @@ TCheck CheckAnswer(const std::string& answer) {
         if (word.Score < VocEngine::HiddenScore) ++word.Score;
         ScoreChanged = true;
     } else {
-        check.Result = "Some errors, average ratio of succes: " + std::to_string(check.Average) + "%";
+        check.Result =
+            "Some errors, average ratio of succes: " + std::to_string(check.Average) + "%";
     }
     return check;
 }
@@ -208,14 +222,15 @@ void ResetTeacher() {
 }
 
 void HideAskedWord() {
-    if (AskingWord()) Vocabulary[static_cast<std::size_t>(CurrentWord)].Score = VocEngine::HiddenScore;
+    if (AskingWord())
+        Vocabulary[static_cast<std::size_t>(CurrentWord)].Score = VocEngine::HiddenScore;
 }
 
 void ClearTeacher() {
     AskedList.clear();
     AskedList.shrink_to_fit();
-    askedMark.clear();
-    marked = 0;
+    askedCount.clear();
+    marked.clear();
     CurrentWord = NoWord;
     askedId = 0;
     askedText.clear();

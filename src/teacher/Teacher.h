@@ -31,7 +31,7 @@ extern const char* const NoEquivalentMessage;
 
 // What a selection shows.
 struct TSelection {
-    bool Chosen = false;      // AskedWordText goes into the asked-word label
+    bool Chosen = false;  // AskedWordText goes into the asked-word label
     std::string AskedWordText;
     bool EndReached = false;  // then: the end message, and the Next button disabled
 };

@@ -1,15 +1,196 @@
 #include "vocabulary/AddNew.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/Guard.h"
+#include "vocabulary/ExpressionParser.h"
+#include "vocabulary/VocabularyU.h"
+
+using namespace VocEngine;
+using Platform::Q;
+using Platform::S;
+
 TAddNew_Form* AddNew_Form = nullptr;
+
+namespace {
+
+const char* const Exp1Hint =
+    "separators(next word): '.' ';' '|' pronunciation identifires: '[ ]'  '( )'  remarks: '//' "
+    "'{ }'";
+
+template <class T>
+T* Named(T* control, const char* name) {
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int left, int top) {
+    auto* label = Named(new QLabel(QString::fromLatin1(caption), parent), name);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QComboBox* MakeLanguageBox(QWidget* parent, const char* name, int left, int top) {
+    auto* box = Named(new QComboBox(parent), name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    Platform::RestrictToCodePage(box->lineEdit());
+    Platform::Place(box, left, top, 137, 22);
+    return box;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top) {
+    auto* edit = Named(new QLineEdit(parent), name);
+    Platform::RestrictToCodePage(edit);
+    Platform::Place(edit, left, top, 137, 22);
+    return edit;
+}
+
+}  // namespace
 
 TAddNew_Form::TAddNew_Form() {
     setObjectName(QStringLiteral("AddNew_Form"));
     setWindowTitle(QStringLiteral("Add New..."));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     SetClientSize(223, 209, true);
+
+    Label2 = MakeLabel(this, "Label2", "Language:", 8, 11);
+    LangBox1 = MakeLanguageBox(this, "LangBox1", 80, 8);
+    Label1 = MakeLabel(this, "Label1", "String", 8, 35);
+    WordStrInput = MakeEdit(this, "WordStrInput", 80, 32);
+    Label3 = MakeLabel(this, "Label3", "pronunc.", 8, 59);
+    PronuncStr = MakeEdit(this, "PronuncStr", 80, 56);
+    Label4 = MakeLabel(this, "Label4", "to...", 8, 83);
+    LangBox2 = MakeLanguageBox(this, "LangBox2", 80, 80);
+
+    Exp1 = Named(new Platform::TMemo(this), "Exp1");
+    Exp1->SetMaxLength(200);
+    Exp1->setTabChangesFocus(true);
+    Exp1->setToolTip(QString::fromLatin1(Exp1Hint));
+    Platform::Place(Exp1, 8, 104, 209, 57);
+
+    AddBtn = Named(new QPushButton(QStringLiteral("Add"), this), "AddBtn");
+    Platform::Place(AddBtn, 64, 168, 75, 25);
+    CancelBtn = Named(new QPushButton(QStringLiteral("OK"), this), "CancelBtn");
+    Platform::Place(CancelBtn, 144, 168, 75, 25);
+    autoclear = Named(new QCheckBox(QStringLiteral("post-autoclear"), this), "autoclear");
+    autoclear->setChecked(true);
+    // Wide enough for its caption in the fonts at hand (designed 105).
+    Platform::Place(autoclear, 0, 193, 120, 17);
+
+    setTabOrder(WordStrInput, PronuncStr);
+    setTabOrder(PronuncStr, Exp1);
+    setTabOrder(Exp1, AddBtn);
+    setTabOrder(AddBtn, CancelBtn);
+    setTabOrder(CancelBtn, LangBox1);
+    setTabOrder(LangBox1, LangBox2);
+    setTabOrder(LangBox2, autoclear);
+
+    connect(WordStrInput, &QLineEdit::textChanged, this,
+            Platform::Guarded([this](const QString&) { WordStrInputChange(); }));
+    connect(AddBtn, &QPushButton::clicked, this, Platform::Guarded([this] { AddBtnClick(); }));
+    connect(CancelBtn, &QPushButton::clicked, this,
+            Platform::Guarded([this] { CancelBtnClick(); }));
+
     CenterOnScreen();
+    // FormCreate
+    FillLanguageBoxes();
+    WordStrInputChange();
 }
 
 TAddNew_Form::~TAddNew_Form() = default;
 
-void TAddNew_Form::FillLanguageBoxes() {}
+void TAddNew_Form::FillLanguageBoxes() {
+    QStringList names;
+    for (int slot = 1; slot <= TLangSet::Slots; ++slot) {
+        const std::string name = LangSet.Name(slot);
+        if (!name.empty()) names << Q(name);
+    }
+    for (QComboBox* box : {LangBox1, LangBox2}) {
+        box->clear();
+        box->addItems(names);
+        box->setCurrentIndex(-1);
+        box->clearEditText();
+    }
+}
+
+void TAddNew_Form::FormShow() {
+    LangBox1->setEditText(Q(VocSettings.Lang1Name()));
+    LangBox2->setEditText(Q(VocSettings.Lang2Name()));
+    WordStrInputChange();
+    Exp1->Clear();
+}
+
+void TAddNew_Form::WordStrInputChange() { AddBtn->setEnabled(!WordStrInput->text().isEmpty()); }
+
+TVocWord TAddNew_Form::ReadWordFields() const {
+    TVocWord word;
+    word.Word = S(WordStrInput->text());
+    word.Lang = LangIdOf(S(LangBox1->currentText()));
+    word.Pron = S(PronuncStr->text());
+    word.Score = 0;
+    word.Id = -1;
+    return word;
+}
+
+std::string TAddNew_Form::ExpressionText() const {
+    std::string text;
+    for (const std::string& line : Exp1->Lines()) text += line;
+    return text;
+}
+
+bool TAddNew_Form::LanguageOf(const QComboBox* box, std::uint8_t& lang) const {
+    // An empty or unknown name would file the words under no language at all.
+    const std::string name = S(box->currentText());
+    lang = name.empty() ? 0 : LangIdOf(name);
+    if (lang != 0) return true;
+    Platform::ShowMessage("Language \"" + name + "\" is not in the language set!");
+    return false;
+}
+
+void TAddNew_Form::AddBtnClick() {
+    TVocWord word = ReadWordFields();
+    std::uint8_t equLang = 0;
+    if (!LanguageOf(LangBox1, word.Lang) || !LanguageOf(LangBox2, equLang)) return;
+    const TVocabulary equivalents = ExpressionParser::ParseExpression(ExpressionText(), equLang);
+
+    std::int32_t wordIndex = FindWord(word.Word, word.Lang, word.Id);
+    if (wordIndex < 0) {
+        wordIndex = AddWord(word.Word, word.Lang, word.Pron, {}, word.Id, {});
+        if (wordIndex < 0) return;  // out of memory, already reported; nothing was added
+    }
+
+    const TEquls backIds{word.Id};
+    const TNotes backNotes{std::string()};
+    TEquls ids;
+    TNotes notes;
+    for (const TVocWord& equ : equivalents) {
+        std::int32_t id = 0;
+        const std::int32_t index = FindWord(equ.Word, equ.Lang, id);
+        if (index < 0) {
+            if (AddWord(equ.Word, equ.Lang, equ.Pron, backIds, id, backNotes) < 0) continue;
+        } else {
+            AddEquls(index, backIds, backNotes);
+        }
+        ids.push_back(id);
+        notes.push_back(equ.Notes.empty() ? std::string() : equ.Notes.front());
+    }
+    AddEquls(wordIndex, ids, notes);
+
+    SaveVocabulary();
+    if (VocabularyForm) VocabularyForm->RefreshWordPanels();
+    if (autoclear->isChecked()) {
+        Exp1->Clear();
+        WordStrInput->clear();
+        PronuncStr->clear();
+    }
+}
+
+void TAddNew_Form::CancelBtnClick() { CloseWindow(); }

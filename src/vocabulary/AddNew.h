@@ -1,8 +1,19 @@
 #pragma once
-// The word entry dialog.
+// The word entry dialog: one word and all of its equivalents in a second language, written
+// as one expression, added and linked both ways in one step.
+#include <string>
+
+#include "engine/VocEngine.h"
 #include "platform/Form.h"
 
+class QCheckBox;
+class QComboBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
+namespace Platform {
+class TMemo;
+}
 
 class TAddNew_Form : public TForm {
     Q_OBJECT
@@ -12,10 +23,35 @@ public:
 
     // Refills both language boxes from the language set (and empties their texts).
     void FillLanguageBoxes();
+    // The word of the upper fields; its Id is -1 until it is looked up.
+    VocEngine::TVocWord ReadWordFields() const;
+    // The lines of the memo joined with nothing between them.
+    std::string ExpressionText() const;
 
-    // Filled by the openers before they show the dialog.
-    QLineEdit* WordStrInput = nullptr;
-    QLineEdit* PronuncStr = nullptr;
+    void WordStrInputChange();
+    void AddBtnClick();
+    void CancelBtnClick();
+
+    QLabel* Label2 = nullptr;
+    QComboBox* LangBox1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* WordStrInput = nullptr;  // filled by the openers before they show the dialog
+    QLabel* Label3 = nullptr;
+    QLineEdit* PronuncStr = nullptr;  // likewise
+    QLabel* Label4 = nullptr;
+    QComboBox* LangBox2 = nullptr;
+    Platform::TMemo* Exp1 = nullptr;
+    QPushButton* AddBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QCheckBox* autoclear = nullptr;
+
+protected:
+    void FormShow() override;
+
+private:
+    // The language id of a language box's text; false (after a message) when the text names
+    // no language of the set.
+    bool LanguageOf(const QComboBox* box, std::uint8_t& lang) const;
 };
 
 extern TAddNew_Form* AddNew_Form;

@@ -44,6 +44,31 @@ bool Less(const std::string& a, const std::string& b) {
     return a < b;  // bytes as unsigned values
 }
 
-void Sort(std::vector<std::string>& lines) { std::sort(lines.begin(), lines.end(), Less); }
+void Sort(std::vector<std::string>& lines) {
+    // Most comparisons are settled by the weights of the first eight bytes, packed into one
+    // number; only texts that agree that far are compared in full.
+    const auto& w = Weights();
+    struct Entry {
+        std::uint64_t head;
+        std::size_t index;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& text = lines[i];
+        std::uint64_t head = 0;
+        for (std::size_t k = 0; k < 8; ++k)
+            head = (head << 8) | (k < text.size() ? w[static_cast<unsigned char>(text[k])] : 0u);
+        entries.push_back({head, i});
+    }
+    std::sort(entries.begin(), entries.end(), [&lines](const Entry& x, const Entry& y) {
+        if (x.head != y.head) return x.head < y.head;
+        return Less(lines[x.index], lines[y.index]);
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(lines.size());
+    for (const Entry& e : entries) sorted.push_back(std::move(lines[e.index]));
+    lines.swap(sorted);
+}
 
 }  // namespace Collation

@@ -1,13 +1,271 @@
 #include "vocabulary/ModifyW.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "engine/VocEngine.h"
+#include "platform/Controls.h"
+#include "platform/Guard.h"
+#include "vocabulary/AddNew.h"
+#include "vocabulary/VocabularyU.h"
+
+using namespace VocEngine;
+using Platform::Q;
+using Platform::S;
+
 TModifyForm* ModifyForm = nullptr;
+
+namespace ModifyW {
+std::int32_t ModWordIndex = 0;
+std::int32_t NoteIndex = 0;
+}  // namespace ModifyW
+
+using ModifyW::ModWordIndex;
+using ModifyW::NoteIndex;
+
+namespace {
+
+template <class T>
+T* Named(T* control, const char* name) {
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int left, int top) {
+    auto* label = Named(new QLabel(QString::fromLatin1(caption), parent), name);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left,
+                        int top, int width) {
+    auto* button = Named(new QPushButton(QString::fromLatin1(caption), parent), name);
+    Platform::Place(button, left, top, width, 25);
+    return button;
+}
+
+std::string Trim(const std::string& text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= 0x20) ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= 0x20) --last;
+    return text.substr(first, last - first);
+}
+
+std::uint8_t Lang1Id() { return VocabularyForm ? VocabularyForm->Lang1Id : 0; }
+
+}  // namespace
 
 TModifyForm::TModifyForm() {
     setObjectName(QStringLiteral("ModifyForm"));
     setWindowTitle(QStringLiteral("Modify existing word..."));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     SetClientSize(256, 278, true);
+
+    Label3 = MakeLabel(this, "Label3", "Lang:", 8, 11);
+    Label3->setToolTip(QStringLiteral("Language"));
+    MLangBox = Named(new QComboBox(this), "MLangBox");
+    MLangBox->setEditable(true);
+    MLangBox->setInsertPolicy(QComboBox::NoInsert);
+    Platform::RestrictToCodePage(MLangBox->lineEdit());
+    Platform::Place(MLangBox, 48, 8, 137, 22);
+    Label1 = MakeLabel(this, "Label1", "Word:", 8, 35);
+    IncludedWord = Named(new QLineEdit(this), "IncludedWord");
+    Platform::RestrictToCodePage(IncludedWord);
+    Platform::Place(IncludedWord, 48, 32, 161, 22);
+    Label4 = MakeLabel(this, "Label4", "Pro.", 8, 59);
+    Label4->setToolTip(QStringLiteral("pronunciation"));
+    IncludedPron = Named(new QLineEdit(this), "IncludedPron");
+    Platform::RestrictToCodePage(IncludedPron);
+    Platform::Place(IncludedPron, 48, 56, 161, 22);
+    Label2 = MakeLabel(this, "Label2", "Equivalents:", 8, 88);
+    IncludedEquls = Named(new QListWidget(this), "IncludedEquls");
+    Platform::Place(IncludedEquls, 8, 104, 177, 81);
+    AddEquls = MakeButton(this, "AddEquls", "Add e.", 192, 104, 57);
+    CutEquBtn = MakeButton(this, "CutEquBtn", "Cut e.", 192, 136, 59);
+    CutEquBtn->setEnabled(false);
+    Label5 = MakeLabel(this, "Label5", "Notes:", 192, 176);
+    NotesMemo = Named(new Platform::TMemo(this), "NotesMemo");
+    NotesMemo->setTabChangesFocus(true);
+    Platform::Place(NotesMemo, 8, 192, 241, 49);
+    ModifyBtn = MakeButton(this, "ModifyBtn", "&Modify", 88, 248, 75);
+    OKBtn = MakeButton(this, "OKBtn", "&OK", 176, 248, 75);
+
+    setTabOrder(MLangBox, IncludedWord);
+    setTabOrder(IncludedWord, IncludedPron);
+    setTabOrder(IncludedPron, IncludedEquls);
+    setTabOrder(IncludedEquls, AddEquls);
+    setTabOrder(AddEquls, CutEquBtn);
+    setTabOrder(CutEquBtn, ModifyBtn);
+    setTabOrder(ModifyBtn, OKBtn);
+    setTabOrder(OKBtn, NotesMemo);
+
+    // A row chosen with the mouse or the arrow keys shows its note alike.
+    connect(IncludedEquls, &QListWidget::itemClicked, this,
+            Platform::Guarded([this](QListWidgetItem*) { IncludedEqulsClick(); }));
+    connect(IncludedEquls, &QListWidget::currentRowChanged, this,
+            Platform::Guarded([this](int row) {
+                if (row >= 0) IncludedEqulsClick();
+            }));
+    connect(AddEquls, &QPushButton::clicked, this, Platform::Guarded([this] { AddEqulsClick(); }));
+    connect(CutEquBtn, &QPushButton::clicked, this,
+            Platform::Guarded([this] { CutEquBtnClick(); }));
+    connect(ModifyBtn, &QPushButton::clicked, this,
+            Platform::Guarded([this] { ModifyBtnClick(); }));
+    connect(OKBtn, &QPushButton::clicked, this, Platform::Guarded([this] { OKBtnClick(); }));
+    // The vocabulary window may fill in another word while this window is still open; the
+    // window then works on that word, not on the one it was opened for.
+    connect(IncludedWord, &QLineEdit::textChanged, this, Platform::Guarded([this](const QString&) {
+                if (isVisible() && !IncludedWord->isModified()) TakeWord();
+            }));
+
     CenterOnScreen();
+    // FormCreate: the language list is filled once, here.
+    for (int slot = 1; slot <= TLangSet::Slots; ++slot) {
+        const std::string name = LangSet.Name(slot);
+        if (!name.empty()) MLangBox->addItem(Q(name));
+    }
+    MLangBox->setCurrentIndex(-1);
+    MLangBox->clearEditText();
 }
 
 TModifyForm::~TModifyForm() = default;
+
+void TModifyForm::FormShow() { TakeWord(); }
+
+void TModifyForm::TakeWord() {
+    OrigWord = S(IncludedWord->text());
+    // A note shown for an earlier word must not be stored into this one.
+    NoteIndex = -1;
+    NotesMemo->Clear();
+    CutEquBtn->setEnabled(false);
+    FillEquivalentList();
+}
+
+bool TModifyForm::ModWordValid() const { return ModWordIndex >= 0 && ModWordIndex < WordCount; }
+
+void TModifyForm::FillEquivalentList() {
+    const QSignalBlocker quiet(IncludedEquls);
+    IncludedEquls->clear();
+    std::int32_t id = 0;
+    ModWordIndex = FindWord(OrigWord, Lang1Id(), id);
+    if (!ModWordValid()) return;
+    const TEquls& equls = Vocabulary[ModWordIndex].Equls;
+    // A word has at most 255 equivalents: positions are counted in one byte.
+    const std::size_t count = std::min<std::size_t>(equls.size(), 255);
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::int32_t index = IndexOfId(equls[k]);
+        if (index < 0 || Vocabulary[index].Score == HiddenScore) continue;
+        const TVocWord& equ = Vocabulary[index];
+        IncludedEquls->addItem(
+            Q(equ.Word + " [ " + equ.Pron + " ] /" + std::string(1, static_cast<char>(equ.Lang))));
+    }
+}
+
+void TModifyForm::ReadRow(const std::string& row, std::string& word, std::uint8_t& lang) {
+    const std::size_t bracket = row.find('[');
+    word = bracket == std::string::npos || bracket == 0 ? std::string() : row.substr(0, bracket - 1);
+    const std::size_t slash = row.find('/');
+    lang = slash == std::string::npos || slash + 1 >= row.size()
+               ? 0
+               : static_cast<std::uint8_t>(row[slash + 1]);
+}
+
+bool TModifyForm::SelectedRow(std::string& word, std::uint8_t& lang) const {
+    const QList<QListWidgetItem*> selected = IncludedEquls->selectedItems();
+    if (selected.isEmpty()) return false;
+    ReadRow(S(selected.front()->text()), word, lang);
+    return true;
+}
+
+void TModifyForm::IncludedEqulsClick() {
+    CutEquBtn->setEnabled(true);
+    NotesMemo->Clear();
+    NoteIndex = -1;
+    std::string text;
+    std::uint8_t lang = 0;
+    if (!SelectedRow(text, lang) || !ModWordValid()) return;
+    std::int32_t id = 0;
+    FindWord(text, lang, id);
+    const TVocWord& word = Vocabulary[ModWordIndex];
+    std::size_t k = 0;
+    while (k < word.Equls.size() && word.Equls[k] != id) ++k;
+    if (k == word.Equls.size()) return;
+    // Notes may be shorter than Equls (a word read without any note); a missing note is an
+    // empty one, and the link can still be given a note.
+    NoteIndex = static_cast<std::int32_t>(k);
+    NotesMemo->SetLines({k < word.Notes.size() ? word.Notes[k] : std::string()});
+}
+
+void TModifyForm::AddEqulsClick() {
+    AddNew_Form->Exp1->Clear();
+    AddNew_Form->WordStrInput->setText(IncludedWord->text());
+    AddNew_Form->PronuncStr->setText(IncludedPron->text());
+    if (AddNew_Form->isVisible()) {
+        // Already open beside the vocabulary window, where it cannot be shown modally: bring
+        // it to the front, and list what it added once it is closed.
+        AddNew_Form->ShowWindow();
+        if (!waitingForEntry_) {
+            waitingForEntry_ = true;
+            connect(
+                AddNew_Form, &TForm::Hidden, this,
+                Platform::Guarded([this] {
+                    waitingForEntry_ = false;
+                    if (isVisible()) FillEquivalentList();
+                }),
+                Qt::SingleShotConnection);
+        }
+        return;
+    }
+    AddNew_Form->ShowModal();
+    FillEquivalentList();
+}
+
+void TModifyForm::CutEquBtnClick() {
+    std::string equWord;
+    std::uint8_t equLang = 0;
+    if (!SelectedRow(equWord, equLang)) {
+        CutEquBtn->setEnabled(false);
+        return;
+    }
+    // Edited texts that name another word (or none) must not cut that word's link.
+    const std::string word = S(IncludedWord->text());
+    const std::uint8_t lang = LangIdOf(S(MLangBox->currentText()));
+    std::int32_t id = 0;
+    if (!ModWordValid() || FindWord(word, lang, id) != ModWordIndex) return;
+    CutEqu(word, lang, equWord, equLang);
+    FillEquivalentList();
+    CutEquBtn->setEnabled(false);
+    SaveVocabulary();
+}
+
+void TModifyForm::ModifyBtnClick() {
+    std::int32_t id = 0;
+    // The note belongs to the word whose links the list shows; when the word is no longer
+    // found under its original text, no note is written anywhere.
+    const bool listedWordFound =
+        ModWordValid() && FindWord(OrigWord, Lang1Id(), id) == ModWordIndex;
+    ModifyWord(OrigWord, S(IncludedWord->text()), S(IncludedPron->text()), Lang1Id(),
+               LangIdOf(S(MLangBox->currentText())));
+
+    std::string note;
+    for (const std::string& line : NotesMemo->Lines()) note += line;
+    note = Trim(note);
+    if (!note.empty() && listedWordFound) {
+        TVocWord& word = Vocabulary[ModWordIndex];
+        // Notes stay paired with Equls: a note is only ever stored for an existing link.
+        if (word.Notes.size() < word.Equls.size()) word.Notes.resize(word.Equls.size());
+        if (NoteIndex >= 0 && static_cast<std::size_t>(NoteIndex) < word.Notes.size())
+            word.Notes[NoteIndex] = note;
+    }
+
+    SaveVocabulary();
+    if (VocabularyForm) VocabularyForm->RefreshWordPanels();
+    CloseWindow();
+}
+
+void TModifyForm::OKBtnClick() { CloseWindow(); }

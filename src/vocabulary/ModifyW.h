@@ -1,9 +1,26 @@
 #pragma once
-// The word modification dialog.
+// The word modification dialog: the text, pronunciation and language of one word, the note
+// of one of its links, and its list of equivalents.
+#include <cstdint>
+#include <string>
+
 #include "platform/Form.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QListWidget;
+class QPushButton;
+namespace Platform {
+class TMemo;
+}
+
+namespace ModifyW {
+// Index in Vocabulary of the word being modified, as last found; -1 when it was not found.
+extern std::int32_t ModWordIndex;
+// Position in that word's Equls and Notes of the note the notes box shows; -1 for none.
+extern std::int32_t NoteIndex;
+}  // namespace ModifyW
 
 class TModifyForm : public TForm {
     Q_OBJECT
@@ -11,10 +28,42 @@ public:
     TModifyForm();
     ~TModifyForm() override;
 
-    // Filled by the vocabulary window before it shows the dialog.
-    QLineEdit* IncludedWord = nullptr;
-    QLineEdit* IncludedPron = nullptr;
-    QComboBox* MLangBox = nullptr;
+    // The text of IncludedWord when the window became visible.
+    std::string OrigWord;
+
+    void FillEquivalentList();
+    void IncludedEqulsClick();
+    void AddEqulsClick();
+    void CutEquBtnClick();
+    void ModifyBtnClick();
+    void OKBtnClick();
+
+    QLabel* Label3 = nullptr;
+    QComboBox* MLangBox = nullptr;  // filled by the vocabulary window before it shows the dialog
+    QLabel* Label1 = nullptr;
+    QLineEdit* IncludedWord = nullptr;  // likewise
+    QLabel* Label4 = nullptr;
+    QLineEdit* IncludedPron = nullptr;  // likewise
+    QLabel* Label2 = nullptr;
+    QListWidget* IncludedEquls = nullptr;
+    QPushButton* AddEquls = nullptr;
+    QPushButton* CutEquBtn = nullptr;
+    QLabel* Label5 = nullptr;
+    Platform::TMemo* NotesMemo = nullptr;
+    QPushButton* ModifyBtn = nullptr;
+    QPushButton* OKBtn = nullptr;
+
+protected:
+    void FormShow() override;
+
+private:
+    // Takes the word now in IncludedWord as the word being modified.
+    void TakeWord();
+    // The equivalent a row stands for: its text and its language.
+    static void ReadRow(const std::string& row, std::string& word, std::uint8_t& lang);
+    bool SelectedRow(std::string& word, std::uint8_t& lang) const;
+    bool ModWordValid() const;
+    bool waitingForEntry_ = false;
 };
 
 extern TModifyForm* ModifyForm;

@@ -1,8 +1,17 @@
 #pragma once
-// The vocabulary setup dialog.
+// The vocabulary setup dialog: which vocabulary file is in use, a new empty one, the
+// languages of the set, and the page the vocabulary window opens on.
 #include <cstdint>
+#include <string>
 
 #include "platform/Form.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
 
 class TSetupForm : public TForm {
     Q_OBJECT
@@ -12,6 +21,44 @@ public:
 
     // Chooses the item of "On Start Show" (0 "Teacher", 1 "My Vocabulary").
     void SetOnLauchShow(std::uint8_t page);
+
+    // The file "&Load Voc." makes current.
+    std::string SelectedFile;
+
+    void FillLanguageList();
+    void FileListBoxChange();
+    void FileListBoxClick() { FileListBoxChange(); }
+    void CreateNewVocBtnClick();
+    void ReloadBtnClick();
+    void AddLangBtnClick();
+    void DeleteLangBtnClick();
+    void LangListClick();
+    void OnLauchShowClick(int position);
+    void OKBtnClick();
+
+    QLabel* Label1 = nullptr;
+    QLabel* SourceFileLab = nullptr;
+    QListWidget* FileListBox = nullptr;
+    QPushButton* CreateNewVocBtn = nullptr;
+    QPushButton* ReloadBtn = nullptr;
+    QLabel* Label2 = nullptr;
+    QListWidget* LangList = nullptr;
+    QPushButton* AddLangBtn = nullptr;
+    QPushButton* DeleteLangBtn = nullptr;
+    QCheckBox* AllLangCheck = nullptr;
+    QGroupBox* OnLauchShow = nullptr;
+    QPushButton* OKBtn = nullptr;
+
+protected:
+    void FormShow() override;
+
+private:
+    // Lists the "*.voc" files of the working directory.
+    void ReadFileList();
+    void SetSourceFileCaption(const std::string& text);
+    QButtonGroup* onLauchShowItems_ = nullptr;
+    std::string fileListDirectory_;
+    bool fileListRead_ = false;
 };
 
 extern TSetupForm* SetupForm;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,7 +12,6 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
-#include <QKeyEvent>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -113,21 +113,20 @@ QIcon NextArrowIcon() {
 
 // Runs a handler on the keys of one control, after the window has seen them.
 class KeyHandler final : public QObject {
-public:
+  public:
     KeyHandler(QObject* parent, std::function<bool(int)> handler)
         : QObject(parent), handler_(std::move(handler)) {}
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         bool consumed = false;
-        Platform::Guarded([&] {
-            consumed = handler_(Platform::VirtualKey(static_cast<QKeyEvent*>(event)));
-        })();
+        Platform::Guarded(
+            [&] { consumed = handler_(Platform::VirtualKey(static_cast<QKeyEvent*>(event))); })();
         return consumed;
     }
 
-private:
+  private:
     std::function<bool(int)> handler_;
 };
 
@@ -147,7 +146,9 @@ TVocabularyForm::TVocabularyForm() {
     FormCreate();
 }
 
-TVocabularyForm::~TVocabularyForm() { Platform::Guarded([this] { FormDestroy(); })(); }
+TVocabularyForm::~TVocabularyForm() {
+    Platform::Guarded([this] { FormDestroy(); })();
+}
 
 void TVocabularyForm::CreateFrame() {
     TabbedVocabulary = new QTabWidget(this);
@@ -177,7 +178,8 @@ void TVocabularyForm::CreateFrame() {
     Place(CloseBtn, 384, 368, 81, 25);
 
     const auto on = [this](QPushButton* button, void (TVocabularyForm::*handler)()) {
-        connect(button, &QPushButton::clicked, this, Platform::Guarded([this, handler](bool) { (this->*handler)(); }));
+        connect(button, &QPushButton::clicked, this,
+                Platform::Guarded([this, handler](bool) { (this->*handler)(); }));
     };
     on(AddWordBtn, &TVocabularyForm::AddWordBtnClick);
     on(ModifyWordBtn, &TVocabularyForm::ModifyWordBtnClick);
@@ -204,8 +206,8 @@ void TVocabularyForm::CreateTeacherPage(QWidget* page) {
     Bevel3 = MakeBevel(page, "Bevel3");
     Place(Bevel3, 0, 0, 457, 329);
 
-    LabelAskedWords = MakeLabel(page, "LabelAskedWords",
-                                QStringLiteral("You've refreshed: \"[ ]\"=total score"));
+    LabelAskedWords =
+        MakeLabel(page, "LabelAskedWords", QStringLiteral("You've refreshed: \"[ ]\"=total score"));
     Place(LabelAskedWords, 8, 1, 200, 16);
 
     TrasDirection = new QGroupBox(QStringLiteral("Translation Direction"), page);
@@ -352,12 +354,16 @@ void TVocabularyForm::CreateVocabularyPage(QWidget* page) {
     QWidget::setTabOrder(FindWord, SetupBtn);
     QWidget::setTabOrder(SetupBtn, NotesMemo);
 
-    connect(Lang1, &QComboBox::editTextChanged, this, Platform::Guarded([this](const QString&) { Lang1Change(); }));
-    connect(Lang2, &QComboBox::editTextChanged, this, Platform::Guarded([this](const QString&) { Lang2Change(); }));
+    connect(Lang1, &QComboBox::editTextChanged, this,
+            Platform::Guarded([this](const QString&) { Lang1Change(); }));
+    connect(Lang2, &QComboBox::editTextChanged, this,
+            Platform::Guarded([this](const QString&) { Lang2Change(); }));
     connect(List1, &TWordListBox::Click, this, Platform::Guarded([this] { List1Click(); }));
     connect(List2, &TWordListBox::Click, this, Platform::Guarded([this] { List2Click(); }));
-    connect(FindWord, &QLineEdit::textChanged, this, Platform::Guarded([this](const QString&) { FindWordChange(); }));
-    connect(ShowHiddenCheck, &QCheckBox::clicked, this, Platform::Guarded([this](bool) { ShowHiddenCheckClick(); }));
+    connect(FindWord, &QLineEdit::textChanged, this,
+            Platform::Guarded([this](const QString&) { FindWordChange(); }));
+    connect(ShowHiddenCheck, &QCheckBox::clicked, this,
+            Platform::Guarded([this](bool) { ShowHiddenCheckClick(); }));
 }
 
 // ---- Creating, showing, closing ----
@@ -480,15 +486,28 @@ void TVocabularyForm::ShowAttention(const std::string& text) {
 // ---- The word lists ----
 
 void TVocabularyForm::RefreshWordPanels() {
+    const bool showHidden = ShowHiddenCheck->isChecked();
+    const auto inFirst = [&](const TVocWord& word) {
+        return (word.Lang == Lang1Id || Lang1Id == UniversalLang) &&
+               (word.Score == HiddenScore) == showHidden;
+    };
+    const auto inSecond = [&](const TVocWord& word) {
+        return word.Score != HiddenScore && (word.Lang == Lang2Id || Lang2Id == UniversalLang);
+    };
+    // Counted first, so that each list is built in one piece of memory.
+    std::size_t firstCount = 0;
+    std::size_t secondCount = 0;
+    for (const TVocWord& word : Vocabulary) {
+        firstCount += inFirst(word) ? 1 : 0;
+        secondCount += inSecond(word) ? 1 : 0;
+    }
     std::vector<std::string> first;
     std::vector<std::string> second;
-    const bool showHidden = ShowHiddenCheck->isChecked();
+    first.reserve(firstCount);
+    second.reserve(secondCount);
     for (const TVocWord& word : Vocabulary) {
-        const bool hidden = word.Score == HiddenScore;
-        if ((word.Lang == Lang1Id || Lang1Id == UniversalLang) && hidden == showHidden)
-            first.push_back(word.Word);
-        if (!hidden && (word.Lang == Lang2Id || Lang2Id == UniversalLang))
-            second.push_back(word.Word);
+        if (inFirst(word)) first.push_back(word.Word);
+        if (inSecond(word)) second.push_back(word.Word);
     }
     List1->SetLines(std::move(first));
     List2->SetLines(std::move(second));

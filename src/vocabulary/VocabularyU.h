@@ -26,7 +26,7 @@ struct TSelection;
 
 class TVocabularyForm : public TForm {
     Q_OBJECT
-public:
+  public:
     TVocabularyForm();
     ~TVocabularyForm() override;
 
@@ -95,13 +95,13 @@ public:
     QCheckBox* AutoSwapCheck;
     Platform::TMemo* NotesMemo;
 
-protected:
+  protected:
     void FormShow() override;
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     bool FormCloseQuery() override;
     void FormClose() override;
 
-private:
+  private:
     void FormCreate();
     void FormDestroy();
     void CreateFrame();

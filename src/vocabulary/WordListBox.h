@@ -8,7 +8,7 @@
 
 class TSortedLines final : public QAbstractListModel {
     Q_OBJECT
-public:
+  public:
     using QAbstractListModel::QAbstractListModel;
 
     // Takes the lines, sorts them and shows them.
@@ -18,19 +18,21 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-private:
+  private:
     std::vector<std::string> lines_;
 };
 
 class TWordListBox final : public QListView {
     Q_OBJECT
-public:
+  public:
     explicit TWordListBox(QWidget* parent = nullptr);
 
     void SetLines(std::vector<std::string> lines) { model_->SetLines(std::move(lines)); }
     void Clear() { model_->SetLines({}); }
     int Count() const { return static_cast<int>(model_->Lines().size()); }
-    const std::string& Line(int row) const { return model_->Lines()[static_cast<std::size_t>(row)]; }
+    const std::string& Line(int row) const {
+        return model_->Lines()[static_cast<std::size_t>(row)];
+    }
 
     // The selected line, or -1.
     int ItemIndex() const;
@@ -39,13 +41,13 @@ public:
     int TopIndex() const;
     void SetTopIndex(int row);
 
-signals:
+  signals:
     // A line was chosen, with the mouse or the keyboard.
     void Click();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     TSortedLines* model_;
 };

@@ -8,3 +8,6 @@ list(APPEND TOLVANE_GUI_SOURCES
   src/vocabulary/AddNew.cpp
   src/vocabulary/ModifyW.cpp
 )
+list(APPEND TOLVANE_CORE_SOURCES
+  src/vocabulary/ExpressionParser.cpp
+)

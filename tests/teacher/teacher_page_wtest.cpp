@@ -39,14 +39,18 @@ TEST_F(TeacherPage, AnExactAnswerIsPraisedLoggedAndSavedOnClosing) {
         EXPECT_TRUE(EqulsListForm->isModal());
         EXPECT_EQ(EqulsListForm->AskedWordLabel->text(), "house");
         EXPECT_EQ(EqulsListForm->ResultLabel->text(), "It's OK My Baby!");
-        EXPECT_EQ(Lines(EqulsListForm->EqulsList), (std::vector<std::string>{"casa (f.)", "Haus ()"}));
+        EXPECT_EQ(Lines(EqulsListForm->EqulsList),
+                  (std::vector<std::string>{"casa (f.)", "Haus ()"}));
         EXPECT_TRUE(VocabularyForm->WordsList->count() == 0) << "the log line comes after OK";
-        QTest::mouseClick(EqulsListForm->OKBtn, Qt::LeftButton);
+        // "&OK" has the focus: Enter again closes the window.
+        EXPECT_EQ(EqulsListForm->focusWidget(), EqulsListForm->OKBtn);
+        QTest::keyClick(EqulsListForm->OKBtn, Qt::Key_Return);
     });
     TypeAnswer("  casa ");  // blanks around the answer do not count
     PressEnterInAnswer();
     EXPECT_TRUE(shown);
-    EXPECT_EQ(Lines(VocabularyForm->WordsList), std::vector<std::string>{"house [1]  = casa, Haus"});
+    EXPECT_EQ(Lines(VocabularyForm->WordsList),
+              std::vector<std::string>{"house [1]  = casa, Haus"});
     EXPECT_TRUE(VocabularyForm->InputQuery->text().isEmpty());
     EXPECT_TRUE(EqulsListForm->EqulsList->count() == 0) << "emptied for the next check";
     EXPECT_TRUE(VocabularyForm->NextWordBtn->isEnabled());
@@ -79,7 +83,8 @@ TEST_F(TeacherPage, AWrongAnswerShowsTheAverageAndKeepsTheScore) {
     ASSERT_EQ(AskedWord(), "dot");
     user.ExpectModal("EqulsListForm", [](QObject*) {
         EXPECT_EQ(EqulsListForm->ResultLabel->text(), "Some errors, average ratio of succes: 43%");
-        EXPECT_EQ(Lines(EqulsListForm->EqulsList), (std::vector<std::string>{"dog (pes)", "hound ()"}));
+        EXPECT_EQ(Lines(EqulsListForm->EqulsList),
+                  (std::vector<std::string>{"dog (pes)", "hound ()"}));
         EqulsListForm->OKBtn->click();
     });
     TypeAnswer("dot");

@@ -1,18 +1,19 @@
 // The Teacher as the quiz meets it: which word is asked, how an answer is graded, the scores.
+#include "teacher/Teacher.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "engine/VocEngine.h"
 #include "platform/Random.h"
-#include "teacher/Teacher.h"
 
 namespace {
 
 using namespace VocEngine;
 
 class TeacherTest : public ::testing::Test {
-protected:
+  protected:
     TeacherTest() {
         ClearVocabulary();
         Teacher::ClearTeacher();
@@ -58,17 +59,17 @@ TEST(MatchRatio, CountsEqualBytesAtEqualPositionsRoundingHalfToEven) {
         int ratio;
     };
     const Case cases[] = {
-        {"dot", "dog", 67},         // 2 of 3
-        {"dot", "hound", 20},       // only the o lines up
-        {"House", "house", 80},     // case matters
-        {"dogs", "dog", 100},       // the answer's extra characters are ignored
-        {"d", "dog", 33},           // positions past the answer's end are misses
+        {"dot", "dog", 67},            // 2 of 3
+        {"dot", "hound", 20},          // only the o lines up
+        {"House", "house", 80},        // case matters
+        {"dogs", "dog", 100},          // the answer's extra characters are ignored
+        {"d", "dog", 33},              // positions past the answer's end are misses
         {"aXXXXXXX", "abcdefgh", 12},  // 1 of 8 = 12.5 -> 12
         {"abcXXXXX", "abcdefgh", 38},  // 3 of 8 = 37.5 -> 38
         {"xxxxx", "abcde", 0},
         {"abc", "", 0},
-        {"\xE8" "aj", "\xE8" "aj", 100},  // bytes of the code page compare as they are
-        {"\xC8" "aj", "\xE8" "aj", 67},
+        {"\350aj", "\350aj", 100},  // bytes of the code page (octal) compare as they are
+        {"\310aj", "\350aj", 67},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Teacher::MatchRatio(c.answer, c.expected), c.ratio)
@@ -327,6 +328,20 @@ TEST_F(TeacherTest, ALowerScoreIsAskedFirst) {
         ASSERT_TRUE(Teacher::SelectNextWord().Chosen);
         EXPECT_EQ(Vocabulary[static_cast<size_t>(Teacher::CurrentWord)].Score, 0);
     }
+}
+
+TEST_F(TeacherTest, OnlyTheEntriesOfAskedListCountAsAsked) {
+    const std::int32_t word = Add("only");
+    ASSERT_TRUE(Teacher::SelectNextWord().Chosen);
+    EXPECT_FALSE(Teacher::SelectNextWord().Chosen);
+    // Entries taken off the list, or a list replaced, make their words fresh again.
+    Teacher::AskedList.resize(1);
+    Teacher::AskedList.pop_back();
+    EXPECT_TRUE(Teacher::SelectNextWord().Chosen);
+    Teacher::AskedList = {Teacher::NoWord, Teacher::NoWord};
+    EXPECT_TRUE(Teacher::SelectNextWord().Chosen);
+    Teacher::AskedList = {Teacher::NoWord, word};
+    EXPECT_FALSE(Teacher::SelectNextWord().Chosen);
 }
 
 TEST_F(TeacherTest, ResetForgetsTheAskedButKeepsTheWordOnDisplay) {

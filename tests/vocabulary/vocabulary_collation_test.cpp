@@ -1,19 +1,22 @@
 // The order of the word lists: the order a learner looks words up in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "vocabulary/Collation.h"
 
 namespace {
 
 TEST(Collation, SortsAsALearnerLooksWordsUp) {
-    // Windows-1250 bytes: \xE8 č, \xC8 Č, \xE1 á, \xB3 ł, \xDF ß, \x9A š.
-    std::vector<std::string> lines = {"zebra", "\xE8" "aj", "apple", "Banana", "\xC8" "ech", "caj",
-                                      "banana", "Apple", "\xE1" "bel", "ab", "\xB3" "awka",
-                                      "\x9A" "kola", "sova", "car", "cab", "", "1st"};
+    // Windows-1250 bytes (octal): \350 č, \310 Č, \341 á, \263 ł, \232 š.
+    std::vector<std::string> lines = {
+        "zebra", "\350aj",   "apple",    "Banana", "\310ech", "caj", "banana", "Apple", "\341bel",
+        "ab",    "\263awka", "\232kola", "sova",   "car",     "cab", "",       "1st"};
     Collation::Sort(lines);
     const std::vector<std::string> expected = {
-        "", "1st", "ab", "\xE1" "bel", "Apple", "apple", "Banana", "banana", "cab",
-        "caj", "\xE8" "aj", "car", "\xC8" "ech", "\x9A" "kola", "sova", "zebra", "\xB3" "awka"};
+        "",    "1st",    "ab",  "\341bel", "Apple",    "apple", "Banana", "banana",  "cab",
+        "caj", "\350aj", "car", "\310ech", "\232kola", "sova",  "zebra",  "\263awka"};
     EXPECT_EQ(lines, expected);
 }
 
@@ -26,6 +29,27 @@ TEST(Collation, IsAStrictOrderThatKeepsEveryTextApart) {
             EXPECT_NE(Collation::Less(x, y), Collation::Less(y, x)) << x << " / " << y;
         }
     }
+}
+
+TEST(Collation, SortAgreesWithLessOnTextsThatShareLongBeginnings) {
+    // Texts alike in their first eight bytes and beyond, with capitals, accents and byte 0.
+    const char alphabet[] = {'a', 'A', '\xE1', 'b', '\0'};
+    std::vector<std::string> lines;
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = i % 2 ? "abcdefgh" : "";
+        seed = seed * 1103515245u + 12345u;
+        const int length = static_cast<int>((seed >> 16) % 12);
+        for (int k = 0; k < length; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            text += alphabet[(seed >> 16) % 5];
+        }
+        lines.push_back(text);
+    }
+    std::vector<std::string> sorted = lines;
+    Collation::Sort(sorted);
+    EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), Collation::Less));
+    EXPECT_TRUE(std::is_permutation(sorted.begin(), sorted.end(), lines.begin(), lines.end()));
 }
 
 }  // namespace

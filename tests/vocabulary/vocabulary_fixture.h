@@ -71,7 +71,7 @@ constexpr std::uint8_t Spanish = 'S';
 constexpr std::uint8_t Universal = 255;
 
 class VocabularyFixture : public ProgramFixture {
-protected:
+  protected:
     // The learner's files: the languages English (E), German (G), Spanish (S) and UNI (255),
     // the two languages and the first page of the vocabulary window, and the words.
     void WriteFiles(const std::vector<Word>& words, const std::string& lang1,
@@ -110,8 +110,7 @@ protected:
     }
     static std::vector<std::string> Lines(const QListWidget* list) {
         std::vector<std::string> lines;
-        for (int i = 0; i < list->count(); ++i)
-            lines.push_back(Platform::S(list->item(i)->text()));
+        for (int i = 0; i < list->count(); ++i) lines.push_back(Platform::S(list->item(i)->text()));
         return lines;
     }
 

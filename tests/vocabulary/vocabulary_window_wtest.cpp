@@ -12,7 +12,7 @@ using namespace VocabularyTest;
 using VocEngine::Vocabulary;
 
 class VocabularyWindow : public VocabularyFixture {
-protected:
+  protected:
     void SetUp() override {
         WriteFiles(Words(), "English", "German", 1);
         StartProgram();
@@ -57,7 +57,8 @@ TEST_F(VocabularyWindow, ShowsTheStoredLanguagesAndTheirWordsSorted) {
     EXPECT_EQ(f->Lang2->currentText(), "German");
     EXPECT_EQ(f->Lang1Id, English);
     EXPECT_EQ(f->Lang2Id, German);
-    EXPECT_EQ(Lines(f->List1), (std::vector<std::string>{"apple", "banana", "cab", "car", "house"}));
+    EXPECT_EQ(Lines(f->List1),
+              (std::vector<std::string>{"apple", "banana", "cab", "car", "house"}));
     EXPECT_EQ(Lines(f->List2), (std::vector<std::string>{"Apfel", "Haus"}));
     QStringList items;
     for (int i = 0; i < f->Lang1->count(); ++i) items << f->Lang1->itemText(i);
@@ -115,7 +116,8 @@ TEST_F(VocabularyWindow, AutoSwapSwapsAndTheNextShowingHasOneLanguageTwice) {
     EXPECT_EQ(f->Lang1->currentText(), "German");
     EXPECT_EQ(f->Lang2->currentText(), "English");
     EXPECT_EQ(Lines(f->List1), (std::vector<std::string>{"Apfel", "Haus"}));
-    EXPECT_EQ(Lines(f->List2), (std::vector<std::string>{"apple", "banana", "cab", "car", "house"}));
+    EXPECT_EQ(Lines(f->List2),
+              (std::vector<std::string>{"apple", "banana", "cab", "car", "house"}));
     EXPECT_EQ(f->TrasDirectionItems[0]->text(), "GermantoEnglish");
     EXPECT_EQ(VocEngine::VocSettings.Lang1Name(), "German");
     EXPECT_EQ(VocEngine::VocSettings.Lang2Name(), "German") << "the swapped box is not stored";
@@ -160,9 +162,9 @@ TEST_F(VocabularyWindow, TheSearchScrollsToTheFirstLineMatchingEachTypedCharacte
         const char* typed;
         const char* top;
     };
-    const Case cases[] = {{"c", "cab"}, {"ca", "cab"}, {"cr", "cab"}, {"car", "car"},
-                          {"b", "banana"}, {"w", "word100"}, {"word13", "word130"}, {"wor13", "word100"},
-                          {"C", "apple"}};
+    const Case cases[] = {{"c", "cab"},          {"ca", "cab"},        {"cr", "cab"},
+                          {"car", "car"},        {"b", "banana"},      {"w", "word100"},
+                          {"word13", "word130"}, {"wor13", "word100"}, {"C", "apple"}};
     for (const Case& c : cases) {
         f->List1->SetTopIndex(0);
         f->FindWord->clear();
@@ -230,7 +232,8 @@ TEST_F(VocabularyWindow, WordButtonsWithNoLineSelectedChangeNoWord) {
     ASSERT_EQ(f->List1->ItemIndex(), -1);
     f->HideWordBtn->click();
     EXPECT_FALSE(f->HideWordBtn->isEnabled());
-    for (const auto& w : Vocabulary) EXPECT_EQ(w.Score, w.Word == "old" || w.Word == "Geb\xE4ude" ? 255 : 0);
+    for (const auto& w : Vocabulary)
+        EXPECT_EQ(w.Score, w.Word == "old" || w.Word == "Geb\xE4ude" ? 255 : 0);
 
     ClickLine(f->List1, "apple");
     QTest::mouseClick(f->ShowHiddenCheck, Qt::LeftButton);

@@ -1,0 +1,73 @@
+#pragma once
+// The task table, its file "dovaziva.dat" and the dates of tasks. No window here: the task
+// list window and its dialogs change the table, the due check reads it.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Dovaziva {
+
+// One task: 56 bytes, the same in memory and in the file. A text is a length byte and 40
+// bytes of room; the date a little-endian double at 44; the days of warning a byte at 52.
+// Bytes no field covers keep what they held, so a record is written back byte for byte.
+class TTask {
+public:
+    static constexpr std::size_t Size = 56;
+    static constexpr std::size_t TextRoom = 40;
+
+    TTask() { bytes_.fill(0); }
+    explicit TTask(const std::uint8_t* raw);
+
+    std::string TaskText() const;
+    void SetTaskText(const std::string& text);  // cut to 40 characters
+    double TaskDate() const;
+    void SetTaskDate(double dayNumber);
+    std::uint8_t PreWarning() const { return bytes_[52]; }
+    void SetPreWarning(std::uint8_t days) { bytes_[52] = days; }
+
+    const std::array<std::uint8_t, Size>& Bytes() const { return bytes_; }
+
+private:
+    std::array<std::uint8_t, Size> bytes_;
+};
+
+// All tasks in the order they were added; position i is item i of the task list.
+using TDovaziva = std::vector<TTask>;
+extern TDovaziva Tasks;
+
+// The directory of the program's executable, ending in a separator.
+extern std::string ProgramDir;
+// The executable's path with characters removed from its end until the last is '/' or '\'.
+void SetProgramDir();
+std::string TaskFileName();
+
+inline const char* const NotFoundMessage =
+    "File of \"Dovaziva\" not found!, I make new...\"dovaziva.dat\"";
+inline const char* const WriteFailedMessage = "Can't write on hdd! \"dovaziva.dat\"";
+inline const char* const ReadFailedMessage =
+    "Can't read \"dovaziva.dat\"! Its tasks are not loaded; the file stays as it is "
+    "until the task list is changed.";
+
+// Fills Tasks from the task file. A missing file is reported and created empty; a file that
+// is there but cannot be read is reported and left alone, and Tasks is not touched.
+void LoadTasks();
+// Writes the whole of Tasks to the task file; a failure is reported, Tasks is kept.
+void SaveTasks();
+// Removes the task at a valid position, keeping the order of the others. Does not save.
+void DeleteTask(int Index);
+// Grows Tasks by one all-zero record at its end and returns it.
+TTask& AppendTask();
+
+// A day number in the user's short date format; empty for a value outside years 1 to 9999.
+std::string FormatTaskDate(double dayNumber);
+// The day number of a date typed by the user, by the user's date convention; nothing when
+// the text is no valid date.
+std::optional<int> ParseTaskDate(const std::string& text);
+
+// The tasks due today: dated from today on, with today inside their days of warning, in
+// table order.
+std::vector<TTask> CheckDueTasks();
+
+}  // namespace Dovaziva

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+
+#include "platform/Clock.h"
+#include "tasks/TaskStore.h"
+
+using namespace Dovaziva;
+
+namespace {
+
+struct Convention {
+    const char* name;
+    const char* pattern;
+    char separator;
+};
+
+const Convention kConventions[] = {
+    {"DayFirst", "dd.mm.yyyy", '.'},
+    {"MonthFirst", "mm/dd/yyyy", '/'},
+    {"YearFirst", "yyyy-mm-dd", '-'},
+};
+
+void PrintTo(const Convention& c, std::ostream* os) { *os << c.pattern; }
+
+// Today is 15 June 2024 in every test here.
+class DateTest : public ::testing::TestWithParam<Convention> {
+protected:
+    void SetUp() override {
+        Platform::SetDateConventionForTests(
+            Platform::DateConvention{GetParam().pattern, GetParam().separator});
+        Platform::SetTodayForTests(Platform::DayNumber(2024, 6, 15));
+    }
+    void TearDown() override {
+        Platform::SetDateConventionForTests(std::nullopt);
+        Platform::SetTodayForTests(std::nullopt);
+    }
+};
+
+struct YMD {
+    int year, month, day;
+};
+
+// A typed date written day first: D, M and Y stand for the numbers in that order, '.' for
+// the convention's separator and '-' for some other separator. The text is rewritten into
+// the order of the convention under test before it is parsed.
+struct ParseCase {
+    const char* typed;
+    const char* d;
+    const char* m;
+    const char* y;
+    std::optional<YMD> expected;
+};
+
+const ParseCase kParseCases[] = {
+    {"D.M", "24", "12", "", YMD{2024, 12, 24}},                 // day and month: this year
+    {"D.M", "3", "1", "", YMD{2024, 1, 3}},                     // passed already: still this year
+    {"  D .  M  ", "24", "12", "", YMD{2024, 12, 24}},          // spaces around everything
+    {" D . M . Y . ", "24", "12", "2003", YMD{2003, 12, 24}},
+    {"D.M.", "24", "12", "", std::nullopt},                     // separator with nothing after it
+    {"D.M.Y", "24", "12", "2003", YMD{2003, 12, 24}},
+    {"D.M.Y.", "24", "12", "2003", YMD{2003, 12, 24}},          // one more separator
+    {"D.M.Y..", "24", "12", "2003", std::nullopt},
+    {"D.M.Y", "24", "12", "03", YMD{2003, 12, 24}},             // two digits: this century
+    {"D.M.Y", "24", "12", "7", YMD{2007, 12, 24}},
+    {"D.M.Y", "24", "12", "003", YMD{3, 12, 24}},               // three digits as they stand
+    {"D.M.Y", "01", "02", "0099", YMD{99, 2, 1}},
+    {"D.M", "31", "2", "", std::nullopt},
+    {"D.M.Y", "29", "2", "2024", YMD{2024, 2, 29}},
+    {"D.M.Y", "29", "2", "2023", std::nullopt},
+    {"D.M.Y", "29", "2", "1900", std::nullopt},
+    {"D.M.Y", "29", "2", "2000", YMD{2000, 2, 29}},
+    {"D.M.Y", "31", "4", "2024", std::nullopt},
+    {"D.M.Y", "31", "12", "9999", YMD{9999, 12, 31}},
+    {"D.M.Y", "1", "1", "0000", std::nullopt},                  // there is no year 0
+    {"D.M.Y", "1", "1", "10000", std::nullopt},                 // a digit left over
+    {"D.M.Y", "0", "1", "2024", std::nullopt},
+    {"D.M.Y", "1", "13", "2024", std::nullopt},
+    {"D-M", "24", "12", "", std::nullopt},                      // another separator
+    {"D.M.Yx", "24", "12", "2003", std::nullopt},
+    {"D", "24", "", "", std::nullopt},
+    {"", "", "", "", std::nullopt},
+    {"ab", "", "", "", std::nullopt},
+};
+
+// The day-first text of a case in the order and with the separator of `convention`.
+std::string Typed(const ParseCase& c, const Convention& convention) {
+    const std::string typed = c.typed;
+    int slots = 0;
+    for (char ch : typed) slots += ch == 'D' || ch == 'M' || ch == 'Y';
+    std::vector<std::string> order;  // the numbers as the convention writes them
+    const char first = convention.pattern[0];
+    if (slots == 3)
+        order = first == 'd' ? std::vector<std::string>{c.d, c.m, c.y}
+              : first == 'm' ? std::vector<std::string>{c.m, c.d, c.y}
+                             : std::vector<std::string>{c.y, c.m, c.d};
+    else if (slots == 2)
+        order = first == 'd' ? std::vector<std::string>{c.d, c.m} : std::vector<std::string>{c.m, c.d};
+    else if (slots == 1)
+        order = {c.d};
+    std::string text;
+    size_t slot = 0;
+    for (char ch : typed) {
+        if (ch == 'D' || ch == 'M' || ch == 'Y')
+            text += order[slot++];
+        else if (ch == '.')
+            text += convention.separator;
+        else if (ch == '-')
+            text += convention.separator == '-' ? '/' : '-';
+        else
+            text += ch;
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST_P(DateTest, ParseTaskDateReadsTheUsersConvention) {
+    for (const ParseCase& c : kParseCases) {
+        const std::string text = Typed(c, GetParam());
+        const std::optional<int> day = ParseTaskDate(text);
+        if (!c.expected) {
+            EXPECT_FALSE(day.has_value()) << "\"" << text << "\" gave day " << day.value_or(0);
+        } else {
+            EXPECT_EQ(day, Platform::DayNumber(c.expected->year, c.expected->month, c.expected->day))
+                << "\"" << text << "\"";
+        }
+    }
+}
+
+TEST_P(DateTest, TwoDigitYearsFollowTheCurrentCentury) {
+    Platform::SetTodayForTests(Platform::DayNumber(1999, 12, 31));
+    const ParseCase c{"D.M.Y", "24", "12", "03", std::nullopt};
+    EXPECT_EQ(ParseTaskDate(Typed(c, GetParam())), Platform::DayNumber(1903, 12, 24));
+}
+
+TEST_P(DateTest, FormatTaskDateWritesThePatternAndParsesBack) {
+    struct Case {
+        YMD date;
+        const char* dayFirst;
+        const char* monthFirst;
+        const char* yearFirst;
+    };
+    const Case cases[] = {
+        {{1899, 12, 30}, "30.12.1899", "12/30/1899", "1899-12-30"},  // day 0
+        {{2003, 12, 24}, "24.12.2003", "12/24/2003", "2003-12-24"},
+        {{2024, 2, 1}, "01.02.2024", "02/01/2024", "2024-02-01"},
+    };
+    const char first = GetParam().pattern[0];
+    for (const Case& c : cases) {
+        const int day = Platform::DayNumber(c.date.year, c.date.month, c.date.day);
+        const std::string text = FormatTaskDate(day);
+        EXPECT_EQ(text, first == 'd' ? c.dayFirst : first == 'm' ? c.monthFirst : c.yearFirst);
+        EXPECT_EQ(ParseTaskDate(text), day);
+    }
+    EXPECT_EQ(Platform::DayNumber(1899, 12, 30), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Conventions, DateTest, ::testing::ValuesIn(kConventions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FormatTaskDate, ShortPatternsAndDatesNoCalendarHolds) {
+    Platform::SetDateConventionForTests(Platform::DateConvention{"d.m.yy", '.'});
+    EXPECT_EQ(FormatTaskDate(Platform::DayNumber(2003, 2, 4)), "4.2.03");
+    EXPECT_EQ(FormatTaskDate(Platform::DayNumber(9999, 12, 31) + 1), "");
+    EXPECT_EQ(FormatTaskDate(Platform::DayNumber(1, 1, 1) - 1), "");
+    EXPECT_EQ(FormatTaskDate(std::numeric_limits<double>::quiet_NaN()), "");
+    Platform::SetDateConventionForTests(std::nullopt);
+}
+
+namespace {
+
+struct DueCase {
+    const char* text;
+    double daysAhead;  // from today; NaN for day 0
+    int preWarning;
+    bool due;
+};
+
+}  // namespace
+
+TEST(CheckDueTasks, AnnouncesTasksFromTheirDaysOfWarningToTheirDateInListOrder) {
+    const int today = Platform::DayNumber(2024, 6, 15);
+    Platform::SetTodayForTests(today);
+    const double dayZero = std::numeric_limits<double>::quiet_NaN();
+    const DueCase cases[] = {
+        {"today, no warning days", 0, 0, true},
+        {"yesterday", -1, 5, false},
+        {"two ahead, two days", 2, 2, true},
+        {"three ahead, two days", 3, 2, false},
+        {"255 ahead, 255 days", 255, 255, true},
+        {"256 ahead, 255 days", 256, 255, false},
+        {"day zero", dayZero, 255, false},
+        {"today again", 0, 7, true},
+    };
+    Tasks.clear();
+    std::vector<std::string> expected;
+    for (const DueCase& c : cases) {
+        TTask& task = AppendTask();
+        task.SetTaskText(c.text);
+        task.SetTaskDate(std::isnan(c.daysAhead) ? 0.0 : today + c.daysAhead);
+        task.SetPreWarning(static_cast<std::uint8_t>(c.preWarning));
+        if (c.due) expected.push_back(c.text);
+    }
+    for (int check = 0; check < 2; ++check) {  // nothing records an announcement
+        std::vector<std::string> due;
+        for (const TTask& task : CheckDueTasks()) due.push_back(task.TaskText());
+        EXPECT_EQ(due, expected);
+    }
+    EXPECT_EQ(Tasks.size(), std::size(cases));  // passed tasks stay
+    Tasks.clear();
+    Platform::SetTodayForTests(std::nullopt);
+}

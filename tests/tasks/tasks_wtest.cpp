@@ -1,0 +1,401 @@
+// The task list, its dialogs and the warnings, as the learner meets them.
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+#include "launcher/TolvaneU.h"
+#include "platform/Clock.h"
+#include "support/ProgramFixture.h"
+#include "tasks/AddNewTaskU.h"
+#include "tasks/Dovaziva.h"
+#include "tasks/EditTaskU.h"
+#include "tasks/TaskStore.h"
+#include "tasks/Warning.h"
+
+namespace {
+
+using Dovaziva::TTask;
+
+// The fixture's today: 15 December 2026, day-first dates with '.'.
+const int kToday = Platform::DayNumber(2026, 12, 15);
+
+std::string Record(const std::string& text, double date, int days) {
+    TTask task;
+    task.SetTaskText(text);
+    task.SetTaskDate(date);
+    task.SetPreWarning(static_cast<std::uint8_t>(days));
+    return std::string(reinterpret_cast<const char*>(task.Bytes().data()), TTask::Size);
+}
+
+class TaskWindows : public ProgramFixture {
+protected:
+    // Starts with these records in dovaziva.dat and opens the task list.
+    void StartWith(const std::string& records) {
+        WriteQuietStartFiles();
+        PutProgramFile("dovaziva.dat", records);
+        StartProgram();
+        Tolvane->Dovaziva->click();
+        ASSERT_TRUE(VodirazuForm->isVisible());
+    }
+
+    QStringList Items() const {
+        QStringList items;
+        for (int i = 0; i < VodirazuForm->TaskList->count(); ++i)
+            items << VodirazuForm->TaskList->item(i)->text();
+        return items;
+    }
+
+    void Select(int row) {
+        QListWidget* list = VodirazuForm->TaskList;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
+        ASSERT_EQ(VodirazuForm->SelectedTask(), row);
+    }
+
+    // Types into an edit as the learner does, after clearing it.
+    static void Type(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+
+    // Expects a warning that shows this date and text; `close` closes it as the learner does.
+    void ExpectWarning(const std::string& date, const std::string& text,
+                       std::function<void()> close) {
+        user.ExpectModal("WarningForm", [date, text, close](QObject*) {
+            EXPECT_TRUE(WarningForm->isVisible());
+            EXPECT_EQ(WarningForm->wDateLabel->text().toStdString(), date);
+            EXPECT_EQ(WarningForm->wTaskLabel->text().toStdString(), text);
+            close();
+        });
+    }
+
+    static void ClickClose() { QTest::mouseClick(WarningForm->CloseBtn, Qt::LeftButton); }
+    static void PressEsc() { QTest::keyClick(WarningForm, Qt::Key_Escape); }
+};
+
+TEST_F(TaskWindows, StartAnnouncesTheDueTasksInListOrderBeforeTheLauncherAppears) {
+    WriteQuietStartFiles();
+    PutProgramFile("dovaziva.dat",
+                   Record("today, no days", kToday, 0) + Record("yesterday", kToday - 1, 9) +
+                       Record("in two days", kToday + 2, 2) + Record("in three days", kToday + 3, 2) +
+                       Record("invalid date", 0, 255) + Record("far ahead", kToday + 255, 255));
+    bool launcherShown = true;
+    user.ExpectModal("WarningForm", [&](QObject*) {
+        launcherShown = Tolvane->windowHandle() && Tolvane->windowHandle()->isVisible();
+        EXPECT_EQ(WarningForm->wDateLabel->text(), "15.12.2026");
+        EXPECT_EQ(WarningForm->wTaskLabel->text(), "today, no days");
+        ClickClose();
+    });
+    ExpectWarning("17.12.2026", "in two days", PressEsc);
+    ExpectWarning("27.08.2027", "far ahead", ClickClose);
+    StartProgram();
+    EXPECT_TRUE(user.Done());
+    EXPECT_FALSE(launcherShown);
+    EXPECT_TRUE(Tolvane->isVisible());
+
+    // Nothing is removed or recorded: the list still holds every task, "Check It!" warns again.
+    Tolvane->Dovaziva->click();
+    EXPECT_EQ(Items(), QStringList({"15.12.2026   TASK: today, no days", "14.12.2026   TASK: yesterday",
+                                    "17.12.2026   TASK: in two days", "18.12.2026   TASK: in three days",
+                                    "30.12.1899   TASK: invalid date", "27.08.2027   TASK: far ahead"}));
+    for (int check = 0; check < 2; ++check) {
+        ExpectWarning("15.12.2026", "today, no days", ClickClose);
+        ExpectWarning("17.12.2026", "in two days", ClickClose);
+        ExpectWarning("27.08.2027", "far ahead", PressEsc);
+        VodirazuForm->CheckBtn->click();
+        EXPECT_TRUE(user.Done());
+    }
+    EXPECT_FALSE(WarningForm->isVisible());
+}
+
+TEST_F(TaskWindows, NoDueTaskMeansNoWarningAlsoOnRequest) {
+    StartWith(Record("yesterday", kToday - 1, 5));
+    VodirazuForm->CheckBtn->click();
+    EXPECT_TRUE(user.Log().empty());
+}
+
+TEST_F(TaskWindows, AddingFollowsTheFieldsAndStoresSilentlyWhatCannotBeRead) {
+    StartWith("");
+    VodirazuForm->AddTaskBtn->click();
+    ASSERT_TRUE(AddTask->isVisible());
+    QPushButton* confirm = AddTask->AddTask;
+    EXPECT_FALSE(confirm->isEnabled());
+    Type(AddTask->InputTaskQuery, "Buy bread");
+    EXPECT_FALSE(confirm->isEnabled());
+    Type(AddTask->inputTaskDate, "ab");
+    EXPECT_TRUE(confirm->isEnabled());
+    Type(AddTask->InputTaskQuery, "");
+    EXPECT_FALSE(confirm->isEnabled());
+    Type(AddTask->InputTaskQuery, " ");
+    EXPECT_TRUE(confirm->isEnabled()) << "a space is a character";
+    Type(AddTask->InputTaskQuery, "Buy bread");
+
+    struct Case {
+        const char* date;
+        const char* days;
+        int storedDate;
+        int storedDays;
+    };
+    const Case cases[] = {
+        {"ab", "2", 0, 0},  // no date: day 0, and the days are not reached
+        {"24.12", "", Platform::DayNumber(2026, 12, 24), 0},
+        {"24.12.2003", "-1", Platform::DayNumber(2003, 12, 24), 255},
+        {" 1 . 1 . 27 ", "-9", Platform::DayNumber(2027, 1, 1), 247},
+        {"1.1.2027", "x", Platform::DayNumber(2027, 1, 1), 0},
+        {"1.1.2027", "99", Platform::DayNumber(2027, 1, 1), 99},
+    };
+    std::string expected;
+    for (const Case& c : cases) {
+        Type(AddTask->inputTaskDate, c.date);
+        Type(AddTask->inputPreWarning, c.days);
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        expected += Record("Buy bread", c.storedDate, c.storedDays);
+        EXPECT_EQ(ProgramFile("dovaziva.dat"), expected) << c.date << " / " << c.days;
+    }
+    EXPECT_TRUE(user.Log().empty()) << "nothing is reported";
+    EXPECT_TRUE(AddTask->isVisible()) << "the dialog stays open";
+    EXPECT_EQ(Items().first(), "30.12.1899   TASK: Buy bread");
+    EXPECT_EQ(Items().last(), "01.01.2027   TASK: Buy bread");
+
+    // Pressed again, the same task is added once more.
+    confirm->click();
+    ASSERT_EQ(Items().size(), 7);
+    EXPECT_EQ(Items()[6], Items()[5]);
+}
+
+TEST_F(TaskWindows, FieldsTakeNoMoreThanTheirLengthAndEscClosesTheDialogs) {
+    StartWith("");
+    VodirazuForm->AddTaskBtn->click();
+    Type(AddTask->inputPreWarning, "123");
+    EXPECT_EQ(AddTask->inputPreWarning->text(), "12");
+    Type(AddTask->InputTaskQuery, QString(45, 'x'));
+    EXPECT_EQ(AddTask->InputTaskQuery->text(), QString(40, 'x'));
+
+    for (QLineEdit* edit : {AddTask->inputTaskDate, AddTask->inputPreWarning, AddTask->InputTaskQuery}) {
+        AddTask->ShowWindow();
+        PressKey(edit, Qt::Key_Escape);
+        EXPECT_FALSE(AddTask->isVisible()) << edit->objectName().toStdString();
+    }
+    AddTask->ShowWindow();
+    EXPECT_EQ(AddTask->InputTaskQuery->text(), QString(40, 'x')) << "fields are kept";
+
+    Dovaziva::AppendTask().SetTaskText("t");
+    VodirazuForm->RefreshTaskList();
+    Select(0);
+    VodirazuForm->EditTaskBtn->click();
+    ASSERT_TRUE(EditTask->isVisible());
+    PressKey(EditTask->InputTaskQuery, Qt::Key_Escape);
+    EXPECT_FALSE(EditTask->isVisible());
+    PressKey(VodirazuForm->TaskList, Qt::Key_Escape);
+    EXPECT_FALSE(VodirazuForm->isVisible());
+}
+
+TEST_F(TaskWindows, ModifyWritesIntoTheTaskSelectedAtTheMomentOfTheConfirm) {
+    const std::string first = Record("first", kToday + 10, 3);
+    StartWith(first + Record("second", kToday + 300, 255) + Record("third", kToday + 30, 1));
+    EXPECT_FALSE(VodirazuForm->EditTaskBtn->isEnabled());
+    EXPECT_FALSE(VodirazuForm->CutTaskBtn->isEnabled());
+
+    Select(1);
+    EXPECT_TRUE(VodirazuForm->EditTaskBtn->isEnabled());
+    EXPECT_TRUE(VodirazuForm->CutTaskBtn->isEnabled());
+    VodirazuForm->EditTaskBtn->click();
+    ASSERT_TRUE(EditTask->isVisible());
+    EXPECT_FALSE(VodirazuForm->EditTaskBtn->isEnabled());
+    EXPECT_EQ(EditTask->InputTaskQuery->text(), "second");
+    EXPECT_EQ(EditTask->inputTaskDate->text(), "11.10.2027");
+    EXPECT_EQ(EditTask->inputPreWarning->text(), "255") << "shown whole, though only 2 can be typed";
+    EXPECT_TRUE(EditTask->AddTask->isEnabled());
+
+    // Confirmed unchanged, the task stays byte for byte as it was.
+    const std::string before = ProgramFile("dovaziva.dat");
+    EditTask->AddTask->click();
+    EXPECT_EQ(ProgramFile("dovaziva.dat"), before);
+
+    // Another task selected while the dialog is open receives the fields.
+    Select(2);
+    Type(EditTask->InputTaskQuery, "2nd");
+    EditTask->AddTask->click();
+    EXPECT_EQ(Items(), QStringList({"25.12.2026   TASK: first", "11.10.2027   TASK: second",
+                                    "11.10.2027   TASK: 2nd"}));
+    EXPECT_EQ(Dovaziva::Tasks[2].PreWarning(), 255);
+
+    // An invalid date stops the storing: the text is new, date and days stay.
+    Select(0);
+    Type(EditTask->InputTaskQuery, "one");
+    Type(EditTask->inputTaskDate, "31.2");
+    Type(EditTask->inputPreWarning, "7");
+    EditTask->AddTask->click();
+    std::string expected = first;
+    expected.replace(0, 4, std::string("\3one", 4));
+    EXPECT_EQ(ProgramFile("dovaziva.dat").substr(0, 56), expected) << "the older text's tail stays";
+    EXPECT_TRUE(user.Log().empty());
+}
+
+TEST_F(TaskWindows, WithNoTaskSelectedCutAndModifyTouchNoRecord) {
+    StartWith(Record("a", kToday + 1, 0) + Record("b", kToday + 2, 0) + Record("c", kToday + 3, 0));
+    Select(1);
+    VodirazuForm->EditTaskBtn->click();
+    QTest::mouseClick(VodirazuForm->CutTaskBtn, Qt::LeftButton);  // no question
+    EXPECT_EQ(Items(), QStringList({"16.12.2026   TASK: a", "18.12.2026   TASK: c"}));
+    EXPECT_EQ(ProgramFile("dovaziva.dat"), Record("a", kToday + 1, 0) + Record("c", kToday + 3, 0));
+    EXPECT_EQ(VodirazuForm->SelectedTask(), -1);
+    EXPECT_FALSE(VodirazuForm->CutTaskBtn->isEnabled());
+    EXPECT_FALSE(VodirazuForm->EditTaskBtn->isEnabled());
+
+    // The open "Modify Task" has no task to write into now.
+    const std::string file = ProgramFile("dovaziva.dat");
+    Type(EditTask->InputTaskQuery, "changed");
+    EditTask->AddTask->click();
+    VodirazuForm->CutTaskBtnClick();
+    VodirazuForm->EditTaskBtnClick();
+    EXPECT_EQ(ProgramFile("dovaziva.dat"), file);
+    EXPECT_EQ(Items().size(), 2);
+
+    // Opened afresh with nothing selected, the dialog reads no task.
+    EditTask->hide();
+    EditTask->ShowWindow();
+    EXPECT_EQ(EditTask->InputTaskQuery->text(), "changed");
+
+    // After an add the list has no selection, and the buttons wait for one.
+    Select(0);
+    AddTask->ShowWindow();
+    Type(AddTask->inputTaskDate, "1.1");
+    Type(AddTask->InputTaskQuery, "new");
+    AddTask->AddTask->click();
+    EXPECT_EQ(VodirazuForm->SelectedTask(), -1);
+    EXPECT_FALSE(VodirazuForm->CutTaskBtn->isEnabled());
+    EXPECT_FALSE(VodirazuForm->EditTaskBtn->isEnabled());
+    Select(0);
+    VodirazuForm->EditTaskBtn->click();
+    EXPECT_FALSE(VodirazuForm->EditTaskBtn->isEnabled());
+    Select(0);  // a click on the selected task enables the buttons again
+    EXPECT_TRUE(VodirazuForm->EditTaskBtn->isEnabled());
+}
+
+TEST_F(TaskWindows, AFailedSaveIsReportedAndTheChangeStaysInTheList) {
+    StartWith(Record("a", kToday + 1, 0));
+    Dovaziva::ProgramDir = ProgramPath("missing/");
+    user.ExpectInformation("Can't write on hdd! \"dovaziva.dat\"");
+    Select(0);
+    VodirazuForm->CutTaskBtn->click();
+    EXPECT_TRUE(Items().isEmpty());
+    EXPECT_EQ(ProgramFile("dovaziva.dat"), Record("a", kToday + 1, 0));
+}
+
+struct Placed {
+    const char* name;
+    QRect geometry;
+    const char* caption;
+};
+
+void ExpectPlaced(QWidget* window, const std::vector<Placed>& controls) {
+    for (const Placed& p : controls) {
+        auto* control = window->findChild<QWidget*>(QString::fromLatin1(p.name));
+        ASSERT_NE(control, nullptr) << p.name;
+        EXPECT_EQ(control->geometry(), p.geometry) << p.name;
+        QString text;
+        if (auto* b = qobject_cast<QAbstractButton*>(control)) text = b->text();
+        if (auto* l = qobject_cast<QLabel*>(control)) text = l->text();
+        if (auto* e = qobject_cast<QLineEdit*>(control)) text = e->text();
+        if (p.caption) {
+            EXPECT_EQ(text, QString::fromLatin1(p.caption)) << p.name;
+        }
+    }
+}
+
+// Tab goes from each control to the next; controls that take no focus are passed over.
+void ExpectTabOrder(const std::vector<QWidget*>& order) {
+    for (size_t i = 0; i + 1 < order.size(); ++i) {
+        QWidget* next = order[i]->nextInFocusChain();
+        while (next != order[i] && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+        EXPECT_EQ(next, order[i + 1]) << "after " << order[i]->objectName().toStdString();
+    }
+}
+
+TEST_F(TaskWindows, WindowsAreLaidOutAsDesigned) {
+    StartWith("");
+    EXPECT_EQ(VodirazuForm->windowTitle(), "Zuzuvavu");
+    EXPECT_EQ(VodirazuForm->size(), QSize(387, 202));
+    ExpectPlaced(VodirazuForm, {{"TaskList", {0, 0, 305, 201}, nullptr},
+                                {"AddTaskBtn", {305, 0, 81, 25}, "&Add Task"},
+                                {"EditTaskBtn", {305, 25, 81, 25}, "&Modify Task"},
+                                {"CutTaskBtn", {305, 50, 81, 25}, "C&ut Task"},
+                                {"CheckBtn", {305, 80, 81, 25}, "Check It!"},
+                                {"CancelBtn", {305, 176, 81, 25}, "&Cancel"}});
+    ExpectTabOrder({VodirazuForm->AddTaskBtn, VodirazuForm->EditTaskBtn, VodirazuForm->CutTaskBtn,
+                    VodirazuForm->CheckBtn, VodirazuForm->CancelBtn, VodirazuForm->TaskList});
+
+    const std::vector<Placed> dialog = {{"DateLabel", {0, 0, 35, 16}, "Date :"},
+                                        {"Label1", {40, 0, 98, 16}, "format: dd/(.)mm"},
+                                        {"Label2", {144, 0, 118, 16}, "Warn before [days]:"},
+                                        {"inputTaskDate", {0, 16, 121, 24}, ""},
+                                        {"inputPreWarning", {152, 16, 121, 24}, "2"},
+                                        {"InputTaskQuery", {0, 56, 273, 24}, ""},
+                                        {"CancelBtn", {192, 80, 75, 25}, "&Cancel"}};
+    EXPECT_EQ(AddTask->windowTitle(), "Add Task");
+    EXPECT_EQ(AddTask->size(), QSize(275, 106));
+    ExpectPlaced(AddTask, dialog);
+    ExpectPlaced(AddTask, {{"InTaskLabel", {0, 40, 34, 16}, "Task:"},
+                           {"AddTask", {104, 80, 83, 25}, "&Add Task"}});
+    EXPECT_EQ(AddTask->InputTaskQuery->maxLength(), 40);
+    EXPECT_EQ(EditTask->windowTitle(), "Modify Task");
+    EXPECT_EQ(EditTask->size(), QSize(275, 106));
+    ExpectPlaced(EditTask, dialog);
+    ExpectPlaced(EditTask, {{"InTaskLabel", {0, 40, 37, 16}, "Task :"},
+                            {"AddTask", {88, 80, 99, 25}, "&Modify Task"}});
+    for (TAddTask* d : {AddTask, static_cast<TAddTask*>(EditTask)}) {
+        ExpectTabOrder({d->inputTaskDate, d->inputPreWarning, d->InputTaskQuery, d->AddTask, d->CancelBtn});
+        for (QLabel* label : d->findChildren<QLabel*>())  // no caption is cut off
+            EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width())
+                << label->objectName().toStdString();
+    }
+
+    // Access keys work with Alt (the button shows its press before it acts).
+    PressKey(VodirazuForm->TaskList, Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([] { return AddTask->isVisible(); }, 2000));
+}
+
+TEST_F(TaskWindows, TheWarningIsARedBorderlessWindowOnTop) {
+    StartWith("");
+    EXPECT_EQ(WarningForm->size(), QSize(533, 243));
+    EXPECT_EQ(WarningForm->pos(), QPoint(278, 233));
+    EXPECT_TRUE(WarningForm->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(WarningForm->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(WarningForm->palette().color(QPalette::Window), QColor(Qt::red));
+    struct Look {
+        const char* name;
+        QRect geometry;
+        QColor background, text;
+        int pixels;
+    };
+    const Look looks[] = {
+        {"Label1", {0, 32, 352, 46}, Qt::yellow, QApplication::palette().color(QPalette::WindowText), 40},
+        {"wDateLabel", {56, 104, 481, 36}, QColor(0, 0, 128), QColor(192, 192, 192), 30},
+        {"wTaskLabel", {0, 176, 537, 29}, QColor(128, 0, 0), Qt::white, 23},
+        {"CloseBtn", {448, 216, 89, 25}, QColor(192, 192, 192), QColor(0, 128, 0), 20},
+    };
+    for (const Look& l : looks) {
+        auto* label = Control<QLabel>(WarningForm, l.name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->geometry(), l.geometry) << l.name;
+        EXPECT_TRUE(label->autoFillBackground()) << l.name;
+        EXPECT_EQ(label->palette().color(QPalette::Window), l.background) << l.name;
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), l.text) << l.name;
+        EXPECT_EQ(label->font().pixelSize(), l.pixels) << l.name;
+        EXPECT_TRUE(label->font().bold()) << l.name;
+    }
+    EXPECT_EQ(WarningForm->Label1->text(), "Warning!");
+    EXPECT_EQ(WarningForm->CloseBtn->text(), "Close");
+
+    // A task text of 40 wide letters is narrowed to fit the window, not cut off.
+    WarningForm->SetTaskText(std::string(40, 'W'));
+    EXPECT_LE(QFontMetrics(WarningForm->wTaskLabel->font()).horizontalAdvance(QString(40, 'W')), 533);
+}
+
+}  // namespace

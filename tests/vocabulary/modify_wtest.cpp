@@ -1,0 +1,244 @@
+// The word modification dialog as the learner uses it after "Modify..." in the vocabulary
+// window: the equivalents list, notes, "Add e.", "Cut e." and "&Modify".
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/Controls.h"
+#include "vocabulary/ModifyW.h"
+#include "vocabulary/entry_fixture.h"
+
+using namespace VocEngine;
+using ModifyW::ModWordIndex;
+using ModifyW::NoteIndex;
+
+namespace {
+
+// house (English) links to Haus with a note, to Heim without a pronunciation and to the
+// hidden Bau; each of them links back. Dach has no equivalents.
+const std::string Table = Record("house", "hauz", 1, 'E', {{2, "building"}, {3, ""}, {4, ""}}) +
+                          Record("Haus", "haus", 2, 'G', {{1, ""}}) +
+                          Record("Heim", "", 3, 'G', {{1, ""}}) +
+                          Record("Bau", "bau", 4, 'G', {{1, ""}}, 255) +
+                          Record("Dach", "", 5, 'G');
+
+class ModifyDialog : public DialogsFixture {
+protected:
+    void SetUp() override {
+        Start({{"English", 'E'}, {"German", 'G'}, {"Czech", 'C'}}, "English", "German", Table);
+        VocabularyForm->Lang1Id = 'E';
+    }
+    // What the vocabulary window's "Modify..." does.
+    static void Open(const std::string& word, const std::string& pron, const std::string& lang) {
+        ModifyForm->IncludedWord->setText(Platform::Q(word));
+        ModifyForm->IncludedPron->setText(Platform::Q(pron));
+        ModifyForm->MLangBox->setEditText(Platform::Q(lang));
+        ModifyForm->ShowWindow();
+    }
+    static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    static void TypeNote(const std::string& text) {
+        ModifyForm->NotesMemo->selectAll();
+        QTest::keyClick(ModifyForm->NotesMemo, Qt::Key_Delete);
+        const QStringList lines = Platform::Q(text).split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0) QTest::keyClick(ModifyForm->NotesMemo, Qt::Key_Return);
+            QTest::keyClicks(ModifyForm->NotesMemo, lines[i]);
+        }
+    }
+    static std::vector<std::string> ListedRows() { return Rows(ModifyForm->IncludedEquls); }
+    // A word's notes, one per equivalent: a missing note is an empty one.
+    static TNotes NotesOf(const std::string& text, std::uint8_t lang) {
+        const TVocWord& word = WordOf(text, lang);
+        TNotes notes = word.Notes;
+        notes.resize(word.Equls.size());
+        return notes;
+    }
+};
+
+TEST_F(ModifyDialog, ListsTheVisibleEquivalentsWithPronunciationAndLanguage) {
+    Open("house", "hauz", "English");
+    EXPECT_EQ(ModifyForm->OrigWord, "house");
+    EXPECT_EQ(ModWordIndex, 0);
+    EXPECT_EQ(ListedRows(), (std::vector<std::string>{"Haus [ haus ] /G", "Heim [  ] /G"}))
+        << "the hidden Bau is left out";
+    EXPECT_FALSE(ModifyForm->CutEquBtn->isEnabled());
+
+    ModifyForm->OKBtn->click();
+    Open("Dach", "", "German");
+    EXPECT_TRUE(ListedRows().empty()) << "Lang1Id is English: no English Dach";
+    VocabularyForm->Lang1Id = 'G';
+    ModifyForm->OKBtn->click();
+    Open("Dach", "", "German");
+    EXPECT_EQ(ModWordIndex, 4);
+    EXPECT_TRUE(ListedRows().empty());
+}
+
+TEST_F(ModifyDialog, ClickingAnEquivalentShowsItsNoteAndModifyStoresTheEditedNote) {
+    Open("house", "hauz", "English");
+    ClickRow(ModifyForm->IncludedEquls, 0);
+    EXPECT_EQ(ModifyForm->NotesMemo->toPlainText(), "building");
+    EXPECT_EQ(NoteIndex, 0);
+    EXPECT_TRUE(ModifyForm->CutEquBtn->isEnabled());
+
+    ClickRow(ModifyForm->IncludedEquls, 1);
+    EXPECT_EQ(ModifyForm->NotesMemo->toPlainText(), "");
+    EXPECT_EQ(NoteIndex, 1);
+    TypeNote("  a home\n");
+    Click(ModifyForm->ModifyBtn);
+
+    EXPECT_FALSE(ModifyForm->isVisible());
+    EXPECT_EQ(Words(), Header() +
+                           Record("house", "hauz", 1, 'E', {{2, "building"}, {3, "a home"}, {4, ""}}) +
+                           Table.substr(Record("house", "hauz", 1, 'E',
+                                               {{2, "building"}, {3, ""}, {4, ""}})
+                                            .size()));
+}
+
+TEST_F(ModifyDialog, ALinkOfAWordWithoutAnyNoteCanBeGivenOne) {
+    VocabularyForm->Lang1Id = 'G';
+    Open("Haus", "haus", "German");
+    ClickRow(ModifyForm->IncludedEquls, 0);
+    EXPECT_EQ(NoteIndex, 0);
+    TypeNote("dwelling");
+    Click(ModifyForm->ModifyBtn);
+    const std::string haus = Record("Haus", "haus", 2, 'G', {{1, "dwelling"}});
+    EXPECT_NE(Words().find(haus), std::string::npos);
+}
+
+TEST_F(ModifyDialog, AnEmptyNotesBoxChangesNoNote) {
+    Open("house", "hauz", "English");
+    ClickRow(ModifyForm->IncludedEquls, 0);
+    TypeNote(" \n ");
+    Click(ModifyForm->ModifyBtn);
+    EXPECT_EQ(NotesOf("house", 'E'), (TNotes{"building", "", ""}));
+    EXPECT_EQ(Words(), Header() + Table);
+}
+
+TEST_F(ModifyDialog, ChangingOnlyTheLanguageMovesTheWordWithItsLinks) {
+    Open("house", "hauz", "English");
+    ModifyForm->MLangBox->lineEdit()->selectAll();
+    QTest::keyClicks(ModifyForm->MLangBox->lineEdit(), "Czech");
+    Click(ModifyForm->ModifyBtn);
+    const std::string moved =
+        Record("house", "hauz", 1, 'C', {{2, "building"}, {3, ""}, {4, ""}});
+    EXPECT_EQ(Words().substr(15, moved.size()), moved);
+    EXPECT_EQ(IndexOfId(WordOf("Haus", 'G').Equls[0]), 0) << "Haus still reaches house";
+}
+
+TEST_F(ModifyDialog, TypedTextRenamesTheWordItWasOpenedFor) {
+    Open("house", "hauz", "English");
+    QTest::keyClicks(ModifyForm->IncludedWord, "s");
+    EXPECT_EQ(ModifyForm->OrigWord, "house") << "typing is no new opening";
+    Click(ModifyForm->ModifyBtn);
+    EXPECT_EQ(Vocabulary[0].Word, "houses");
+    EXPECT_EQ(Vocabulary[0].Equls.size(), 3u);
+}
+
+TEST_F(ModifyDialog, CutRemovesOnlyTheWordsLinkAndSavesIt) {
+    Open("house", "hauz", "English");
+    ClickRow(ModifyForm->IncludedEquls, 0);
+    Click(ModifyForm->CutEquBtn);
+    EXPECT_EQ(ListedRows(), (std::vector<std::string>{"Heim [  ] /G"}));
+    EXPECT_FALSE(ModifyForm->CutEquBtn->isEnabled());
+    LoadVocabulary();  // what the file holds
+    EXPECT_EQ(WordOf("house", 'E').Equls, (TEquls{3, 4}));
+    EXPECT_EQ(NotesOf("house", 'E'), (TNotes{"", ""}));
+    EXPECT_EQ(WordOf("Haus", 'G').Equls, (TEquls{1})) << "Haus still lists house";
+}
+
+TEST_F(ModifyDialog, CutChangesNothingWithoutARowOrForEditedTexts) {
+    Open("house", "hauz", "English");
+    ClickRow(ModifyForm->IncludedEquls, 0);
+    // "Add e." refills the list while "Cut e." stays enabled.
+    user.ExpectModal("AddNew_Form", [](QObject*) { AddNew_Form->CancelBtn->click(); });
+    Click(ModifyForm->AddEquls);
+    ASSERT_TRUE(ModifyForm->CutEquBtn->isEnabled());
+    Click(ModifyForm->CutEquBtn);
+    EXPECT_EQ(Vocabulary[0].Equls.size(), 3u);
+
+    ClickRow(ModifyForm->IncludedEquls, 0);
+    QTest::keyClicks(ModifyForm->IncludedWord, "s");  // "houses" names no word
+    Click(ModifyForm->CutEquBtn);
+    ModifyForm->IncludedWord->setText("house");
+    ModifyForm->IncludedWord->setModified(true);
+    ModifyForm->MLangBox->setEditText("German");  // no German house
+    ClickRow(ModifyForm->IncludedEquls, 0);
+    Click(ModifyForm->CutEquBtn);
+    EXPECT_EQ(Vocabulary[0].Equls, (TEquls{2, 3, 4}));
+    EXPECT_EQ(Words(), Header() + Table);
+}
+
+TEST_F(ModifyDialog, AddEquivalentsThroughTheWordEntryDialogShownModally) {
+    Open("house", "hauz", "English");
+    user.ExpectModal("AddNew_Form", [](QObject*) {
+        EXPECT_EQ(AddNew_Form->WordStrInput->text(), "house");
+        EXPECT_EQ(AddNew_Form->PronuncStr->text(), "hauz");
+        EXPECT_TRUE(AddNew_Form->Exp1->toPlainText().isEmpty());
+        EXPECT_EQ(AddNew_Form->LangBox2->currentText(), "German");
+        QTest::keyClicks(AddNew_Form->Exp1, "Dach /roof/");
+        AddNew_Form->AddBtn->click();
+        AddNew_Form->CancelBtn->click();
+    });
+    Click(ModifyForm->AddEquls);
+    EXPECT_EQ(ListedRows(),
+              (std::vector<std::string>{"Haus [ haus ] /G", "Heim [  ] /G", "Dach [  ] /G"}));
+    EXPECT_EQ(NotesOf("house", 'E'), (TNotes{"building", "", "", "roof"}));
+}
+
+TEST_F(ModifyDialog, AddEquivalentsWhileTheWordEntryDialogIsOpenBringsItForward) {
+    AddNew_Form->ShowWindow();  // opened beside the vocabulary window
+    Open("house", "hauz", "English");
+    Click(ModifyForm->AddEquls);  // no modal showing is scripted: none may happen
+    EXPECT_TRUE(AddNew_Form->isVisible());
+    EXPECT_FALSE(AddNew_Form->ModalShowing());
+    EXPECT_EQ(AddNew_Form->WordStrInput->text(), "house");
+
+    QTest::keyClicks(AddNew_Form->Exp1, "Dach");
+    AddNew_Form->AddBtn->click();
+    AddNew_Form->CancelBtn->click();
+    EXPECT_EQ(ListedRows().size(), 3u) << "the list follows once the dialog is closed";
+}
+
+TEST_F(ModifyDialog, NoNoteIsWrittenWhenTheWordIsNoLongerFound) {
+    Open("house", "hauz", "English");
+    ClickRow(ModifyForm->IncludedEquls, 0);
+    VocabularyForm->Lang1Id = 'G';  // the vocabulary window's first language changed
+    TypeNote("other");
+    Click(ModifyForm->ModifyBtn);
+    EXPECT_EQ(Words(), Header() + Table);
+}
+
+TEST_F(ModifyDialog, AWordWithoutEquivalentsGetsNoNote) {
+    VocabularyForm->Lang1Id = 'G';
+    Open("Dach", "", "German");
+    TypeNote("roof");
+    Click(ModifyForm->ModifyBtn);
+    EXPECT_TRUE(WordOf("Dach", 'G').Notes.empty()) << "a note belongs to a link";
+}
+
+TEST_F(ModifyDialog, ANoteClickedForOneWordIsNotStoredIntoTheNext) {
+    Open("house", "hauz", "English");
+    ClickRow(ModifyForm->IncludedEquls, 0);
+    ModifyForm->OKBtn->click();
+    VocabularyForm->Lang1Id = 'G';
+    Open("Haus", "haus", "German");
+    EXPECT_EQ(ModifyForm->NotesMemo->toPlainText(), "");
+    EXPECT_EQ(NoteIndex, -1);
+    TypeNote("typed without a click");
+    Click(ModifyForm->ModifyBtn);
+    EXPECT_EQ(NotesOf("Haus", 'G'), (TNotes{""}));
+}
+
+TEST_F(ModifyDialog, OpenedAgainForAnotherWordWhileVisibleItWorksOnThatWord) {
+    Open("house", "hauz", "English");
+    VocabularyForm->Lang1Id = 'G';
+    Open("Haus", "haus", "German");  // still visible: no new showing
+    EXPECT_EQ(ModifyForm->OrigWord, "Haus");
+    EXPECT_EQ(ListedRows(), (std::vector<std::string>{"house [ hauz ] /E"}));
+    ModifyForm->IncludedPron->setText("hous");
+    Click(ModifyForm->ModifyBtn);
+    EXPECT_EQ(WordOf("Haus", 'G').Pron, "hous");
+    EXPECT_EQ(WordOf("house", 'E').Pron, "hauz");
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// The vocabulary setup dialog: the vocabulary file in use, a new one, the languages, and the
+// page the vocabulary window opens on.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "platform/Controls.h"
+#include "vocabulary/VocSetup.h"
+#include "vocabulary/entry_fixture.h"
+
+using namespace VocEngine;
+
+namespace {
+
+const std::vector<DialogsFixture::Language> ThreeLanguages = {
+    {"English", 'E'}, {"Czech", 'C'}, {"German", 'G'}};
+const std::string TwoWords = Record("house", "", 1, 'E', {{2, ""}}) +
+                             Record("Haus", "", 2, 'G', {{1, ""}});
+
+class VocabularySetup : public DialogsFixture {
+protected:
+    void Open() {
+        SetupForm->ShowWindow();
+        Pump();
+    }
+    static void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    static std::vector<std::string> Languages() { return Rows(SetupForm->LangList); }
+    std::string LangSetFile() const { return WorkFile("langset.cfg"); }
+};
+
+TEST_F(VocabularySetup, ListsTheLanguagesInOrderAndDeletesTheOneOfTheChosenRow) {
+    Start(ThreeLanguages, "English", "German");
+    const std::string before = LangSetFile();
+    Open();
+    EXPECT_EQ(Languages(), (std::vector<std::string>{"Czech    with ID: C",
+                                                     "English    with ID: E",
+                                                     "German    with ID: G"}));
+    EXPECT_FALSE(SetupForm->DeleteLangBtn->isEnabled());
+
+    ClickRow(SetupForm->LangList, 0);
+    EXPECT_TRUE(SetupForm->DeleteLangBtn->isEnabled());
+    Click(SetupForm->DeleteLangBtn);
+
+    EXPECT_EQ(Languages(),
+              (std::vector<std::string>{"English    with ID: E", "German    with ID: G"}));
+    EXPECT_FALSE(SetupForm->DeleteLangBtn->isEnabled());
+    // Slot 2 emptied in the file: its id and its name's length byte, nothing else.
+    std::string expected = before;
+    expected[4 + 1] = '\0';
+    expected[24 + 16] = '\0';
+    EXPECT_EQ(LangSetFile(), expected);
+}
+
+TEST_F(VocabularySetup, RowsNeedANameAndAnIdAndSortWithoutRegardToCase) {
+    Start({{"german", 'g'}, {"", 'X'}, {"Nameless", 0}, {"English", 'E'}, {"czech", 'c'},
+           {"UNI", 255}},
+          "English", "german");
+    Open();
+    EXPECT_EQ(Languages(), (std::vector<std::string>{"czech    with ID: c",
+                                                     "English    with ID: E",
+                                                     "german    with ID: g",
+                                                     "UNI    with ID: \xFF"}));
+}
+
+TEST_F(VocabularySetup, DeleteAllEmptiesTheListAndTheFileFollowsAtTheNextWrite) {
+    Start(ThreeLanguages, "English", "German");
+    const std::string before = LangSetFile();
+    Open();
+    Click(SetupForm->AllLangCheck);
+    ClickRow(SetupForm->LangList, 1);
+    Click(SetupForm->DeleteLangBtn);
+    EXPECT_TRUE(Languages().empty());
+    EXPECT_TRUE(SetupForm->DeleteLangBtn->isEnabled());
+    EXPECT_EQ(LangSetFile(), before) << "not written yet";
+
+    user.ExpectInput("Add New Language...", "Enter Name of Lang.", "", std::string("Polish"))
+        .ExpectInput("Add New Language...", "Enter ID of Lang. (one character)", "Polish",
+                     std::string("P"));
+    Click(SetupForm->AddLangBtn);
+    EXPECT_EQ(Languages(), (std::vector<std::string>{"Polish    with ID: P"}));
+    TLangSet written;
+    const std::string file = LangSetFile();
+    ASSERT_EQ(file.size(), TLangSet::Size);
+    std::copy(file.begin(), file.end(), written.Bytes.begin());
+    EXPECT_EQ(written.Name(1), "Polish");
+    EXPECT_EQ(written.Id(1), 'P');
+    for (int slot = 2; slot <= 3; ++slot) {
+        EXPECT_EQ(written.Id(slot), 0);
+        EXPECT_EQ(written.Name(slot), "");
+    }
+}
+
+TEST_F(VocabularySetup, AddingALanguageRefillsTheWordEntryBoxes) {
+    Start(ThreeLanguages, "English", "German");
+    AddNew_Form->ShowWindow();
+    ASSERT_EQ(AddNew_Form->LangBox1->currentText(), "English");
+    Open();
+    user.ExpectInput("Add New Language...", "Enter Name of Lang.", "", std::string("Polish"))
+        .ExpectInput("Add New Language...", "Enter ID of Lang. (one character)", "Polish",
+                     std::string("Polish"));
+    Click(SetupForm->AddLangBtn);
+    EXPECT_EQ(Languages().size(), 4u);
+    EXPECT_EQ(AddNew_Form->LangBox1->count(), 4);
+    EXPECT_EQ(AddNew_Form->LangBox2->itemText(3), "Polish");
+    EXPECT_EQ(AddNew_Form->LangBox1->currentText(), "");
+    EXPECT_EQ(LangSet.Id(4), 'P');
+}
+
+TEST_F(VocabularySetup, DeleteDoesNothingWhenNoRowIsChosen) {
+    Start(ThreeLanguages, "English", "German");
+    const std::string before = LangSetFile();
+    Open();
+    ClickRow(SetupForm->LangList, 0);
+    SetupForm->FillLanguageList();  // as after "Add lang.": the rows lose their selection
+    Click(SetupForm->DeleteLangBtn);
+    EXPECT_EQ(Languages().size(), 3u);
+    EXPECT_EQ(LangSetFile(), before);
+}
+
+TEST_F(VocabularySetup, CreateNewThenLoadKeepsTheNewEmptyVocabulary) {
+    Start(ThreeLanguages, "English", "German", TwoWords);
+    ASSERT_EQ(WordCount, 2);
+    Open();
+    EXPECT_EQ(SetupForm->SelectedFile, "words.voc");
+    EXPECT_EQ(SetupForm->SourceFileLab->text(), "words.voc");
+
+    user.ExpectSaveFile("Enter new vocabulary file name", WorkPath("fresh"));
+    Click(SetupForm->CreateNewVocBtn);
+    EXPECT_EQ(WordCount, 0);
+    EXPECT_EQ(VocSettings.VocFileName(), WorkPath("fresh.voc")) << "the extension is added";
+    EXPECT_EQ(WorkFile("fresh.voc"), Header());
+    EXPECT_EQ(Words(), Header() + TwoWords) << "the old file is left as it was";
+    EXPECT_EQ(Rows(SetupForm->FileListBox),
+              (std::vector<std::string>{"fresh.voc", "words.voc"}));
+    EXPECT_EQ(SetupForm->SelectedFile, "");
+    EXPECT_EQ(SetupForm->SourceFileLab->text(), "");
+    EXPECT_TRUE(SetupForm->isVisible());
+
+    user.ExpectInformation("En Error Occurs, File name:'");
+    Click(SetupForm->ReloadBtn);
+    EXPECT_FALSE(SetupForm->isVisible());
+    EXPECT_EQ(VocSettings.VocFileName(), WorkPath("fresh.voc"));
+    EXPECT_EQ(WordCount, 0);
+
+    EndProgram();
+    TVocSettings ini;
+    const std::string file = WorkFile("voc.ini");
+    ASSERT_EQ(file.size(), TVocSettings::Size);
+    std::copy(file.begin(), file.end(), ini.Bytes.begin());
+    EXPECT_EQ(ini.VocFileName(), WorkPath("fresh.voc"));
+}
+
+// Records the save-file dialog's request and answers it.
+class SaveDialogProbe final : public Platform::Dialogs {
+public:
+    explicit SaveDialogProbe(std::optional<std::string> answer) : answer_(std::move(answer)) {
+        Platform::SetDialogs(this);
+    }
+    ~SaveDialogProbe() override { Platform::SetDialogs(nullptr); }
+    bool SaveFileName(const Platform::SaveFileRequest& r, std::string& name) override {
+        request = r;
+        ++shown;
+        if (answer_) name = *answer_;
+        return answer_.has_value();
+    }
+    void Information(const std::string& text) override { ADD_FAILURE() << text; }
+    bool Question(const std::string& text) override {
+        ADD_FAILURE() << text;
+        return false;
+    }
+    bool InputQuery(const std::string& caption, const std::string&, std::string&) override {
+        ADD_FAILURE() << caption;
+        return false;
+    }
+    void GeneralError(const std::string& text) override { ADD_FAILURE() << text; }
+    Platform::SaveFileRequest request;
+    int shown = 0;
+
+private:
+    std::optional<std::string> answer_;
+};
+
+TEST_F(VocabularySetup, TheSaveDialogAsksBeforeReplacingAndCancelChangesNothing) {
+    Start(ThreeLanguages, "English", "German", TwoWords);
+    Open();
+    {
+        SaveDialogProbe probe(std::nullopt);
+        Click(SetupForm->CreateNewVocBtn);
+        ASSERT_EQ(probe.shown, 1);
+        EXPECT_EQ(probe.request.title, "Enter new vocabulary file name");
+        EXPECT_EQ(probe.request.filter, "Vocabulary|*.voc");
+        EXPECT_EQ(probe.request.defaultExt, "voc");
+        EXPECT_TRUE(probe.request.confirmOverwrite);
+    }
+    Platform::SetDialogs(&user);
+    EXPECT_EQ(WordCount, 2);
+    EXPECT_EQ(VocSettings.VocFileName(), "words.voc");
+    EXPECT_EQ(SetupForm->SelectedFile, "words.voc");
+
+    // A name with an extension of its own keeps it; an existing file is replaced.
+    user.ExpectSaveFile("Enter new vocabulary file name", WorkPath("words.voc"));
+    Click(SetupForm->CreateNewVocBtn);
+    EXPECT_EQ(Words(), Header());
+}
+
+TEST_F(VocabularySetup, LoadMakesTheChosenFileCurrent) {
+    Start(ThreeLanguages, "English", "German", TwoWords);
+    PutWorkFile("other.voc", Header() + Record("Dach", "", 7, 'G'));
+    Open();
+    ASSERT_EQ(Rows(SetupForm->FileListBox),
+              (std::vector<std::string>{"other.voc", "words.voc"}));
+    ClickRow(SetupForm->FileListBox, 0);
+    const std::string other = Platform::S(QDir::current().absolutePath()) + "/other.voc";
+    EXPECT_EQ(SetupForm->SelectedFile, other);
+    EXPECT_EQ(Platform::S(SetupForm->SourceFileLab->text()), other);
+
+    Click(SetupForm->ReloadBtn);
+    EXPECT_FALSE(SetupForm->isVisible());
+    EXPECT_EQ(VocSettings.VocFileName(), other);
+    ASSERT_EQ(WordCount, 1);
+    EXPECT_EQ(Vocabulary[0].Word, "Dach");
+    EXPECT_EQ(NextId, 8);
+
+    // The next showing starts again from the file in use.
+    Open();
+    EXPECT_EQ(SetupForm->SelectedFile, other);
+}
+
+TEST_F(VocabularySetup, OnStartShowChoosesThePageOfTheVocabularyWindow) {
+    Start(ThreeLanguages, "English", "German");
+    Open();
+    auto* teacher = SetupForm->OnLauchShow->findChild<QAbstractButton*>("Teacher");
+    auto* vocabulary = SetupForm->OnLauchShow->findChild<QAbstractButton*>("My Vocabulary");
+    ASSERT_TRUE(teacher && vocabulary);
+    EXPECT_TRUE(teacher->isChecked());
+    Click(vocabulary);
+    EXPECT_EQ(VocSettings.StartPage(), 1);
+    Click(SetupForm->OKBtn);
+    EXPECT_FALSE(SetupForm->isVisible());
+
+    SetupForm->SetOnLauchShow(0);
+    EXPECT_TRUE(teacher->isChecked());
+    SetupForm->SetOnLauchShow(7);
+    EXPECT_FALSE(teacher->isChecked() || vocabulary->isChecked());
+    EXPECT_EQ(VocSettings.StartPage(), 1) << "setting the choice is no click";
+
+    EndProgram();
+    EXPECT_EQ(static_cast<unsigned char>(WorkFile("voc.ini")[288]), 1);
+}
+
+}  // namespace
