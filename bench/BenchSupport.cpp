@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QString>
+#include <QtGlobal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -11,9 +13,6 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
-
-#include <QString>
-#include <QtGlobal>
 
 #include "VocGenerator.h"
 #include "engine/VocEngine.h"
@@ -49,7 +48,8 @@ std::uint64_t FileSize(const std::string& path) { return std::filesystem::file_s
 std::uint64_t NowNs() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec);
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u +
+           static_cast<std::uint64_t>(t.tv_nsec);
 }
 
 std::string VocabularyFile(std::int32_t words) {
@@ -106,7 +106,8 @@ std::size_t ReadAndScan(const std::string& path) {
     std::size_t records = 0;
     const char* p = buffer.get();
     const char* end = p + size;
-    while ((p = static_cast<const char*>(std::memchr(p, 0x01, static_cast<std::size_t>(end - p))))) {
+    while (
+        (p = static_cast<const char*>(std::memchr(p, 0x01, static_cast<std::size_t>(end - p))))) {
         ++records;
         ++p;
     }
@@ -141,12 +142,13 @@ long StatusKiB(const char* field) {
 
 void QuietQtNoise() {
     static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (text.contains(QLatin1String("does not support raise()")) ||
-            text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
-            return;
-        if (previous) previous(type, context, text);
-    });
+    qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (text.contains(QLatin1String("does not support raise()")) ||
+                text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+                return;
+            if (previous) previous(type, context, text);
+        });
 }
 
 // VmHWM, not getrusage's ru_maxrss: a process spawned with vfork (as posix_spawn does) starts

@@ -27,7 +27,7 @@ void WriteQuietStartFiles(const std::string& dir, const std::string& vocFile);
 
 // Answers every box at once, as a learner pressing Enter would, and remembers what it saw.
 class AnsweringUser final : public Platform::Dialogs {
-public:
+  public:
     void Information(const std::string& text) override { Seen.push_back(text); }
     bool Question(const std::string& text) override {
         Seen.push_back(text);

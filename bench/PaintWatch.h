@@ -8,7 +8,7 @@
 #include "BenchSupport.h"
 
 class TPaintWatch final : public QObject {
-public:
+  public:
     explicit TPaintWatch(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
     ~TPaintWatch() override { qApp->removeEventFilter(this); }
 
@@ -19,7 +19,7 @@ public:
         return painted_;
     }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!painted_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->window() == window_)
@@ -27,7 +27,7 @@ protected:
         return false;
     }
 
-private:
+  private:
     QWidget* window_;
     bool painted_ = false;
 };

@@ -8,10 +8,14 @@ namespace {
 
 double NsPer(benchmark::TimeUnit unit) {
     switch (unit) {
-        case benchmark::kNanosecond: return 1;
-        case benchmark::kMicrosecond: return 1e3;
-        case benchmark::kMillisecond: return 1e6;
-        case benchmark::kSecond: return 1e9;
+        case benchmark::kNanosecond:
+            return 1;
+        case benchmark::kMicrosecond:
+            return 1e3;
+        case benchmark::kMillisecond:
+            return 1e6;
+        case benchmark::kSecond:
+            return 1e9;
     }
     return 1;
 }
@@ -81,13 +85,12 @@ std::optional<TTiming> TCollector::Find(const std::string& name) const {
 
 int Print(const std::vector<TRow>& rows, const std::string& heading) {
     std::printf("\n%s\n\n", heading.c_str());
-    std::printf("| %-44s | %9s | %10s | %10s | %-22s | %7s | %-18s | %-6s |\n", "Operation", "Words",
-                "Median", "CPU", "Plain", "Ratio", "Target", "Result");
-    std::printf("|%s|%s|%s|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(),
-                std::string(11, '-').c_str(), std::string(12, '-').c_str(),
-                std::string(12, '-').c_str(), std::string(24, '-').c_str(),
-                std::string(9, '-').c_str(), std::string(20, '-').c_str(),
-                std::string(8, '-').c_str());
+    std::printf("| %-44s | %9s | %10s | %10s | %-22s | %7s | %-18s | %-6s |\n", "Operation",
+                "Words", "Median", "CPU", "Plain", "Ratio", "Target", "Result");
+    std::printf(
+        "|%s|%s|%s|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(11, '-').c_str(),
+        std::string(12, '-').c_str(), std::string(12, '-').c_str(), std::string(24, '-').c_str(),
+        std::string(9, '-').c_str(), std::string(20, '-').c_str(), std::string(8, '-').c_str());
     int missed = 0;
     std::vector<std::string> notes;
     for (const TRow& row : rows) {

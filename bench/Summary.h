@@ -20,7 +20,7 @@ struct TTiming {
 // Keeps the median of every benchmark by its registered name and prints one line of progress
 // per benchmark to stderr instead of Google Benchmark's own table.
 class TCollector final : public benchmark::BenchmarkReporter {
-public:
+  public:
     bool ReportContext(const Context& context) override;
     void ReportRuns(const std::vector<Run>& runs) override;
 
@@ -33,13 +33,13 @@ enum class TUnit { Time, Memory };
 
 struct TRow {
     std::string Operation;
-    long Words = 0;              // 0: no vocabulary
+    long Words = 0;  // 0: no vocabulary
     TUnit Unit = TUnit::Time;
-    double Value = 0;            // ns or bytes
-    std::optional<double> Cpu;   // ns
-    std::optional<double> Plain; // ns or bytes, the yardstick of the same size
-    std::string PlainName;       // what the yardstick is
-    std::string Target;          // "" when the figure has none
+    double Value = 0;             // ns or bytes
+    std::optional<double> Cpu;    // ns
+    std::optional<double> Plain;  // ns or bytes, the yardstick of the same size
+    std::string PlainName;        // what the yardstick is
+    std::string Target;           // "" when the figure has none
     std::optional<bool> Met;
     std::string Note;
 };

@@ -65,9 +65,10 @@ std::string Pronunciation(TRandom& random) {
     return pron;
 }
 
-const char* const Notes[] = {"formal", "colloquial", "in the sense of a building",
-                             "plural only", "rare", "old-fashioned, but still heard in the south",
-                             "figurative", "f."};
+const char* const Notes[] = {
+    "formal",      "colloquial", "in the sense of a building",
+    "plural only", "rare",       "old-fashioned, but still heard in the south",
+    "figurative",  "f."};
 
 void LinkGroup(VocEngine::TVocabulary& table, std::size_t first, int size, TRandom& random) {
     for (int member = 0; member < size; ++member) {
@@ -81,7 +82,8 @@ void LinkGroup(VocEngine::TVocabulary& table, std::size_t first, int size, TRand
                       others[static_cast<std::size_t>(random.Below(i + 1))]);
         const int links = std::min(1 + random.Below(3), otherCount);
         for (int k = 0; k < links; ++k) {
-            const std::size_t target = first + static_cast<std::size_t>(others[static_cast<std::size_t>(k)]);
+            const std::size_t target =
+                first + static_cast<std::size_t>(others[static_cast<std::size_t>(k)]);
             word.Equls.push_back(table[target].Id);
             const std::string note = random.Below(3) == 0 ? Notes[random.Below(8)] : "";
             VocEngine::SetNote(word, word.Equls.size() - 1, note);
@@ -112,8 +114,9 @@ void GenerateVocabulary(std::int32_t count) {
             if (random.Below(3) == 0) word.Pron = Pronunciation(random);
             word.Id = static_cast<std::int32_t>(table.size()) + 1;
             word.Lang = Languages[language].Id;
-            word.Score = random.Below(30) == 0 ? VocEngine::HiddenScore
-                                               : static_cast<std::uint8_t>(random.Below(4) * random.Below(4));
+            word.Score = random.Below(30) == 0
+                             ? VocEngine::HiddenScore
+                             : static_cast<std::uint8_t>(random.Below(4) * random.Below(4));
             table.push_back(std::move(word));
         }
         if (size > 1) {

@@ -54,7 +54,7 @@ constexpr int AskedBefore = 10000;
 
 struct TSize {
     std::int32_t Words = 0;
-    std::string File;       // the generated vocabulary
+    std::string File;  // the generated vocabulary
     std::uint64_t FileBytes = 0;
     std::string Bytes;      // its bytes, for the plain write
     std::string SaveFile;   // where SaveVocabulary writes
@@ -98,7 +98,8 @@ void PrepareSize(std::int32_t n) {
     std::ifstream in(s.File, std::ios::binary);
     s.Bytes.assign(std::istreambuf_iterator<char>(in), {});
     if (!ParseVocabulary(s.Bytes, s.Table) || s.Table.size() != static_cast<std::size_t>(n))
-        throw std::runtime_error("the generated file of " + std::to_string(n) + " words does not load");
+        throw std::runtime_error("the generated file of " + std::to_string(n) +
+                                 " words does not load");
     s.SaveFile = dataDir + "work/save-" + std::to_string(n) + ".voc";
     s.PlainFile = dataDir + "work/plain-" + std::to_string(n) + ".voc";
     s.LastText = s.Table.back().Word;
@@ -155,7 +156,8 @@ void BytesOnly(benchmark::State& state, std::int32_t n) {
     for (auto _ : state) {
         std::string bytes = VocabularyBytes();
         state.PauseTiming();
-        if (bytes.size() != sizes[n].Bytes.size()) state.SkipWithError("the bytes differ from the file");
+        if (bytes.size() != sizes[n].Bytes.size())
+            state.SkipWithError("the bytes differ from the file");
         std::string().swap(bytes);
         state.ResumeTiming();
     }
@@ -164,7 +166,8 @@ void BytesOnly(benchmark::State& state, std::int32_t n) {
 void ReplaceOnly(benchmark::State& state, std::int32_t n) {
     const TSize& s = sizes[n];
     for (auto _ : state)
-        if (!Platform::ReplaceFile(s.SaveFile, s.Bytes)) state.SkipWithError("the file was not replaced");
+        if (!Platform::ReplaceFile(s.SaveFile, s.Bytes))
+            state.SkipWithError("the file was not replaced");
 }
 
 void Save(benchmark::State& state, std::int32_t n) {
@@ -178,7 +181,8 @@ void FindLastWord(benchmark::State& state, std::int32_t n) {
     UseTable(n);
     const TSize& s = sizes[n];
     std::int32_t id = 0;
-    if (FindWord(s.LastText, s.LastLang, id) != n - 1) state.SkipWithError("the last word was not found");
+    if (FindWord(s.LastText, s.LastLang, id) != n - 1)
+        state.SkipWithError("the last word was not found");
     for (auto _ : state) benchmark::DoNotOptimize(FindWord(s.LastText, s.LastLang, id));
 }
 
@@ -228,7 +232,8 @@ void ShowVocabularyPage() {
 }
 
 // The lists refilled and painted again, as the learner sees them after a change of language.
-void RefreshPanels(benchmark::State& state, std::int32_t n, std::uint8_t lang1, std::uint8_t lang2) {
+void RefreshPanels(benchmark::State& state, std::int32_t n, std::uint8_t lang1,
+                   std::uint8_t lang2) {
     UseTable(n);
     ShowVocabularyPage();
     VocabularyForm->ShowHiddenCheck->setChecked(false);
@@ -260,7 +265,9 @@ void ShowVocabulary(benchmark::State& state, std::int32_t n) {
     CheckNoBox(state);
 }
 
-std::string Name(const char* operation, std::int32_t n) { return std::string(operation) + "/" + std::to_string(n); }
+std::string Name(const char* operation, std::int32_t n) {
+    return std::string(operation) + "/" + std::to_string(n);
+}
 
 void Register() {
     for (const std::int32_t n : Sizes) {
@@ -276,23 +283,49 @@ void Register() {
         };
         const int reps = 7;
         const int once = large ? 1 : 0;
-        add("PlainReadScan", [n](benchmark::State& s) { PlainReadScan(s, n); }, reps, once, benchmark::kMillisecond);
-        add("PlainWriteSync", [n](benchmark::State& s) { PlainWriteSync(s, n); }, reps, once, benchmark::kMillisecond);
-        add("LoadVocabulary", [n](benchmark::State& s) { Load(s, n); }, reps, once, benchmark::kMillisecond);
-        add("SaveVocabulary", [n](benchmark::State& s) { Save(s, n); }, reps, once, benchmark::kMillisecond);
-        add("ParseVocabulary", [n](benchmark::State& s) { ParseOnly(s, n); }, reps, once, benchmark::kMillisecond);
-        add("VocabularyBytes", [n](benchmark::State& s) { BytesOnly(s, n); }, reps, once, benchmark::kMillisecond);
-        add("ReplaceFile", [n](benchmark::State& s) { ReplaceOnly(s, n); }, reps, once, benchmark::kMillisecond);
-        add("FindWordLast", [n](benchmark::State& s) { FindLastWord(s, n); }, 7, 0, benchmark::kMicrosecond);
-        add("AddWordAndSave", [n](benchmark::State& s) { AddWordAndSave(s, n); }, reps, once, benchmark::kMillisecond);
-        add("SelectNextWord", [n](benchmark::State& s) { SelectNext(s, n); }, 9, 1000, benchmark::kMicrosecond);
-        add("RefreshWordPanels", [n](benchmark::State& s) {
-            RefreshPanels(s, n, BenchData::Languages[0].Id, BenchData::Languages[1].Id);
-        }, reps, once, benchmark::kMillisecond);
-        add("RefreshWordPanelsAll", [n](benchmark::State& s) {
-            RefreshPanels(s, n, UniversalLang, UniversalLang);
-        }, reps, once, benchmark::kMillisecond);
-        add("ShowVocabularyWindow", [n](benchmark::State& s) { ShowVocabulary(s, n); }, reps, once, benchmark::kMillisecond);
+        add(
+            "PlainReadScan", [n](benchmark::State& s) { PlainReadScan(s, n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "PlainWriteSync", [n](benchmark::State& s) { PlainWriteSync(s, n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "LoadVocabulary", [n](benchmark::State& s) { Load(s, n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "SaveVocabulary", [n](benchmark::State& s) { Save(s, n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "ParseVocabulary", [n](benchmark::State& s) { ParseOnly(s, n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "VocabularyBytes", [n](benchmark::State& s) { BytesOnly(s, n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "ReplaceFile", [n](benchmark::State& s) { ReplaceOnly(s, n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "FindWordLast", [n](benchmark::State& s) { FindLastWord(s, n); }, 7, 0,
+            benchmark::kMicrosecond);
+        add(
+            "AddWordAndSave", [n](benchmark::State& s) { AddWordAndSave(s, n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "SelectNextWord", [n](benchmark::State& s) { SelectNext(s, n); }, 9, 1000,
+            benchmark::kMicrosecond);
+        add(
+            "RefreshWordPanels",
+            [n](benchmark::State& s) {
+                RefreshPanels(s, n, BenchData::Languages[0].Id, BenchData::Languages[1].Id);
+            },
+            reps, once, benchmark::kMillisecond);
+        add(
+            "RefreshWordPanelsAll",
+            [n](benchmark::State& s) { RefreshPanels(s, n, UniversalLang, UniversalLang); }, reps,
+            once, benchmark::kMillisecond);
+        add(
+            "ShowVocabularyWindow", [n](benchmark::State& s) { ShowVocabulary(s, n); }, reps, once,
+            benchmark::kMillisecond);
     }
 }
 
@@ -336,7 +369,8 @@ TProbeRun RunProbe(std::vector<std::string> args, bool start) {
     std::string text;
     char chunk[4096];
     ssize_t got = 0;
-    while ((got = ::read(out[0], chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(got));
+    while ((got = ::read(out[0], chunk, sizeof chunk)) > 0)
+        text.append(chunk, static_cast<std::size_t>(got));
     ::close(out[0]);
     if (spawned != 0) return run;
     int status = 0;
@@ -410,7 +444,9 @@ TStartFigures RunProbes() {
         std::filesystem::copy_file(sizes[n].File, dir + "words.voc",
                                    std::filesystem::copy_options::overwrite_existing);
         BenchSupport::WriteQuietStartFiles(dir, "words.voc");
-        figures.BySize[n] = Repeat(n >= Largest ? 3 : 7, [&] { return RunProbe({"start", dir}, true); });
+        figures.BySize[n] = Repeat(n >= Largest ? 3 : 7, [&] {
+            return RunProbe({"start", dir}, true);
+        });
         figures.Loads[n] = Repeat(3, [&] { return RunProbe({"load", sizes[n].File}, false); });
         std::fprintf(stderr, "  start and load of %d words done\n", n);
     }
@@ -449,7 +485,8 @@ TTarget AtMostTime(double ns, const std::string& text) {
 TTarget AtMostRatio(double ratio) {
     char text[32];
     std::snprintf(text, sizeof text, "<= %.1fx plain", ratio);
-    return {text, [ratio](double value, double plain) { return plain > 0 && value <= ratio * plain; }};
+    return {text,
+            [ratio](double value, double plain) { return plain > 0 && value <= ratio * plain; }};
 }
 
 TRow MakeRow(const std::string& operation, std::int32_t n, TUnit unit, std::optional<double> value,
@@ -489,7 +526,8 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
     timed("plain write + fdatasync (yardstick)", "PlainWriteSync", nullptr, "", {});
     timed("LoadVocabulary", "LoadVocabulary", "PlainReadScan", read,
           {{100000, AtMostTime(580e6, "<= 580 ms (1/10)")}, {Largest, AtMostRatio(2.0)}});
-    timed("  of which ParseVocabulary (bytes in memory)", "ParseVocabulary", "PlainReadScan", read, {});
+    timed("  of which ParseVocabulary (bytes in memory)", "ParseVocabulary", "PlainReadScan", read,
+          {});
     if (starts) {
         for (const std::int32_t n : Sizes) {
             const TProbeFigures& f = starts->Loads.at(n);
@@ -510,8 +548,10 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
     const std::map<std::int32_t, TTarget> refresh = {{100000, AtMostTime(100e6, "< 100 ms")},
                                                      {Largest, AtMostTime(1.2e9, "< 1.2 s")}};
     timed("RefreshWordPanels, English/German", "RefreshWordPanels", "PlainReadScan", read, refresh);
-    timed("RefreshWordPanels, universal (all words)", "RefreshWordPanelsAll", "PlainReadScan", read, refresh);
-    timed("vocabulary window shown (in-process)", "ShowVocabularyWindow", "PlainReadScan", read, {});
+    timed("RefreshWordPanels, universal (all words)", "RefreshWordPanelsAll", "PlainReadScan", read,
+          refresh);
+    timed("vocabulary window shown (in-process)", "ShowVocabularyWindow", "PlainReadScan", read,
+          {});
     if (!starts) return rows;
 
     const TTarget startEmpty = AtMostTime(300e6, "< 300 ms");
@@ -528,24 +568,26 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
     for (const std::int32_t n : Sizes) {
         const TProbeFigures& f = starts->BySize.at(n);
         if (!f.Ok || !f.Medians.count("launcher_ms")) continue;
-        rows.push_back(MakeRow("start until launcher shown", n, TUnit::Time,
-                               f.Medians.at("launcher_ms") * 1e6, std::nullopt,
-                               Real(c, "PlainReadScan", n), read, n == 100000 ? &start100k : nullptr));
+        rows.push_back(MakeRow(
+            "start until launcher shown", n, TUnit::Time, f.Medians.at("launcher_ms") * 1e6,
+            std::nullopt, Real(c, "PlainReadScan", n), read, n == 100000 ? &start100k : nullptr));
     }
     const TTarget vocabulary100k = AtMostTime(300e6, "< 300 ms more");
     for (const std::int32_t n : Sizes) {
         const TProbeFigures& f = starts->BySize.at(n);
         if (!f.Ok || !f.Medians.count("vocabulary_ms")) continue;
-        TRow row = MakeRow("then vocabulary window shown, lists filled", n, TUnit::Time,
-                           f.Medians.at("vocabulary_ms") * 1e6, std::nullopt,
-                           Real(c, "PlainReadScan", n), read, n == 100000 ? &vocabulary100k : nullptr);
+        TRow row =
+            MakeRow("then vocabulary window shown, lists filled", n, TUnit::Time,
+                    f.Medians.at("vocabulary_ms") * 1e6, std::nullopt, Real(c, "PlainReadScan", n),
+                    read, n == 100000 ? &vocabulary100k : nullptr);
         if (n == Largest)
             row.Note = "lists after the start of 1,000,000 words: " +
                        std::to_string(static_cast<long>(f.Medians.at("list1"))) + " and " +
                        std::to_string(static_cast<long>(f.Medians.at("list2"))) + " lines";
         rows.push_back(row);
     }
-    const TTarget memory100k = {"< 120 MiB", [](double v, double) { return v < 120.0 * 1024 * 1024; }};
+    const TTarget memory100k = {"< 120 MiB",
+                                [](double v, double) { return v < 120.0 * 1024 * 1024; }};
     for (const std::int32_t n : Sizes) {
         const TProbeFigures& f = starts->BySize.at(n);
         if (!f.Ok || !f.Medians.count("peak_kib")) continue;
@@ -553,13 +595,13 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
                            f.Medians.at("peak_kib") * 1024.0, std::nullopt,
                            static_cast<double>(sizes[n].FileBytes), "file",
                            n == 100000 ? &memory100k : nullptr);
-        if (n == 100000)
-            row.Note = "peak resident set of the whole process (VmHWM), Qt included";
+        if (n == 100000) row.Note = "peak resident set of the whole process (VmHWM), Qt included";
         rows.push_back(row);
     }
     const TTarget fiveTimes = {"< 5x file", [](double v, double plain) { return v < 5 * plain; }};
     const auto largest = starts->Loads.find(Largest);
-    if (largest != starts->Loads.end() && largest->second.Ok && largest->second.Medians.count("peak_kib")) {
+    if (largest != starts->Loads.end() && largest->second.Ok &&
+        largest->second.Medians.count("peak_kib")) {
         const TProbeFigures& big = largest->second;
         const double file = static_cast<double>(sizes[Largest].FileBytes);
         const double base = big.Medians.at("rss_before_kib") * 1024.0;
@@ -571,8 +613,8 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
                     " MiB before): all the load holds at once";
         rows.push_back(peak);
         TRow kept = MakeRow("memory of a load: resident after it", Largest, TUnit::Memory,
-                            big.Medians.at("rss_after_kib") * 1024.0 - base, std::nullopt, file, "file",
-                            &fiveTimes);
+                            big.Medians.at("rss_after_kib") * 1024.0 - base, std::nullopt, file,
+                            "file", &fiveTimes);
         kept.Note = "VmRSS after LoadVocabulary minus VmRSS before it: the table alone";
         rows.push_back(kept);
     }
@@ -586,10 +628,12 @@ std::string Heading(const std::string& loadBefore, const std::string& loadAfter)
     std::string platform = qEnvironmentVariable("QT_QPA_PLATFORM").toStdString();
     std::ostringstream text;
     text << "Tolvane benchmarks, " << date << ", " << ::sysconf(_SC_NPROCESSORS_ONLN)
-         << " CPUs, load average " << loadBefore << " before and " << loadAfter << " after, Qt platform "
-         << platform << ".\n"
-         << "Median: wall time, median of the repetitions; CPU: this process's CPU time. Plain: the\n"
-         << "yardstick of the same size in the same run (one read() of the file into fresh memory and a\n"
+         << " CPUs, load average " << loadBefore << " before and " << loadAfter
+         << " after, Qt platform " << platform << ".\n"
+         << "Median: wall time, median of the repetitions; CPU: this process's CPU time. Plain: "
+            "the\n"
+         << "yardstick of the same size in the same run (one read() of the file into fresh memory "
+            "and a\n"
          << "memchr count of its 01 bytes; or one write() of the same bytes and fdatasync()).\n"
          << "Repetitions of all in-process benchmarks are interleaved in random order.";
     return text.str();
@@ -616,7 +660,8 @@ int main(int argc, char** argv) {
             while (std::getline(list, size, ',')) Sizes.push_back(std::stoi(size));
             continue;
         }
-        if (std::strncmp(argv[i], "--benchmark_enable_random_interleaving", 38) == 0) interleaving = true;
+        if (std::strncmp(argv[i], "--benchmark_enable_random_interleaving", 38) == 0)
+            interleaving = true;
         args.push_back(argv[i]);
     }
     std::string interleave = "--benchmark_enable_random_interleaving=true";
@@ -646,7 +691,8 @@ int main(int argc, char** argv) {
     Program::CreateWindows();
     Program::ShowMainWindow();
     QApplication::processEvents();
-    for (const std::string& box : user.Seen) std::fprintf(stderr, "unexpected box at start: %s\n", box.c_str());
+    for (const std::string& box : user.Seen)
+        std::fprintf(stderr, "unexpected box at start: %s\n", box.c_str());
     user.Seen.clear();
 
     Register();
@@ -670,7 +716,8 @@ int main(int argc, char** argv) {
             for (const std::string& box : f.Boxes)
                 std::printf("error: the start of %d words showed \"%s\"\n", n, box.c_str());
         }
-        for (const auto& [n, f] : starts.Loads) boxes("the load of " + std::to_string(n) + " words", f);
+        for (const auto& [n, f] : starts.Loads)
+            boxes("the load of " + std::to_string(n) + " words", f);
     }
 
     Program::DestroyWindows();

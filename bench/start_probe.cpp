@@ -7,13 +7,13 @@
 //   start_probe load <file>          LoadVocabulary of <file> in a fresh process. Prints its
 //       time and the resident memory before, at the peak and after.
 // Every box is answered at once; the boxes seen are printed, so a start that was not quiet shows.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <unistd.h>
 
 #include "BenchSupport.h"
 #include "PaintWatch.h"
@@ -68,7 +68,8 @@ int Start(std::uint64_t t0, const std::string& dir) {
                     static_cast<double>(vocabularyShown - vocabularyAsked) / 1e6);
     }
     std::printf("words %d\n", VocEngine::WordCount);
-    std::printf("list1 %d\nlist2 %d\n", VocabularyForm->List1->Count(), VocabularyForm->List2->Count());
+    std::printf("list1 %d\nlist2 %d\n", VocabularyForm->List1->Count(),
+                VocabularyForm->List2->Count());
     std::printf("peak_kib %ld\n", BenchSupport::PeakRssKiB());
     PrintBoxes(user);
     std::fflush(stdout);
