@@ -89,22 +89,30 @@ void WriteQuietStartFiles(const std::string& dir, const std::string& vocFile) {
     WriteFile(dir + "dovaziva.dat", "");
 }
 
-std::size_t ReadAndScan(const std::string& path) {
+std::size_t ReadAndScan(const std::string& path, std::string* reused) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) Fail("open " + path);
     struct stat st {};
     if (::fstat(fd, &st) != 0) Fail("stat " + path);
     const auto size = static_cast<std::size_t>(st.st_size);
-    std::unique_ptr<char[]> buffer(new char[size]);
+    std::unique_ptr<char[]> fresh;
+    char* buffer = nullptr;
+    if (reused) {
+        if (reused->size() < size) reused->resize(size);
+        buffer = reused->data();
+    } else {
+        fresh.reset(new char[size]);
+        buffer = fresh.get();
+    }
     std::size_t got = 0;
     while (got < size) {
-        const ssize_t n = ::read(fd, buffer.get() + got, size - got);
+        const ssize_t n = ::read(fd, buffer + got, size - got);
         if (n <= 0) Fail("read " + path);
         got += static_cast<std::size_t>(n);
     }
     ::close(fd);
     std::size_t records = 0;
-    const char* p = buffer.get();
+    const char* p = buffer;
     const char* end = p + size;
     while (
         (p = static_cast<const char*>(std::memchr(p, 0x01, static_cast<std::size_t>(end - p))))) {

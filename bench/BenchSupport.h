@@ -43,10 +43,10 @@ class AnsweringUser final : public Platform::Dialogs {
     std::vector<std::string> Seen;
 };
 
-// The yardsticks. ReadAndScan reads the whole file into fresh memory with one read() and
-// counts its record bytes (01); WriteAndSync writes the bytes to `path` with one write(),
-// fdatasync()s and closes it.
-std::size_t ReadAndScan(const std::string& path);
+// The yardsticks. ReadAndScan reads the whole file with one read() into fresh memory (or into
+// `reused`, memory touched before) and counts its record bytes (01); WriteAndSync writes the
+// bytes to `path` with one write(), fdatasync()s and closes it.
+std::size_t ReadAndScan(const std::string& path, std::string* reused = nullptr);
 void WriteAndSync(const std::string& path, const std::string& bytes);
 
 // Drops Qt's two harmless complaints of an offscreen run (no raise(), no XDG_RUNTIME_DIR), so

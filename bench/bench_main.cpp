@@ -120,6 +120,15 @@ void PlainReadScan(benchmark::State& state, std::int32_t n) {
     for (auto _ : state) benchmark::DoNotOptimize(BenchSupport::ReadAndScan(s.File));
 }
 
+// The same into memory touched before: the reading and scanning alone, without the cost of
+// first touching fresh memory, which on some machines (this VM among them) varies tenfold.
+void PlainReadScanWarm(benchmark::State& state, std::int32_t n) {
+    const TSize& s = sizes[n];
+    std::string buffer;
+    BenchSupport::ReadAndScan(s.File, &buffer);
+    for (auto _ : state) benchmark::DoNotOptimize(BenchSupport::ReadAndScan(s.File, &buffer));
+}
+
 void PlainWriteSync(benchmark::State& state, std::int32_t n) {
     const TSize& s = sizes[n];
     for (auto _ : state) BenchSupport::WriteAndSync(s.PlainFile, s.Bytes);
@@ -285,6 +294,9 @@ void Register() {
         const int once = large ? 1 : 0;
         add(
             "PlainReadScan", [n](benchmark::State& s) { PlainReadScan(s, n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "PlainReadScanWarm", [n](benchmark::State& s) { PlainReadScanWarm(s, n); }, reps, once,
             benchmark::kMillisecond);
         add(
             "PlainWriteSync", [n](benchmark::State& s) { PlainWriteSync(s, n); }, reps, once,
@@ -523,9 +535,20 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
         }
     };
     timed("plain read + scan for 01 (yardstick)", "PlainReadScan", nullptr, "", {});
+    timed("plain read + scan, memory touched before", "PlainReadScanWarm", nullptr, "", {});
     timed("plain write + fdatasync (yardstick)", "PlainWriteSync", nullptr, "", {});
     timed("LoadVocabulary", "LoadVocabulary", "PlainReadScan", read,
           {{100000, AtMostTime(580e6, "<= 580 ms (1/10)")}, {Largest, AtMostRatio(2.0)}});
+    const auto warm = Real(c, "PlainReadScanWarm", Largest);
+    const auto load = Real(c, "LoadVocabulary", Largest);
+    if (warm && load && *warm > 0 && !rows.empty() && rows.back().Words == Largest) {
+        char note[160];
+        std::snprintf(note, sizeof note,
+                      "against the read into memory touched before (%.1f ms) the load of "
+                      "1,000,000 words takes %.1fx",
+                      *warm / 1e6, *load / *warm);
+        rows.back().Note = note;
+    }
     timed("  of which ParseVocabulary (bytes in memory)", "ParseVocabulary", "PlainReadScan", read,
           {});
     if (starts) {
