@@ -420,8 +420,17 @@ void LoadVocabulary() {
         // The new table is built aside and swapped in whole, so running out of memory
         // leaves the old one.
         TRecordReader reader(records);
-        if (!Platform::ReadFileInPieces(name, PieceSize, [&](std::string_view piece) { reader.Take(piece); })) {
+        THeadCheck again;  // the file might have been replaced in between
+        const auto build = [&](std::string_view piece) {
+            again.Take(piece);
+            reader.Take(piece);
+        };
+        if (!Platform::ReadFileInPieces(name, PieceSize, build)) {
             Platform::ShowMessage("Vocabulary file not exist");
+            return;
+        }
+        if (!again.Matches()) {
+            Platform::ShowMessage("File Header Error...(vocabulary)");
             return;
         }
         TVocabulary fresh;
