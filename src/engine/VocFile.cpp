@@ -1,14 +1,17 @@
-// The vocabulary file: a 15-byte header, then one tagged record per word. The reader parses
-// straight from the one buffer the file was read into; the writer builds the whole file in
-// one string and replaces the file once.
+// The vocabulary file: a 15-byte header, then one tagged record per word. The reader and the
+// writer go through the file a piece at a time, so that neither holds the whole file in
+// memory; the writer replaces the file once.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
 #include "engine/IdIndex.h"
+#include "engine/VocReader.h"
 #include "engine/VocEngine.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Memory.h"
 
 namespace VocEngine {
 namespace {
@@ -26,6 +29,9 @@ enum Tag : std::uint8_t {
     TagScore = 0x08,
 };
 constexpr std::uint8_t RecordEnd = 0x00;
+
+// The file is read and written a mebibyte at a time.
+constexpr std::size_t PieceSize = std::size_t{1} << 20;
 constexpr std::uint8_t FirstTextByte = 0x09;
 
 using Byte = std::uint8_t;
@@ -144,25 +150,27 @@ void ParseWord(const Byte* p, const Byte* end, TVocWord& word, Scratch& scratch)
     }
 }
 
-// The next record's content after `p`: from the byte after its 01 up to the next 01 or the
-// end. False when no 01 is left.
-bool NextRecord(const Byte*& p, const Byte* end, const Byte*& begin, const Byte*& stop) {
-    const void* start = std::memchr(p, TagRecord, static_cast<std::size_t>(end - p));
-    if (!start) return false;
-    begin = static_cast<const Byte*>(start) + 1;
-    const void* next = std::memchr(begin, TagRecord, static_cast<std::size_t>(end - begin));
-    stop = next ? static_cast<const Byte*>(next) : end;
-    p = stop;
-    return true;
-}
+// The first bytes of a file handed over in pieces, enough to check its header: the header
+// text must stand alone, followed by a byte below 09 or by the end of the file.
+class THeadCheck {
+  public:
+    void Take(std::string_view piece) {
+        const std::size_t wanted = Header.size() + 1;
+        if (head_.size() < wanted) head_.append(piece.substr(0, wanted - head_.size()));
+    }
+    bool Matches() const {
+        const Byte* data = reinterpret_cast<const Byte*>(head_.data());
+        const Byte* stop = ReadText(data, data + head_.size());
+        return std::string_view(head_.data(), static_cast<std::size_t>(stop - data)) == Header;
+    }
 
-bool CheckHeader(const Byte* data, const Byte* end) {
-    const Byte* stop = ReadText(data, end);
-    return std::string_view(reinterpret_cast<const char*>(data),
-                            static_cast<std::size_t>(stop - data)) == Header;
-}
+  private:
+    std::string head_;
+};
 
-std::size_t CountRecords(const Byte* p, const Byte* end) {
+std::size_t CountRecords(std::string_view bytes) {
+    const Byte* p = reinterpret_cast<const Byte*>(bytes.data());
+    const Byte* end = p + bytes.size();
     std::size_t n = 0;
     while ((p = static_cast<const Byte*>(
                 std::memchr(p, TagRecord, static_cast<std::size_t>(end - p))))) {
@@ -174,23 +182,36 @@ std::size_t CountRecords(const Byte* p, const Byte* end) {
 
 // ---- Writing ----
 
-// The capital hex form of the value taken as unsigned 32-bit, without leading zeros.
-void AppendHex(std::string& out, std::int32_t value) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    auto v = static_cast<std::uint32_t>(value);
-    char text[8];
-    int n = 0;
-    do {
-        text[7 - n++] = Digits[v & 15u];
-        v >>= 4;
-    } while (v != 0);
-    out.append(text + 8 - n, static_cast<std::size_t>(n));
+// The writer puts bytes at a cursor into room reserved whole in advance (RecordRoom gives the
+// most a record can take), which is several times faster than growing a string byte by byte.
+
+char* PutByte(char* at, std::uint8_t byte) {
+    *at = static_cast<char>(byte);
+    return at + 1;
 }
 
-void AppendScore(std::string& out, std::uint8_t score) {
+char* PutText(char* at, const std::string& text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+// The capital hex form of the value taken as unsigned 32-bit, without leading zeros.
+char* PutHex(char* at, std::int32_t value) {
     static constexpr char Digits[] = "0123456789ABCDEF";
-    out.push_back(Digits[score >> 4]);
-    out.push_back(Digits[score & 15]);
+    auto v = static_cast<std::uint32_t>(value);
+    const int digits = (32 - std::countl_zero(v | 1u) + 3) / 4;
+    for (int i = digits - 1; i >= 0; --i) {
+        at[i] = Digits[v & 15u];
+        v >>= 4;
+    }
+    return at + digits;
+}
+
+char* PutScore(char* at, std::uint8_t score) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    at[0] = Digits[score >> 4];
+    at[1] = Digits[score & 15];
+    return at + 2;
 }
 
 // The most bytes WriteWord can produce for a word.
@@ -201,74 +222,165 @@ std::size_t RecordRoom(const TVocWord& w) {
     return room;
 }
 
-void WriteWord(std::string& out, const TVocWord& w) {
-    out.push_back(static_cast<char>(TagRecord));
-    out.push_back(static_cast<char>(TagWord));
-    out += w.Word;
+char* WriteWord(char* at, const TVocWord& w) {
+    at = PutByte(at, TagRecord);
+    at = PutByte(at, TagWord);
+    at = PutText(at, w.Word);
     if (!w.Pron.empty()) {
-        out.push_back(static_cast<char>(TagPron));
-        out += w.Pron;
+        at = PutByte(at, TagPron);
+        at = PutText(at, w.Pron);
     }
-    out.push_back(static_cast<char>(TagId));
-    AppendHex(out, w.Id);
-    out.push_back(static_cast<char>(TagLang));
-    out.push_back(static_cast<char>(w.Lang));
-    out.push_back(static_cast<char>(TagScore));
-    AppendScore(out, w.Score);
+    at = PutByte(at, TagId);
+    at = PutHex(at, w.Id);
+    at = PutByte(at, TagLang);
+    at = PutByte(at, w.Lang);
+    at = PutByte(at, TagScore);
+    at = PutScore(at, w.Score);
     for (std::size_t k = 0; k < w.Equls.size(); ++k) {
-        out.push_back(static_cast<char>(TagEqu));
-        AppendHex(out, w.Equls[k]);
+        at = PutByte(at, TagEqu);
+        at = PutHex(at, w.Equls[k]);
         const std::string& note = NoteOf(w, k);
         if (!note.empty()) {
-            out.push_back(static_cast<char>(TagNote));
-            out += note;
+            at = PutByte(at, TagNote);
+            at = PutText(at, note);
         }
     }
-    if (!w.Equls.empty()) out.push_back(static_cast<char>(RecordEnd));
+    if (!w.Equls.empty()) at = PutByte(at, RecordEnd);
+    return at;
 }
 
-// The words of a file's bytes, and the id NextFreeId would give for them.
-bool ParseFile(std::string_view bytes, TVocabulary& words, std::int32_t& nextFree) {
-    const Byte* data = reinterpret_cast<const Byte*>(bytes.data());
-    const Byte* end = data + bytes.size();
-    if (!CheckHeader(data, end)) return false;
-    const Byte* p = data + Header.size();
-    const std::size_t n = CountRecords(p, end);
-    TVocabulary fresh;
-    fresh.reserve(n);
-    Scratch scratch;
-    const Byte* begin = nullptr;
-    const Byte* stop = nullptr;
-    std::int32_t highest = 0;
+// Builds the words of a file handed over in pieces: every byte 01 begins a record, which
+// runs to the next 01 or to the end of the file, wherever the pieces are cut. Bytes before the
+// first 01 (the header among them) are no record. A record cut by the end of a piece is
+// gathered until its end arrives; all others are parsed where they stand.
+class TRecordReader {
+  public:
+    // `records`: how many the file holds, counted before.
+    explicit TRecordReader(std::size_t records) {
+        // Room for the words added in the session to come, so that the first of them does
+        // not move the whole table; memory that is not used is never touched.
+        const std::size_t capacity = records + records / 16 + 16;
+        words_.reserve(capacity);
+        Platform::PreferLargePages(words_.data(), capacity * sizeof(TVocWord));
+    }
+
+    void Take(std::string_view piece) {
+        const Byte* p = reinterpret_cast<const Byte*>(piece.data());
+        const Byte* end = p + piece.size();
+        if (inRecord_) {
+            const Byte* next = FindRecordByte(p, end);
+            carry_.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(next - p));
+            if (next == end) return;
+            TakeCarried();
+            p = next;
+        } else {
+            p = FindRecordByte(p, end);
+            if (p == end) return;
+            inRecord_ = true;
+        }
+        // p stands on a 01.
+        for (;;) {
+            const Byte* begin = p + 1;
+            const Byte* next = FindRecordByte(begin, end);
+            if (next == end) {
+                carry_.assign(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
+                return;
+            }
+            AddWord(begin, next);
+            p = next;
+        }
+    }
+
+    // The end of the file ends the last record. Gives the words and the id NextFreeId would
+    // give for them.
+    void Finish(TVocabulary& words, std::int32_t& nextFree) {
+        if (inRecord_) TakeCarried();
+        inRecord_ = false;
+        words.swap(words_);
+        nextFree = static_cast<std::int32_t>(static_cast<std::uint32_t>(highest_) + 1u);
+    }
+
+  private:
+    static const Byte* FindRecordByte(const Byte* p, const Byte* end) {
+        const void* at = std::memchr(p, TagRecord, static_cast<std::size_t>(end - p));
+        return at ? static_cast<const Byte*>(at) : end;
+    }
+
+    void TakeCarried() {
+        const Byte* begin = reinterpret_cast<const Byte*>(carry_.data());
+        AddWord(begin, begin + carry_.size());
+        carry_.clear();
+    }
+
     // Each word is built in one place that stays in the cache and moved into the table,
     // which saves clearing every new entry first.
-    TVocWord word;
-    while (fresh.size() < n && NextRecord(p, end, begin, stop)) {
-        ParseWord(begin, stop, word, scratch);
-        highest = std::max(highest, word.Id);
-        fresh.push_back(std::move(word));
-        word.Word.clear();
-        word.Pron.clear();
-        word.Id = 0;
-        word.Equls.clear();
-        word.Score = 0;
-        word.Lang = 0;
-        word.Notes.clear();
+    void AddWord(const Byte* begin, const Byte* end) {
+        ParseWord(begin, end, word_, scratch_);
+        highest_ = std::max(highest_, word_.Id);
+        words_.push_back(std::move(word_));
+        word_.Word.clear();
+        word_.Pron.clear();
+        word_.Id = 0;
+        word_.Equls.clear();
+        word_.Score = 0;
+        word_.Lang = 0;
+        word_.Notes.clear();
     }
-    words.swap(fresh);
-    nextFree = static_cast<std::int32_t>(static_cast<std::uint32_t>(highest) + 1u);
-    return true;
-}
+
+    TVocabulary words_;
+    Scratch scratch_;
+    TVocWord word_;
+    std::string carry_;
+    bool inRecord_ = false;
+    std::int32_t highest_ = 0;
+};
 
 std::size_t WordsToSave() {
     return std::min(Vocabulary.size(), static_cast<std::size_t>(std::max(WordCount, 0)));
 }
 
+// Makes the file's bytes in pieces of up to a mebibyte (or one record, when a record is
+// bigger) and hands each to `write`, in order: a save then needs no buffer the size of the
+// file, and the one it uses stays in the cache. Stops with false as soon as `write` does.
+template <class Write>
+bool WritePieces(Write&& write) {
+    const std::size_t count = WordsToSave();
+    // About what a small vocabulary needs, so that it is not given a whole mebibyte.
+    std::string piece(std::min(PieceSize, Header.size() + count * 64), '\0');
+    std::size_t used = static_cast<std::size_t>(std::copy(Header.begin(), Header.end(), piece.data()) - piece.data());
+    for (std::size_t i = 0; i < count; ++i) {
+        const TVocWord& word = Vocabulary[i];
+        const std::size_t room = RecordRoom(word);
+        if (used + room > piece.size()) {
+            if (!write(std::string_view(piece.data(), used))) return false;
+            used = 0;
+            if (room > piece.size()) piece.resize(room);
+        }
+        used = static_cast<std::size_t>(WriteWord(piece.data() + used, word) - piece.data());
+    }
+    return used == 0 || write(std::string_view(piece.data(), used));
+}
+
 }  // namespace
 
+bool ParseVocabularyInPieces(std::string_view bytes, std::size_t pieceSize, TVocabulary& words) {
+    pieceSize = std::max<std::size_t>(pieceSize, 1);
+    THeadCheck head;
+    std::size_t records = 0;
+    for (std::size_t at = 0; at < bytes.size(); at += pieceSize) {
+        head.Take(bytes.substr(at, pieceSize));
+        records += CountRecords(bytes.substr(at, pieceSize));
+    }
+    if (!head.Matches()) return false;
+    TRecordReader reader(records);
+    for (std::size_t at = 0; at < bytes.size(); at += pieceSize) reader.Take(bytes.substr(at, pieceSize));
+    std::int32_t nextFree = 0;
+    reader.Finish(words, nextFree);
+    return true;
+}
+
 bool ParseVocabulary(std::string_view bytes, TVocabulary& words) {
-    std::int32_t highest = 0;
-    return ParseFile(bytes, words, highest);
+    return ParseVocabularyInPieces(bytes, std::max<std::size_t>(bytes.size(), 1), words);
 }
 
 std::string VocabularyBytes() {
@@ -277,27 +389,53 @@ std::string VocabularyBytes() {
     for (std::size_t i = 0; i < count; ++i) room += RecordRoom(Vocabulary[i]);
     std::string out;
     out.reserve(room);
-    out.append(Header);
-    for (std::size_t i = 0; i < count; ++i) WriteWord(out, Vocabulary[i]);
+    Platform::PreferLargePages(out.data(), room);
+    WritePieces([&out](std::string_view piece) {
+        out.append(piece);
+        return true;
+    });
     return out;
 }
 
 void LoadVocabulary() {
     try {
-        std::string bytes;
-        if (!Platform::ReadWholeFile(VocSettings.VocFileName(), bytes)) {
+        // Read twice, a piece at a time: once to check the header and count the records, so
+        // that the table is made once at its size, and once to build the words. The file is
+        // never held whole, which keeps a big load's peak memory to the table.
+        const std::string name = VocSettings.VocFileName();
+        THeadCheck head;
+        std::size_t records = 0;
+        const auto count = [&](std::string_view piece) {
+            head.Take(piece);
+            records += CountRecords(piece);
+        };
+        if (!Platform::ReadFileInPieces(name, PieceSize, count)) {
             Platform::ShowMessage("Vocabulary file not exist");
+            return;
+        }
+        if (!head.Matches()) {
+            Platform::ShowMessage("File Header Error...(vocabulary)");
             return;
         }
         // The new table is built aside and swapped in whole, so running out of memory
         // leaves the old one.
-        TVocabulary fresh;
-        std::int32_t nextFree = 0;
-        if (!ParseFile(bytes, fresh, nextFree)) {
+        TRecordReader reader(records);
+        THeadCheck again;  // the file might have been replaced in between
+        const auto build = [&](std::string_view piece) {
+            again.Take(piece);
+            reader.Take(piece);
+        };
+        if (!Platform::ReadFileInPieces(name, PieceSize, build)) {
+            Platform::ShowMessage("Vocabulary file not exist");
+            return;
+        }
+        if (!again.Matches()) {
             Platform::ShowMessage("File Header Error...(vocabulary)");
             return;
         }
-        std::string().swap(bytes);
+        TVocabulary fresh;
+        std::int32_t nextFree = 0;
+        reader.Finish(fresh, nextFree);
         Vocabulary.swap(fresh);
         WordCount = static_cast<std::int32_t>(Vocabulary.size());
         if (!Vocabulary.empty()) NextId = nextFree;
@@ -309,8 +447,8 @@ void LoadVocabulary() {
 
 void SaveVocabulary() {
     try {
-        const std::string bytes = VocabularyBytes();
-        if (Platform::ReplaceFile(VocSettings.VocFileName(), bytes)) return;
+        const auto produce = [](const Platform::WritePieceFn& write) { return WritePieces(write); };
+        if (Platform::ReplaceFileWith(VocSettings.VocFileName(), produce)) return;
     } catch (const std::bad_alloc&) {
     }
     Platform::ShowMessage("Voc. file can't be created");

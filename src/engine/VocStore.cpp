@@ -1,10 +1,12 @@
 // The word table and the operations that look words up and change them.
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "engine/IdIndex.h"
 #include "engine/VocEngine.h"
 #include "platform/Dialogs.h"
+#include "platform/Memory.h"
 
 namespace VocEngine {
 
@@ -27,6 +29,19 @@ void AppendLink(TVocWord& word, std::int32_t id, const std::string& note) {
     if (!word.Notes.empty() && word.Notes.size() < word.Equls.size())
         word.Notes.resize(word.Equls.size());
     SetNote(word, word.Equls.size() - 1, note);
+}
+
+// A full table moves to storage twice its size, asked for in large pages before the words
+// are moved in, so that moving a big table does not fault in one small page at a time.
+// Throws std::bad_alloc before changing anything.
+void MakeRoomForOneMore() {
+    if (Vocabulary.size() < Vocabulary.capacity()) return;
+    const std::size_t capacity = std::max<std::size_t>(16, Vocabulary.size() * 2);
+    TVocabulary larger;
+    larger.reserve(capacity);
+    Platform::PreferLargePages(larger.data(), capacity * sizeof(TVocWord));
+    std::move(Vocabulary.begin(), Vocabulary.end(), std::back_inserter(larger));
+    Vocabulary.swap(larger);
 }
 
 std::string NoteQuestion(const std::string& oldNote, const std::string& newNote) {
@@ -65,6 +80,7 @@ std::int32_t AddWord(const std::string& Word, std::uint8_t Lang, const std::stri
         word.Notes = Notes;
         word.Lang = Lang;
         IdIndex::ReserveOneMore();
+        MakeRoomForOneMore();
         Vocabulary.push_back(std::move(word));  // strong guarantee: no change if it throws
     } catch (const std::bad_alloc&) {
         Platform::ShowMessage("Out of memory");

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -20,9 +21,7 @@ void SetError(std::string* error, const QString& text) {
     if (error) *error = CodePage::FromUnicode(text);
 }
 
-// Qt's commit() alone can report success for a cut file (a failed last flush) and ignores
-// sync errors, so each step is checked here and any failure cancels the save.
-bool WriteAll(QSaveFile& file, std::string_view bytes) {
+bool WritePiece(QSaveFile& file, std::string_view bytes) {
     const char* data = bytes.data();
     qint64 left = static_cast<qint64>(bytes.size());
     while (left > 0) {
@@ -31,7 +30,7 @@ bool WriteAll(QSaveFile& file, std::string_view bytes) {
         data += n;
         left -= n;
     }
-    return file.flush() && file.error() == QFileDevice::NoError;
+    return true;
 }
 
 bool SyncDirectoryOf(const QString& path) {
@@ -73,7 +72,42 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* err
     return true;
 }
 
+bool ReadFileInPieces(const std::string& path, std::size_t pieceSize, const TakePieceFn& take,
+                      std::string* error) {
+    const QString name = CodePage::ToUnicode(path);
+    QFile file(name);
+    if (name.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        SetError(error, QStringLiteral("Cannot open file \"%1\". %2")
+                            .arg(QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath()),
+                                 file.errorString()));
+        return false;
+    }
+    // A small file gets a buffer of its size, not of a whole piece.
+    const qint64 size = file.size();
+    const std::size_t room = std::max<std::size_t>(
+        1, size > 0 ? std::min(pieceSize, static_cast<std::size_t>(size) + 1) : std::min<std::size_t>(pieceSize, 65536));
+    std::string piece(room, '\0');
+    for (;;) {
+        const qint64 n = file.read(piece.data(), static_cast<qint64>(piece.size()));
+        if (n < 0) {
+            SetError(error, QStringLiteral("Cannot read file \"%1\". %2")
+                                .arg(QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath()),
+                                     file.errorString()));
+            return false;
+        }
+        if (n == 0) return true;
+        take(std::string_view(piece.data(), static_cast<std::size_t>(n)));
+    }
+}
+
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) {
+    return ReplaceFileWith(path, [bytes](const WritePieceFn& write) { return write(bytes); }, error);
+}
+
+// Qt's commit() alone can report success for a cut file (a failed last flush) and ignores
+// sync errors, so each step is checked here and any failure cancels the save.
+bool ReplaceFileWith(const std::string& path, const std::function<bool(const WritePieceFn&)>& produce,
+                     std::string* error) {
     const QString name = CodePage::ToUnicode(path);
     const QString shown = QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath());
     QSaveFile file(name);
@@ -81,7 +115,8 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* e
         SetError(error, QStringLiteral("Cannot create file \"%1\". %2").arg(shown, file.errorString()));
         return false;
     }
-    if (!WriteAll(file, bytes)) {
+    const WritePieceFn write = [&file](std::string_view piece) { return WritePiece(file, piece); };
+    if (!produce(write) || !file.flush() || file.error() != QFileDevice::NoError) {
         SetError(error, QStringLiteral("Cannot write file \"%1\". %2").arg(shown, file.errorString()));
         file.cancelWriting();
         return false;

@@ -5,6 +5,7 @@ list(APPEND TOLVANE_CORE_SOURCES
   src/platform/Clock.cpp
   src/platform/Random.cpp
   src/platform/ProgramPath.cpp
+  src/platform/Memory.cpp
 )
 list(APPEND TOLVANE_GUI_SOURCES
   src/platform/QtDialogs.cpp

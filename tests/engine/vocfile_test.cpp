@@ -3,10 +3,12 @@
 #include <sys/resource.h>
 
 #include <QDir>
+#include <algorithm>
 #include <limits>
 
 #include "engine/EngineTestUtil.h"
 #include "engine/VocEngine.h"
+#include "engine/VocReader.h"
 #include "support/ScriptedUser.h"
 #include "support/TempDir.h"
 
@@ -267,13 +269,14 @@ TEST_F(VocFile, RunningOutOfMemoryWhileLoadingKeepsTheOldTable) {
     LoadBytes(Head + HouseRecord + DumRecord);
     NextId = 50;
     const Table before = DescribeTable();
-    // 300,000 words: the file is 5 MB, the table 38 MB and each word's links 32 bytes more,
-    // so these limits stop the load while reading, at the table, and among the words.
+    // 300,000 words: the file is 5 MB, read a mebibyte at a time; the table (with room for the
+    // words to come) takes 41 MB and each word's links 32 bytes more, so these limits stop the
+    // load at the table, with little or some room to spare, and among the words.
     std::string big = Head;
     for (int i = 0; i < 300000; ++i) big += DumRecord;
     TempDir::Write(FilePath(), big);
     for (std::size_t headroom :
-         {std::size_t{1} << 20, std::size_t{20} << 20, std::size_t{50} << 20}) {
+         {std::size_t{1} << 20, std::size_t{20} << 20, std::size_t{45} << 20}) {
         SCOPED_TRACE(headroom);
         user.ExpectInformation("Out of memory");
         {
@@ -287,6 +290,43 @@ TEST_F(VocFile, RunningOutOfMemoryWhileLoadingKeepsTheOldTable) {
     }
     LoadVocabulary();
     EXPECT_EQ(WordCount, 300000);
+}
+
+// The writer hands the file over in pieces; a file of many pieces, with a record bigger than
+// a piece among them, is written whole and in order, or not at all.
+TEST_F(VocFile, AFileOfManyPiecesIsWrittenWholeOrNotAtAll) {
+    TVocabulary words;
+    for (int i = 0; i < 20000; ++i)
+        words.push_back(MakeWord("word" + std::to_string(i), i % 3 ? "" : "pron", i + 1,
+                                 static_cast<std::uint8_t>('E' + i % 3), static_cast<std::uint8_t>(i),
+                                 {i + 2, i}, {"", i % 2 ? "note" : ""}));
+    words[10000].Notes = {std::string(std::size_t{3} << 19, 'n'), "end"};
+    SetTable(words);
+    const Table described = DescribeTable();
+    SaveVocabulary();
+    const std::string saved = TempDir::Read(FilePath());
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\x01'), 20000) << "every record once";
+    EXPECT_EQ(saved, VocabularyBytes());
+    ClearVocabulary();
+    LoadVocabulary();
+    EXPECT_EQ(DescribeTable(), described);
+
+    // The disk "fills" after 1 MiB, in the middle of the pieces.
+    words[0].Word = "changed";
+    SetTable(words);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = std::size_t{1} << 20;
+    setrlimit(RLIMIT_FSIZE, &small);
+    user.ExpectInformation("Voc. file can't be created");
+    SaveVocabulary();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    EXPECT_EQ(TempDir::Read(FilePath()), saved);
+    EXPECT_EQ(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files),
+              QStringList{"words.voc"})
+        << "no temporary file is left";
 }
 
 // Every cut of a file, and every single byte changed, parses within its bytes (a sanitizer
@@ -310,5 +350,27 @@ TEST(VocFileBytes, EveryPrefixAndEveryChangedByteParsesWithinTheBuffer) {
             changed[at] = static_cast<char>(value);
             EXPECT_EQ(parse(changed), at > 15 || value < 9) << at << " " << value;
         }
+    }
+}
+
+// A load reads the file in pieces; wherever the pieces are cut (inside the header, a record,
+// a number, a note, on a byte 01), the words are those of the whole file.
+TEST(VocFileBytes, PiecesCutAnywhereGiveTheWordsOfTheWholeFile) {
+    const std::string file = Head + Hex("00 30 09") + HouseRecord + Hex("01 01") + DumRecord +
+                             Hex("01 02 41 04 46 46 46 46 46 46 46 46 06 6E 6F 74 65 04 31");
+    TVocabulary whole;
+    ASSERT_TRUE(ParseVocabulary(file, whole));
+    ASSERT_EQ(whole.size(), 5u);
+    std::vector<std::string> expected;
+    for (const TVocWord& w : whole) expected.push_back(Describe(w));
+    for (std::size_t size = 1; size <= file.size(); ++size) {
+        SCOPED_TRACE(size);
+        TVocabulary words;
+        ASSERT_TRUE(ParseVocabularyInPieces(file, size, words));
+        std::vector<std::string> described;
+        for (const TVocWord& w : words) described.push_back(Describe(w));
+        EXPECT_EQ(described, expected);
+        EXPECT_FALSE(ParseVocabularyInPieces("Vocabulary v0.2" + HouseRecord, size, words));
+        EXPECT_FALSE(ParseVocabularyInPieces(Head + "x" + HouseRecord, size, words));
     }
 }

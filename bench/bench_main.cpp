@@ -1,0 +1,749 @@
+// `make bench`: loading, saving, lookups, the Teacher's selection, the word lists and the
+// program's start, on generated vocabularies of 1,000 to 1,000,000 words, each beside the
+// plain file transfer of the same file measured in the same run. Ends with one table.
+//
+// Everything in-process runs in one offscreen application holding the real windows; the start
+// and the memory of a load are measured in fresh child processes (tolvane_start_probe).
+// Repetitions of all benchmarks are interleaved in random order, so that a machine whose load
+// changes during the run shifts a figure and its yardstick alike.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTabWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "PaintWatch.h"
+#include "Summary.h"
+#include "VocGenerator.h"
+#include "engine/VocEngine.h"
+#include "launcher/Program.h"
+#include "platform/Files.h"
+#include "platform/Random.h"
+#include "teacher/Teacher.h"
+#include "vocabulary/VocabularyU.h"
+#include "vocabulary/WordListBox.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace VocEngine;
+using Summary::TRow;
+using Summary::TUnit;
+
+constexpr std::int32_t AllSizes[] = {1000, 10000, 100000, 1000000};
+std::vector<std::int32_t> Sizes(std::begin(AllSizes), std::end(AllSizes));
+constexpr std::int32_t Largest = 1000000;
+constexpr int AskedBefore = 10000;
+
+// ---- The vocabularies ----
+
+struct TSize {
+    std::int32_t Words = 0;
+    std::string File;  // the generated vocabulary
+    std::uint64_t FileBytes = 0;
+    std::string Bytes;      // its bytes, for the plain write
+    std::string SaveFile;   // where SaveVocabulary writes
+    std::string PlainFile;  // where the plain write writes
+    TVocabulary Table;      // kept here while Vocabulary holds another size
+    std::string LastText;
+    std::uint8_t LastLang = 0;
+};
+
+std::map<std::int32_t, TSize> sizes;
+std::int32_t inTable = 0;  // the size whose words Vocabulary holds; 0 for none
+BenchSupport::AnsweringUser user;
+std::string dataDir;
+
+void ParkTable() {
+    if (inTable != 0) {
+        sizes[inTable].Table.swap(Vocabulary);
+        inTable = 0;
+    }
+    ClearVocabulary();
+}
+
+// Vocabulary holds the words of size n as LoadVocabulary leaves them, with the id map built
+// (as after the first lookup), all outside the timing.
+void UseTable(std::int32_t n) {
+    if (inTable != n) {
+        ParkTable();
+        Vocabulary.swap(sizes[n].Table);
+        inTable = n;
+    }
+    WordCount = n;
+    NextId = n + 1;
+    IndexOfId(1);
+}
+
+void PrepareSize(std::int32_t n) {
+    TSize& s = sizes[n];
+    s.Words = n;
+    s.File = BenchSupport::VocabularyFile(n);
+    s.FileBytes = BenchSupport::FileSize(s.File);
+    std::ifstream in(s.File, std::ios::binary);
+    s.Bytes.assign(std::istreambuf_iterator<char>(in), {});
+    if (!ParseVocabulary(s.Bytes, s.Table) || s.Table.size() != static_cast<std::size_t>(n))
+        throw std::runtime_error("the generated file of " + std::to_string(n) +
+                                 " words does not load");
+    s.SaveFile = dataDir + "work/save-" + std::to_string(n) + ".voc";
+    s.PlainFile = dataDir + "work/plain-" + std::to_string(n) + ".voc";
+    s.LastText = s.Table.back().Word;
+    s.LastLang = s.Table.back().Lang;
+}
+
+// A box during a benchmark means the operation failed (a save that could not write...).
+void CheckNoBox(benchmark::State& state) {
+    if (user.Seen.empty()) return;
+    state.SkipWithError(("a box appeared: " + user.Seen.front()).c_str());
+    user.Seen.clear();
+}
+
+// ---- The benchmarks ----
+
+void PlainReadScan(benchmark::State& state, std::int32_t n) {
+    const TSize& s = sizes[n];
+    for (auto _ : state) benchmark::DoNotOptimize(BenchSupport::ReadAndScan(s.File));
+}
+
+// The same into memory touched before: the reading and scanning alone, without the cost of
+// first touching fresh memory, which on some machines (this VM among them) varies tenfold.
+void PlainReadScanWarm(benchmark::State& state, std::int32_t n) {
+    const TSize& s = sizes[n];
+    std::string buffer;
+    BenchSupport::ReadAndScan(s.File, &buffer);
+    for (auto _ : state) benchmark::DoNotOptimize(BenchSupport::ReadAndScan(s.File, &buffer));
+}
+
+void PlainWriteSync(benchmark::State& state, std::int32_t n) {
+    const TSize& s = sizes[n];
+    for (auto _ : state) BenchSupport::WriteAndSync(s.PlainFile, s.Bytes);
+}
+
+void Load(benchmark::State& state, std::int32_t n) {
+    // From an empty table, as at program start; the table is freed outside the timing.
+    ParkTable();
+    VocSettings.SetVocFileName(sizes[n].File);
+    for (auto _ : state) {
+        LoadVocabulary();
+        state.PauseTiming();
+        if (WordCount != n) state.SkipWithError("the load did not give every word");
+        ClearVocabulary();
+        state.ResumeTiming();
+    }
+    CheckNoBox(state);
+}
+
+// The parts of a load and a save, to tell the reading and writing from the rest.
+void ParseOnly(benchmark::State& state, std::int32_t n) {
+    const TSize& s = sizes[n];
+    for (auto _ : state) {
+        TVocabulary words;
+        ParseVocabulary(s.Bytes, words);
+        state.PauseTiming();
+        TVocabulary().swap(words);
+        state.ResumeTiming();
+    }
+}
+
+void BytesOnly(benchmark::State& state, std::int32_t n) {
+    UseTable(n);
+    for (auto _ : state) {
+        std::string bytes = VocabularyBytes();
+        state.PauseTiming();
+        if (bytes.size() != sizes[n].Bytes.size())
+            state.SkipWithError("the bytes differ from the file");
+        std::string().swap(bytes);
+        state.ResumeTiming();
+    }
+}
+
+void ReplaceOnly(benchmark::State& state, std::int32_t n) {
+    const TSize& s = sizes[n];
+    for (auto _ : state)
+        if (!Platform::ReplaceFile(s.SaveFile, s.Bytes))
+            state.SkipWithError("the file was not replaced");
+}
+
+void Save(benchmark::State& state, std::int32_t n) {
+    UseTable(n);
+    VocSettings.SetVocFileName(sizes[n].SaveFile);
+    for (auto _ : state) SaveVocabulary();
+    CheckNoBox(state);
+}
+
+void FindLastWord(benchmark::State& state, std::int32_t n) {
+    UseTable(n);
+    const TSize& s = sizes[n];
+    std::int32_t id = 0;
+    if (FindWord(s.LastText, s.LastLang, id) != n - 1)
+        state.SkipWithError("the last word was not found");
+    for (auto _ : state) benchmark::DoNotOptimize(FindWord(s.LastText, s.LastLang, id));
+}
+
+// Every iteration is the first word added after a load: the table is exactly full, as the
+// reader leaves it.
+void AddWordAndSave(benchmark::State& state, std::int32_t n) {
+    UseTable(n);
+    VocSettings.SetVocFileName(sizes[n].SaveFile);
+    const std::string text = "benchword";
+    for (auto _ : state) {
+        std::int32_t id = 0;
+        AddWord(text, BenchData::Languages[0].Id, "", TEquls(), id, TNotes());
+        SaveVocabulary();
+        state.PauseTiming();
+        if (WordCount != n + 1) state.SkipWithError("the word was not added");
+        Vocabulary.resize(static_cast<std::size_t>(n));
+        Vocabulary.shrink_to_fit();
+        WordCount = n;
+        NextId = n + 1;
+        state.ResumeTiming();
+    }
+    IndexOfId(1);
+    CheckNoBox(state);
+}
+
+void StartTeacher() {
+    Teacher::ClearTeacher();
+    Platform::SeedRandom(20261215u);
+    for (int i = 0; i < AskedBefore; ++i) Teacher::SelectNextWord();
+}
+
+void SelectNext(benchmark::State& state, std::int32_t n) {
+    UseTable(n);
+    StartTeacher();
+    for (auto _ : state) benchmark::DoNotOptimize(Teacher::SelectNextWord());
+    CheckNoBox(state);
+}
+
+void ShowVocabularyPage() {
+    if (!VocabularyForm->isVisible()) {
+        TPaintWatch watch(VocabularyForm);
+        VocabularyForm->ShowWindow();
+        watch.Wait();
+    }
+    VocabularyForm->TabbedVocabulary->setCurrentIndex(1);
+    QApplication::processEvents();
+}
+
+// The lists refilled and painted again, as the learner sees them after a change of language.
+void RefreshPanels(benchmark::State& state, std::int32_t n, std::uint8_t lang1,
+                   std::uint8_t lang2) {
+    UseTable(n);
+    ShowVocabularyPage();
+    VocabularyForm->ShowHiddenCheck->setChecked(false);
+    VocabularyForm->Lang1Id = lang1;
+    VocabularyForm->Lang2Id = lang2;
+    for (auto _ : state) {
+        TPaintWatch watch(VocabularyForm);
+        VocabularyForm->RefreshWordPanels();
+        if (!watch.Wait()) state.SkipWithError("the lists were not painted");
+    }
+    state.counters["List1"] = VocabularyForm->List1->Count();
+    state.counters["List2"] = VocabularyForm->List2->Count();
+    CheckNoBox(state);
+}
+
+// The window shown (its lists filled, a word asked) until it is painted.
+void ShowVocabulary(benchmark::State& state, std::int32_t n) {
+    UseTable(n);
+    ShowVocabularyPage();
+    for (auto _ : state) {
+        state.PauseTiming();
+        VocabularyForm->hide();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        TPaintWatch watch(VocabularyForm);
+        VocabularyForm->ShowWindow();
+        if (!watch.Wait()) state.SkipWithError("the window was not painted");
+    }
+    CheckNoBox(state);
+}
+
+std::string Name(const char* operation, std::int32_t n) {
+    return std::string(operation) + "/" + std::to_string(n);
+}
+
+void Register() {
+    for (const std::int32_t n : Sizes) {
+        const bool large = n >= Largest;
+        const auto add = [&](const char* operation, auto body, int repetitions, int fixedIterations,
+                             benchmark::TimeUnit unit) {
+            auto* b = benchmark::RegisterBenchmark(Name(operation, n).c_str(), body);
+            b->Unit(unit)->UseRealTime()->Repetitions(repetitions)->ReportAggregatesOnly(true);
+            if (fixedIterations > 0)
+                b->Iterations(fixedIterations);
+            else
+                b->MinTime(0.05);
+        };
+        const int reps = 7;
+        const int once = large ? 1 : 0;
+        add(
+            "PlainReadScan", [n](benchmark::State& s) { PlainReadScan(s, n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "PlainReadScanWarm", [n](benchmark::State& s) { PlainReadScanWarm(s, n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "PlainWriteSync", [n](benchmark::State& s) { PlainWriteSync(s, n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "LoadVocabulary", [n](benchmark::State& s) { Load(s, n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "SaveVocabulary", [n](benchmark::State& s) { Save(s, n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "ParseVocabulary", [n](benchmark::State& s) { ParseOnly(s, n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "VocabularyBytes", [n](benchmark::State& s) { BytesOnly(s, n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "ReplaceFile", [n](benchmark::State& s) { ReplaceOnly(s, n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "FindWordLast", [n](benchmark::State& s) { FindLastWord(s, n); }, 7, 0,
+            benchmark::kMicrosecond);
+        add(
+            "AddWordAndSave", [n](benchmark::State& s) { AddWordAndSave(s, n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "SelectNextWord", [n](benchmark::State& s) { SelectNext(s, n); }, 9, 1000,
+            benchmark::kMicrosecond);
+        add(
+            "RefreshWordPanels",
+            [n](benchmark::State& s) {
+                RefreshPanels(s, n, BenchData::Languages[0].Id, BenchData::Languages[1].Id);
+            },
+            reps, once, benchmark::kMillisecond);
+        add(
+            "RefreshWordPanelsAll",
+            [n](benchmark::State& s) { RefreshPanels(s, n, UniversalLang, UniversalLang); }, reps,
+            once, benchmark::kMillisecond);
+        add(
+            "ShowVocabularyWindow", [n](benchmark::State& s) { ShowVocabulary(s, n); }, reps, once,
+            benchmark::kMillisecond);
+    }
+}
+
+// ---- The child processes ----
+
+struct TProbeRun {
+    std::map<std::string, double> Values;
+    std::vector<std::string> Boxes;
+    bool Ok = false;
+};
+
+// Runs the probe with `args`; for a start, `args` is completed with the time just before
+// the spawn.
+TProbeRun RunProbe(std::vector<std::string> args, bool start) {
+    TProbeRun run;
+    int out[2];
+    if (::pipe(out) != 0) return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string probe = BenchSupport::ExecutableDir() + "tolvane_start_probe";
+    args.insert(args.begin(), probe);
+    pid_t pid = 0;
+    const auto spawn = [&] {
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        return posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv.data(), environ);
+    };
+    if (start) args.insert(args.begin() + 2, "");
+    int spawned = 0;
+    if (start) {
+        args[2] = std::to_string(BenchSupport::NowNs());
+        spawned = spawn();
+    } else {
+        spawned = spawn();
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string text;
+    char chunk[4096];
+    ssize_t got = 0;
+    while ((got = ::read(out[0], chunk, sizeof chunk)) > 0)
+        text.append(chunk, static_cast<std::size_t>(got));
+    ::close(out[0]);
+    if (spawned != 0) return run;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto space = line.find(' ');
+        if (space == std::string::npos) continue;
+        const std::string key = line.substr(0, space);
+        const std::string value = line.substr(space + 1);
+        if (key == "box")
+            run.Boxes.push_back(value);
+        else if (key != "boxes")
+            run.Values[key] = std::strtod(value.c_str(), nullptr);
+    }
+    run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// The medians of each value over `runs` runs of the probe.
+struct TProbeFigures {
+    std::map<std::string, double> Medians;
+    int Runs = 0;
+    std::vector<std::string> Boxes;  // of the first run
+    bool Ok = true;
+};
+
+TProbeFigures Repeat(int runs, const std::function<TProbeRun()>& once) {
+    TProbeFigures figures;
+    std::map<std::string, std::vector<double>> all;
+    for (int i = 0; i < runs; ++i) {
+        TProbeRun run = once();
+        if (!run.Ok) {
+            figures.Ok = false;
+            continue;
+        }
+        if (figures.Runs++ == 0) figures.Boxes = run.Boxes;
+        for (const auto& [key, value] : run.Values) all[key].push_back(value);
+    }
+    for (auto& [key, values] : all) figures.Medians[key] = Median(values);
+    return figures;
+}
+
+struct TStartFigures {
+    TProbeFigures NoFiles;
+    std::map<std::int32_t, TProbeFigures> BySize;
+    std::map<std::int32_t, TProbeFigures> Loads;
+};
+
+TStartFigures RunProbes() {
+    TStartFigures figures;
+    std::fprintf(stderr, "starting the program in fresh processes\n");
+    const std::string empty = dataDir + "start-empty";
+    figures.NoFiles = Repeat(9, [&] {
+        BenchSupport::RemoveTree(empty);
+        BenchSupport::MakeDir(empty);
+        return RunProbe({"start", empty}, true);
+    });
+    BenchSupport::RemoveTree(empty);
+    for (const std::int32_t n : Sizes) {
+        const std::string dir = dataDir + "start-" + std::to_string(n) + "/";
+        BenchSupport::MakeDir(dir);
+        std::filesystem::copy_file(sizes[n].File, dir + "words.voc",
+                                   std::filesystem::copy_options::overwrite_existing);
+        BenchSupport::WriteQuietStartFiles(dir, "words.voc");
+        figures.BySize[n] = Repeat(n >= Largest ? 3 : 7, [&] {
+            return RunProbe({"start", dir}, true);
+        });
+        figures.Loads[n] = Repeat(3, [&] { return RunProbe({"load", sizes[n].File}, false); });
+        std::fprintf(stderr, "  start and load of %d words done\n", n);
+    }
+    return figures;
+}
+
+// ---- The table ----
+
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+std::optional<double> Real(const Summary::TCollector& c, const char* op, std::int32_t n) {
+    const auto t = c.Find(Name(op, n));
+    if (!t) return std::nullopt;
+    return t->RealNs;
+}
+
+std::optional<double> Cpu(const Summary::TCollector& c, const char* op, std::int32_t n) {
+    const auto t = c.Find(Name(op, n));
+    if (!t) return std::nullopt;
+    return t->CpuNs;
+}
+
+struct TTarget {
+    std::string Text;
+    std::function<bool(double value, double plain)> Met;
+};
+
+TTarget AtMostTime(double ns, const std::string& text) {
+    return {text, [ns](double value, double) { return value <= ns; }};
+}
+TTarget AtMostRatio(double ratio) {
+    char text[32];
+    std::snprintf(text, sizeof text, "<= %.1fx plain", ratio);
+    return {text,
+            [ratio](double value, double plain) { return plain > 0 && value <= ratio * plain; }};
+}
+
+TRow MakeRow(const std::string& operation, std::int32_t n, TUnit unit, std::optional<double> value,
+             std::optional<double> cpu, std::optional<double> plain, const std::string& plainName,
+             const TTarget* target) {
+    TRow row;
+    row.Operation = operation;
+    row.Words = n;
+    row.Unit = unit;
+    row.Value = value.value_or(0);
+    row.Cpu = cpu;
+    row.Plain = plain;
+    row.PlainName = plainName;
+    if (target && value) {
+        row.Target = target->Text;
+        row.Met = target->Met(*value, plain.value_or(0));
+    }
+    return row;
+}
+
+std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts) {
+    std::vector<TRow> rows;
+    const char* read = "read+scan";
+    const char* write = "write+sync";
+    const auto timed = [&](const std::string& title, const char* op, const char* plainOp,
+                           const char* plainName, const std::map<std::int32_t, TTarget>& targets) {
+        for (const std::int32_t n : Sizes) {
+            const auto value = Real(c, op, n);
+            if (!value) continue;
+            const auto target = targets.find(n);
+            rows.push_back(MakeRow(title, n, TUnit::Time, value, Cpu(c, op, n),
+                                   plainOp ? Real(c, plainOp, n) : std::nullopt, plainName,
+                                   target == targets.end() ? nullptr : &target->second));
+        }
+    };
+    timed("plain read + scan for 01 (yardstick)", "PlainReadScan", nullptr, "", {});
+    timed("plain read + scan, memory touched before", "PlainReadScanWarm", nullptr, "", {});
+    timed("plain write + fdatasync (yardstick)", "PlainWriteSync", nullptr, "", {});
+    timed("LoadVocabulary", "LoadVocabulary", "PlainReadScan", read,
+          {{100000, AtMostTime(580e6, "<= 580 ms (1/10)")}, {Largest, AtMostRatio(2.0)}});
+    const auto warm = Real(c, "PlainReadScanWarm", Largest);
+    const auto load = Real(c, "LoadVocabulary", Largest);
+    if (warm && load && *warm > 0 && !rows.empty() && rows.back().Words == Largest) {
+        char note[160];
+        std::snprintf(note, sizeof note,
+                      "against the read into memory touched before (%.1f ms) the load of "
+                      "1,000,000 words takes %.1fx",
+                      *warm / 1e6, *load / *warm);
+        rows.back().Note = note;
+    }
+    timed("  of which ParseVocabulary (bytes in memory)", "ParseVocabulary", "PlainReadScan", read,
+          {});
+    if (starts) {
+        for (const std::int32_t n : Sizes) {
+            const TProbeFigures& f = starts->Loads.at(n);
+            if (!f.Ok || !f.Medians.count("load_ms")) continue;
+            rows.push_back(MakeRow("LoadVocabulary, fresh process", n, TUnit::Time,
+                                   f.Medians.at("load_ms") * 1e6, std::nullopt,
+                                   Real(c, "PlainReadScan", n), read, nullptr));
+        }
+    }
+    timed("SaveVocabulary", "SaveVocabulary", "PlainWriteSync", write,
+          {{100000, AtMostTime(750e6, "<= 750 ms (1/10)")}, {Largest, AtMostRatio(2.0)}});
+    timed("  of which VocabularyBytes (no file)", "VocabularyBytes", "PlainWriteSync", write, {});
+    timed("  of which Platform::ReplaceFile", "ReplaceFile", "PlainWriteSync", write, {});
+    timed("FindWord of the last word", "FindWordLast", "PlainReadScan", read, {});
+    timed("AddWord + SaveVocabulary", "AddWordAndSave", "PlainWriteSync", write, {});
+    timed("SelectNextWord, 10,000 asked", "SelectNextWord", "PlainReadScan", read,
+          {{Largest, AtMostTime(50e3, "< 50 us")}});
+    const std::map<std::int32_t, TTarget> refresh = {{100000, AtMostTime(100e6, "< 100 ms")},
+                                                     {Largest, AtMostTime(1.2e9, "< 1.2 s")}};
+    timed("RefreshWordPanels, English/German", "RefreshWordPanels", "PlainReadScan", read, refresh);
+    timed("RefreshWordPanels, universal (all words)", "RefreshWordPanelsAll", "PlainReadScan", read,
+          refresh);
+    timed("vocabulary window shown (in-process)", "ShowVocabularyWindow", "PlainReadScan", read,
+          {});
+    if (!starts) return rows;
+
+    const TTarget startEmpty = AtMostTime(300e6, "< 300 ms");
+    const TProbeFigures& none = starts->NoFiles;
+    if (none.Ok && none.Medians.count("launcher_ms")) {
+        TRow row = MakeRow("start until launcher shown, no files", 0, TUnit::Time,
+                           none.Medians.at("launcher_ms") * 1e6, std::nullopt, std::nullopt, "",
+                           &startEmpty);
+        row.Note = "a first start: its " + std::to_string(none.Boxes.size()) +
+                   " messages answered at once by the benchmark";
+        rows.push_back(row);
+    }
+    const TTarget start100k = AtMostTime(400e6, "< 400 ms");
+    for (const std::int32_t n : Sizes) {
+        const TProbeFigures& f = starts->BySize.at(n);
+        if (!f.Ok || !f.Medians.count("launcher_ms")) continue;
+        rows.push_back(MakeRow(
+            "start until launcher shown", n, TUnit::Time, f.Medians.at("launcher_ms") * 1e6,
+            std::nullopt, Real(c, "PlainReadScan", n), read, n == 100000 ? &start100k : nullptr));
+    }
+    const TTarget vocabulary100k = AtMostTime(300e6, "< 300 ms more");
+    for (const std::int32_t n : Sizes) {
+        const TProbeFigures& f = starts->BySize.at(n);
+        if (!f.Ok || !f.Medians.count("vocabulary_ms")) continue;
+        TRow row =
+            MakeRow("then vocabulary window shown, lists filled", n, TUnit::Time,
+                    f.Medians.at("vocabulary_ms") * 1e6, std::nullopt, Real(c, "PlainReadScan", n),
+                    read, n == 100000 ? &vocabulary100k : nullptr);
+        if (n == Largest)
+            row.Note = "lists after the start of 1,000,000 words: " +
+                       std::to_string(static_cast<long>(f.Medians.at("list1"))) + " and " +
+                       std::to_string(static_cast<long>(f.Medians.at("list2"))) + " lines";
+        rows.push_back(row);
+    }
+    const TTarget memory100k = {"< 120 MiB",
+                                [](double v, double) { return v < 120.0 * 1024 * 1024; }};
+    for (const std::int32_t n : Sizes) {
+        const TProbeFigures& f = starts->BySize.at(n);
+        if (!f.Ok || !f.Medians.count("peak_kib")) continue;
+        TRow row = MakeRow("peak memory, started + vocabulary window", n, TUnit::Memory,
+                           f.Medians.at("peak_kib") * 1024.0, std::nullopt,
+                           static_cast<double>(sizes[n].FileBytes), "file",
+                           n == 100000 ? &memory100k : nullptr);
+        if (n == 100000) row.Note = "peak resident set of the whole process (VmHWM), Qt included";
+        rows.push_back(row);
+    }
+    const TTarget fiveTimes = {"< 5x file", [](double v, double plain) { return v < 5 * plain; }};
+    const auto largest = starts->Loads.find(Largest);
+    if (largest != starts->Loads.end() && largest->second.Ok &&
+        largest->second.Medians.count("peak_kib")) {
+        const TProbeFigures& big = largest->second;
+        const double file = static_cast<double>(sizes[Largest].FileBytes);
+        const double base = big.Medians.at("rss_before_kib") * 1024.0;
+        TRow peak = MakeRow("memory of a load: peak during it", Largest, TUnit::Memory,
+                            big.Medians.at("peak_kib") * 1024.0 - base, std::nullopt, file, "file",
+                            &fiveTimes);
+        peak.Note = "fresh process: VmHWM after LoadVocabulary minus VmRSS before it (" +
+                    std::to_string(static_cast<long>(base / 1024 / 1024)) +
+                    " MiB before): all the load holds at once";
+        rows.push_back(peak);
+        TRow kept = MakeRow("memory of a load: resident after it", Largest, TUnit::Memory,
+                            big.Medians.at("rss_after_kib") * 1024.0 - base, std::nullopt, file,
+                            "file", &fiveTimes);
+        kept.Note = "VmRSS after LoadVocabulary minus VmRSS before it: the table alone";
+        rows.push_back(kept);
+    }
+    return rows;
+}
+
+std::string Heading(const std::string& loadBefore, const std::string& loadAfter) {
+    char date[32];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", std::localtime(&now));
+    std::string platform = qEnvironmentVariable("QT_QPA_PLATFORM").toStdString();
+    std::ostringstream text;
+    text << "Tolvane benchmarks, " << date << ", " << ::sysconf(_SC_NPROCESSORS_ONLN)
+         << " CPUs, load average " << loadBefore << " before and " << loadAfter
+         << " after, Qt platform " << platform << ".\n"
+         << "Median: wall time, median of the repetitions; CPU: this process's CPU time. Plain: "
+            "the\n"
+         << "yardstick of the same size in the same run (one read() of the file into fresh memory "
+            "and a\n"
+         << "memchr count of its 01 bytes; or one write() of the same bytes and fdatasync()).\n"
+         << "Repetitions of all in-process benchmarks are interleaved in random order.";
+    return text.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Offscreen unless the caller chose a platform, here and in the probes.
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    BenchSupport::QuietQtNoise();
+    bool probes = true;
+    std::vector<char*> args;
+    bool interleaving = false;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-probes") == 0) {
+            probes = false;
+            continue;
+        }
+        if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
+            Sizes.clear();
+            std::istringstream list(argv[i] + 8);
+            std::string size;
+            while (std::getline(list, size, ',')) Sizes.push_back(std::stoi(size));
+            continue;
+        }
+        if (std::strncmp(argv[i], "--benchmark_enable_random_interleaving", 38) == 0)
+            interleaving = true;
+        args.push_back(argv[i]);
+    }
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    if (!interleaving) args.push_back(interleave.data());
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+
+    const std::string loadBefore = LoadAverage();
+    dataDir = BenchSupport::ExecutableDir() + "data/";
+    BenchSupport::MakeDir(dataDir + "work");
+    Platform::SetDialogs(&user);
+    std::fprintf(stderr, "preparing the vocabularies in %s\n", dataDir.c_str());
+    for (const std::int32_t n : Sizes) PrepareSize(n);
+
+    // The real windows, created as at start in a folder of a learner's quiet files.
+    const std::string work = dataDir + "work/";
+    BenchSupport::WriteQuietStartFiles(work, "words.voc");
+    if (::chdir(work.c_str()) != 0) return 1;
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
+    Program::StartUnits();
+    Platform::SeedRandom(20261215u);
+    std::ofstream(work + "words.voc") << "Vocabulary v0.1";
+    Program::CreateWindows();
+    Program::ShowMainWindow();
+    QApplication::processEvents();
+    for (const std::string& box : user.Seen)
+        std::fprintf(stderr, "unexpected box at start: %s\n", box.c_str());
+    user.Seen.clear();
+
+    Register();
+    Summary::TCollector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+    ParkTable();
+
+    TStartFigures starts;
+    if (probes) starts = RunProbes();
+    const std::vector<TRow> rows = Rows(collector, probes ? &starts : nullptr);
+    Summary::Print(rows, Heading(loadBefore, LoadAverage()));
+    for (const std::string& error : collector.Errors) std::printf("error: %s\n", error.c_str());
+    if (probes) {
+        const auto boxes = [](const std::string& what, const TProbeFigures& f) {
+            if (!f.Ok) std::printf("error: a probe of %s failed\n", what.c_str());
+        };
+        boxes("the start with no files", starts.NoFiles);
+        for (const auto& [n, f] : starts.BySize) {
+            boxes("the start of " + std::to_string(n) + " words", f);
+            for (const std::string& box : f.Boxes)
+                std::printf("error: the start of %d words showed \"%s\"\n", n, box.c_str());
+        }
+        for (const auto& [n, f] : starts.Loads)
+            boxes("the load of " + std::to_string(n) + " words", f);
+    }
+
+    Program::DestroyWindows();
+    Platform::SetDialogs(nullptr);
+    return 0;
+}
