@@ -33,16 +33,22 @@ cp "$program" "$dir/tolvane"
 (cd "$dir" && QT_QPA_PLATFORM=xcb exec ./tolvane >"$dir/out.log" 2>&1) &
 app_pid=$!
 
-# Answers the next visible box titled "Tolvane!" with Enter.
+# Answers the next visible box titled "Tolvane!" with Enter, and waits until it is gone, so
+# that the next box found is really the next one. Generous waits: CI machines can be loaded.
 answer_box() {
   local id
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     id=$(xdotool search --onlyvisible --name '^Tolvane!$' 2>/dev/null | head -n 1)
     if [ -n "$id" ]; then
-      xdotool windowfocus --sync "$id" 2>/dev/null
-      xdotool key --window "$id" Return
-      sleep 0.3
-      return 0
+      for _ in $(seq 50); do
+        xdotool windowfocus --sync "$id" >/dev/null 2>&1
+        xdotool key --window "$id" Return >/dev/null 2>&1
+        for _ in $(seq 10); do
+          xdotool search --onlyvisible --name '^Tolvane!$' 2>/dev/null | grep -qx "$id" || return 0
+          sleep 0.1
+        done
+      done
+      return 1
     fi
     sleep 0.1
   done
@@ -55,7 +61,7 @@ done
 
 # The vocabulary window opens at the launcher's first activation.
 vocab=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   vocab=$(xdotool search --onlyvisible --name '^Dynamic Vocabulary$' 2>/dev/null | head -n 1)
   [ -n "$vocab" ] && break
   sleep 0.1
@@ -64,10 +70,10 @@ done
 
 launcher=$(xdotool search --onlyvisible --name '^Tolvane$' 2>/dev/null | head -n 1)
 [ -n "$launcher" ] || fail "no launcher window"
-xdotool windowfocus --sync "$launcher" 2>/dev/null
-xdotool key --window "$launcher" Escape
+xdotool windowfocus --sync "$launcher" >/dev/null 2>&1
+xdotool key --window "$launcher" Escape >/dev/null 2>&1
 
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app_pid" 2>/dev/null && fail "Esc did not end the program"
 wait "$app_pid" || fail "the program exited with an error"
 app_pid=""
