@@ -62,13 +62,13 @@ TAddNew_Form::TAddNew_Form() {
                    Qt::WindowCloseButtonHint);
     SetClientSize(223, 209, true);
 
-    Label2 = MakeLabel(this, "Label2", "Language:", 8, 11);
+    Label2 = MakeLabel(this, "Label2", "Language:", 8, 8);
     LangBox1 = MakeLanguageBox(this, "LangBox1", 80, 8);
-    Label1 = MakeLabel(this, "Label1", "String", 8, 35);
+    Label1 = MakeLabel(this, "Label1", "String", 8, 32);
     WordStrInput = MakeEdit(this, "WordStrInput", 80, 32);
-    Label3 = MakeLabel(this, "Label3", "pronunc.", 8, 59);
+    Label3 = MakeLabel(this, "Label3", "pronunc.", 8, 56);
     PronuncStr = MakeEdit(this, "PronuncStr", 80, 56);
-    Label4 = MakeLabel(this, "Label4", "to...", 8, 83);
+    Label4 = MakeLabel(this, "Label4", "to...", 8, 80);
     LangBox2 = MakeLanguageBox(this, "LangBox2", 80, 80);
 
     Exp1 = Named(new Platform::TMemo(this), "Exp1");

@@ -67,18 +67,18 @@ TModifyForm::TModifyForm() {
                    Qt::WindowCloseButtonHint);
     SetClientSize(256, 278, true);
 
-    Label3 = MakeLabel(this, "Label3", "Lang:", 8, 11);
+    Label3 = MakeLabel(this, "Label3", "Lang:", 8, 8);
     Label3->setToolTip(QStringLiteral("Language"));
     MLangBox = Named(new QComboBox(this), "MLangBox");
     MLangBox->setEditable(true);
     MLangBox->setInsertPolicy(QComboBox::NoInsert);
     Platform::RestrictToCodePage(MLangBox->lineEdit());
     Platform::Place(MLangBox, 48, 8, 137, 22);
-    Label1 = MakeLabel(this, "Label1", "Word:", 8, 35);
+    Label1 = MakeLabel(this, "Label1", "Word:", 8, 32);
     IncludedWord = Named(new QLineEdit(this), "IncludedWord");
     Platform::RestrictToCodePage(IncludedWord);
     Platform::Place(IncludedWord, 48, 32, 161, 22);
-    Label4 = MakeLabel(this, "Label4", "Pro.", 8, 59);
+    Label4 = MakeLabel(this, "Label4", "Pro.", 8, 56);
     Label4->setToolTip(QStringLiteral("pronunciation"));
     IncludedPron = Named(new QLineEdit(this), "IncludedPron");
     Platform::RestrictToCodePage(IncludedPron);
