@@ -63,6 +63,12 @@ bool TLangSet::HasMagic() const {
 }
 void TLangSet::SetMagic() { std::copy(std::begin(Magic), std::end(Magic), Bytes.begin()); }
 
+bool TLangSet::Assign(std::string_view bytes) {
+    const std::size_t taken = std::min(bytes.size(), Size);
+    std::copy_n(bytes.begin(), taken, Bytes.begin());
+    return taken == Size;
+}
+
 void LoadLangSet() {
     std::string bytes;
     bool read = false;
@@ -71,9 +77,8 @@ void LoadLangSet() {
     } catch (const std::bad_alloc&) {
         read = false;
     }
-    const std::size_t taken = std::min(bytes.size(), TLangSet::Size);
-    std::copy_n(bytes.begin(), taken, LangSet.Bytes.begin());
-    if (read && taken == TLangSet::Size) {
+    const bool whole = LangSet.Assign(bytes);
+    if (read && whole) {
         if (!LangSet.HasMagic()) {
             Platform::ShowMessage("neplatny soubor jazykove sady");
             ClearLangSet();

@@ -83,6 +83,10 @@ class TVocSettings {
     void SetLang2Name(const std::string& name);  // cut to 15
     std::uint8_t StartPage() const;
     void SetStartPage(std::uint8_t page);
+
+    // Takes the first Size bytes of a file's contents (all of a shorter one; the bytes after
+    // them keep what they held). True when they made a whole record.
+    bool Assign(std::string_view bytes);
 };
 extern TVocSettings VocSettings;
 
@@ -103,6 +107,10 @@ class TLangSet {
     void SetName(int slot, const std::string& name);  // cut to 15
     bool HasMagic() const;
     void SetMagic();
+
+    // Takes the first Size bytes of a file's contents (all of a shorter one; the bytes after
+    // them keep what they held). True when they made a whole record.
+    bool Assign(std::string_view bytes);
 };
 extern TLangSet LangSet;
 

@@ -41,6 +41,12 @@ void TVocSettings::SetLang2Name(const std::string& name) {
 std::uint8_t TVocSettings::StartPage() const { return Bytes[StartPageAt]; }
 void TVocSettings::SetStartPage(std::uint8_t page) { Bytes[StartPageAt] = page; }
 
+bool TVocSettings::Assign(std::string_view bytes) {
+    const std::size_t taken = std::min(bytes.size(), Size);
+    std::copy_n(bytes.begin(), taken, Bytes.begin());
+    return taken == Size;
+}
+
 void LoadVocIni() {
     std::string bytes;
     bool read = false;
@@ -50,9 +56,8 @@ void LoadVocIni() {
         read = false;  // a "voc.ini" too big to read is no settings record either
     }
     // Bytes after the first record are ignored; a short file gives what it holds.
-    const std::size_t taken = std::min(bytes.size(), TVocSettings::Size);
-    std::copy_n(bytes.begin(), taken, VocSettings.Bytes.begin());
-    if (read && taken == TVocSettings::Size) return;
+    const bool whole = VocSettings.Assign(bytes);
+    if (read && whole) return;
     Platform::ShowMessage("voc.ini not found, I make new...");
     SaveVocIni();
 }

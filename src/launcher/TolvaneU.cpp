@@ -29,8 +29,13 @@ TTolvane::TTolvane() : TForm(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     KindPanel->setObjectName(QStringLiteral("KindPanel"));
     KindPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     KindPanel->setGeometry(0, 0, 296, 61);
+    // The panel covers the green window with the standard face colour; the colour is set
+    // explicitly, since a palette equal to the application's would inherit the green.
     KindPanel->setAutoFillBackground(true);
-    KindPanel->setPalette(QApplication::palette());
+    QPalette face = KindPanel->palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+        face.setColor(role, QApplication::palette().color(role));
+    KindPanel->setPalette(face);
 
     Dictionary = AddSpeedButton("Dictionary", 2, LauncherPictures::Book(), "Dynamic Vocabulary",
                                 &TTolvane::DictionaryClick);

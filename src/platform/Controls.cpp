@@ -28,7 +28,10 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {}
 
 std::vector<std::string> TMemo::Lines() const {
     std::vector<std::string> lines;
-    const QString text = toPlainText();
+    // The raw text: toPlainText() would turn every no-break space (A0) into a plain blank.
+    QString text = document()->toRawText();
+    for (QChar& c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
     if (text.isEmpty()) return lines;
     for (const QString& line : text.split(QLatin1Char('\n'))) lines.push_back(S(line));
     return lines;

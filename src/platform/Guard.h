@@ -10,15 +10,26 @@
 
 namespace Platform {
 
+// A signal's arguments reach a handler that takes them; others are called bare. A template of
+// its own, so that the call not taken is never compiled (clang checks it otherwise).
+template <class F, class... Args>
+void CallHandler(const F& handler, Args&&... args) {
+    if constexpr (std::is_invocable_v<const F&, Args...>)
+        handler(std::forward<Args>(args)...);
+    else
+        handler();
+}
+
 template <class F>
 auto Guarded(F&& handler) {
-    return [h = std::forward<F>(handler)](auto&&... args) {
+    // Constrained, so that Qt's connect, probing which of a signal's arguments the handler
+    // takes, sees a call that cannot be made fail softly.
+    return [h = std::forward<F>(handler)](auto&&... args)
+               requires(std::is_invocable_v<const std::decay_t<F>&, decltype(args)...> ||
+                        std::is_invocable_v<const std::decay_t<F>&>)
+    {
         try {
-            // A signal's arguments reach a handler that takes them; others are called bare.
-            if constexpr (std::is_invocable_v<const std::decay_t<F>&, decltype(args)...>)
-                h(std::forward<decltype(args)>(args)...);
-            else
-                h();
+            CallHandler(h, std::forward<decltype(args)>(args)...);
         } catch (const std::bad_alloc&) {
             ReportError("Out of memory");
         } catch (const std::exception& e) {

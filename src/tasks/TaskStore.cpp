@@ -135,12 +135,16 @@ void LoadTasks() {
         SaveTasks();
         return;
     }
+    Tasks = ParseTasks(bytes);
+}
+
+TDovaziva ParseTasks(std::string_view bytes) {
     const std::size_t count = bytes.size() / TTask::Size;
-    TDovaziva loaded;
-    loaded.reserve(count);
+    TDovaziva tasks;
+    tasks.reserve(count);
     const auto* raw = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    for (std::size_t i = 0; i < count; ++i) loaded.emplace_back(raw + i * TTask::Size);
-    Tasks = std::move(loaded);
+    for (std::size_t i = 0; i < count; ++i) tasks.emplace_back(raw + i * TTask::Size);
+    return tasks;
 }
 
 void SaveTasks() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Dovaziva {
@@ -53,6 +54,8 @@ inline const char* const ReadFailedMessage =
 // Fills Tasks from the task file. A missing file is reported and created empty; a file that
 // is there but cannot be read is reported and left alone, and Tasks is not touched.
 void LoadTasks();
+// The tasks of a task file's contents: one per whole record, the bytes after the last ignored.
+TDovaziva ParseTasks(std::string_view bytes);
 // Writes the whole of Tasks to the task file; a failure is reported, Tasks is kept.
 void SaveTasks();
 // Removes the task at a valid position, keeping the order of the others. Does not save.

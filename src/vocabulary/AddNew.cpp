@@ -58,7 +58,8 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top) {
 TAddNew_Form::TAddNew_Form() {
     setObjectName(QStringLiteral("AddNew_Form"));
     setWindowTitle(QStringLiteral("Add New..."));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     SetClientSize(223, 209, true);
 
     Label2 = MakeLabel(this, "Label2", "Language:", 8, 11);

@@ -17,7 +17,7 @@ class TMemo;
 
 class TAddNew_Form : public TForm {
     Q_OBJECT
-public:
+  public:
     TAddNew_Form();
     ~TAddNew_Form() override;
 
@@ -45,10 +45,10 @@ public:
     QPushButton* CancelBtn = nullptr;
     QCheckBox* autoclear = nullptr;
 
-protected:
+  protected:
     void FormShow() override;
 
-private:
+  private:
     // The language id of a language box's text; false (after a message) when the text names
     // no language of the set.
     bool LanguageOf(const QComboBox* box, std::uint8_t& lang) const;

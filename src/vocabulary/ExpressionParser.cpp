@@ -21,9 +21,8 @@ std::string TrimBlanks(const std::string& text) {
 // The scanner works on ";" followed by the expression, so that the first equivalent starts
 // like every other one. Positions are 0-based here.
 class Scanner {
-public:
-    Scanner(const std::string& expression, std::uint8_t lang)
-        : s_(";" + expression), lang_(lang) {}
+  public:
+    Scanner(const std::string& expression, std::uint8_t lang) : s_(";" + expression), lang_(lang) {}
 
     VocEngine::TVocabulary Parse() {
         // The expression's last character is never taken as a separator or an opener.
@@ -34,12 +33,19 @@ public:
             switch (s_[p]) {
                 case ';':
                 case '.':
-                case '|': failed = !StartEquivalent(p); break;
+                case '|':
+                    failed = !StartEquivalent(p);
+                    break;
                 case '(':
-                case '[': failed = !AddPronunciation(p); break;
+                case '[':
+                    failed = !AddPronunciation(p);
+                    break;
                 case '/':
-                case '{': failed = !SetNote(p); break;
-                default: break;
+                case '{':
+                    failed = !SetNote(p);
+                    break;
+                default:
+                    break;
             }
         }
         if (failed) {
@@ -49,7 +55,7 @@ public:
         return std::move(list_);
     }
 
-private:
+  private:
     // End (exclusive) of the run of text characters starting at `from`.
     std::size_t RunEnd(std::size_t from, bool note) const {
         std::size_t end = from;

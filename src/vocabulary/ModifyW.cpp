@@ -41,8 +41,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int le
     return label;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left,
-                        int top, int width) {
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top,
+                        int width) {
     auto* button = Named(new QPushButton(QString::fromLatin1(caption), parent), name);
     Platform::Place(button, left, top, width, 25);
     return button;
@@ -63,7 +63,8 @@ std::uint8_t Lang1Id() { return VocabularyForm ? VocabularyForm->Lang1Id : 0; }
 TModifyForm::TModifyForm() {
     setObjectName(QStringLiteral("ModifyForm"));
     setWindowTitle(QStringLiteral("Modify existing word..."));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     SetClientSize(256, 278, true);
 
     Label3 = MakeLabel(this, "Label3", "Lang:", 8, 11);
@@ -168,7 +169,8 @@ void TModifyForm::FillEquivalentList() {
 
 void TModifyForm::ReadRow(const std::string& row, std::string& word, std::uint8_t& lang) {
     const std::size_t bracket = row.find('[');
-    word = bracket == std::string::npos || bracket == 0 ? std::string() : row.substr(0, bracket - 1);
+    word =
+        bracket == std::string::npos || bracket == 0 ? std::string() : row.substr(0, bracket - 1);
     const std::size_t slash = row.find('/');
     lang = slash == std::string::npos || slash + 1 >= row.size()
                ? 0
@@ -211,13 +213,11 @@ void TModifyForm::AddEqulsClick() {
         AddNew_Form->ShowWindow();
         if (!waitingForEntry_) {
             waitingForEntry_ = true;
-            connect(
-                AddNew_Form, &TForm::Hidden, this,
-                Platform::Guarded([this] {
-                    waitingForEntry_ = false;
-                    if (isVisible()) FillEquivalentList();
-                }),
-                Qt::SingleShotConnection);
+            connect(AddNew_Form, &TForm::Hidden, this, Platform::Guarded([this] {
+                        waitingForEntry_ = false;
+                        if (isVisible()) FillEquivalentList();
+                    }),
+                    Qt::SingleShotConnection);
         }
         return;
     }

@@ -24,7 +24,7 @@ extern std::int32_t NoteIndex;
 
 class TModifyForm : public TForm {
     Q_OBJECT
-public:
+  public:
     TModifyForm();
     ~TModifyForm() override;
 
@@ -53,10 +53,10 @@ public:
     QPushButton* ModifyBtn = nullptr;
     QPushButton* OKBtn = nullptr;
 
-protected:
+  protected:
     void FormShow() override;
 
-private:
+  private:
     // Takes the word now in IncludedWord as the word being modified.
     void TakeWord();
     // The equivalent a row stands for: its text and its language.

@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCollator>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,6 +17,7 @@
 #include "platform/Guard.h"
 #include "platform/QtDialogs.h"
 #include "vocabulary/AddNew.h"
+#include "vocabulary/Collation.h"
 #include "vocabulary/VocabularyU.h"
 
 using namespace VocEngine;
@@ -34,8 +34,8 @@ T* Named(T* control, const char* name) {
     return control;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left,
-                        int top, int width) {
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top,
+                        int width) {
     auto* button = Named(new QPushButton(QString::fromLatin1(caption), parent), name);
     Platform::Place(button, left, top, width, 25);
     return button;
@@ -60,7 +60,8 @@ constexpr int SlotRole = Qt::UserRole;
 TSetupForm::TSetupForm() {
     setObjectName(QStringLiteral("SetupForm"));
     setWindowTitle(QStringLiteral("Vocabulary Setup"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     SetClientSize(342, 230, true);
 
     Label1 = MakeLabel(this, "Label1", "Vocabulary File:", 8, 0);
@@ -115,7 +116,8 @@ TSetupForm::TSetupForm() {
             Platform::Guarded([this](QListWidgetItem*) { LangListClick(); }));
     connect(CreateNewVocBtn, &QPushButton::clicked, this,
             Platform::Guarded([this] { CreateNewVocBtnClick(); }));
-    connect(ReloadBtn, &QPushButton::clicked, this, Platform::Guarded([this] { ReloadBtnClick(); }));
+    connect(ReloadBtn, &QPushButton::clicked, this,
+            Platform::Guarded([this] { ReloadBtnClick(); }));
     connect(AddLangBtn, &QPushButton::clicked, this,
             Platform::Guarded([this] { AddLangBtnClick(); }));
     connect(DeleteLangBtn, &QPushButton::clicked, this,
@@ -172,7 +174,7 @@ void TSetupForm::FileListBoxChange() {
 
 void TSetupForm::FillLanguageList() {
     struct Row {
-        QString text;
+        std::string text;
         int slot;
     };
     std::vector<Row> rows;
@@ -180,20 +182,15 @@ void TSetupForm::FillLanguageList() {
         const std::string name = LangSet.Name(slot);
         const std::uint8_t id = LangSet.Id(slot);
         if (name.empty() || id == 0) continue;
-        rows.push_back({Q(name + "    with ID: " + std::string(1, static_cast<char>(id))), slot});
+        rows.push_back({name + "    with ID: " + std::string(1, static_cast<char>(id)), slot});
     }
-    // Alphabetical as the learner's locale has it, case and accents second; equal texts keep
-    // their slot order.
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-        const int order = collator.compare(a.text, b.text);
-        return order != 0 ? order < 0 : a.text < b.text;
-    });
+    // The order of the language boxes and word lists; equal rows keep their slot order.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row& a, const Row& b) { return Collation::Less(a.text, b.text); });
     const QSignalBlocker quiet(LangList);
     LangList->clear();
     for (const Row& row : rows) {
-        auto* item = new QListWidgetItem(row.text, LangList);
+        auto* item = new QListWidgetItem(Q(row.text), LangList);
         item->setData(SlotRole, row.slot);
     }
 }

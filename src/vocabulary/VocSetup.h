@@ -15,7 +15,7 @@ class QPushButton;
 
 class TSetupForm : public TForm {
     Q_OBJECT
-public:
+  public:
     TSetupForm();
     ~TSetupForm() override;
 
@@ -49,10 +49,10 @@ public:
     QGroupBox* OnLauchShow = nullptr;
     QPushButton* OKBtn = nullptr;
 
-protected:
+  protected:
     void FormShow() override;
 
-private:
+  private:
     // Lists the "*.voc" files of the working directory.
     void ReadFileList();
     void SetSourceFileCaption(const std::string& text);

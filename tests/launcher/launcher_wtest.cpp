@@ -175,6 +175,10 @@ TEST_F(Launcher, IsABorderlessGreenWindowWithFiveHintedButtons) {
     EXPECT_TRUE(Tolvane->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(Tolvane->size(), QSize(296, 61));
     EXPECT_EQ(Tolvane->palette().color(QPalette::Window), QColor(0, 64, 0));
+    EXPECT_EQ(Tolvane->KindPanel->geometry(), QRect(0, 0, 296, 61));
+    EXPECT_EQ(Tolvane->KindPanel->palette().color(QPalette::Window),
+              QApplication::palette().color(QPalette::Window))
+        << "the panel covers the green with the standard face colour";
     EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(0, 128, 0));
     const std::pair<const char*, const char*> hints[] = {{"Dictionary", "Dynamic Vocabulary"},
                                                          {"Dovaziva", "Zuzuvavu"},

@@ -11,15 +11,17 @@
 
 #include "engine/VocEngine.h"
 #include "platform/Controls.h"
-#include "support/ProgramFixture.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/VocabularyU.h"
+#include "vocabulary/vocabulary_fixture.h"
 
-class DialogsFixture : public ProgramFixture {
-public:
+using VocabularyTest::Record;
+
+class DialogsFixture : public VocabularyTest::VocabularyFixture {
+  public:
     using Language = std::pair<std::string, std::uint8_t>;
 
-protected:
+  protected:
     static std::string Header() { return "Vocabulary v0.1"; }
 
     // Languages in slot order from slot 1; the vocabulary window's two languages; the
@@ -43,9 +45,6 @@ protected:
         PutWorkFile("voc.ini", std::string(settings.Bytes.begin(), settings.Bytes.end()));
         PutWorkFile("words.voc", Header() + records);
         StartProgram();
-        // Reads the language set again in case the vocabulary window did not.
-        VocEngine::LoadLangSet();
-        AddNew_Form->FillLanguageBoxes();
     }
 
     std::string Words() const { return WorkFile("words.voc"); }
@@ -75,12 +74,6 @@ protected:
         return order;
     }
 
-    static std::vector<std::string> Rows(const QListWidget* list) {
-        std::vector<std::string> rows;
-        for (int i = 0; i < list->count(); ++i) rows.push_back(Platform::S(list->item(i)->text()));
-        return rows;
-    }
-
     // The word of the table with this text and language; fails the test when absent.
     static const VocEngine::TVocWord& WordOf(const std::string& text, std::uint8_t lang) {
         std::int32_t id = 0;
@@ -90,30 +83,3 @@ protected:
         return index >= 0 ? VocEngine::Vocabulary[index] : none;
     }
 };
-
-// The record of one word as the vocabulary file holds it; equivalents are (id, note).
-inline std::string Record(const std::string& word, const std::string& pron, std::int32_t id,
-                          std::uint8_t lang,
-                          const std::vector<std::pair<std::int32_t, std::string>>& equls = {},
-                          std::uint8_t score = 0) {
-    auto hex = [](std::uint32_t v) {
-        static const char digits[] = "0123456789ABCDEF";
-        std::string s;
-        do {
-            s.insert(s.begin(), digits[v % 16]);
-            v /= 16;
-        } while (v != 0);
-        return s;
-    };
-    std::string r = "\x01\x02" + word;
-    if (!pron.empty()) r += "\x03" + pron;
-    r += "\x07" + hex(static_cast<std::uint32_t>(id));
-    r += "\x05" + std::string(1, static_cast<char>(lang));
-    r += "\x08" + std::string(score < 16 ? "0" : "") + hex(score);
-    for (const auto& [equ, note] : equls) {
-        r += "\x04" + hex(static_cast<std::uint32_t>(equ));
-        if (!note.empty()) r += "\x06" + note;
-    }
-    if (!equls.empty()) r += std::string(1, '\0');
-    return r;
-}

@@ -38,11 +38,18 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
         // The worked examples.
-        {"PronunciationAndNoteThenSecond", "Haus [haus] /building/; Heim (haim)",
-         {{"Haus", "haus", {"building"}}, {"Heim", "haim", {}}}, {}},
-        {"BraceNoteAndBarAfterIt", "Haus [haus] {building} | Heim",
-         {{"Haus", "haus", {"building"}}, {"Heim", "", {}}}, {}},
-        {"ColonSkipsToNextSeparator", "Haus: a building; Heim", {{"Haus", "", {}}, {"Heim", "", {}}}, {}},
+        {"PronunciationAndNoteThenSecond",
+         "Haus [haus] /building/; Heim (haim)",
+         {{"Haus", "haus", {"building"}}, {"Heim", "haim", {}}},
+         {}},
+        {"BraceNoteAndBarAfterIt",
+         "Haus [haus] {building} | Heim",
+         {{"Haus", "haus", {"building"}}, {"Heim", "", {}}},
+         {}},
+        {"ColonSkipsToNextSeparator",
+         "Haus: a building; Heim",
+         {{"Haus", "", {}}, {"Heim", "", {}}},
+         {}},
         {"BracesRightAfterTextBelongToIt", "Haus {building}", {{"Haus {building}", "", {}}}, {}},
         {"BarRightAfterTextBelongsToIt", "Haus | Heim", {{"Haus | Heim", "", {}}}, {}},
         {"LastSeparatorIsNotLookedAt", "Haus;", {{"Haus", "", {}}}, {}},
@@ -51,21 +58,33 @@ const std::vector<Case>& Cases() {
         {"NoteNotClosed", "Haus /building", {}, {NoteOpen, NotValid}},
         {"EmptyExpression", "", {}, {}},
         // Further cases around the same rules.
-        {"ParenthesesAndSlashesAsBracketsAndBraces", "Haus (haus) {building}; Heim [haim]",
-         {{"Haus", "haus", {"building"}}, {"Heim", "haim", {}}}, {}},
+        {"ParenthesesAndSlashesAsBracketsAndBraces",
+         "Haus (haus) {building}; Heim [haim]",
+         {{"Haus", "haus", {"building"}}, {"Heim", "haim", {}}},
+         {}},
         {"SecondPronunciationIsAppended", "Haus [ha] (us)", {{"Haus", "haus", {}}}, {}},
         {"SecondNoteReplacesFirst", "Haus /old/ {new}", {{"Haus", "", {"new"}}}, {}},
         {"BlanksOnlyIsNoWord", "   ", {}, {WordMissing, NotValid}},
-        {"OpenerRightAfterSeparatorFailsOnTheWordFirst", "Haus; [haus]", {}, {WordMissing, NotValid}},
+        {"OpenerRightAfterSeparatorFailsOnTheWordFirst",
+         "Haus; [haus]",
+         {},
+         {WordMissing, NotValid}},
         {"PronunciationAtEndNotClosed", "Haus [haus", {}, {PronOpen, NotValid}},
         {"PronunciationEndedBySlash", "Haus [haus/x/", {}, {PronOpen, NotValid}},
         {"BraceNoteEndedBySlash", "Haus (haus) {building/", {{"Haus", "haus", {"building"}}}, {}},
         {"EmptyNoteIsKeptEmpty", "Haus //", {{"Haus", "", {""}}}, {}},
-        {"DotAndBarSeparateAfterClosedElements", "Haus (haus). Heim (haim)| Bau",
-         {{"Haus", "haus", {}}, {"Heim", "haim", {}}, {"Bau", "", {}}}, {}},
-        {"ControlCharacterEndsTheText", "Haus\tDach; Heim", {{"Haus", "", {}}, {"Heim", "", {}}}, {}},
-        {"LettersWithDiacritics", "d\xF9m [d\xF9\x6D] /stavba/",
-         {{"d\xF9m", "d\xF9m", {"stavba"}}}, {}},
+        {"DotAndBarSeparateAfterClosedElements",
+         "Haus (haus). Heim (haim)| Bau",
+         {{"Haus", "haus", {}}, {"Heim", "haim", {}}, {"Bau", "", {}}},
+         {}},
+        {"ControlCharacterEndsTheText",
+         "Haus\tDach; Heim",
+         {{"Haus", "", {}}, {"Heim", "", {}}},
+         {}},
+        {"LettersWithDiacritics",
+         "d\371m [d\371m] /stavba/",
+         {{"d\371m", "d\371m", {"stavba"}}},
+         {}},
         {"JoinedLinesAreOneWord", "HausHeim", {{"HausHeim", "", {}}}, {}},
     };
     return cases;
@@ -98,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, ParseExpressionCases, ::testing::ValuesIn(Cas
 
 // Records every message instead of expecting a script: the expressions below are random.
 class MessageLog final : public Platform::Dialogs {
-public:
+  public:
     MessageLog() { Platform::SetDialogs(this); }
     ~MessageLog() override { Platform::SetDialogs(nullptr); }
     void Information(const std::string& text) override { messages.push_back(text); }
@@ -112,7 +131,7 @@ public:
     }
     std::vector<std::string> messages;
 
-private:
+  private:
     static bool Unexpected() {
         ADD_FAILURE() << "the parser shows only information boxes";
         return false;
@@ -132,7 +151,7 @@ bool AllTextCharacters(const std::string& s) {
 
 // Expressions made of the characters that matter to the scanner, with a few letters between.
 std::string RandomExpression(std::mt19937& random) {
-    static const std::string alphabet = "ab  ;.|()[]/{}:\t\xE9\n";
+    static const std::string alphabet = "ab  ;.|()[]/{}:\t\351\n";
     std::uniform_int_distribution<std::size_t> length(0, 24);
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     std::string e(length(random), ' ');

@@ -19,7 +19,7 @@ const std::vector<DialogsFixture::Language> Languages = {
     {"English", 'E'}, {"German", 'G'}, {"UNI", 255}};
 
 class WordEntry : public DialogsFixture {
-protected:
+  protected:
     // Opens the dialog as the vocabulary window's "&Add..." does.
     void Open() {
         AddNew_Form->WordStrInput->setText(QString());
@@ -91,32 +91,80 @@ const char* const NotValid = "Input data aren't valid! CHECK your expression!";
 
 const std::vector<EntryCase>& EntryCases() {
     static const std::vector<EntryCase> cases = {
-        {"EquivalentWrittenTwiceIsAddedOnceAndItsNotesAreJoinedOnYes", "",
-         "English", "house", "", "German", {"Haus /a/; Haus /b/"},
+        {"EquivalentWrittenTwiceIsAddedOnceAndItsNotesAreJoinedOnYes",
+         "",
+         "English",
+         "house",
+         "",
+         "German",
+         {"Haus /a/; Haus /b/"},
          [](ScriptedUser& u) {
              u.ExpectQuestion("Note already exist (\"a\"), do you wish to add \"b\" ?", true);
          },
          {{"house", 'E', "", {{1, "a | b"}}}, {"Haus", 'G', "", {{0, ""}}}}},
-        {"EquivalentEqualToTheWordLinksTheWordToItself", "", "German", "Haus", "", "German",
-         {"Haus"}, nullptr, {{"Haus", 'G', "", {{0, ""}}}}},
-        {"UniversalBoxFindsTheTextInAnyLanguage", Record("Haus", "haus", 1, 'G'), "English",
-         "house", "", "UNI", {"Haus (hoos)"}, nullptr,
+        {"EquivalentEqualToTheWordLinksTheWordToItself",
+         "",
+         "German",
+         "Haus",
+         "",
+         "German",
+         {"Haus"},
+         nullptr,
+         {{"Haus", 'G', "", {{0, ""}}}}},
+        {"UniversalBoxFindsTheTextInAnyLanguage",
+         Record({"Haus", "haus", 1, 'G', 0, {}}),
+         "English",
+         "house",
+         "",
+         "UNI",
+         {"Haus (hoos)"},
+         nullptr,
          {{"Haus", 'G', "haus", {{1, ""}}}, {"house", 'E', "", {{0, ""}}}}},
-        {"TwoMemoLinesAreOneEquivalent", "", "English", "house", "", "German", {"Haus", "Heim"},
-         nullptr, {{"house", 'E', "", {{1, ""}}}, {"HausHeim", 'G', "", {{0, ""}}}}},
+        {"TwoMemoLinesAreOneEquivalent",
+         "",
+         "English",
+         "house",
+         "",
+         "German",
+         {"Haus", "Heim"},
+         nullptr,
+         {{"house", 'E', "", {{1, ""}}}, {"HausHeim", 'G', "", {{0, ""}}}}},
         {"ExistingWordsKeepTheirPronunciations",
-         Record("house", "old", 1, 'E') + Record("Haus", "haus", 2, 'G'), "English", "house",
-         "new", "German", {"Haus (neu)"}, nullptr,
+         Record({"house", "old", 1, 'E', 0, {}}) + Record({"Haus", "haus", 2, 'G', 0, {}}),
+         "English",
+         "house",
+         "new",
+         "German",
+         {"Haus (neu)"},
+         nullptr,
          {{"house", 'E', "old", {{1, ""}}}, {"Haus", 'G', "haus", {{0, ""}}}}},
-        {"TheWordIsNotTrimmed", Record("house", "", 1, 'E'), "English", " house", "", "German",
-         {"Haus"}, nullptr,
+        {"TheWordIsNotTrimmed",
+         Record({"house", "", 1, 'E', 0, {}}),
+         "English",
+         " house",
+         "",
+         "German",
+         {"Haus"},
+         nullptr,
          {{"house", 'E', "", {}}, {" house", 'E', "", {{2, ""}}}, {"Haus", 'G', "", {{1, ""}}}}},
-        {"FaultyExpressionStoresTheWordAlone", "", "English", "house", "", "German",
+        {"FaultyExpressionStoresTheWordAlone",
+         "",
+         "English",
+         "house",
+         "",
+         "German",
          {"Haus;;"},
          [](ScriptedUser& u) { u.ExpectInformation(WordMissing).ExpectInformation(NotValid); },
          {{"house", 'E', "", {}}}},
-        {"EmptyMemoAddsNothingToAnExistingWord", Record("house", "", 1, 'E'), "English",
-         "house", "", "German", {}, nullptr, {{"house", 'E', "", {}}}},
+        {"EmptyMemoAddsNothingToAnExistingWord",
+         Record({"house", "", 1, 'E', 0, {}}),
+         "English",
+         "house",
+         "",
+         "German",
+         {},
+         nullptr,
+         {{"house", 'E', "", {}}}},
     };
     return cases;
 }
@@ -241,15 +289,14 @@ TEST_F(WordEntry, CaptionsTooltipAndTheMemoLimit) {
 }
 
 TEST_F(WordEntry, KeyboardOrderOfTheThreeDialogs) {
-    Start(Languages, "English", "German", Record("house", "", 1, 'E', {{2, ""}}) +
-                                              Record("Haus", "", 2, 'G', {{1, ""}}));
+    Start(Languages, "English", "German",
+          Record({"house", "", 1, 'E', 0, {{2, ""}}}) + Record({"Haus", "", 2, 'G', 0, {{1, ""}}}));
     // Disabled buttons take no focus: each window is brought to a state where all are enabled.
     AddNew_Form->WordStrInput->setText("house");
     AddNew_Form->ShowWindow();
     EXPECT_EQ(TabOrder(AddNew_Form->WordStrInput, 8),
-              (std::vector<std::string>{"WordStrInput", "PronuncStr", "Exp1", "AddBtn",
-                                        "CancelBtn", "LangBox1", "LangBox2", "autoclear",
-                                        "WordStrInput"}));
+              (std::vector<std::string>{"WordStrInput", "PronuncStr", "Exp1", "AddBtn", "CancelBtn",
+                                        "LangBox1", "LangBox2", "autoclear", "WordStrInput"}));
     AddNew_Form->CancelBtn->click();
 
     VocabularyForm->Lang1Id = 'E';
@@ -257,18 +304,18 @@ TEST_F(WordEntry, KeyboardOrderOfTheThreeDialogs) {
     ModifyForm->ShowWindow();
     ClickRow(ModifyForm->IncludedEquls, 0);
     EXPECT_EQ(TabOrder(ModifyForm->MLangBox, 9),
-              (std::vector<std::string>{"MLangBox", "IncludedWord", "IncludedPron",
-                                        "IncludedEquls", "AddEquls", "CutEquBtn", "ModifyBtn",
-                                        "OKBtn", "NotesMemo", "MLangBox"}));
+              (std::vector<std::string>{"MLangBox", "IncludedWord", "IncludedPron", "IncludedEquls",
+                                        "AddEquls", "CutEquBtn", "ModifyBtn", "OKBtn", "NotesMemo",
+                                        "MLangBox"}));
     ModifyForm->OKBtn->click();
 
     SetupForm->ShowWindow();
     ClickRow(SetupForm->LangList, 0);
     // Tab reaches the chosen item of the radio group.
     EXPECT_EQ(TabOrder(SetupForm->FileListBox, 9),
-              (std::vector<std::string>{"FileListBox", "ReloadBtn", "CreateNewVocBtn",
-                                        "LangList", "AddLangBtn", "DeleteLangBtn",
-                                        "AllLangCheck", "Teacher", "OKBtn", "FileListBox"}));
+              (std::vector<std::string>{"FileListBox", "ReloadBtn", "CreateNewVocBtn", "LangList",
+                                        "AddLangBtn", "DeleteLangBtn", "AllLangCheck", "Teacher",
+                                        "OKBtn", "FileListBox"}));
     SetupForm->OKBtn->click();
 }
 

@@ -16,14 +16,13 @@ namespace {
 
 // house (English) links to Haus with a note, to Heim without a pronunciation and to the
 // hidden Bau; each of them links back. Dach has no equivalents.
-const std::string Table = Record("house", "hauz", 1, 'E', {{2, "building"}, {3, ""}, {4, ""}}) +
-                          Record("Haus", "haus", 2, 'G', {{1, ""}}) +
-                          Record("Heim", "", 3, 'G', {{1, ""}}) +
-                          Record("Bau", "bau", 4, 'G', {{1, ""}}, 255) +
-                          Record("Dach", "", 5, 'G');
+const std::string Table =
+    Record({"house", "hauz", 1, 'E', 0, {{2, "building"}, {3, ""}, {4, ""}}}) +
+    Record({"Haus", "haus", 2, 'G', 0, {{1, ""}}}) + Record({"Heim", "", 3, 'G', 0, {{1, ""}}}) +
+    Record({"Bau", "bau", 4, 'G', 255, {{1, ""}}}) + Record({"Dach", "", 5, 'G', 0, {}});
 
 class ModifyDialog : public DialogsFixture {
-protected:
+  protected:
     void SetUp() override {
         Start({{"English", 'E'}, {"German", 'G'}, {"Czech", 'C'}}, "English", "German", Table);
         VocabularyForm->Lang1Id = 'E';
@@ -45,7 +44,7 @@ protected:
             QTest::keyClicks(ModifyForm->NotesMemo, lines[i]);
         }
     }
-    static std::vector<std::string> ListedRows() { return Rows(ModifyForm->IncludedEquls); }
+    static std::vector<std::string> ListedLines() { return Lines(ModifyForm->IncludedEquls); }
     // A word's notes, one per equivalent: a missing note is an empty one.
     static TNotes NotesOf(const std::string& text, std::uint8_t lang) {
         const TVocWord& word = WordOf(text, lang);
@@ -59,18 +58,18 @@ TEST_F(ModifyDialog, ListsTheVisibleEquivalentsWithPronunciationAndLanguage) {
     Open("house", "hauz", "English");
     EXPECT_EQ(ModifyForm->OrigWord, "house");
     EXPECT_EQ(ModWordIndex, 0);
-    EXPECT_EQ(ListedRows(), (std::vector<std::string>{"Haus [ haus ] /G", "Heim [  ] /G"}))
+    EXPECT_EQ(ListedLines(), (std::vector<std::string>{"Haus [ haus ] /G", "Heim [  ] /G"}))
         << "the hidden Bau is left out";
     EXPECT_FALSE(ModifyForm->CutEquBtn->isEnabled());
 
     ModifyForm->OKBtn->click();
     Open("Dach", "", "German");
-    EXPECT_TRUE(ListedRows().empty()) << "Lang1Id is English: no English Dach";
+    EXPECT_TRUE(ListedLines().empty()) << "Lang1Id is English: no English Dach";
     VocabularyForm->Lang1Id = 'G';
     ModifyForm->OKBtn->click();
     Open("Dach", "", "German");
     EXPECT_EQ(ModWordIndex, 4);
-    EXPECT_TRUE(ListedRows().empty());
+    EXPECT_TRUE(ListedLines().empty());
 }
 
 TEST_F(ModifyDialog, ClickingAnEquivalentShowsItsNoteAndModifyStoresTheEditedNote) {
@@ -87,11 +86,11 @@ TEST_F(ModifyDialog, ClickingAnEquivalentShowsItsNoteAndModifyStoresTheEditedNot
     Click(ModifyForm->ModifyBtn);
 
     EXPECT_FALSE(ModifyForm->isVisible());
-    EXPECT_EQ(Words(), Header() +
-                           Record("house", "hauz", 1, 'E', {{2, "building"}, {3, "a home"}, {4, ""}}) +
-                           Table.substr(Record("house", "hauz", 1, 'E',
-                                               {{2, "building"}, {3, ""}, {4, ""}})
-                                            .size()));
+    EXPECT_EQ(
+        Words(),
+        Header() + Record({"house", "hauz", 1, 'E', 0, {{2, "building"}, {3, "a home"}, {4, ""}}}) +
+            Table.substr(
+                Record({"house", "hauz", 1, 'E', 0, {{2, "building"}, {3, ""}, {4, ""}}}).size()));
 }
 
 TEST_F(ModifyDialog, ALinkOfAWordWithoutAnyNoteCanBeGivenOne) {
@@ -101,7 +100,7 @@ TEST_F(ModifyDialog, ALinkOfAWordWithoutAnyNoteCanBeGivenOne) {
     EXPECT_EQ(NoteIndex, 0);
     TypeNote("dwelling");
     Click(ModifyForm->ModifyBtn);
-    const std::string haus = Record("Haus", "haus", 2, 'G', {{1, "dwelling"}});
+    const std::string haus = Record({"Haus", "haus", 2, 'G', 0, {{1, "dwelling"}}});
     EXPECT_NE(Words().find(haus), std::string::npos);
 }
 
@@ -120,7 +119,7 @@ TEST_F(ModifyDialog, ChangingOnlyTheLanguageMovesTheWordWithItsLinks) {
     QTest::keyClicks(ModifyForm->MLangBox->lineEdit(), "Czech");
     Click(ModifyForm->ModifyBtn);
     const std::string moved =
-        Record("house", "hauz", 1, 'C', {{2, "building"}, {3, ""}, {4, ""}});
+        Record({"house", "hauz", 1, 'C', 0, {{2, "building"}, {3, ""}, {4, ""}}});
     EXPECT_EQ(Words().substr(15, moved.size()), moved);
     EXPECT_EQ(IndexOfId(WordOf("Haus", 'G').Equls[0]), 0) << "Haus still reaches house";
 }
@@ -138,7 +137,7 @@ TEST_F(ModifyDialog, CutRemovesOnlyTheWordsLinkAndSavesIt) {
     Open("house", "hauz", "English");
     ClickRow(ModifyForm->IncludedEquls, 0);
     Click(ModifyForm->CutEquBtn);
-    EXPECT_EQ(ListedRows(), (std::vector<std::string>{"Heim [  ] /G"}));
+    EXPECT_EQ(ListedLines(), (std::vector<std::string>{"Heim [  ] /G"}));
     EXPECT_FALSE(ModifyForm->CutEquBtn->isEnabled());
     LoadVocabulary();  // what the file holds
     EXPECT_EQ(WordOf("house", 'E').Equls, (TEquls{3, 4}));
@@ -180,7 +179,7 @@ TEST_F(ModifyDialog, AddEquivalentsThroughTheWordEntryDialogShownModally) {
         AddNew_Form->CancelBtn->click();
     });
     Click(ModifyForm->AddEquls);
-    EXPECT_EQ(ListedRows(),
+    EXPECT_EQ(ListedLines(),
               (std::vector<std::string>{"Haus [ haus ] /G", "Heim [  ] /G", "Dach [  ] /G"}));
     EXPECT_EQ(NotesOf("house", 'E'), (TNotes{"building", "", "", "roof"}));
 }
@@ -196,7 +195,7 @@ TEST_F(ModifyDialog, AddEquivalentsWhileTheWordEntryDialogIsOpenBringsItForward)
     QTest::keyClicks(AddNew_Form->Exp1, "Dach");
     AddNew_Form->AddBtn->click();
     AddNew_Form->CancelBtn->click();
-    EXPECT_EQ(ListedRows().size(), 3u) << "the list follows once the dialog is closed";
+    EXPECT_EQ(ListedLines().size(), 3u) << "the list follows once the dialog is closed";
 }
 
 TEST_F(ModifyDialog, NoNoteIsWrittenWhenTheWordIsNoLongerFound) {
@@ -234,7 +233,7 @@ TEST_F(ModifyDialog, OpenedAgainForAnotherWordWhileVisibleItWorksOnThatWord) {
     VocabularyForm->Lang1Id = 'G';
     Open("Haus", "haus", "German");  // still visible: no new showing
     EXPECT_EQ(ModifyForm->OrigWord, "Haus");
-    EXPECT_EQ(ListedRows(), (std::vector<std::string>{"house [ hauz ] /E"}));
+    EXPECT_EQ(ListedLines(), (std::vector<std::string>{"house [ hauz ] /E"}));
     ModifyForm->IncludedPron->setText("hous");
     Click(ModifyForm->ModifyBtn);
     EXPECT_EQ(WordOf("Haus", 'G').Pron, "hous");

@@ -16,17 +16,17 @@ namespace {
 
 const std::vector<DialogsFixture::Language> ThreeLanguages = {
     {"English", 'E'}, {"Czech", 'C'}, {"German", 'G'}};
-const std::string TwoWords = Record("house", "", 1, 'E', {{2, ""}}) +
-                             Record("Haus", "", 2, 'G', {{1, ""}});
+const std::string TwoWords =
+    Record({"house", "", 1, 'E', 0, {{2, ""}}}) + Record({"Haus", "", 2, 'G', 0, {{1, ""}}});
 
 class VocabularySetup : public DialogsFixture {
-protected:
+  protected:
     void Open() {
         SetupForm->ShowWindow();
         Pump();
     }
     static void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-    static std::vector<std::string> Languages() { return Rows(SetupForm->LangList); }
+    static std::vector<std::string> Languages() { return Lines(SetupForm->LangList); }
     std::string LangSetFile() const { return WorkFile("langset.cfg"); }
 };
 
@@ -34,8 +34,7 @@ TEST_F(VocabularySetup, ListsTheLanguagesInOrderAndDeletesTheOneOfTheChosenRow) 
     Start(ThreeLanguages, "English", "German");
     const std::string before = LangSetFile();
     Open();
-    EXPECT_EQ(Languages(), (std::vector<std::string>{"Czech    with ID: C",
-                                                     "English    with ID: E",
+    EXPECT_EQ(Languages(), (std::vector<std::string>{"Czech    with ID: C", "English    with ID: E",
                                                      "German    with ID: G"}));
     EXPECT_FALSE(SetupForm->DeleteLangBtn->isEnabled());
 
@@ -53,15 +52,22 @@ TEST_F(VocabularySetup, ListsTheLanguagesInOrderAndDeletesTheOneOfTheChosenRow) 
     EXPECT_EQ(LangSetFile(), expected);
 }
 
-TEST_F(VocabularySetup, RowsNeedANameAndAnIdAndSortWithoutRegardToCase) {
-    Start({{"german", 'g'}, {"", 'X'}, {"Nameless", 0}, {"English", 'E'}, {"czech", 'c'},
+TEST_F(VocabularySetup, RowsNeedANameAndAnIdAndSortWithoutRegardToCaseOrAccents) {
+    // "\310e\232tina" is Čeština in the code page.
+    Start({{"german", 'g'},
+           {"", 'X'},
+           {"Nameless", 0},
+           {"English", 'E'},
+           {"\310e\232tina", 'C'},
+           {"Dansk", 'D'},
+           {"czech", 'c'},
            {"UNI", 255}},
           "English", "german");
     Open();
-    EXPECT_EQ(Languages(), (std::vector<std::string>{"czech    with ID: c",
-                                                     "English    with ID: E",
-                                                     "german    with ID: g",
-                                                     "UNI    with ID: \xFF"}));
+    EXPECT_EQ(Languages(),
+              (std::vector<std::string>{"\310e\232tina    with ID: C", "czech    with ID: c",
+                                        "Dansk    with ID: D", "English    with ID: E",
+                                        "german    with ID: g", "UNI    with ID: \377"}));
 }
 
 TEST_F(VocabularySetup, DeleteAllEmptiesTheListAndTheFileFollowsAtTheNextWrite) {
@@ -132,8 +138,7 @@ TEST_F(VocabularySetup, CreateNewThenLoadKeepsTheNewEmptyVocabulary) {
     EXPECT_EQ(VocSettings.VocFileName(), WorkPath("fresh.voc")) << "the extension is added";
     EXPECT_EQ(WorkFile("fresh.voc"), Header());
     EXPECT_EQ(Words(), Header() + TwoWords) << "the old file is left as it was";
-    EXPECT_EQ(Rows(SetupForm->FileListBox),
-              (std::vector<std::string>{"fresh.voc", "words.voc"}));
+    EXPECT_EQ(Lines(SetupForm->FileListBox), (std::vector<std::string>{"fresh.voc", "words.voc"}));
     EXPECT_EQ(SetupForm->SelectedFile, "");
     EXPECT_EQ(SetupForm->SourceFileLab->text(), "");
     EXPECT_TRUE(SetupForm->isVisible());
@@ -154,7 +159,7 @@ TEST_F(VocabularySetup, CreateNewThenLoadKeepsTheNewEmptyVocabulary) {
 
 // Records the save-file dialog's request and answers it.
 class SaveDialogProbe final : public Platform::Dialogs {
-public:
+  public:
     explicit SaveDialogProbe(std::optional<std::string> answer) : answer_(std::move(answer)) {
         Platform::SetDialogs(this);
     }
@@ -178,7 +183,7 @@ public:
     Platform::SaveFileRequest request;
     int shown = 0;
 
-private:
+  private:
     std::optional<std::string> answer_;
 };
 
@@ -207,10 +212,9 @@ TEST_F(VocabularySetup, TheSaveDialogAsksBeforeReplacingAndCancelChangesNothing)
 
 TEST_F(VocabularySetup, LoadMakesTheChosenFileCurrent) {
     Start(ThreeLanguages, "English", "German", TwoWords);
-    PutWorkFile("other.voc", Header() + Record("Dach", "", 7, 'G'));
+    PutWorkFile("other.voc", Header() + Record({"Dach", "", 7, 'G', 0, {}}));
     Open();
-    ASSERT_EQ(Rows(SetupForm->FileListBox),
-              (std::vector<std::string>{"other.voc", "words.voc"}));
+    ASSERT_EQ(Lines(SetupForm->FileListBox), (std::vector<std::string>{"other.voc", "words.voc"}));
     ClickRow(SetupForm->FileListBox, 0);
     const std::string other = Platform::S(QDir::current().absolutePath()) + "/other.voc";
     EXPECT_EQ(SetupForm->SelectedFile, other);

@@ -1,0 +1,67 @@
+// The vocabulary file reader on hostile bytes. Besides not crashing: a table that loads saves
+// to bytes that load to the same table, and saving that table again gives the same bytes.
+#include <string_view>
+
+#include "FuzzSupport.h"
+#include "engine/VocEngine.h"
+
+namespace {
+
+using VocEngine::TVocabulary;
+using VocEngine::TVocWord;
+
+bool SameWord(const TVocWord& a, const TVocWord& b) {
+    if (a.Word != b.Word || a.Pron != b.Pron || a.Id != b.Id || a.Equls != b.Equls ||
+        a.Score != b.Score || a.Lang != b.Lang)
+        return false;
+    for (std::size_t k = 0; k < a.Equls.size(); ++k)
+        if (VocEngine::NoteOf(a, k) != VocEngine::NoteOf(b, k)) return false;
+    return true;
+}
+
+bool SameTable(const TVocabulary& a, const TVocabulary& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!SameWord(a[i], b[i])) return false;
+    return true;
+}
+
+// A text read from the file stops at the first byte below 09, so it never holds one.
+bool PlainText(const std::string& text) {
+    for (unsigned char c : text)
+        if (c < 0x09) return false;
+    return true;
+}
+
+// What saving the table writes; the table is lent to the engine and given back.
+std::string Saved(TVocabulary& table) {
+    VocEngine::Vocabulary.swap(table);
+    VocEngine::WordCount = static_cast<std::int32_t>(VocEngine::Vocabulary.size());
+    std::string bytes = VocEngine::VocabularyBytes();
+    VocEngine::Vocabulary.swap(table);
+    return bytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Fuzz::Boxes();
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    TVocabulary loaded;
+    if (!VocEngine::ParseVocabulary(bytes, loaded)) {
+        FUZZ_REQUIRE(loaded.empty());
+        return 0;
+    }
+    for (const TVocWord& w : loaded) {
+        FUZZ_REQUIRE(PlainText(w.Word) && PlainText(w.Pron));
+        FUZZ_REQUIRE(w.Notes.empty() || w.Notes.size() == w.Equls.size());
+        for (const std::string& note : w.Notes) FUZZ_REQUIRE(PlainText(note));
+    }
+    const std::string saved = Saved(loaded);
+    TVocabulary reloaded;
+    FUZZ_REQUIRE(VocEngine::ParseVocabulary(saved, reloaded));
+    FUZZ_REQUIRE(SameTable(loaded, reloaded));
+    FUZZ_REQUIRE(Saved(reloaded) == saved);
+    FUZZ_REQUIRE(Fuzz::Boxes().boxes.empty());
+    return 0;
+}

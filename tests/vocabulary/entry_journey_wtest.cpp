@@ -1,0 +1,63 @@
+// The dialogs reached from the vocabulary window, as a learner goes from one to the next.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/Controls.h"
+#include "vocabulary/ModifyW.h"
+#include "vocabulary/VocSetup.h"
+#include "vocabulary/entry_fixture.h"
+
+using namespace VocEngine;
+
+namespace {
+
+class FromTheVocabularyWindow : public DialogsFixture {
+  protected:
+    static void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+};
+
+TEST_F(FromTheVocabularyWindow, EnterModifyAndSetUpAsALearnerDoes) {
+    Start({{"English", 'E'}, {"German", 'G'}, {"Czech", 'C'}}, "English", "German");
+    ShowVocabulary();
+    VocabularyForm->TabbedVocabulary->setCurrentIndex(1);
+
+    Click(VocabularyForm->AddWordBtn);
+    ASSERT_TRUE(AddNew_Form->isVisible());
+    QTest::keyClicks(AddNew_Form->WordStrInput, "house");
+    QTest::keyClicks(AddNew_Form->Exp1, "Haus [haus] /building/; Heim (haim)");
+    Click(AddNew_Form->AddBtn);
+    EXPECT_EQ(Words(), Header() + Record({"house", "", 1, 'E', 0, {{2, "building"}, {3, ""}}}) +
+                           Record({"Haus", "haus", 2, 'G', 0, {{1, ""}}}) +
+                           Record({"Heim", "haim", 3, 'G', 0, {{1, ""}}}));
+    EXPECT_EQ(Lines(VocabularyForm->List1), (std::vector<std::string>{"house"}));
+    Click(AddNew_Form->CancelBtn);
+
+    ClickLine(VocabularyForm->List1, "house");
+    Click(VocabularyForm->ModifyWordBtn);
+    ASSERT_TRUE(ModifyForm->isVisible());
+    EXPECT_EQ(Lines(ModifyForm->IncludedEquls),
+              (std::vector<std::string>{"Haus [ haus ] /G", "Heim [ haim ] /G"}));
+    ModifyForm->MLangBox->setCurrentText("Czech");
+    Click(ModifyForm->ModifyBtn);
+    EXPECT_TRUE(Lines(VocabularyForm->List1).empty()) << "house is Czech now";
+
+    user.ExpectModal("SetupForm", [this](QObject*) {
+        user.ExpectInput("Add New Language...", "Enter Name of Lang.", "", std::string("Polish"))
+            .ExpectInput("Add New Language...", "Enter ID of Lang. (one character)", "Polish",
+                         std::string("P"));
+        Click(SetupForm->AddLangBtn);
+        Click(SetupForm->findChild<QRadioButton*>("My Vocabulary"));
+        Click(SetupForm->OKBtn);
+    });
+    Click(VocabularyForm->SetupBtn);
+    EXPECT_EQ(VocSettings.StartPage(), 1);
+    // Both windows' language boxes hold the new language, and show no language until chosen.
+    EXPECT_EQ(VocabularyForm->Lang1->count(), 4);
+    EXPECT_EQ(VocabularyForm->Lang1->currentText(), "");
+    EXPECT_EQ(AddNew_Form->LangBox2->count(), 4);
+    EXPECT_EQ(AddNew_Form->LangBox2->currentText(), "");
+}
+
+}  // namespace
