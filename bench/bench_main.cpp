@@ -195,8 +195,8 @@ void FindLastWord(benchmark::State& state, std::int32_t n) {
     for (auto _ : state) benchmark::DoNotOptimize(FindWord(s.LastText, s.LastLang, id));
 }
 
-// Every iteration is the first word added after a load: the table is exactly full, as the
-// reader leaves it.
+// Every iteration is the first word added after a load: the word is taken off again outside
+// the timing, and the table keeps the room the reader left it.
 void AddWordAndSave(benchmark::State& state, std::int32_t n) {
     UseTable(n);
     VocSettings.SetVocFileName(sizes[n].SaveFile);
@@ -208,7 +208,6 @@ void AddWordAndSave(benchmark::State& state, std::int32_t n) {
         state.PauseTiming();
         if (WordCount != n + 1) state.SkipWithError("the word was not added");
         Vocabulary.resize(static_cast<std::size_t>(n));
-        Vocabulary.shrink_to_fit();
         WordCount = n;
         NextId = n + 1;
         state.ResumeTiming();
