@@ -1,6 +1,8 @@
 #include "platform/Controls.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QMimeData>
 #include <QValidator>
 #include <QWidget>
@@ -20,6 +22,20 @@ public:
 
 void Place(QWidget* control, int left, int top, int width, int height) {
     control->setGeometry(left, top, width, height);
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int left, int top) {
+    auto* label = Named(new QLabel(QString::fromLatin1(caption), parent), name);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top,
+                        int width) {
+    auto* button = Named(new QPushButton(QString::fromLatin1(caption), parent), name);
+    Place(button, left, top, width, 25);
+    return button;
 }
 
 void RestrictToCodePage(QLineEdit* edit) { edit->setValidator(new CodePageValidator(edit)); }

@@ -9,9 +9,24 @@
 
 #include "platform/CodePage.h"
 
+class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace Platform {
+
+// A control with its design name as objectName, so tests find it by name.
+template <class T>
+T* Named(T* control, const char* name) {
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+// A label sized to its caption, at the design's left and top.
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int left, int top);
+// A button of the usual 25-pixel height at the design's place.
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top,
+                        int width);
 
 inline QString Q(const std::string& bytes) { return CodePage::ToUnicode(bytes); }
 inline std::string S(const QString& text) { return CodePage::FromUnicode(text); }

@@ -20,22 +20,13 @@ TAddNew_Form* AddNew_Form = nullptr;
 
 namespace {
 
+using Platform::MakeButton;
+using Platform::MakeLabel;
+using Platform::Named;
+
 const char* const Exp1Hint =
     "separators(next word): '.' ';' '|' pronunciation identifires: '[ ]'  '( )'  remarks: '//' "
     "'{ }'";
-
-template <class T>
-T* Named(T* control, const char* name) {
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int left, int top) {
-    auto* label = Named(new QLabel(QString::fromLatin1(caption), parent), name);
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
 
 QComboBox* MakeLanguageBox(QWidget* parent, const char* name, int left, int top) {
     auto* box = Named(new QComboBox(parent), name);

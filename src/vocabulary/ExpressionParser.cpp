@@ -1,5 +1,6 @@
 #include "vocabulary/ExpressionParser.h"
 
+#include "platform/Text.h"
 #include "platform/Dialogs.h"
 
 namespace ExpressionParser {
@@ -9,14 +10,6 @@ const char* const WordMissing = "Word string null, enter equivalent please..";
 const char* const PronunciationOpen = "Unsatisfacted end of \"Pronunciation\" record!, use:']',')'";
 const char* const NoteOpen = "Unsatisfacted end of \"Note\" record!, use:'}','/'";
 const char* const NotValid = "Input data aren't valid! CHECK your expression!";
-
-std::string TrimBlanks(const std::string& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= 0x20) ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= 0x20) --last;
-    return text.substr(first, last - first);
-}
 
 // The scanner works on ";" followed by the expression, so that the first equivalent starts
 // like every other one. Positions are 0-based here.
@@ -71,7 +64,7 @@ class Scanner {
     bool StartEquivalent(std::size_t& p) {
         const std::size_t end = RunEnd(p + 1, false);
         VocEngine::TVocWord entry;
-        entry.Word = TrimBlanks(s_.substr(p + 1, end - p - 1));
+        entry.Word = Platform::Trim(s_.substr(p + 1, end - p - 1));
         entry.Lang = lang_;
         list_.push_back(std::move(entry));
         if (end > p + 1) p = end - 1;
@@ -86,7 +79,7 @@ class Scanner {
     bool AddPronunciation(std::size_t& p) {
         const std::size_t end = RunEnd(p + 1, false);
         std::string& pron = list_.back().Pron;
-        pron = TrimBlanks(pron + s_.substr(p + 1, end - p - 1));
+        pron = Platform::Trim(pron + s_.substr(p + 1, end - p - 1));
         p = end;
         if (end < s_.size() && (s_[end] == ')' || s_[end] == ']')) return true;
         Platform::ShowMessage(PronunciationOpen);
@@ -95,7 +88,7 @@ class Scanner {
 
     bool SetNote(std::size_t& p) {
         const std::size_t end = RunEnd(p + 1, true);
-        list_.back().Notes.assign(1, TrimBlanks(s_.substr(p + 1, end - p - 1)));
+        list_.back().Notes.assign(1, Platform::Trim(s_.substr(p + 1, end - p - 1)));
         p = end;
         if (end < s_.size() && (s_[end] == '/' || s_[end] == '}')) return true;
         Platform::ShowMessage(NoteOpen);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "engine/VocEngine.h"
+#include "platform/Text.h"
 #include "platform/Controls.h"
 #include "platform/Guard.h"
 #include "vocabulary/AddNew.h"
@@ -28,33 +29,9 @@ using ModifyW::NoteIndex;
 
 namespace {
 
-template <class T>
-T* Named(T* control, const char* name) {
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int left, int top) {
-    auto* label = Named(new QLabel(QString::fromLatin1(caption), parent), name);
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top,
-                        int width) {
-    auto* button = Named(new QPushButton(QString::fromLatin1(caption), parent), name);
-    Platform::Place(button, left, top, width, 25);
-    return button;
-}
-
-std::string Trim(const std::string& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= 0x20) ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= 0x20) --last;
-    return text.substr(first, last - first);
-}
+using Platform::MakeButton;
+using Platform::MakeLabel;
+using Platform::Named;
 
 std::uint8_t Lang1Id() { return VocabularyForm ? VocabularyForm->Lang1Id : 0; }
 
@@ -254,7 +231,7 @@ void TModifyForm::ModifyBtnClick() {
 
     std::string note;
     for (const std::string& line : NotesMemo->Lines()) note += line;
-    note = Trim(note);
+    note = Platform::Trim(note);
     if (!note.empty() && listedWordFound) {
         TVocWord& word = Vocabulary[ModWordIndex];
         // Notes stay paired with Equls: a note is only ever stored for an existing link.

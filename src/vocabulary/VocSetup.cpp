@@ -28,25 +28,9 @@ TSetupForm* SetupForm = nullptr;
 
 namespace {
 
-template <class T>
-T* Named(T* control, const char* name) {
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top,
-                        int width) {
-    auto* button = Named(new QPushButton(QString::fromLatin1(caption), parent), name);
-    Platform::Place(button, left, top, width, 25);
-    return button;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int left, int top) {
-    auto* label = Named(new QLabel(QString::fromLatin1(caption), parent), name);
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
+using Platform::MakeButton;
+using Platform::MakeLabel;
+using Platform::Named;
 
 bool HasVisibleCharacter(const std::string& text) {
     return std::any_of(text.begin(), text.end(),

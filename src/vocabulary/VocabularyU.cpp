@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/VocEngine.h"
+#include "platform/Text.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Guard.h"
@@ -42,15 +43,6 @@ namespace {
 constexpr std::size_t MaxEquls = 255;
 
 const char* const SaveQuestionTail = ", do you want to save changes?";
-
-// Removes leading and trailing characters of code 0x20 or below.
-std::string Trim(const std::string& text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
-    return text.substr(begin, end - begin);
-}
 
 QFont PixelFont(const QFont& base, int pixels, bool bold = false) {
     QFont font = base;
@@ -656,7 +648,7 @@ void TVocabularyForm::ShowSelection(const Teacher::TSelection& selection) {
 void TVocabularyForm::AskNextWord() { ShowSelection(Teacher::SelectNextWord()); }
 
 void TVocabularyForm::NextWordBtnClick() {
-    const std::string answer = Trim(S(InputQuery->text()));
+    const std::string answer = Platform::Trim(S(InputQuery->text()));
     if (answer.empty()) {
         Platform::ShowMessage("You didn't type any character...!");
         return;
