@@ -4,7 +4,7 @@ JOBS        ?= $(shell nproc)
 WERROR      ?= $(if $(CI),ON,OFF)
 TOLVANE_HOME ?= $(HOME)/Tolvane
 
-.PHONY: all deps configure build run test bench fuzz asan format clean
+.PHONY: all deps configure build run test faults-long bench fuzz asan format clean
 
 all: build
 
@@ -26,6 +26,10 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The saves under faults alone, with 200 kills per kind of file in the crash test (1,600 in all).
+faults-long: build
+	@cd $(BUILD) && TOLVANE_CRASH_RUNS=200 ctest -L faults --output-on-failure -j $(JOBS)
 
 bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTOLVANE_BENCH=ON -DTOLVANE_TESTS=OFF >/dev/null

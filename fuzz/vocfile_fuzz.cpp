@@ -1,9 +1,11 @@
-// The vocabulary file reader on hostile bytes. Besides not crashing: a table that loads saves
+// The vocabulary file reader on hostile bytes. Besides not crashing: the file read in pieces
+// (as it is loaded) gives the same table wherever the pieces are cut, a table that loads saves
 // to bytes that load to the same table, and saving that table again gives the same bytes.
 #include <string_view>
 
 #include "FuzzSupport.h"
 #include "engine/VocEngine.h"
+#include "engine/VocReader.h"
 
 namespace {
 
@@ -48,7 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fuzz::Boxes();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     TVocabulary loaded;
-    if (!VocEngine::ParseVocabulary(bytes, loaded)) {
+    const bool read = VocEngine::ParseVocabulary(bytes, loaded);
+    // Pieces of one byte cut every record and the header; the second size varies by input.
+    for (const std::size_t piece : {std::size_t{1}, 1 + size % 61}) {
+        TVocabulary inPieces;
+        FUZZ_REQUIRE(VocEngine::ParseVocabularyInPieces(bytes, piece, inPieces) == read);
+        FUZZ_REQUIRE(SameTable(loaded, inPieces));
+    }
+    if (!read) {
         FUZZ_REQUIRE(loaded.empty());
         return 0;
     }

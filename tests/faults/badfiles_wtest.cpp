@@ -2,6 +2,8 @@
 // words (or, where the file is merely odd, says nothing), goes on to the launcher, and the
 // failed read changes no file.
 #include <QDir>
+#include <limits>
+#include <optional>
 #include <QListWidget>
 #include <QTest>
 
@@ -28,52 +30,109 @@ std::string Task(const std::string& text, double date, std::uint8_t days, std::u
     return std::string(reinterpret_cast<const char*>(raw), 56);
 }
 
+// The record of a quiet start's voc.ini (naming "words.voc") and of an empty language set.
+std::string QuietVocIni() {
+    VocEngine::TVocSettings settings;
+    settings.SetVocFileName("words.voc");
+    return std::string(settings.Bytes.begin(), settings.Bytes.end());
+}
+std::string EmptyLangSet() { return std::string("\x03LFS", 4) + std::string(340, '\0'); }
+
 struct BadFile {
     const char* label;
     const char* file;
-    bool besideProgram;  // in the program's folder, not the working directory
-    // The bad file's bytes; a folder in the file's place when `folder` is set.
-    std::string bytes;
-    bool folder;
-    std::vector<std::string> startMessages;  // the information boxes of the start, in order
-    bool openNotebook;                       // the file is read when the notebook opens
-    std::string notebookError;               // the error box that opening then shows
+    bool besideProgram = false;  // in the program's folder, not the working directory
+    std::string bytes = {};      // the bad file's bytes
+    bool folder = false;         // a folder in the file's place instead
+    std::vector<std::string> startMessages = {};  // the information boxes of the start, in order
+    // What the start leaves: nothing changed, unless the program rewrites the file at once.
+    std::optional<std::string> rewrittenAtStart = std::nullopt;
+    std::vector<std::string> endMessages = {};  // boxes of the writes at the program's end
+    bool writtenAtEnd = false;                  // voc.ini and langset.cfg are, by design
+    bool openNotebook = false;                  // the file is read when the notebook opens
+    std::string notebookError = {};             // the error box that opening then shows
 };
 
 void PrintTo(const BadFile& c, std::ostream* os) { *os << c.label; }
 
 const BadFile kCases[] = {
-    {"VocabularyOfAnotherVersion", "words.voc", false,
-     "Vocabulary v0.2\x01\x02word\x07\x31\x05\x45\x08\x30\x30", false,
-     {"File Header Error...(vocabulary)"}, false, ""},
-    {"EmptyVocabulary", "words.voc", false, "", false, {"File Header Error...(vocabulary)"}, false, ""},
-    {"VocabularyThatIsAFolder", "words.voc", false, "", true, {"Vocabulary file not exist"}, false, ""},
+    {.label = "VocabularyOfAnotherVersion",
+     .file = "words.voc",
+     .bytes = "Vocabulary v0.2\x01\x02word\x07\x31\x05\x45\x08\x30\x30",
+     .startMessages = {"File Header Error...(vocabulary)"}},
+    {.label = "EmptyVocabulary", .file = "words.voc", .startMessages = {"File Header Error...(vocabulary)"}},
+    {.label = "VocabularyThatIsAFolder",
+     .file = "words.voc",
+     .folder = true,
+     .startMessages = {"Vocabulary file not exist"}},
     // Nothing here is an error to the reader: every record loads as what it says.
-    {"VocabularyOfHostileRecords", "words.voc", false,
-     kHeader + std::string("\x00\x09junk\x01\x01\x01\x02\x05\x01\x08Z\x01\x04\x06\x04", 18) +
-         "FFFFFFFFF\x06" + std::string(3000, '\xFF') + "\x01\x02w\x08",
-     false, {}, false, ""},
-    {"EmptySetup", "setup.ini", false, "", false, {"Setup file not found"}, false, ""},
-    {"SetupOfNoTool", "setup.ini", false, "\x07\x00\x01", false, {}, false, ""},
+    {.label = "VocabularyOfHostileRecords",
+     .file = "words.voc",
+     .bytes = kHeader + std::string("\x00\x09junk\x01\x01\x01\x02\x05\x01\x08Z\x01\x04\x06\x04", 18) +
+              "FFFFFFFFF\x06" + std::string(3000, '\xFF') + "\x01\x02w\x08"},
+    // A short record is used as far as it goes and written out whole at once; the second
+    // reading (the vocabulary window's) then finds it.
+    {.label = "ShortVocIni",
+     .file = "voc.ini",
+     .bytes = QuietVocIni().substr(0, 100),
+     .startMessages = {"voc.ini not found, I make new..."},
+     .rewrittenAtStart = QuietVocIni(),
+     .writtenAtEnd = true},
+    {.label = "VocIniThatIsAFolder",
+     .file = "voc.ini",
+     .folder = true,
+     .startMessages = {"voc.ini not found, I make new...", "Can't write on hdd...", "Vocabulary file not exist",
+                       "voc.ini not found, I make new...", "Can't write on hdd..."},
+     .endMessages = {"Can't write on hdd...", "Can't write on hdd..."}},
+    {.label = "LangSetOfAnotherKind",
+     .file = "langset.cfg",
+     .bytes = "VOC1" + std::string(340, '\x07'),
+     .startMessages = {"neplatny soubor jazykove sady"},
+     .writtenAtEnd = true},
+    {.label = "ShortLangSet",
+     .file = "langset.cfg",
+     .bytes = EmptyLangSet().substr(0, 100),
+     .startMessages = {"soubor jazykove sady neexistuje"},
+     .rewrittenAtStart = EmptyLangSet(),
+     .writtenAtEnd = true},
+    {.label = "LangSetThatIsAFolder",
+     .file = "langset.cfg",
+     .folder = true,
+     .startMessages = {"soubor jazykove sady neexistuje", "neda se ulozit soubor jazykove sady"},
+     .endMessages = {"neda se ulozit soubor jazykove sady"}},
+    {.label = "EmptySetup", .file = "setup.ini", .startMessages = {"Setup file not found"}},
+    {.label = "SetupOfNoTool", .file = "setup.ini", .bytes = std::string("\x07\x00\x01", 3)},
     // A folder is no task file: the empty file that would replace it cannot be written.
-    {"TaskFileThatIsAFolder", "dovaziva.dat", true, "", true,
-     {Dovaziva::NotFoundMessage, Dovaziva::WriteFailedMessage}, false, ""},
+    {.label = "TaskFileThatIsAFolder",
+     .file = "dovaziva.dat",
+     .besideProgram = true,
+     .folder = true,
+     .startMessages = {Dovaziva::NotFoundMessage, Dovaziva::WriteFailedMessage}},
     // Odd dates and lengths are shown as they can be, and nothing is due from them.
-    {"TasksOfOddDatesAndLengths", "dovaziva.dat", true,
-     Task("not a number", std::numeric_limits<double>::quiet_NaN(), 255, 12) +
-         Task("infinity", std::numeric_limits<double>::infinity(), 9, 8) +
-         Task("minus infinity", -std::numeric_limits<double>::infinity(), 9, 14) +
-         Task("far future", 1e300, 255, 10) + Task("length past the room", 46400, 0, 200) +
-         Task("before year 1", -700000, 0, 13) + "a tail shorter than a record",
-     false, {}, false, ""},
-    {"NotebookThatIsAFolder", "notebook.txt", true, "", true, {}, true, "Cannot open file"},
-    {"NotebookOfEveryByte", "notebook.txt", true,
-     [] {
-         std::string all;
-         for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(i));
-         return all + all;
-     }(),
-     false, {}, true, ""},
+    {.label = "TasksOfOddDatesAndLengths",
+     .file = "dovaziva.dat",
+     .besideProgram = true,
+     .bytes = Task("not a number", std::numeric_limits<double>::quiet_NaN(), 255, 12) +
+              Task("infinity", std::numeric_limits<double>::infinity(), 9, 8) +
+              Task("minus infinity", -std::numeric_limits<double>::infinity(), 9, 14) +
+              Task("far future", 1e300, 255, 10) + Task("length past the room", 46400, 0, 200) +
+              Task("before year 1", -700000, 0, 13) + "a tail shorter than a record"},
+    {.label = "NotebookThatIsAFolder",
+     .file = "notebook.txt",
+     .besideProgram = true,
+     .folder = true,
+     .openNotebook = true,
+     .notebookError = "Cannot open file"},
+    {.label = "NotebookOfEveryByte",
+     .file = "notebook.txt",
+     .besideProgram = true,
+     .bytes =
+         [] {
+             std::string all;
+             for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(i));
+             return all + all;
+         }(),
+     .openNotebook = true},
 };
 
 class BadFiles : public ProgramFixture, public ::testing::WithParamInterface<BadFile> {
@@ -91,6 +150,10 @@ protected:
 
 TEST_P(BadFiles, AreReportedAndLeftAsTheyWere) {
     const BadFile& c = GetParam();
+    // The records are zero when the program starts; a test run before in this process may
+    // have left them otherwise.
+    VocEngine::VocSettings = {};
+    VocEngine::LangSet = {};
     WriteQuietStartFiles();
     const std::string path = PathOf(c);
     QFile::remove(QString::fromStdString(path));
@@ -106,7 +169,7 @@ TEST_P(BadFiles, AreReportedAndLeftAsTheyWere) {
     StartProgram();
     EXPECT_TRUE(user.Done());
     EXPECT_TRUE(Tolvane->isVisible()) << "the program goes on to the launcher";
-    EXPECT_EQ(Snapshot(path), before);
+    EXPECT_EQ(Snapshot(path), c.rewrittenAtStart ? "file: " + *c.rewrittenAtStart : before);
 
     if (c.openNotebook) {
         if (!c.notebookError.empty()) user.ExpectError(c.notebookError + " \"" + path + "\"");
@@ -129,8 +192,11 @@ TEST_P(BadFiles, AreReportedAndLeftAsTheyWere) {
     // The task list and its due check take the odd tasks as they come.
     PressKey(Tolvane, Qt::Key_F6);
     EXPECT_TRUE(VodirazuForm->isVisible());
+    for (const std::string& message : c.endMessages) user.ExpectInformation(message);
     EndProgram();
-    EXPECT_EQ(Snapshot(path), before) << "nothing at the end writes this file";
+    if (!c.writtenAtEnd) {
+        EXPECT_EQ(Snapshot(path), before) << "nothing at the end writes this file";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, BadFiles, ::testing::ValuesIn(kCases),

@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -149,6 +150,8 @@ public:
     const std::string& Kind() const { return kind_; }
     std::size_t NewSize() const { return new_.size(); }
     const fs::path& Scratch() const { return scratch_; }
+    // How long one run of the driver took, start-up and one save.
+    std::chrono::steady_clock::duration ReferenceTime() const { return referenceTime_; }
 
     // A fresh folder holding the old file, or none.
     fs::path FreshFolder(bool withOld = true, const fs::path& parent = {}) {
@@ -253,7 +256,9 @@ private:
     std::string Reference(char state) {
         const fs::path dir = scratch_ / (std::string("ref-") + state);
         fs::create_directories(dir);
+        const auto start = std::chrono::steady_clock::now();
         const Run run = Execute({driver_, kind_, std::string(1, state)}, dir);
+        referenceTime_ = std::chrono::steady_clock::now() - start;
         if (run.status != 0 || run.output != "done\n")
             Fail(std::string("saving state ") + state + " without faults failed: " + run.output);
         return ReadFile(dir / file_);
@@ -262,6 +267,7 @@ private:
     std::string driver_, kind_, file_, message_;
     fs::path scratch_;
     std::string old_, new_;
+    std::chrono::steady_clock::duration referenceTime_{};
     int runs_ = 0, kept_ = 0, written_ = 0, other_ = 0;
     std::string details_;
 };
@@ -269,7 +275,8 @@ private:
 // ---- the disk fills after N bytes: the LD_PRELOAD shim ----
 // N runs from 0 to the file's size: in 1 KiB steps for a large file, in about 32 steps for a
 // small one (every N between 1 and size-1 takes the same path through a single write), and
-// always through 1 and size-1, the first and the last byte refused. A second, shorter sweep
+// always through 1 and size-1, the first and the last byte refused. A file written in pieces
+// of a mebibyte (over 256 KiB) is cut in 16 steps and on each side of every piece's end. A second, shorter sweep
 // takes the path of a file system without unnamed temporary files (vfat, some network file
 // systems), where the temporary file has a name: strace makes O_TMPFILE fail for it.
 int Budget(Sweep& sweep, const std::string& shim) {
@@ -283,7 +290,14 @@ int Budget(Sweep& sweep, const std::string& shim) {
         return budgets;
     };
     std::vector<std::size_t> unnamed, named;
-    for (std::size_t n = 0; n < size; n += step) unnamed.push_back(n);
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    if (size > 256 * 1024) {
+        for (std::size_t k = 1; k < 16; ++k) unnamed.push_back(size * k / 16);
+        for (std::size_t end = kPiece; end < size; end += kPiece)
+            for (std::size_t n : {end - 1, end, end + 1}) unnamed.push_back(n);
+    } else {
+        for (std::size_t n = 0; n < size; n += step) unnamed.push_back(n);
+    }
     for (std::size_t k = 1; k < 4; ++k) named.push_back(size * k / 4);
     unnamed = sweepOf(unnamed);
     named = sweepOf(named);
@@ -390,8 +404,18 @@ int FullFileSystem(Sweep& sweep) {
         std::printf("SKIP: cannot mount a tmpfs here (%s)\n", std::strerror(errno));
         return kSkipped;
     }
-    // Free room from none up to enough for the new file, a page at a time.
-    for (std::size_t k = 0; k <= pages + 1; ++k) {
+    // Free room from none up to enough for the new file, a page at a time; for a file of many
+    // pages, 16 steps and the pages around the file's own size.
+    std::vector<std::size_t> free;
+    if (pages <= 32) {
+        for (std::size_t k = 0; k <= pages + 1; ++k) free.push_back(k);
+    } else {
+        for (std::size_t k = 0; k < 16; ++k) free.push_back(pages * k / 16);
+        for (std::size_t k : {std::size_t{1}, pages - 1, pages, pages + 1}) free.push_back(k);
+        std::sort(free.begin(), free.end());
+        free.erase(std::unique(free.begin(), free.end()), free.end());
+    }
+    for (const std::size_t k : free) {
         const fs::path dir = sweep.FreshFolder(true, mnt);
         std::error_code ec;
         fs::remove(mnt / "filler", ec);
@@ -409,7 +433,8 @@ int FullFileSystem(Sweep& sweep) {
                     k == 0 ? "old" : k > pages ? "new" : "");
     }
     umount(mnt.c_str());
-    return sweep.Report("file system full (tmpfs, 0.." + std::to_string(pages + 1) + " pages free)");
+    return sweep.Report("file system full (tmpfs, " + std::to_string(free.size()) + " sizes from 0 to " +
+                        std::to_string(pages + 1) + " pages free)");
 }
 
 // ---- permission faults, as an unprivileged user ----
@@ -512,6 +537,10 @@ int Permissions(Sweep& sweep) {
 int Crash(Sweep& sweep, int count) {
     std::mt19937 random(std::random_device{}());
     int leftovers = 0;
+    // Kills land up to 30 ms into the saves, or up to three runs' time for a slow kind, so that
+    // they find saves at every stage and both versions.
+    const int longest = std::max<int>(
+        30000, 3 * static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(sweep.ReferenceTime()).count()));
     for (int i = 1; i <= count; ++i) {
         const fs::path dir = sweep.FreshFolder();
         int out[2];
@@ -525,10 +554,10 @@ int Crash(Sweep& sweep, int count) {
             _exit(127);
         }
         close(out[1]);
-        // The saves begin right after "looping"; the kill lands 0 to 30 ms into them.
+        // The saves begin right after "looping".
         char line[16] = {};
         if (read(out[0], line, sizeof line - 1) <= 0) sweep.Problem("the driver did not start");
-        const int delay = std::uniform_int_distribution<int>(0, 30000)(random);
+        const int delay = std::uniform_int_distribution<int>(0, longest)(random);
         usleep(delay);
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
@@ -537,8 +566,8 @@ int Crash(Sweep& sweep, int count) {
         // A temporary name can outlive a kill between its link and the rename; never the file.
         for (const auto& e : fs::directory_iterator(dir)) leftovers += e.path().filename() != sweep.File();
     }
-    return sweep.Report("SIGKILL during saves, 0-30 ms in (" + std::to_string(leftovers) +
-                        " temporary names left)");
+    return sweep.Report("SIGKILL during saves, 0-" + std::to_string(longest / 1000) + " ms in (" +
+                        std::to_string(leftovers) + " temporary names left)");
 }
 
 int Usage() {
@@ -571,6 +600,10 @@ int main(int argc, char** argv) {
     if (mode == "syscall") return Syscalls(sweep);
     if (mode == "fullfs") return FullFileSystem(sweep);
     if (mode == "perms") return Permissions(sweep);
-    if (mode == "crash") return Crash(sweep, argc > 4 ? std::atoi(argv[4]) : 200);
+    if (mode == "crash") {
+        // `make faults-long` asks for more kills than the test suite's.
+        const char* more = std::getenv("TOLVANE_CRASH_RUNS");
+        return Crash(sweep, more ? std::atoi(more) : argc > 4 ? std::atoi(argv[4]) : 200);
+    }
     return Usage();
 }

@@ -81,10 +81,9 @@ std::string Filler(char state, std::size_t size) {
 
 // A learner's vocabulary of a few hundred words, linked in pairs, with pronunciations, notes
 // and scores; state b has more words and other scores, so its file is larger.
-void MakeVocabulary(char state) {
+void MakeWords(char state, int words) {
     using namespace VocEngine;
     ClearVocabulary();
-    const int words = state == 'a' ? 1500 : 1650;
     const std::string letters = Filler(state, static_cast<std::size_t>(words) * 8);
     for (int i = 0; i < words; ++i) {
         TVocWord w;
@@ -101,6 +100,10 @@ void MakeVocabulary(char state) {
     NextId = words;
     VocSettings.SetVocFileName("words.voc");
 }
+
+void MakeVocabulary(char state) { MakeWords(state, state == 'a' ? 1500 : 1650); }
+// Large enough to be written in two pieces of a mebibyte.
+void MakeBigVocabulary(char state) { MakeWords(state, state == 'a' ? 45000 : 50000); }
 
 void MakeVocIni(char state) {
     using VocEngine::VocSettings;
@@ -150,6 +153,8 @@ std::map<std::string, Kind> Kinds() {
                       [] { TTolvaneSetup::SaveLaunchSettings(); }};
     kinds["vocabulary"] = {"words.voc", "Voc. file can't be created", MakeVocabulary,
                            [] { VocEngine::SaveVocabulary(); }};
+    kinds["bigvocabulary"] = {"words.voc", "Voc. file can't be created", MakeBigVocabulary,
+                              [] { VocEngine::SaveVocabulary(); }};
     kinds["vocini"] = {"voc.ini", "Can't write on hdd...", MakeVocIni, [] { VocEngine::SaveVocIni(); }};
     kinds["langset"] = {"langset.cfg", "neda se ulozit soubor jazykove sady", MakeLangSet,
                         [] { VocEngine::SaveLangSet(); }};
