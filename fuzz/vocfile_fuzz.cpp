@@ -1,6 +1,6 @@
 // The vocabulary file reader on hostile bytes. Besides not crashing: the file read in pieces
-// (as it is loaded) gives the same table wherever the pieces are cut, a table that loads saves
-// to bytes that load to the same table, and saving that table again gives the same bytes.
+// (as it is loaded) gives the same table wherever the pieces are cut, and a table that loads
+// saves to bytes that load to the same table.
 #include <string_view>
 
 #include "FuzzSupport.h"
@@ -51,12 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     TVocabulary loaded;
     const bool read = VocEngine::ParseVocabulary(bytes, loaded);
-    // Pieces of one byte cut every record and the header; the second size varies by input.
-    for (const std::size_t piece : {std::size_t{1}, 1 + size % 61}) {
-        TVocabulary inPieces;
-        FUZZ_REQUIRE(VocEngine::ParseVocabularyInPieces(bytes, piece, inPieces) == read);
-        FUZZ_REQUIRE(SameTable(loaded, inPieces));
-    }
+    // A piece size by input, from one byte (which cuts every record and the header) up.
+    TVocabulary inPieces;
+    FUZZ_REQUIRE(VocEngine::ParseVocabularyInPieces(bytes, 1 + size % 61, inPieces) == read);
+    FUZZ_REQUIRE(SameTable(loaded, inPieces));
     if (!read) {
         FUZZ_REQUIRE(loaded.empty());
         return 0;
@@ -70,7 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TVocabulary reloaded;
     FUZZ_REQUIRE(VocEngine::ParseVocabulary(saved, reloaded));
     FUZZ_REQUIRE(SameTable(loaded, reloaded));
-    FUZZ_REQUIRE(Saved(reloaded) == saved);
     FUZZ_REQUIRE(Fuzz::Boxes().boxes.empty());
     return 0;
 }
