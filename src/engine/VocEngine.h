@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Equls.h"
+
 namespace VocEngine {
 
-using TEquls = std::vector<std::int32_t>;
 using TNotes = std::vector<std::string>;
 using TBuffer = std::vector<std::uint8_t>;
 
@@ -18,9 +19,9 @@ struct TVocWord {
     std::string Word;
     std::string Pron;
     std::int32_t Id = 0;
-    TEquls Equls;
     std::uint8_t Score = 0;
     std::uint8_t Lang = 0;
+    TEquls Equls;
     TNotes Notes;  // Notes[k] belongs to Equls[k]; may be shorter than Equls
 };
 // Notes is kept short: the engine leaves it empty while every note of a word is empty, and

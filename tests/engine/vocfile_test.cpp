@@ -269,11 +269,11 @@ TEST_F(VocFile, RunningOutOfMemoryWhileLoadingKeepsTheOldTable) {
     LoadBytes(Head + HouseRecord + DumRecord);
     NextId = 50;
     const Table before = DescribeTable();
-    // 300,000 words: the file is 5 MB, read a mebibyte at a time; the table (with room for the
-    // words to come) takes 41 MB and each word's links 32 bytes more, so these limits stop the
-    // load at the table, with little or some room to spare, and among the words.
+    // 300,000 words: the file is 10 MB, read a mebibyte at a time; the table (with room for the
+    // words to come) takes 38 MB and each word's notes about 80 bytes more, so these limits stop
+    // the load at the table, with little or some room to spare, and among the words.
     std::string big = Head;
-    for (int i = 0; i < 300000; ++i) big += DumRecord;
+    for (int i = 0; i < 300000; ++i) big += HouseRecord;
     TempDir::Write(FilePath(), big);
     for (std::size_t headroom :
          {std::size_t{1} << 20, std::size_t{20} << 20, std::size_t{45} << 20}) {
