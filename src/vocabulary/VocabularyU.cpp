@@ -501,8 +501,13 @@ void TVocabularyForm::RefreshWordPanels() {
         if (inFirst(word)) first.push_back(word.Word);
         if (inSecond(word)) second.push_back(word.Word);
     }
+    // Both lists often hold the same words (both languages universal, say): sorted once.
+    const bool same = first == second;
     List1->SetLines(std::move(first));
-    List2->SetLines(std::move(second));
+    if (same)
+        List2->SetLinesOf(*List1);
+    else
+        List2->SetLines(std::move(second));
 }
 
 bool TVocabularyForm::SelectedLine(std::string& line) const {

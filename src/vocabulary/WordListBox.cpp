@@ -8,6 +8,10 @@
 
 void TSortedLines::SetLines(std::vector<std::string> lines) {
     Collation::Sort(lines);
+    SetSortedLines(std::move(lines));
+}
+
+void TSortedLines::SetSortedLines(std::vector<std::string> lines) {
     beginResetModel();
     lines_ = std::move(lines);
     endResetModel();

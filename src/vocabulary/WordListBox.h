@@ -13,6 +13,8 @@ class TSortedLines final : public QAbstractListModel {
 
     // Takes the lines, sorts them and shows them.
     void SetLines(std::vector<std::string> lines);
+    // Shows lines that are already in order.
+    void SetSortedLines(std::vector<std::string> lines);
     const std::vector<std::string>& Lines() const { return lines_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -28,6 +30,8 @@ class TWordListBox final : public QListView {
     explicit TWordListBox(QWidget* parent = nullptr);
 
     void SetLines(std::vector<std::string> lines) { model_->SetLines(std::move(lines)); }
+    // Shows the same lines as `other`, without sorting them again.
+    void SetLinesOf(const TWordListBox& other) { model_->SetSortedLines(other.model_->Lines()); }
     void Clear() { model_->SetLines({}); }
     int Count() const { return static_cast<int>(model_->Lines().size()); }
     const std::string& Line(int row) const {

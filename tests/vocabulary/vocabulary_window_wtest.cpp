@@ -102,6 +102,18 @@ TEST_F(VocabularyWindow, TheUniversalLanguageStandsForEveryLanguage) {
     EXPECT_EQ(Lines(f->List2), (std::vector<std::string>{"Apfel", "Haus"})) << "not hidden ones";
     QTest::mouseClick(f->ShowHiddenCheck, Qt::LeftButton);
 
+    // Both boxes universal: the same words in both lists, until the hidden ones are shown.
+    const std::vector<std::string> all{"Apfel", "apple", "banana", "cab", "car", "casa", "Haus", "house"};
+    user.ExpectInformation("ATTENTION:\rEquivalent LANGUAGAES!");
+    ChooseLanguage(f->Lang2, "UNI");
+    EXPECT_EQ(Lines(f->List1), all);
+    EXPECT_EQ(Lines(f->List2), all);
+    QTest::mouseClick(f->ShowHiddenCheck, Qt::LeftButton);
+    EXPECT_EQ(Lines(f->List1), (std::vector<std::string>{"Geb\xE4ude", "old"}));
+    EXPECT_EQ(Lines(f->List2), all);
+    QTest::mouseClick(f->ShowHiddenCheck, Qt::LeftButton);
+    EXPECT_TRUE(user.Done());
+
     ChooseLanguage(f->Lang1, "English");
     ChooseLanguage(f->Lang2, "UNI");
     EXPECT_EQ(Lines(f->List2), (std::vector<std::string>{"Apfel", "apple", "banana", "cab", "car",
