@@ -401,38 +401,31 @@ void LoadVocabulary() {
     try {
         // Read twice, a piece at a time: once to check the header and count the records, so
         // that the table is made once at its size, and once to build the words. The file is
-        // never held whole, which keeps a big load's peak memory to the table.
+        // never held whole, which keeps a big load's peak memory to the table. Each pass checks
+        // the header: the file might have been replaced in between.
         const std::string name = VocSettings.VocFileName();
-        THeadCheck head;
-        std::size_t records = 0;
-        const auto count = [&](std::string_view piece) {
-            head.Take(piece);
-            records += CountRecords(piece);
+        const auto pass = [&name](const auto& take) {
+            THeadCheck head;
+            const auto both = [&](std::string_view piece) {
+                head.Take(piece);
+                take(piece);
+            };
+            if (!Platform::ReadFileInPieces(name, PieceSize, both)) {
+                Platform::ShowMessage("Vocabulary file not exist");
+                return false;
+            }
+            if (!head.Matches()) {
+                Platform::ShowMessage("File Header Error...(vocabulary)");
+                return false;
+            }
+            return true;
         };
-        if (!Platform::ReadFileInPieces(name, PieceSize, count)) {
-            Platform::ShowMessage("Vocabulary file not exist");
-            return;
-        }
-        if (!head.Matches()) {
-            Platform::ShowMessage("File Header Error...(vocabulary)");
-            return;
-        }
+        std::size_t records = 0;
+        if (!pass([&records](std::string_view piece) { records += CountRecords(piece); })) return;
         // The new table is built aside and swapped in whole, so running out of memory
         // leaves the old one.
         TRecordReader reader(records);
-        THeadCheck again;  // the file might have been replaced in between
-        const auto build = [&](std::string_view piece) {
-            again.Take(piece);
-            reader.Take(piece);
-        };
-        if (!Platform::ReadFileInPieces(name, PieceSize, build)) {
-            Platform::ShowMessage("Vocabulary file not exist");
-            return;
-        }
-        if (!again.Matches()) {
-            Platform::ShowMessage("File Header Error...(vocabulary)");
-            return;
-        }
+        if (!pass([&reader](std::string_view piece) { reader.Take(piece); })) return;
         TVocabulary fresh;
         std::int32_t nextFree = 0;
         reader.Finish(fresh, nextFree);

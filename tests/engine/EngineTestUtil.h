@@ -1,7 +1,9 @@
 #pragma once
 // Helpers of the engine's tests: words described as one readable line, and the limits that
-// make the next allocation fail.
+// make the next allocation or write fail.
 #include <sys/resource.h>
+
+#include <csignal>
 
 #include <fstream>
 #include <string>
@@ -82,6 +84,25 @@ class AddressSpaceLimit {
         }
         return 0;
     }
+    rlimit previous_{};
+};
+
+// While alive, no file of this process may grow past `bytes`: a write beyond fails as on a
+// full disk (SIGXFSZ is ignored, so the write returns an error instead).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(std::size_t bytes) {
+        signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
     rlimit previous_{};
 };
 

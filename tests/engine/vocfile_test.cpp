@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <QDir>
 #include <algorithm>
@@ -235,15 +233,11 @@ TEST_F(VocFile, AFailedSaveKeepsThePreviousFileAndSaysSo) {
     SetTable({MakeWord(std::string(20000, 'w'), "", 1, 'E', 0)});
 
     // The disk "fills" after 4096 bytes of the new file.
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit small = previous;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
     user.ExpectInformation("Voc. file can't be created");
-    SaveVocabulary();
-    setrlimit(RLIMIT_FSIZE, &previous);
+    {
+        EngineTest::FileSizeLimit full(4096);
+        SaveVocabulary();
+    }
     EXPECT_EQ(TempDir::Read(FilePath()), saved);
     EXPECT_EQ(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files),
               QStringList{"words.voc"})
@@ -314,15 +308,11 @@ TEST_F(VocFile, AFileOfManyPiecesIsWrittenWholeOrNotAtAll) {
     // The disk "fills" after 1 MiB, in the middle of the pieces.
     words[0].Word = "changed";
     SetTable(words);
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit small = previous;
-    small.rlim_cur = std::size_t{1} << 20;
-    setrlimit(RLIMIT_FSIZE, &small);
     user.ExpectInformation("Voc. file can't be created");
-    SaveVocabulary();
-    setrlimit(RLIMIT_FSIZE, &previous);
+    {
+        EngineTest::FileSizeLimit full(std::size_t{1} << 20);
+        SaveVocabulary();
+    }
     EXPECT_EQ(TempDir::Read(FilePath()), saved);
     EXPECT_EQ(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files),
               QStringList{"words.voc"})
