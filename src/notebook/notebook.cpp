@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <stdexcept>
 
 #include "platform/Controls.h"
@@ -55,7 +54,8 @@ TNotebookForm::TNotebookForm() {
     SaveAsBtn->setObjectName(QStringLiteral("SaveAsBtn"));
     Platform::Place(SaveAsBtn, 528, 3, 75, 19);
     connect(OKBtn, &QPushButton::clicked, this, Platform::Guarded([this] { OKBtnClick(); }));
-    connect(SaveAsBtn, &QPushButton::clicked, this, Platform::Guarded([this] { SaveAsBtnClick(); }));
+    connect(SaveAsBtn, &QPushButton::clicked, this,
+            Platform::Guarded([this] { SaveAsBtnClick(); }));
 
     setTabOrder(NoteMemo, OKBtn);
     setTabOrder(OKBtn, SaveAsBtn);
@@ -117,12 +117,19 @@ void TNotebookForm::FormResize() {
     SaveAsBtn->move(outerWidth - OKBtn->width() - SaveAsBtn->width() - 14, SaveAsBtn->y());
 }
 
+bool TNotebookForm::NotesAdmitted() const {
+    return Platform::AdmitText(NoteMemo->Text(), Platform::TextKind::Plain);
+}
+
 void TNotebookForm::OKBtnClick() {
+    // A note that cannot be written as it stands is not written at all, and stays open.
+    if (!NotesAdmitted()) return;
     WriteNotes(NoteFileName(), NoteText());
     CloseWindow();
 }
 
 void TNotebookForm::SaveAsBtnClick() {
+    if (!NotesAdmitted()) return;
     Platform::SaveFileRequest request;
     request.title = "Save notes as...";
     request.filter = "Text file|*.txt|HTML file|*.html|All files|*.*";

@@ -14,7 +14,7 @@ class TMemo;
 
 class TNotebookForm : public TForm {
     Q_OBJECT
-public:
+  public:
     TNotebookForm();
     ~TNotebookForm() override;
 
@@ -32,12 +32,14 @@ public:
     // The memo's text as the file holds it: lines joined by CR LF, none after the last.
     std::string NoteText() const;
 
-protected:
+  protected:
     void FormShow() override;
     void FormResize() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
+    // True when the memo's text may be written as it stands; otherwise the learner is told.
+    bool NotesAdmitted() const;
     static std::string NoteFileName();
     static void WriteNotes(const std::string& path, const std::string& bytes);
 };

@@ -1,21 +1,88 @@
 #include "platform/Controls.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QMimeData>
+#include <QPushButton>
 #include <QValidator>
 #include <QWidget>
+#include <utility>
+
+#include "platform/Dialogs.h"
+#include "platform/Guard.h"
 
 namespace Platform {
 namespace {
 
-class CodePageValidator final : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        return CodePage::CanEncode(input) ? Acceptable : Invalid;
+// The box comes after the refused event has been handled, never from inside the control's
+// own processing of it (a validator, a key handler in the middle of an edit).
+void TellRefused(QObject* control, char32_t c) {
+    QMetaObject::invokeMethod(
+        control, [c] { Guarded([c] { ShowMessage(RefusalMessage(c)); })(); }, Qt::QueuedConnection);
+}
+
+// The text a key types, as the toolkit would insert it; empty for the keys that edit or move:
+// Backspace carries U+0008 and Ctrl+E U+0005, and they keep their meaning.
+QString TypedText(const QKeyEvent* event) {
+    const QString text = event->text();
+    if (text.isEmpty() || text.at(0).category() == QChar::Other_Control) return {};
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+        return {};
+    return text;
+}
+
+// True (after telling the learner) when the key types a character this kind of text refuses.
+bool RefuseTypedKey(QObject* control, const QKeyEvent* event, TextKind kind) {
+    const std::optional<char32_t> refused = RefusedCharacter(TypedText(event), kind);
+    if (refused) TellRefused(control, *refused);
+    return refused.has_value();
+}
+
+// The gate of a line edit. Typed keys are judged before the edit sees them (a key the edit
+// would drop silently, such as a lone surrogate, is still explained); everything else that
+// changes the text (paste, drop, input method) passes the validator, whose refusal the edit
+// reports as inputRejected. Setting the text from the program rejects it too but then changes
+// the text, so a refusal still pending at textChanged was not the learner's and is forgotten.
+class GateValidator final : public QValidator {
+  public:
+    GateValidator(QLineEdit* edit, TextKind kind, int typedLimit)
+        : QValidator(edit), kind_(kind), typedLimit_(typedLimit) {
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::inputRejected, this, [this] {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (const std::optional<char32_t> c = std::exchange(refused_, std::nullopt))
+                        Guarded([c] { ShowMessage(RefusalMessage(*c)); })();
+                },
+                Qt::QueuedConnection);
+        });
+        connect(edit, &QLineEdit::textChanged, this, [this] { refused_.reset(); });
     }
+
+    void Set(TextKind kind, int typedLimit) {
+        kind_ = kind;
+        typedLimit_ = typedLimit;
+    }
+
+    State validate(QString& input, int&) const override {
+        refused_ = RefusedCharacter(input, kind_);
+        if (refused_) return Invalid;
+        return typedLimit_ > 0 && input.size() > typedLimit_ ? Invalid : Acceptable;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return event->type() == QEvent::KeyPress &&
+               RefuseTypedKey(watched, static_cast<QKeyEvent*>(event), kind_);
+    }
+
+  private:
+    TextKind kind_;
+    int typedLimit_;
+    mutable std::optional<char32_t> refused_;
 };
 
 }  // namespace
@@ -38,16 +105,34 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
     return button;
 }
 
-void RestrictToCodePage(QLineEdit* edit) { edit->setValidator(new CodePageValidator(edit)); }
+void RestrictToCodePage(QLineEdit* edit, TextKind kind, int typedLimit) {
+    // const_cast: the edit hands out its validator as const, but it is this function's own.
+    if (auto* gate = dynamic_cast<GateValidator*>(const_cast<QValidator*>(edit->validator()))) {
+        gate->Set(kind, typedLimit);
+        return;
+    }
+    edit->setValidator(new GateValidator(edit, kind, typedLimit));
+}
+
+bool AdmitText(const QString& text, TextKind kind) {
+    const std::optional<char32_t> refused = RefusedCharacter(text, kind);
+    if (refused) ShowMessage(RefusalMessage(*refused));
+    return !refused;
+}
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {}
 
-std::vector<std::string> TMemo::Lines() const {
-    std::vector<std::string> lines;
+QString TMemo::Text() const {
     // The raw text: toPlainText() would turn every no-break space (A0) into a plain blank.
     QString text = document()->toRawText();
     for (QChar& c : text)
         if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
+    return text;
+}
+
+std::vector<std::string> TMemo::Lines() const {
+    std::vector<std::string> lines;
+    const QString text = Text();
     if (text.isEmpty()) return lines;
     for (const QString& line : text.split(QLatin1Char('\n'))) lines.push_back(S(line));
     return lines;
@@ -59,36 +144,52 @@ void TMemo::SetLines(const std::vector<std::string>& lines) {
     setPlainText(list.join(QLatin1Char('\n')));
 }
 
-QString TMemo::Admissible(const QString& text) const {
-    QString kept;
-    for (QChar c : text)
-        if (c == QLatin1Char('\n') || (c != QChar::ParagraphSeparator && CodePage::CanEncode(c)))
-            kept += c;
-    if (maxLength_ > 0) {
-        const qsizetype room = maxLength_ - toPlainText().size() +
-                               textCursor().selectedText().size();
-        if (room <= 0) return {};
-        kept.truncate(room);
-    }
-    return kept;
+qsizetype TMemo::Room() const {
+    return maxLength_ - toPlainText().size() + textCursor().selectedText().size();
 }
 
+bool TMemo::Fits(qsizetype length) const { return maxLength_ <= 0 || length <= Room(); }
+
 void TMemo::keyPressEvent(QKeyEvent* event) {
-    const QString text = event->text();
     const bool isLineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!text.isEmpty() && (text.at(0).isPrint() || isLineBreak)) {
-        const QString typed = isLineBreak ? QStringLiteral("\n") : text;
-        if (Admissible(typed) != typed) return;
-    }
+    if (!isLineBreak && RefuseTypedKey(this, event, kind_)) return;
+    const qsizetype typed = isLineBreak ? 1 : TypedText(event).size();
+    // Past the limit a key types nothing, as in an edit with a maximum length.
+    if (typed > 0 && !Fits(typed)) return;
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void TMemo::inputMethodEvent(QInputMethodEvent* event) {
+    const QString committed = event->commitString();
+    const std::optional<char32_t> refused = RefusedCharacter(committed, kind_);
+    if (refused || !Fits(committed.size())) {
+        if (refused) TellRefused(this, *refused);
+        // Ends the composition without taking its text.
+        QInputMethodEvent nothing;
+        QPlainTextEdit::inputMethodEvent(&nothing);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 bool TMemo::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
 
 void TMemo::insertFromMimeData(const QMimeData* source) {
     QString text = source->text();
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    insertPlainText(Admissible(text));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar& c : text)
+        if (c == QLatin1Char('\r') || c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+    if (const std::optional<char32_t> refused = RefusedCharacter(text, kind_)) {
+        TellRefused(this, *refused);
+        return;
+    }
+    if (maxLength_ > 0) {
+        const qsizetype room = Room();
+        if (room <= 0) return;
+        text.truncate(room);
+    }
+    insertPlainText(text);
 }
 
 }  // namespace Platform

@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers shared by the windows: code-page texts in and out of controls, edits that
-// accept only what the code page can hold, placing controls by the design's pixels.
+// take in only what the text gate admits, placing controls by the design's pixels.
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QString>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/TextGate.h"
 
 class QLabel;
 class QPushButton;
@@ -34,27 +35,44 @@ inline std::string S(const QString& text) { return CodePage::FromUnicode(text); 
 // Places a control at the design's left, top, width and height (logical pixels).
 void Place(QWidget* control, int left, int top, int width, int height);
 
-// Only characters the code page can hold may be typed or pasted.
-void RestrictToCodePage(QLineEdit* edit);
+// The edit takes in only what the text gate admits for this kind of text: a typed key, a
+// paste, a drop or an input method's text holding a refused character is refused whole, the
+// edit keeps its text, and the learner is told which character it was. `typedLimit` (0: none)
+// caps what may be typed or pasted, yet unlike a maximum length lets the program show a
+// longer text. Calling it again on the same edit changes the kind and the limit.
+void RestrictToCodePage(QLineEdit* edit, TextKind kind = TextKind::Plain, int typedLimit = 0);
 
-// A multi-line memo that takes only characters of the code page, with an optional limit.
+// The check on the way from a control into the data, for text that reached the control
+// without passing its gate (set by the program): true when the text may be stored; otherwise
+// the learner is told about the first refused character and false is returned.
+bool AdmitText(const QString& text, TextKind kind);
+
+// A multi-line memo that takes in only what the text gate admits, with an optional limit.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     explicit TMemo(QWidget* parent = nullptr);
     void SetMaxLength(int maxLength) { maxLength_ = maxLength; }  // 0: no limit
-    // The lines as the memo holds them (soft wraps are not line breaks).
+    void SetTextKind(TextKind kind) { kind_ = kind; }
+    TextKind Kind() const { return kind_; }
+    // The whole text with every line break as '\n' (soft wraps are not line breaks).
+    QString Text() const;
+    // The lines as the memo holds them.
     std::vector<std::string> Lines() const;
     void SetLines(const std::vector<std::string>& lines);
     void Clear() { clear(); }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 
-private:
-    QString Admissible(const QString& text) const;
+  private:
+    // True when a text of this length still fits the limit, the selection it replaces counted.
+    bool Fits(qsizetype length) const;
+    qsizetype Room() const;
+    TextKind kind_ = TextKind::Plain;
     int maxLength_ = 0;
 };
 

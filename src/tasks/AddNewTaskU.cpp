@@ -4,9 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
-
 #include <charconv>
+#include <optional>
 
 #include "platform/Controls.h"
 #include "platform/Guard.h"
@@ -27,27 +26,17 @@ QLabel* AddLabel(QWidget* parent, const char* name, const char* caption, int lef
     return label;
 }
 
-QLineEdit* AddEdit(QWidget* parent, const char* name, int left, int top, int width, int maxLength) {
+// `typedLimit` caps what may be typed or pasted without cutting a longer value the program
+// shows (the "Modify Task" dialog shows 255 days in a field that takes two digits).
+QLineEdit* AddEdit(QWidget* parent, const char* name, int left, int top, int width, int maxLength,
+                   int typedLimit = 0) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     Platform::Place(edit, left, top, width, 24);
     if (maxLength > 0) edit->setMaxLength(maxLength);
-    Platform::RestrictToCodePage(edit);
+    Platform::RestrictToCodePage(edit, Platform::TextKind::Plain, typedLimit);
     return edit;
 }
-
-// At most `limit` characters may be typed or pasted, as a maximum length allows; unlike a
-// maximum length it lets a longer value be shown (the "Modify Task" dialog shows 255 days).
-class TypedLimit final : public QValidator {
-public:
-    TypedLimit(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
-    State validate(QString& input, int&) const override {
-        return input.size() <= limit_ && CodePage::CanEncode(input) ? Acceptable : Invalid;
-    }
-
-private:
-    int limit_;
-};
 
 // A decimal integer with an optional sign, as typed; nothing for any other text.
 std::optional<long long> IntegerOf(const std::string& text) {
@@ -60,8 +49,7 @@ std::optional<long long> IntegerOf(const std::string& text) {
     if (digits.empty() || digits[0] < '0' || digits[0] > '9') return std::nullopt;
     long long value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size())
-        return std::nullopt;
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
     return negative ? -value : value;
 }
 
@@ -70,7 +58,8 @@ std::optional<long long> IntegerOf(const std::string& text) {
 TAddTask::TAddTask() {
     setObjectName(QStringLiteral("AddTask"));
     setWindowTitle(QStringLiteral("Add Task"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     QFont designFont = font();
     designFont.setPixelSize(13);
     setFont(designFont);
@@ -80,8 +69,7 @@ TAddTask::TAddTask() {
     Label1 = AddLabel(this, "Label1", "format: dd/(.)mm", 40, 0, 98);
     Label2 = AddLabel(this, "Label2", "Warn before [days]:", 144, 0, 118);
     inputTaskDate = AddEdit(this, "inputTaskDate", 0, 16, 121, 0);
-    inputPreWarning = AddEdit(this, "inputPreWarning", 152, 16, 121, 0);
-    inputPreWarning->setValidator(new TypedLimit(2, inputPreWarning));
+    inputPreWarning = AddEdit(this, "inputPreWarning", 152, 16, 121, 0, 2);
     inputPreWarning->setText(QStringLiteral("2"));
     InTaskLabel = AddLabel(this, "InTaskLabel", "Task:", 0, 40, 34);
     InputTaskQuery = AddEdit(this, "InputTaskQuery", 0, 56, 273, 40);
@@ -100,7 +88,8 @@ TAddTask::TAddTask() {
             Platform::Guarded([this](const QString&) { InputTaskQueryChange(); }));
     // Virtual: the "Modify Task" dialog's own confirm replaces this one.
     connect(AddTask, &QPushButton::clicked, this, Platform::Guarded([this] { AddTaskClick(); }));
-    connect(CancelBtn, &QPushButton::clicked, this, Platform::Guarded([this] { CancelBtnClick(); }));
+    connect(CancelBtn, &QPushButton::clicked, this,
+            Platform::Guarded([this] { CancelBtnClick(); }));
 
     setTabOrder(inputTaskDate, inputPreWarning);
     setTabOrder(inputPreWarning, InputTaskQuery);
@@ -143,7 +132,15 @@ void TAddTask::StoreFields(Dovaziva::TTask& task) const {
     task.SetPreWarning(static_cast<std::uint8_t>(*days & 0xFF));
 }
 
+bool TAddTask::FieldsAdmitted() const {
+    using Platform::TextKind;
+    return Platform::AdmitText(InputTaskQuery->text(), TextKind::Plain) &&
+           Platform::AdmitText(inputTaskDate->text(), TextKind::Plain) &&
+           Platform::AdmitText(inputPreWarning->text(), TextKind::Plain);
+}
+
 void TAddTask::AddTaskClick() {
+    if (!FieldsAdmitted()) return;
     StoreFields(Dovaziva::AppendTask());
     VodirazuForm->SaveTasks();
     VodirazuForm->RefreshTaskList();

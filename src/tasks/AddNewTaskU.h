@@ -16,7 +16,7 @@ class TTask;
 
 class TAddTask : public TForm {
     Q_OBJECT
-public:
+  public:
     TAddTask();
     ~TAddTask() override;
 
@@ -39,13 +39,16 @@ public:
     // Sets a label's caption, narrowing the font until the caption fits the label's width.
     static void SetCaption(QLabel* label, const QString& caption);
 
-protected:
+  protected:
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     // Writes the fields into a task: the text, then the date, then the days of warning. The
     // first that fails stops it, silently; the fields after it keep their values.
     void StoreFields(Dovaziva::TTask& task) const;
+    // True when every field may be stored as it stands; otherwise the learner has been told
+    // which character cannot be (text can reach a field without passing its gate).
+    bool FieldsAdmitted() const;
 
-private:
+  private:
     void FollowFields();
 };
 

@@ -36,7 +36,7 @@ void TEditTask::FormShow() {
 
 void TEditTask::AddTaskClick() {
     const int selected = VodirazuForm->SelectedTask();
-    if (selected < 0) return;
+    if (selected < 0 || !FieldsAdmitted()) return;
     StoreFields(Dovaziva::Tasks[static_cast<size_t>(selected)]);
     VodirazuForm->SaveTasks();
     VodirazuForm->RefreshTaskList();

@@ -39,7 +39,7 @@ QComboBox* MakeLanguageBox(QWidget* parent, const char* name, int left, int top)
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top) {
     auto* edit = Named(new QLineEdit(parent), name);
-    Platform::RestrictToCodePage(edit);
+    Platform::RestrictToCodePage(edit, Platform::TextKind::VocabularyText);
     Platform::Place(edit, left, top, 137, 22);
     return edit;
 }
@@ -64,6 +64,7 @@ TAddNew_Form::TAddNew_Form() {
 
     Exp1 = Named(new Platform::TMemo(this), "Exp1");
     Exp1->SetMaxLength(200);
+    Exp1->SetTextKind(Platform::TextKind::VocabularyText);
     Exp1->setTabChangesFocus(true);
     Exp1->setToolTip(QString::fromLatin1(Exp1Hint));
     Platform::Place(Exp1, 8, 104, 209, 57);
@@ -138,6 +139,16 @@ std::string TAddNew_Form::ExpressionText() const {
     return text;
 }
 
+bool TAddNew_Form::FieldsAdmitted() const {
+    using Platform::AdmitText;
+    using Platform::TextKind;
+    return AdmitText(LangBox1->currentText(), TextKind::Plain) &&
+           AdmitText(WordStrInput->text(), TextKind::VocabularyText) &&
+           AdmitText(PronuncStr->text(), TextKind::VocabularyText) &&
+           AdmitText(LangBox2->currentText(), TextKind::Plain) &&
+           AdmitText(Exp1->Text(), TextKind::VocabularyText);
+}
+
 bool TAddNew_Form::LanguageOf(const QComboBox* box, std::uint8_t& lang) const {
     // An empty or unknown name would file the words under no language at all.
     const std::string name = S(box->currentText());
@@ -148,6 +159,7 @@ bool TAddNew_Form::LanguageOf(const QComboBox* box, std::uint8_t& lang) const {
 }
 
 void TAddNew_Form::AddBtnClick() {
+    if (!FieldsAdmitted()) return;
     TVocWord word = ReadWordFields();
     std::uint8_t equLang = 0;
     if (!LanguageOf(LangBox1, word.Lang) || !LanguageOf(LangBox2, equLang)) return;

@@ -49,6 +49,9 @@ class TAddNew_Form : public TForm {
     void FormShow() override;
 
   private:
+    // True when every field may be stored as it stands; otherwise the learner has been told
+    // which character cannot be (text can reach a field without passing its gate).
+    bool FieldsAdmitted() const;
     // The language id of a language box's text; false (after a message) when the text names
     // no language of the set.
     bool LanguageOf(const QComboBox* box, std::uint8_t& lang) const;

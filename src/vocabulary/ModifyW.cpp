@@ -7,9 +7,9 @@
 #include <QPushButton>
 
 #include "engine/VocEngine.h"
-#include "platform/Text.h"
 #include "platform/Controls.h"
 #include "platform/Guard.h"
+#include "platform/Text.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/VocabularyU.h"
 
@@ -53,12 +53,12 @@ TModifyForm::TModifyForm() {
     Platform::Place(MLangBox, 48, 8, 137, 22);
     Label1 = MakeLabel(this, "Label1", "Word:", 8, 32);
     IncludedWord = Named(new QLineEdit(this), "IncludedWord");
-    Platform::RestrictToCodePage(IncludedWord);
+    Platform::RestrictToCodePage(IncludedWord, Platform::TextKind::VocabularyText);
     Platform::Place(IncludedWord, 48, 32, 161, 22);
     Label4 = MakeLabel(this, "Label4", "Pro.", 8, 56);
     Label4->setToolTip(QStringLiteral("pronunciation"));
     IncludedPron = Named(new QLineEdit(this), "IncludedPron");
-    Platform::RestrictToCodePage(IncludedPron);
+    Platform::RestrictToCodePage(IncludedPron, Platform::TextKind::VocabularyText);
     Platform::Place(IncludedPron, 48, 56, 161, 22);
     Label2 = MakeLabel(this, "Label2", "Equivalents:", 8, 88);
     IncludedEquls = Named(new QListWidget(this), "IncludedEquls");
@@ -69,6 +69,7 @@ TModifyForm::TModifyForm() {
     Label5 = MakeLabel(this, "Label5", "Notes:", 192, 176);
     NotesMemo = Named(new Platform::TMemo(this), "NotesMemo");
     NotesMemo->setTabChangesFocus(true);
+    NotesMemo->SetTextKind(Platform::TextKind::VocabularyText);
     Platform::Place(NotesMemo, 8, 192, 241, 49);
     ModifyBtn = MakeButton(this, "ModifyBtn", "&Modify", 88, 248, 75);
     OKBtn = MakeButton(this, "OKBtn", "&OK", 176, 248, 75);
@@ -220,7 +221,17 @@ void TModifyForm::CutEquBtnClick() {
     SaveVocabulary();
 }
 
+bool TModifyForm::FieldsAdmitted() const {
+    using Platform::AdmitText;
+    using Platform::TextKind;
+    return AdmitText(MLangBox->currentText(), TextKind::Plain) &&
+           AdmitText(IncludedWord->text(), TextKind::VocabularyText) &&
+           AdmitText(IncludedPron->text(), TextKind::VocabularyText) &&
+           AdmitText(NotesMemo->Text(), TextKind::VocabularyText);
+}
+
 void TModifyForm::ModifyBtnClick() {
+    if (!FieldsAdmitted()) return;
     std::int32_t id = 0;
     // The note belongs to the word whose links the list shows; when the word is no longer
     // found under its original text, no note is written anywhere.

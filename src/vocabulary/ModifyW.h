@@ -63,6 +63,9 @@ class TModifyForm : public TForm {
     static void ReadRow(const std::string& row, std::string& word, std::uint8_t& lang);
     bool SelectedRow(std::string& word, std::uint8_t& lang) const;
     bool ModWordValid() const;
+    // True when every field may be stored as it stands; otherwise the learner has been told
+    // which character cannot be (text can reach a field without passing its gate).
+    bool FieldsAdmitted() const;
     bool waitingForEntry_ = false;
 };
 
