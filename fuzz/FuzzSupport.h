@@ -3,6 +3,7 @@
 // memory for the readers that take a file by name, and property checks that stop the run.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,12 @@ bool ThroughFile(const std::uint8_t* data, std::size_t size);
 // The input as the bytes of a file in the scratch folder.
 void PutFile(const std::string& name, const std::uint8_t* data, std::size_t size);
 std::string FileBytes(const std::string& name);
+
+// Whether the box says that the file `name` was kept aside before a save; and the bytes of
+// that copy, which is removed so that copies do not pile up over a run (nothing when there is
+// not exactly one).
+bool SaysKeptAside(const std::string& box, const std::string& name);
+std::optional<std::string> TakeKeptAside(const std::string& name);
 
 // A property that does not hold: prints what and stops, so the fuzzer keeps the input.
 [[noreturn]] void Broken(const char* what, const char* file, int line);

@@ -42,9 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LangSet = {};
     VocEngine::LoadLangSet();
     if (size < TLangSet::Size) {
-        FUZZ_REQUIRE(boxes == std::vector<std::string>{"soubor jazykove sady neexistuje"});
+        FUZZ_REQUIRE(boxes.size() == (size > 0 ? 2u : 1u) && boxes[0] == "soubor jazykove sady neexistuje");
         record.replace(0, 4, "\x03LFS", 4);
         FUZZ_REQUIRE(Fuzz::FileBytes("langset.cfg") == record);
+        if (size > 0) {
+            FUZZ_REQUIRE(Fuzz::SaysKeptAside(boxes[1], "langset.cfg"));
+            FUZZ_REQUIRE(Fuzz::TakeKeptAside("langset.cfg") == input);
+        }
     } else {
         FUZZ_REQUIRE(Fuzz::FileBytes("langset.cfg") == input);
         if (LangSet.HasMagic()) {

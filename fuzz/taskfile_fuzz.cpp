@@ -59,7 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(Dovaziva::Tasks.size() == count);
     FUZZ_REQUIRE(Fuzz::FileBytes("dovaziva.dat") == input);
     Dovaziva::SaveTasks();
-    FUZZ_REQUIRE(boxes.empty());
     FUZZ_REQUIRE(Fuzz::FileBytes("dovaziva.dat") == input.substr(0, count * TTask::Size));
+    // A cut last record is not dropped unseen: the file is kept aside first.
+    if (size % TTask::Size == 0) {
+        FUZZ_REQUIRE(boxes.empty());
+    } else {
+        const std::string path = Dovaziva::TaskFileName();
+        FUZZ_REQUIRE(boxes.size() == 1 && Fuzz::SaysKeptAside(boxes[0], path));
+        FUZZ_REQUIRE(Fuzz::TakeKeptAside("dovaziva.dat") == input);
+    }
     return 0;
 }

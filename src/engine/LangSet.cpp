@@ -80,11 +80,13 @@ void LoadLangSet() {
     const bool whole = LangSet.Assign(bytes);
     if (read && whole) {
         if (!LangSet.HasMagic()) {
+            Platform::MarkUnreadable(FileName);
             Platform::ShowMessage("neplatny soubor jazykove sady");
             ClearLangSet();
         }
         return;
     }
+    if (!bytes.empty()) Platform::MarkUnreadable(FileName);
     Platform::ShowMessage("soubor jazykove sady neexistuje");
     SaveLangSet();
 }

@@ -2,6 +2,7 @@
 // writer go through the file a piece at a time, so that neither holds the whole file in
 // memory; the writer replaces the file once.
 #include <algorithm>
+#include <optional>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -158,6 +159,8 @@ class THeadCheck {
         const std::size_t wanted = Header.size() + 1;
         if (head_.size() < wanted) head_.append(piece.substr(0, wanted - head_.size()));
     }
+    // Whether the bytes seen so far already settle it: a wrong header is known at once.
+    bool Wrong() const { return head_.size() > Header.size() && !Matches(); }
     bool Matches() const {
         const Byte* data = reinterpret_cast<const Byte*>(head_.data());
         const Byte* stop = ReadText(data, data + head_.size());
@@ -247,6 +250,17 @@ char* WriteWord(char* at, const TVocWord& w) {
     }
     if (!w.Equls.empty()) at = PutByte(at, RecordEnd);
     return at;
+}
+
+// Whether the word's record reads back as the same word: no text holds a byte below 09 (the
+// marks), and the language is no record mark. A table that breaks this is never written.
+bool ReadsBack(const TVocWord& w) {
+    const auto clean = [](const std::string& text) {
+        const Byte* p = reinterpret_cast<const Byte*>(text.data());
+        return ReadText(p, p + text.size()) == p + text.size();
+    };
+    if (w.Lang == TagRecord || !clean(w.Word) || !clean(w.Pron)) return false;
+    return std::all_of(w.Notes.begin(), w.Notes.end(), clean);
 }
 
 // Builds the words of a file handed over in pieces: every byte 01 begins a record, which
@@ -350,6 +364,7 @@ bool WritePieces(Write&& write) {
     std::size_t used = static_cast<std::size_t>(std::copy(Header.begin(), Header.end(), piece.data()) - piece.data());
     for (std::size_t i = 0; i < count; ++i) {
         const TVocWord& word = Vocabulary[i];
+        if (!ReadsBack(word)) return false;
         const std::size_t room = RecordRoom(word);
         if (used + room > piece.size()) {
             if (!write(std::string_view(piece.data(), used))) return false;
@@ -397,24 +412,72 @@ std::string VocabularyBytes() {
     return out;
 }
 
+namespace {
+
+// A file beyond this is no learner's vocabulary (twenty times the largest measured): loading it
+// would take the machine's memory, so it is refused before it is read.
+constexpr std::int64_t LargestFile = std::int64_t{1} << 30;
+
+// The version of the file last loaded or saved, so that a save notices another program's.
+struct TLoaded {
+    std::string name;
+    std::optional<Platform::FileStamp> stamp;
+} loaded;
+
+void Remember(const std::string& name, std::optional<Platform::FileStamp> stamp) {
+    loaded.name = name;
+    loaded.stamp = stamp;
+}
+
+enum class TSettled { Save, Reloaded, Failed };
+
+// Another program's version of the file is never overwritten unasked: the learner keeps it
+// beside, or takes it instead of the changes made here.
+TSettled SettleChangedFile(const std::string& name) {
+    if (loaded.name != name || !loaded.stamp) return TSettled::Save;
+    const std::optional<Platform::FileStamp> now = Platform::StampOf(name);
+    if (!now || *now == *loaded.stamp) return TSettled::Save;
+    const std::string shown = VocSettings.VocFileName();
+    const bool keepMine = Platform::dialogs().Question(
+        "The vocabulary file \"" + shown + "\" was changed outside Tolvane since it was read.\r"
+        "Yes: save this vocabulary and keep the other version beside it, as \"" + shown +
+        ".changed-\" with the date and time.\rNo: load the other version; the changes made here are dropped.");
+    if (!keepMine) {
+        LoadVocabulary();
+        return TSettled::Reloaded;
+    }
+    return Platform::KeepAside(name, "changed") ? TSettled::Save : TSettled::Failed;
+}
+
+}  // namespace
+
 void LoadVocabulary() {
+    const std::string name = Platform::NativeName(VocSettings.VocFileName());
     try {
+        if (const auto size = Platform::RegularFileSize(name); size && *size > LargestFile) {
+            Platform::MarkUnreadable(name);
+            Platform::ShowMessage("Out of memory");
+            return;
+        }
+        const std::optional<Platform::FileStamp> stamp = Platform::StampOf(name);
         // Read twice, a piece at a time: once to check the header and count the records, so
         // that the table is made once at its size, and once to build the words. The file is
         // never held whole, which keeps a big load's peak memory to the table. Each pass checks
-        // the header: the file might have been replaced in between.
-        const std::string name = VocSettings.VocFileName();
+        // the header, from the first bytes on: the file might have been replaced in between.
         const auto pass = [&name](const auto& take) {
             THeadCheck head;
             const auto both = [&](std::string_view piece) {
                 head.Take(piece);
+                if (head.Wrong()) return false;
                 take(piece);
+                return true;
             };
             if (!Platform::ReadFileInPieces(name, PieceSize, both)) {
                 Platform::ShowMessage("Vocabulary file not exist");
                 return false;
             }
             if (!head.Matches()) {
+                Platform::MarkUnreadable(name);
                 Platform::ShowMessage("File Header Error...(vocabulary)");
                 return false;
             }
@@ -433,15 +496,23 @@ void LoadVocabulary() {
         WordCount = static_cast<std::int32_t>(Vocabulary.size());
         if (!Vocabulary.empty()) NextId = nextFree;
         IdIndex::Forget();
+        Remember(name, stamp);
     } catch (const std::bad_alloc&) {
+        Platform::MarkUnreadable(name);
         Platform::ShowMessage("Out of memory");
     }
 }
 
 void SaveVocabulary() {
     try {
+        const std::string name = Platform::NativeName(VocSettings.VocFileName());
+        const TSettled settled = SettleChangedFile(name);
+        if (settled == TSettled::Reloaded) return;
         const auto produce = [](const Platform::WritePieceFn& write) { return WritePieces(write); };
-        if (Platform::ReplaceFileWith(VocSettings.VocFileName(), produce)) return;
+        if (settled == TSettled::Save && Platform::ReplaceFileWith(name, produce)) {
+            Remember(name, Platform::StampOf(name));
+            return;
+        }
     } catch (const std::bad_alloc&) {
     }
     Platform::ShowMessage("Voc. file can't be created");

@@ -58,6 +58,8 @@ void LoadVocIni() {
     // Bytes after the first record are ignored; a short file gives what it holds.
     const bool whole = VocSettings.Assign(bytes);
     if (read && whole) return;
+    // A short record is written back whole below: the learner's file is kept first.
+    if (!bytes.empty()) Platform::MarkUnreadable(FileName);
     Platform::ShowMessage("voc.ini not found, I make new...");
     SaveVocIni();
 }

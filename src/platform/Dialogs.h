@@ -9,7 +9,7 @@ struct SaveFileRequest {
     std::string title;
     std::string filter;      // "Text file|*.txt|HTML file|*.html"
     std::string defaultExt;  // appended to a name typed without one ("txt", "voc")
-    std::string directory;   // where the dialog opens; empty for the working directory
+    std::string directory;   // native name of where the dialog opens; empty: the working directory
     bool confirmOverwrite = false;
 };
 
@@ -26,7 +26,8 @@ public:
     // General error box: error sign, OK, the application title as caption. The message
     // given here is shown as it stands; use GeneralErrorText to build it.
     virtual void GeneralError(const std::string& message) = 0;
-    // Save-file dialog; true and the chosen name when the user confirms.
+    // Save-file dialog; true and the chosen name when the user confirms. The name is a native
+    // file name (the file system's bytes, QFile::encodeName), not code-page text.
     virtual bool SaveFileName(const SaveFileRequest& request, std::string& fileName) = 0;
 };
 

@@ -1,144 +1,379 @@
 #include "platform/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <set>
+#include <utility>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include "platform/CodePage.h"
+#include "platform/Dialogs.h"
 
 namespace Platform {
 namespace {
 
-void SetError(std::string* error, const QString& text) {
-    if (error) *error = CodePage::FromUnicode(text);
+// Marks a temporary file of a save, so that one left by a killed save is known at the next start.
+constexpr char SaveTag[] = ".tolvane-save-";
+
+QString NameOf(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+QString Shown(const QString& name) { return QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath()); }
+
+void SetError(std::string* error, const char* what, const QString& name, int errorNumber) {
+    if (error)
+        *error = CodePage::FromUnicode(QStringLiteral("%1 file \"%2\". %3")
+                                           .arg(QLatin1String(what), Shown(name),
+                                                QString::fromLocal8Bit(std::strerror(errorNumber))));
 }
 
-bool WritePiece(QSaveFile& file, std::string_view bytes) {
+// Absolute paths of the files that could not be used, to keep aside before they are replaced.
+std::set<QString>& Unreadable() {
+    static std::set<QString> paths;
+    return paths;
+}
+
+QString MarkKey(const std::string& path) { return QFileInfo(NameOf(path)).absoluteFilePath(); }
+
+bool IsThere(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A file the learner has, which the program failed to read: worth keeping before it goes.
+void MarkIfThere(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size > 0)) MarkUnreadable(path);
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+// Opens a regular file for reading. A pipe or a device is refused before anything waits on it
+// or reads from it endlessly: opening does not block, and the type is checked on what was opened.
+int OpenRegular(const std::string& path, std::string* error) {
+    const QString name = NameOf(path);
+    if (path.empty()) {
+        SetError(error, "Cannot open", name, ENOENT);
+        return -1;
+    }
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) {
+        const int e = errno;
+        if (e != ENOENT) MarkIfThere(path);
+        SetError(error, "Cannot open", name, e);
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        MarkIfThere(path);
+        SetError(error, "Cannot open", name, EINVAL);
+        if (error) *error += " (not a regular file)";
+        return -1;
+    }
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    return fd.release();
+}
+
+// Reads up to `size` bytes; fewer only at the end of the file. -1 on an error.
+ssize_t ReadFull(int fd, char* data, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, data + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+bool WriteFull(int fd, std::string_view bytes) {
     const char* data = bytes.data();
-    qint64 left = static_cast<qint64>(bytes.size());
+    std::size_t left = bytes.size();
     while (left > 0) {
-        const qint64 n = file.write(data, left);
-        if (n <= 0) return false;
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
         data += n;
-        left -= n;
+        left -= static_cast<std::size_t>(n);
     }
     return true;
 }
 
+// The file a save replaces: a symbolic link is followed, so the link stays and its target gets
+// the new contents, as with any editor's save.
+QString SaveTarget(const QString& name) {
+    QFileInfo info(name);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth) info = QFileInfo(info.symLinkTarget());
+    return info.absoluteFilePath();
+}
+
+QString RandomSuffix() {
+    static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))]);
+    return suffix;
+}
+
+QString TemporaryName(const QString& target) {
+    const QFileInfo info(target);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1String(SaveTag) + RandomSuffix();
+}
+
+// A temporary file beside the target: unnamed where the file system has them (nothing is left
+// when the program dies), else under a name that marks it as a save's. -1 and errno on failure;
+// `named` is set when the file already has its name.
+int OpenTemporary(const QString& target, QByteArray& named) {
+    const QByteArray dir = QFile::encodeName(QFileInfo(target).absolutePath());
+#ifdef O_TMPFILE
+    const int fd = ::open(dir.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) return -1;
+#endif
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        named = QFile::encodeName(TemporaryName(target));
+        const int fd = ::open(named.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// Gives the unnamed temporary file a name beside the target, so that it can be renamed over it.
+bool NameTemporary(int fd, const QString& target, QByteArray& named) {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        named = QFile::encodeName(TemporaryName(target));
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, named.constData(), AT_SYMLINK_FOLLOW) == 0) return true;
+        if (errno == EEXIST) continue;
+        if (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, named.constData(), AT_EMPTY_PATH) == 0) return true;
+        return false;
+    }
+    return false;
+}
+
 bool SyncDirectoryOf(const QString& path) {
     const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    Descriptor fd(::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.get() >= 0 && ::fsync(fd.get()) == 0;
+}
+
+QString Stamped(const QString& path, const char* tag) {
+    return path + QLatin1Char('.') + QLatin1String(tag) + QLatin1Char('-') +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
+bool CopyFile(const QByteArray& from, const QByteArray& to) {
+    Descriptor in(::open(from.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat st;
+    if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    Descriptor out(::open(to.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, st.st_mode & 0777));
+    if (out.get() < 0) return false;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ReadFull(in.get(), chunk, sizeof chunk);
+        if (n < 0 || !WriteFull(out.get(), std::string_view(chunk, static_cast<std::size_t>(n))) ||
+            (n == 0 && ::fsync(out.get()) != 0)) {
+            ::unlink(to.constData());
+            return false;
+        }
+        if (n == 0) return true;
+    }
+}
+
+// Keeps what `path` names now (whatever it is) under a stamped name; the name, or nothing.
+std::optional<QString> KeepAsideName(const QString& path, const char* tag) {
+    const QString base = Stamped(path, tag);
+    const QByteArray from = QFile::encodeName(path);
+    for (int n = 1; n < 1000; ++n) {
+        const QString aside = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
+        const QByteArray to = QFile::encodeName(aside);
+        if (IsThere(to.toStdString())) continue;
+        if (::link(from.constData(), to.constData()) == 0 || CopyFile(from, to)) {
+            SyncDirectoryOf(aside);
+            return aside;
+        }
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
+std::string NativeName(const std::string& codePageName) {
+    return QFile::encodeName(CodePage::ToUnicode(codePageName)).toStdString();
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error) {
-    const QString name = CodePage::ToUnicode(path);
-    QFile file(name);
-    if (name.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        SetError(error, QStringLiteral("Cannot open file \"%1\". %2")
-                            .arg(QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath()),
-                                 file.errorString()));
-        return false;
-    }
     std::string data;
-    const qint64 size = file.size();
-    if (size > 0) data.reserve(static_cast<size_t>(size));
-    char chunk[65536];
-    for (;;) {
-        const qint64 n = file.read(chunk, sizeof chunk);
-        if (n < 0) {
-            SetError(error, QStringLiteral("Cannot read file \"%1\". %2")
-                                .arg(QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath()),
-                                     file.errorString()));
-            return false;
-        }
-        if (n == 0) break;
-        data.append(chunk, static_cast<size_t>(n));
-    }
+    const bool read = ReadFileInPieces(
+        path, 65536,
+        [&data](std::string_view piece) {
+            data.append(piece);
+            return true;
+        },
+        error);
+    if (!read) return false;
     bytes.swap(data);
     return true;
 }
 
 bool ReadFileInPieces(const std::string& path, std::size_t pieceSize, const TakePieceFn& take,
                       std::string* error) {
-    const QString name = CodePage::ToUnicode(path);
-    QFile file(name);
-    if (name.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        SetError(error, QStringLiteral("Cannot open file \"%1\". %2")
-                            .arg(QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath()),
-                                 file.errorString()));
-        return false;
-    }
+    Descriptor fd(OpenRegular(path, error));
+    if (fd.get() < 0) return false;
+    struct stat st;
+    const std::int64_t size = ::fstat(fd.get(), &st) == 0 ? st.st_size : 0;
     // A small file gets a buffer of its size, not of a whole piece.
-    const qint64 size = file.size();
     const std::size_t room = std::max<std::size_t>(
         1, size > 0 ? std::min(pieceSize, static_cast<std::size_t>(size) + 1) : std::min<std::size_t>(pieceSize, 65536));
     std::string piece(room, '\0');
     for (;;) {
-        const qint64 n = file.read(piece.data(), static_cast<qint64>(piece.size()));
+        const ssize_t n = ReadFull(fd.get(), piece.data(), piece.size());
         if (n < 0) {
-            SetError(error, QStringLiteral("Cannot read file \"%1\". %2")
-                                .arg(QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath()),
-                                     file.errorString()));
+            const int e = errno;
+            MarkIfThere(path);
+            SetError(error, "Cannot read", NameOf(path), e);
             return false;
         }
-        if (n == 0) return true;
-        take(std::string_view(piece.data(), static_cast<std::size_t>(n)));
+        if (n == 0 || !take(std::string_view(piece.data(), static_cast<std::size_t>(n)))) {
+            // Read: whether the contents are usable is the caller's to say.
+            ForgetUnreadable(path);
+            return true;
+        }
     }
+}
+
+std::optional<std::int64_t> RegularFileSize(const std::string& path) {
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return st.st_size;
 }
 
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) {
     return ReplaceFileWith(path, [bytes](const WritePieceFn& write) { return write(bytes); }, error);
 }
 
-// Qt's commit() alone can report success for a cut file (a failed last flush) and ignores
-// sync errors, so each step is checked here and any failure cancels the save.
+// Each step is checked and any failure cancels the save: a file is never left cut or unsynced
+// under the target's name.
 bool ReplaceFileWith(const std::string& path, const std::function<bool(const WritePieceFn&)>& produce,
                      std::string* error) {
-    const QString name = CodePage::ToUnicode(path);
-    const QString shown = QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath());
-    QSaveFile file(name);
-    if (name.isEmpty() || !file.open(QIODevice::WriteOnly)) {
-        SetError(error, QStringLiteral("Cannot create file \"%1\". %2").arg(shown, file.errorString()));
+    const QString name = NameOf(path);
+    if (path.empty()) {
+        SetError(error, "Cannot create", name, ENOENT);
         return false;
     }
-    const WritePieceFn write = [&file](std::string_view piece) { return WritePiece(file, piece); };
-    if (!produce(write) || !file.flush() || file.error() != QFileDevice::NoError) {
-        SetError(error, QStringLiteral("Cannot write file \"%1\". %2").arg(shown, file.errorString()));
-        file.cancelWriting();
+    const QString target = SaveTarget(name);
+    const QByteArray targetBytes = QFile::encodeName(target);
+    struct stat old;
+    const bool hadOld = ::stat(targetBytes.constData(), &old) == 0;
+    if (hadOld && (!S_ISREG(old.st_mode) || ::access(targetBytes.constData(), W_OK) != 0)) {
+        SetError(error, "Cannot create", name, S_ISREG(old.st_mode) ? EACCES : EINVAL);
         return false;
     }
-    if (::fdatasync(file.handle()) != 0) {
-        SetError(error, QStringLiteral("Cannot write file \"%1\". %2")
-                            .arg(shown, QString::fromLocal8Bit(strerror(errno))));
-        file.cancelWriting();
+    QByteArray named;
+    Descriptor fd(OpenTemporary(target, named));
+    const auto fail = [&](const char* what) {
+        SetError(error, what, name, errno);
+        if (!named.isEmpty()) ::unlink(named.constData());
         return false;
+    };
+    if (fd.get() < 0) return fail("Cannot create");
+    if (hadOld) {
+        // The new version keeps the old one's mode and, where the process may, its group.
+        ::fchmod(fd.get(), old.st_mode & 07777);
+        if (::fchown(fd.get(), static_cast<uid_t>(-1), old.st_gid) == 0) ::fchmod(fd.get(), old.st_mode & 07777);
     }
-    if (!file.commit()) {
-        SetError(error, QStringLiteral("Cannot create file \"%1\". %2").arg(shown, file.errorString()));
-        return false;
+    errno = 0;
+    const WritePieceFn write = [&fd](std::string_view piece) { return WriteFull(fd.get(), piece); };
+    if (!produce(write)) {
+        if (errno == 0) errno = EIO;
+        return fail("Cannot write");
     }
-    // The rename is done; a failed directory sync is not a failed save, since the new
-    // contents are complete either way.
-    SyncDirectoryOf(name);
+    if (::fdatasync(fd.get()) != 0) return fail("Cannot write");
+    if (named.isEmpty() && !NameTemporary(fd.get(), target, named)) return fail("Cannot create");
+
+    std::optional<QString> keptAs;
+    const bool keepOld = hadOld && Unreadable().count(MarkKey(path)) > 0;
+    if (keepOld && !(keptAs = KeepAsideName(target, "unreadable"))) return fail("Cannot keep the old");
+    if (::rename(named.constData(), targetBytes.constData()) != 0) return fail("Cannot create");
+    named.clear();
+    // The rename is done; a failed directory sync is not a failed save, since the new contents
+    // are complete either way.
+    SyncDirectoryOf(target);
+    Unreadable().erase(MarkKey(path));
+    if (keptAs) {
+        // Named as the program names the file, unless a link led elsewhere.
+        const QString aside =
+            target == QFileInfo(name).absoluteFilePath() ? name + keptAs->mid(target.size()) : *keptAs;
+        ShowMessage(CodePage::FromUnicode(
+            QStringLiteral("\"%1\" could not be read, so Tolvane kept it as \"%2\" before writing a new one.")
+                .arg(name, aside)));
+    }
     return true;
 }
 
-bool FileExists(const std::string& path) {
-    return QFileInfo(CodePage::ToUnicode(path)).isFile();
+bool FileExists(const std::string& path) { return !path.empty() && QFileInfo(NameOf(path)).isFile(); }
+
+void MarkUnreadable(const std::string& path) {
+    if (!path.empty()) Unreadable().insert(MarkKey(path));
+}
+
+void ForgetUnreadable(const std::string& path) { Unreadable().erase(MarkKey(path)); }
+
+std::optional<std::string> KeepAside(const std::string& path, const char* tag) {
+    const QString name = NameOf(path);
+    const std::optional<QString> kept = KeepAsideName(SaveTarget(name), tag);
+    if (!kept) return std::nullopt;
+    return QFile::encodeName(*kept).toStdString();
+}
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
+    FileStamp stamp;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modifiedNs = std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changedNs = std::int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+void RemoveLeftoverSaves(const std::string& folder) {
+    QDir dir(NameOf(folder.empty() ? std::string(".") : folder));
+    const QStringList names = dir.entryList({QStringLiteral(".*") + QLatin1String(SaveTag) + QStringLiteral("*")},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& leftover : names) {
+        const QByteArray bytes = QFile::encodeName(dir.filePath(leftover));
+        struct stat st;
+        if (::lstat(bytes.constData(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(bytes.constData());
+    }
 }
 
 }  // namespace Platform

@@ -1,26 +1,39 @@
 #pragma once
-// The program's only way to read and write files. Paths are byte strings in the program's
-// code page, like every other text; relative paths are relative to the working directory.
+// The program's only way to read and write files. Paths are native file names: the file
+// system's own bytes (QFile::encodeName), never code-page text; a name the program keeps in a
+// code-page record is turned into one with NativeName. Relative paths are relative to the
+// working directory.
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace Platform {
 
-// Reads the whole file into bytes. False when it cannot be opened or read; then `error`
-// (when given) holds the system's message naming the file, and `bytes` is unchanged.
+// The native file name of a name stored as code-page text (voc.ini's vocabulary file name).
+std::string NativeName(const std::string& codePageName);
+
+// Reads the whole file into bytes. False when it cannot be opened or read, or is not a regular
+// file; then `error` (when given) holds the system's message naming the file, and `bytes` is
+// unchanged.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error = nullptr);
 
 // Reads the file from its start in pieces of at most `pieceSize` bytes and hands each to
-// `take`, in order, so that a big file need not be held whole. False, with `error` as above,
-// when the file cannot be opened or read.
-using TakePieceFn = std::function<void(std::string_view piece)>;
+// `take`, in order, so that a big file need not be held whole; `take` returns false to stop
+// reading there (the read still counts as done). False, with `error` as above, when the file
+// cannot be opened or read, or is not a regular file.
+using TakePieceFn = std::function<bool(std::string_view piece)>;
 bool ReadFileInPieces(const std::string& path, std::size_t pieceSize, const TakePieceFn& take,
                       std::string* error = nullptr);
 
+// The size of a regular file; nothing for a missing file or anything else (a device, a pipe).
+std::optional<std::int64_t> RegularFileSize(const std::string& path);
+
 // Replaces the whole file atomically: the bytes go to a temporary file beside the target,
-// are synced, and the temporary file is renamed over the target. False on any failure, and
-// then the previous file is untouched and no temporary file is left. `error` as above.
+// are synced, and the temporary file is renamed over the target, which keeps its mode and,
+// where the process may, its group. False on any failure, and then the previous file is
+// untouched and no temporary file is left. `error` as above.
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
 // The same, with the bytes handed over piece by piece as they are made, so that a large file
@@ -31,5 +44,29 @@ bool ReplaceFileWith(const std::string& path, const std::function<bool(const Wri
                      std::string* error = nullptr);
 
 bool FileExists(const std::string& path);
+
+// A learner's file that is there but could not be used (unreadable, foreign, cut short) is
+// never replaced: the next save of the path first keeps the old file aside, under
+// "<path>.unreadable-<date>-<time>", and tells the learner where. The read functions above
+// mark what they cannot read themselves and take the mark off what they read; a caller marks
+// what it read but cannot use.
+void MarkUnreadable(const std::string& path);
+void ForgetUnreadable(const std::string& path);
+
+// Keeps the file as it is now under "<path>.<tag>-<date>-<time>" beside it (a hard link where
+// the file system allows, a copy otherwise) and gives that name; nothing when it cannot.
+std::optional<std::string> KeepAside(const std::string& path, const char* tag);
+
+// What identifies a version of a file on disk: a save by anyone changes it.
+struct FileStamp {
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t size = 0, modifiedNs = 0, changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+std::optional<FileStamp> StampOf(const std::string& path);
+
+// Removes the temporary files that saves killed half-way left in the folder. Only safe while
+// no other copy of the program saves there (the program holds the folder's lock).
+void RemoveLeftoverSaves(const std::string& folder);
 
 }  // namespace Platform

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/CodePage.h"
 
 namespace Platform {
 namespace {
@@ -12,7 +11,7 @@ std::optional<std::string> pathOverride;
 
 std::string ExecutablePath() {
     if (pathOverride) return *pathOverride;
-    return CodePage::FromUnicode(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+    return QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).toStdString();
 }
 
 void SetExecutablePathForTests(std::optional<std::string> path) { pathOverride = std::move(path); }

@@ -4,7 +4,7 @@
 
 namespace Platform {
 
-// The full path of the running executable, in the program's code page.
+// The full path of the running executable, as a native file name (see Files.h).
 std::string ExecutablePath();
 void SetExecutablePathForTests(std::optional<std::string> path);
 

@@ -135,6 +135,8 @@ void LoadTasks() {
         SaveTasks();
         return;
     }
+    // A cut last record would be lost by the next save: keep the file first.
+    if (bytes.size() % TTask::Size != 0) Platform::MarkUnreadable(path);
     Tasks = ParseTasks(bytes);
 }
 

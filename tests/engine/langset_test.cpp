@@ -58,9 +58,11 @@ TEST_F(LangSetFile, AFileWithoutTheMarkGivesAnEmptySetAndKeepsItsBytes) {
     EXPECT_EQ(LangSet.Id(1), 0);
     EXPECT_EQ(LangSet.Name(1), "");
     EXPECT_EQ(TempDir::Read(Cfg()), file) << "not rewritten until the set is next written";
+    user.ExpectKeptAside("langset.cfg");
     SaveLangSet();
     EXPECT_EQ(TempDir::Read(Cfg()).substr(0, 4), Hex("03 4C 46 53"));
     EXPECT_EQ(TempDir::Read(Cfg()).size(), 344u);
+    EXPECT_EQ(TempDir::KeptAside(Cfg()), file) << "the learner's file is kept before it is replaced";
 }
 
 TEST_F(LangSetFile, AddLanguageStoresTheIdOfTheTextAndWritesTheFile) {

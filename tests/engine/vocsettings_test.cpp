@@ -58,13 +58,14 @@ TEST_F(VocIni, AShortFileGivesWhatItHoldsAndIsRewrittenWhole) {
     TempDir::Write(Ini(),
                    "\x05"
                    "a.voc");
-    user.ExpectInformation("voc.ini not found, I make new...");
+    user.ExpectInformation("voc.ini not found, I make new...").ExpectKeptAside("voc.ini");
     LoadVocIni();
     EXPECT_EQ(VocSettings.VocFileName(), "a.voc");
     EXPECT_EQ(TempDir::Read(Ini()),
               "\x05"
               "a.voc" +
                   std::string(283, '\0'));
+    EXPECT_EQ(TempDir::KeptAside(Ini()), "\x05" "a.voc");
 }
 
 TEST_F(VocIni, TextsAreCutToTheirRoomAndOlderTailsStay) {

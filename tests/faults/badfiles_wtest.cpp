@@ -49,6 +49,9 @@ struct BadFile {
     std::optional<std::string> rewrittenAtStart = std::nullopt;
     std::vector<std::string> endMessages = {};  // boxes of the writes at the program's end
     bool writtenAtEnd = false;                  // voc.ini and langset.cfg are, by design
+    // The first write of the file keeps the learner's bytes aside first, and says so: at the
+    // start (after the start messages) or at the end (before the end messages).
+    bool keptAsideAtStart = false, keptAsideAtEnd = false;
     bool openNotebook = false;                  // the file is read when the notebook opens
     std::string notebookError = {};             // the error box that opening then shows
 };
@@ -77,7 +80,8 @@ const BadFile kCases[] = {
      .bytes = QuietVocIni().substr(0, 100),
      .startMessages = {"voc.ini not found, I make new..."},
      .rewrittenAtStart = QuietVocIni(),
-     .writtenAtEnd = true},
+     .writtenAtEnd = true,
+     .keptAsideAtStart = true},
     {.label = "VocIniThatIsAFolder",
      .file = "voc.ini",
      .folder = true,
@@ -88,13 +92,15 @@ const BadFile kCases[] = {
      .file = "langset.cfg",
      .bytes = "VOC1" + std::string(340, '\x07'),
      .startMessages = {"neplatny soubor jazykove sady"},
-     .writtenAtEnd = true},
+     .writtenAtEnd = true,
+     .keptAsideAtEnd = true},
     {.label = "ShortLangSet",
      .file = "langset.cfg",
      .bytes = EmptyLangSet().substr(0, 100),
      .startMessages = {"soubor jazykove sady neexistuje"},
      .rewrittenAtStart = EmptyLangSet(),
-     .writtenAtEnd = true},
+     .writtenAtEnd = true,
+     .keptAsideAtStart = true},
     {.label = "LangSetThatIsAFolder",
      .file = "langset.cfg",
      .folder = true,
@@ -166,6 +172,7 @@ TEST_P(BadFiles, AreReportedAndLeftAsTheyWere) {
     const std::string before = Snapshot(path);
 
     for (const std::string& message : c.startMessages) user.ExpectInformation(message);
+    if (c.keptAsideAtStart) user.ExpectKeptAside(c.file);
     StartProgram();
     EXPECT_TRUE(user.Done());
     EXPECT_TRUE(Tolvane->isVisible()) << "the program goes on to the launcher";
@@ -192,10 +199,14 @@ TEST_P(BadFiles, AreReportedAndLeftAsTheyWere) {
     // The task list and its due check take the odd tasks as they come.
     PressKey(Tolvane, Qt::Key_F6);
     EXPECT_TRUE(VodirazuForm->isVisible());
+    if (c.keptAsideAtEnd) user.ExpectKeptAside(c.file);
     for (const std::string& message : c.endMessages) user.ExpectInformation(message);
     EndProgram();
     if (!c.writtenAtEnd) {
         EXPECT_EQ(Snapshot(path), before) << "nothing at the end writes this file";
+    }
+    if (c.keptAsideAtStart || c.keptAsideAtEnd) {
+        EXPECT_EQ(TempDir::KeptAside(path), c.bytes) << "the learner's file, kept before it was replaced";
     }
 }
 

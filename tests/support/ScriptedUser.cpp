@@ -25,6 +25,14 @@ ScriptedUser& ScriptedUser::ExpectInformation(const std::string& text) {
     return *this;
 }
 
+ScriptedUser& ScriptedUser::ExpectKeptAside(const std::string& name) {
+    Step s = MakeStep<Step>("information", "\"" + name + "\" could not be read, so Tolvane kept it as \"" +
+                                               name + ".unreadable-");
+    s.prefixOnly = true;
+    script_.push_back(std::move(s));
+    return *this;
+}
+
 ScriptedUser& ScriptedUser::ExpectQuestion(const std::string& text, bool yes) {
     Step s = MakeStep<Step>("question", text);
     s.yes = yes;
@@ -73,7 +81,7 @@ std::optional<ScriptedUser::Step> ScriptedUser::Next(const std::string& kind,
     }
     Step step = std::move(script_.front());
     script_.pop_front();
-    const bool prefixOnly = kind == "error";
+    const bool prefixOnly = kind == "error" || step.prefixOnly;
     const bool textMatches =
         prefixOnly ? shown.compare(0, step.text.size(), step.text) == 0 : shown == step.text;
     if (step.kind != kind || !textMatches) {

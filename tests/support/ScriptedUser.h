@@ -21,6 +21,9 @@ public:
 
     // Information box with exactly this text, answered with OK.
     ScriptedUser& ExpectInformation(const std::string& text);
+    // The information box that says the unreadable file `name` was kept aside before a save
+    // (its new name holds the time, so only the part before it is compared).
+    ScriptedUser& ExpectKeptAside(const std::string& name);
     // Question box, answered Yes (true) or No (false).
     ScriptedUser& ExpectQuestion(const std::string& text, bool yes);
     // Input box; `answer` empty means Cancel. The initial text the box offers is checked too.
@@ -56,6 +59,7 @@ private:
         std::string initial;
         std::optional<std::string> answer;
         bool yes = false;
+        bool prefixOnly = false;
         std::function<void(QObject*)> action;
     };
     std::optional<Step> Next(const std::string& kind, const std::string& shown);

@@ -42,6 +42,15 @@ bool TempDir::Exists(const std::string& path) {
     return QFileInfo::exists(QString::fromStdString(path));
 }
 
+std::string TempDir::KeptAside(const std::string& path) {
+    const QFileInfo file(QString::fromStdString(path));
+    const QStringList copies =
+        file.absoluteDir().entryList({file.fileName() + QStringLiteral(".unreadable-*")}, QDir::Files);
+    EXPECT_EQ(copies.size(), 1) << "copies kept aside of " << path << ": " << copies.join(' ').toStdString();
+    if (copies.size() != 1) return {};
+    return Read(file.absoluteDir().filePath(copies.front()).toStdString());
+}
+
 std::string Fixture(const std::string& name) {
     return TempDir::Read(std::string(TOLVANE_FIXTURES) + "/" + name);
 }

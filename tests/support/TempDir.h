@@ -18,6 +18,9 @@ public:
     static void Write(const std::string& path, const std::string& bytes);
     static std::string Read(const std::string& path);  // fails the test when missing
     static bool Exists(const std::string& path);
+    // The bytes of the one copy "<path>.unreadable-<time>" that a save kept aside; fails the
+    // test unless there is exactly one.
+    static std::string KeptAside(const std::string& path);
 
 private:
     QTemporaryDir dir_;

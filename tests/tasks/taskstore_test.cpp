@@ -90,7 +90,7 @@ TEST_F(TaskFile, EmptyFileMeansNoTasksAndNoMessage) {
     EXPECT_TRUE(user.Log().empty());
 }
 
-TEST_F(TaskFile, BytesAfterTheLastWholeRecordAreIgnoredAndGoneAfterTheNextSave) {
+TEST_F(TaskFile, BytesAfterTheLastWholeRecordAreIgnoredAndKeptAsideByTheNextSave) {
     std::string bytes(100, '\0');
     for (int i = 0; i < 100; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>(i + 1);
     bytes[0] = 3;  // length of the text "\2\3\4"
@@ -99,8 +99,10 @@ TEST_F(TaskFile, BytesAfterTheLastWholeRecordAreIgnoredAndGoneAfterTheNextSave) 
     ASSERT_EQ(Tasks.size(), 1u);
     EXPECT_EQ(Tasks[0].TaskText(), std::string("\2\3\4"));
     EXPECT_EQ(Tasks[0].PreWarning(), 53);
+    user.ExpectKeptAside(File());
     SaveTasks();
     EXPECT_EQ(TempDir::Read(File()), bytes.substr(0, 56));
+    EXPECT_EQ(TempDir::KeptAside(File()), bytes);
 }
 
 TEST_F(TaskFile, RecordLayoutAndUnusedBytesSurviveAChange) {
