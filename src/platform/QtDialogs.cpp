@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -69,7 +70,7 @@ std::string WithDefaultExtension(const std::string& name, const std::string& def
     std::string ext = defaultExt;
     while (!ext.empty() && (ext.front() == '*' || ext.front() == '.')) ext.erase(0, 1);
     if (ext.empty() || name.empty()) return name;
-    const QFileInfo info(CodePage::ToUnicode(name));
+    const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(name)));
     if (!info.suffix().isEmpty()) return name;
     return name + "." + ext;
 }
@@ -77,7 +78,7 @@ std::string WithDefaultExtension(const std::string& name, const std::string& def
 bool QtDialogs::SaveFileName(const SaveFileRequest& request, std::string& fileName) {
     QFileDialog dialog(nullptr, CodePage::ToUnicode(request.title),
                        request.directory.empty() ? QDir::currentPath()
-                                                 : CodePage::ToUnicode(request.directory));
+                                                 : QFile::decodeName(QByteArray::fromStdString(request.directory)));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -87,7 +88,8 @@ bool QtDialogs::SaveFileName(const SaveFileRequest& request, std::string& fileNa
     while (!ext.empty() && (ext.front() == '*' || ext.front() == '.')) ext.erase(0, 1);
     if (!ext.empty()) dialog.setDefaultSuffix(CodePage::ToUnicode(ext));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    fileName = CodePage::FromUnicode(dialog.selectedFiles().first());
+    // A native name: it goes to the file system as chosen, never through the code page.
+    fileName = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
     return true;
 }
 
