@@ -1,8 +1,10 @@
 #include "platform/Dialogs.h"
 
+#include <new>
 #include <stdexcept>
 
 #include "platform/CodePage.h"
+#include "platform/Memory.h"
 
 namespace Platform {
 namespace {
@@ -27,7 +29,13 @@ Dialogs& dialogs() { return *current; }
 
 void SetDialogs(Dialogs* d) { current = d ? d : &noDialogs; }
 
-void ShowMessage(const std::string& text) { current->Information(text); }
+void ShowMessage(const std::string& text) {
+    // Every "Out of memory", wherever it is reported from, is shown with the reserve given back.
+    if (text == OutOfMemoryMessage)
+        ShowOutOfMemory();
+    else
+        current->Information(text);
+}
 
 std::string GeneralErrorText(const std::string& message) {
     if (!message.empty()) {
@@ -37,6 +45,14 @@ std::string GeneralErrorText(const std::string& message) {
     return message;
 }
 
-void ReportError(const std::string& message) { current->GeneralError(GeneralErrorText(message)); }
+void ReportError(const std::string& message) {
+    // Called while an error escapes a handler: when even the message cannot be built, memory
+    // is what ran out, and that is what the learner is told.
+    try {
+        current->GeneralError(GeneralErrorText(message));
+    } catch (const std::bad_alloc&) {
+        ShowOutOfMemory();
+    }
+}
 
 }  // namespace Platform

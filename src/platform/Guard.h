@@ -1,12 +1,14 @@
 #pragma once
 // No exception crosses into Qt's event loop: every handler runs through Guarded, which shows
-// an escaped error in the general error box and lets the program go on.
+// an escaped error in the general error box and lets the program go on. Running out of memory
+// abandons the handler with the information box "Out of memory".
 #include <exception>
 #include <new>
 #include <type_traits>
 #include <utility>
 
 #include "platform/Dialogs.h"
+#include "platform/Memory.h"
 
 namespace Platform {
 
@@ -24,17 +26,18 @@ template <class F>
 auto Guarded(F&& handler) {
     // Constrained, so that Qt's connect, probing which of a signal's arguments the handler
     // takes, sees a call that cannot be made fail softly.
-    return [h = std::forward<F>(handler)](auto&&... args)
-               requires(std::is_invocable_v<const std::decay_t<F>&, decltype(args)...> ||
-                        std::is_invocable_v<const std::decay_t<F>&>)
-    {
+    return [h = std::forward<F>(handler)](auto&&... args) requires(
+        std::is_invocable_v<const std::decay_t<F>&, decltype(args)...> ||
+        std::is_invocable_v<const std::decay_t<F>&>) {
         try {
             CallHandler(h, std::forward<decltype(args)>(args)...);
         } catch (const std::bad_alloc&) {
-            ReportError("Out of memory");
+            ShowOutOfMemory();
         } catch (const std::exception& e) {
             ReportError(e.what());
         }
+        // A reserve spent on an earlier box comes back once memory does.
+        RestoreEmergencyMemory();
     };
 }
 

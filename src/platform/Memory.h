@@ -1,5 +1,5 @@
 #pragma once
-// Hints to the system about large blocks of memory.
+// Large blocks of memory, and what the program does when memory runs out.
 #include <cstddef>
 
 namespace Platform {
@@ -8,5 +8,25 @@ namespace Platform {
 // (Linux transparent huge pages): a block of many megabytes is then first touched in a few
 // hundred steps instead of one per 4 KiB page. Only a hint; nothing changes when it is refused.
 void PreferLargePages(const void* data, std::size_t size);
+
+// The text of the information box shown when an operation ran out of memory.
+extern const char* const OutOfMemoryMessage;  // "Out of memory"
+
+// The emergency reserve: a few MiB taken once at program start and kept (touched, so that they
+// are really the program's), given back to the system just before the "Out of memory" box so
+// that the box itself can be built when memory is exhausted, and taken again once memory
+// returns. None of these throws.
+void ReserveEmergencyMemory();
+// Gives the reserve back for good (the end of the program).
+void FreeEmergencyMemory();
+// Takes the reserve again after it was spent, when memory allows; nothing when the program
+// holds one already or never reserved one.
+void RestoreEmergencyMemory();
+bool EmergencyMemoryHeld();
+
+// The information box "Out of memory", shown with the reserve given back. The operation that
+// ran out has been abandoned by then; this never throws std::bad_alloc, even when the box
+// cannot be built (the message then goes to the standard error).
+void ShowOutOfMemory();
 
 }  // namespace Platform

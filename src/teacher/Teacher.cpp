@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <new>
+#include <utility>
 
 #include "engine/VocEngine.h"
 #include "platform/Random.h"
@@ -48,7 +50,8 @@ void Count(std::int32_t index, bool add) {
 }
 
 // Brings the counts in line with AskedList: entries appended to it, taken off its end, or
-// the whole list replaced.
+// the whole list replaced. When memory runs out it stops with the counts in line with the
+// entries counted so far, to be brought further at the next call.
 void SyncMarks() {
     while (marked.size() > AskedList.size()) {
         Count(marked.back(), false);
@@ -58,6 +61,8 @@ void SyncMarks() {
         std::fill(askedCount.begin(), askedCount.end(), 0u);
         marked.clear();
     }
+    // Room first, so that an entry counted is always an entry marked.
+    if (marked.capacity() < AskedList.size()) marked.reserve(AskedList.capacity());
     for (std::size_t i = marked.size(); i < AskedList.size(); ++i) {
         Count(AskedList[i], true);
         marked.push_back(AskedList[i]);
@@ -69,15 +74,44 @@ bool Asked(std::int32_t index) {
     return i < askedCount.size() && askedCount[i] > 0;
 }
 
-void FillExpectedAnswers(const VocEngine::TVocWord& word) {
-    ExpectedAnswers.clear();
-    expectedNotePos.clear();
+// The answers a word expects, and where each one's note is.
+struct TExpected {
+    std::vector<std::string> answers;
+    std::vector<std::size_t> notePos;
+};
+
+TExpected ExpectedOf(const VocEngine::TVocWord& word) {
+    TExpected expected;
+    expected.answers.reserve(word.Equls.size());
+    expected.notePos.reserve(word.Equls.size());
     for (std::size_t k = 0; k < word.Equls.size(); ++k) {
         const std::int32_t index = VocEngine::IndexOfId(word.Equls[k]);
         if (index < 0) continue;
-        ExpectedAnswers.push_back(Vocabulary[static_cast<std::size_t>(index)].Word);
-        expectedNotePos.push_back(k);
+        expected.answers.push_back(Vocabulary[static_cast<std::size_t>(index)].Word);
+        expected.notePos.push_back(k);
     }
+    return expected;
+}
+
+// The lines of the equivalents list for ExpectedAnswers, which it leaves as they are.
+std::vector<std::string> EqulsLinesOfExpected() {
+    std::vector<std::string> lines;
+    const VocEngine::TNotes* notes =
+        AskingWord() ? &Vocabulary[static_cast<std::size_t>(CurrentWord)].Notes : nullptr;
+    lines.reserve(ExpectedAnswers.size());
+    for (std::size_t i = 0; i < ExpectedAnswers.size(); ++i) {
+        const std::size_t pos = i < expectedNotePos.size() ? expectedNotePos[i] : i;
+        std::string line = ExpectedAnswers[i] + " (";
+        if (notes && pos < notes->size()) line += (*notes)[pos];
+        line += ')';
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+void ForgetExpectedAnswers() noexcept {
+    ExpectedAnswers.clear();
+    expectedNotePos.clear();
 }
 
 std::string Joined(const std::vector<std::string>& texts) {
@@ -97,46 +131,59 @@ bool AskingWord() {
     return word.Id == askedId && word.Word == askedText;
 }
 
+// Every operation below either completes or, when memory runs out, throws std::bad_alloc
+// having changed nothing: everything that allocates is built first, then put in place by steps
+// that cannot fail.
+
 TSelection SelectNextWord() {
-    TSelection shown;
     SyncMarks();
-    CurrentWord = NoWord;
-    AskedList.push_back(NoWord);
-    if (WordCount <= 0) {
-        SyncMarks();
-        return shown;
-    }
-
-    int best = VocEngine::HiddenScore;
-    int draws = 0;
+    TSelection shown;
+    std::int32_t chosen = NoWord;
     int misses = 0;
-    while (draws < CandidateDraws && misses < MissThreshold) {
-        const std::int32_t r = Platform::RandomIndex(WordCount);
-        if (Asked(r)) {
-            ++misses;
-            continue;
+    if (WordCount > 0) {
+        int best = VocEngine::HiddenScore;
+        int draws = 0;
+        while (draws < CandidateDraws && misses < MissThreshold) {
+            const std::int32_t r = Platform::RandomIndex(WordCount);
+            if (Asked(r)) {
+                ++misses;
+                continue;
+            }
+            const int score = Vocabulary[static_cast<std::size_t>(r)].Score;
+            if (score < best) {
+                chosen = r;
+                best = score;
+            }
+            misses = 0;
+            ++draws;
         }
-        const int score = Vocabulary[static_cast<std::size_t>(r)].Score;
-        if (score < best) {
-            CurrentWord = r;
-            best = score;
-        }
-        misses = 0;
-        ++draws;
     }
 
-    if (CurrentWord != NoWord) {
-        const VocEngine::TVocWord& word = Vocabulary[static_cast<std::size_t>(CurrentWord)];
+    std::string text;
+    TExpected expected;
+    if (chosen != NoWord) {
+        const VocEngine::TVocWord& word = Vocabulary[static_cast<std::size_t>(chosen)];
         shown.Chosen = true;
         shown.AskedWordText = word.Word;
-        askedId = word.Id;
-        askedText = word.Word;
-        FillExpectedAnswers(word);
+        text = word.Word;
+        expected = ExpectedOf(word);
     }
-    AskedList.back() = CurrentWord;
-    SyncMarks();
+    AskedList.push_back(chosen);
+    try {
+        SyncMarks();
+    } catch (const std::bad_alloc&) {
+        AskedList.pop_back();
+        throw;
+    }
 
-    if (misses >= WordCount) {
+    CurrentWord = chosen;
+    if (chosen != NoWord) {
+        askedId = Vocabulary[static_cast<std::size_t>(chosen)].Id;
+        askedText.swap(text);
+        ExpectedAnswers.swap(expected.answers);
+        expectedNotePos.swap(expected.notePos);
+    }
+    if (WordCount > 0 && misses >= WordCount) {
         shown.EndReached = true;
         CurrentWord = Ended;
     }
@@ -178,35 +225,28 @@ TCheck CheckAnswer(const std::string& answer) {
     check.Exact = exact;
     check.Average = static_cast<int>(sum / static_cast<long long>(ExpectedAnswers.size()));
     check.Joined = Joined(ExpectedAnswers);
-    check.EqulsLines = FillEqulsList();
-
+    check.EqulsLines = EqulsLinesOfExpected();
     VocEngine::TVocWord& word = Vocabulary[static_cast<std::size_t>(CurrentWord)];
     check.AskedWordText = word.Word;
-    if (exact) {
+    if (exact)
         check.Result = ExactResult;
+    else
+        check.Result =
+            "Some errors, average ratio of succes: " + std::to_string(check.Average) + "%";
+
+    // The check is whole: only now does it count.
+    ForgetExpectedAnswers();
+    if (exact) {
         // A word hidden meanwhile stays hidden rather than wrapping round to a new word.
         if (word.Score < VocEngine::HiddenScore) ++word.Score;
         ScoreChanged = true;
-    } else {
-        check.Result =
-            "Some errors, average ratio of succes: " + std::to_string(check.Average) + "%";
     }
     return check;
 }
 
 std::vector<std::string> FillEqulsList() {
-    std::vector<std::string> lines;
-    const VocEngine::TNotes* notes =
-        AskingWord() ? &Vocabulary[static_cast<std::size_t>(CurrentWord)].Notes : nullptr;
-    lines.reserve(ExpectedAnswers.size());
-    for (std::size_t i = 0; i < ExpectedAnswers.size(); ++i) {
-        std::string note;
-        const std::size_t pos = i < expectedNotePos.size() ? expectedNotePos[i] : i;
-        if (notes && pos < notes->size()) note = (*notes)[pos];
-        lines.push_back(ExpectedAnswers[i] + " (" + note + ")");
-    }
-    ExpectedAnswers.clear();
-    expectedNotePos.clear();
+    std::vector<std::string> lines = EqulsLinesOfExpected();
+    ForgetExpectedAnswers();
     return lines;
 }
 
@@ -234,8 +274,7 @@ void ClearTeacher() {
     CurrentWord = NoWord;
     askedId = 0;
     askedText.clear();
-    ExpectedAnswers.clear();
-    expectedNotePos.clear();
+    ForgetExpectedAnswers();
     ScoreChanged = false;
 }
 

@@ -3,6 +3,9 @@
 // since the last reset), grades the learner's answer and keeps the scores.
 // Nothing here touches a widget: each operation returns what the Teacher page and the
 // equivalents window show, and the page applies it in the order the asking demands.
+// Every operation either completes or, when memory runs out (the counts of a large
+// vocabulary, a long word), throws std::bad_alloc having changed nothing: the page's handler
+// is then abandoned with the "Out of memory" box, and the learner goes on.
 #include <cstdint>
 #include <string>
 #include <vector>
