@@ -2,14 +2,15 @@
 // writer go through the file a piece at a time, so that neither holds the whole file in
 // memory; the writer replaces the file once.
 #include <algorithm>
-#include <optional>
 #include <bit>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <optional>
 
 #include "engine/IdIndex.h"
-#include "engine/VocReader.h"
 #include "engine/VocEngine.h"
+#include "engine/VocReader.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
@@ -297,7 +298,8 @@ class TRecordReader {
             const Byte* begin = p + 1;
             const Byte* next = FindRecordByte(begin, end);
             if (next == end) {
-                carry_.assign(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
+                carry_.assign(reinterpret_cast<const char*>(begin),
+                              static_cast<std::size_t>(end - begin));
                 return;
             }
             AddWord(begin, next);
@@ -361,7 +363,8 @@ bool WritePieces(Write&& write) {
     const std::size_t count = WordsToSave();
     // About what a small vocabulary needs, so that it is not given a whole mebibyte.
     std::string piece(std::min(PieceSize, Header.size() + count * 64), '\0');
-    std::size_t used = static_cast<std::size_t>(std::copy(Header.begin(), Header.end(), piece.data()) - piece.data());
+    std::size_t used = static_cast<std::size_t>(
+        std::copy(Header.begin(), Header.end(), piece.data()) - piece.data());
     for (std::size_t i = 0; i < count; ++i) {
         const TVocWord& word = Vocabulary[i];
         if (!ReadsBack(word)) return false;
@@ -388,7 +391,8 @@ bool ParseVocabularyInPieces(std::string_view bytes, std::size_t pieceSize, TVoc
     }
     if (!head.Matches()) return false;
     TRecordReader reader(records);
-    for (std::size_t at = 0; at < bytes.size(); at += pieceSize) reader.Take(bytes.substr(at, pieceSize));
+    for (std::size_t at = 0; at < bytes.size(); at += pieceSize)
+        reader.Take(bytes.substr(at, pieceSize));
     std::int32_t nextFree = 0;
     reader.Finish(words, nextFree);
     return true;
@@ -424,8 +428,15 @@ struct TLoaded {
     std::optional<Platform::FileStamp> stamp;
 } loaded;
 
+// Known by its absolute path: the same name in another folder is another file.
+std::string AbsoluteName(const std::string& name) {
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(name, error);
+    return error ? name : path.lexically_normal().string();
+}
+
 void Remember(const std::string& name, std::optional<Platform::FileStamp> stamp) {
-    loaded.name = name;
+    loaded.name = AbsoluteName(name);
     loaded.stamp = stamp;
 }
 
@@ -434,14 +445,17 @@ enum class TSettled { Save, Reloaded, Failed };
 // Another program's version of the file is never overwritten unasked: the learner keeps it
 // beside, or takes it instead of the changes made here.
 TSettled SettleChangedFile(const std::string& name) {
-    if (loaded.name != name || !loaded.stamp) return TSettled::Save;
+    if (loaded.name != AbsoluteName(name) || !loaded.stamp) return TSettled::Save;
     const std::optional<Platform::FileStamp> now = Platform::StampOf(name);
     if (!now || *now == *loaded.stamp) return TSettled::Save;
     const std::string shown = VocSettings.VocFileName();
     const bool keepMine = Platform::dialogs().Question(
-        "The vocabulary file \"" + shown + "\" was changed outside Tolvane since it was read.\r"
-        "Yes: save this vocabulary and keep the other version beside it, as \"" + shown +
-        ".changed-\" with the date and time.\rNo: load the other version; the changes made here are dropped.");
+        "The vocabulary file \"" + shown +
+        "\" was changed outside Tolvane since it was read.\r"
+        "Yes: save this vocabulary and keep the other version beside it, as \"" +
+        shown +
+        ".changed-\" with the date and time.\rNo: load the other version; the changes made here "
+        "are dropped.");
     if (!keepMine) {
         LoadVocabulary();
         return TSettled::Reloaded;
@@ -473,10 +487,12 @@ void LoadVocabulary() {
                 return true;
             };
             if (!Platform::ReadFileInPieces(name, PieceSize, both)) {
+                Remember(name, std::nullopt);
                 Platform::ShowMessage("Vocabulary file not exist");
                 return false;
             }
             if (!head.Matches()) {
+                Remember(name, std::nullopt);
                 Platform::MarkUnreadable(name);
                 Platform::ShowMessage("File Header Error...(vocabulary)");
                 return false;

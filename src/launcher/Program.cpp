@@ -1,12 +1,21 @@
 #include "launcher/Program.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QTimer>
+#include <memory>
+#include <vector>
 
 #include "engine/VocEngine.h"
 #include "launcher/TolvaneU.h"
 #include "launcher/tolvane_setup.h"
 #include "notebook/notebook.h"
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+#include "platform/ProgramPath.h"
 #include "platform/QtDialogs.h"
 #include "platform/Random.h"
 #include "tasks/AddNewTaskU.h"
@@ -78,11 +87,48 @@ void Quit() {
 
 bool QuitRequested() { return quitRequested; }
 
+std::vector<QString> LearnersFolders() {
+    std::vector<QString> folders{QDir::currentPath()};
+    const QString programFolder =
+        QFileInfo(QFile::decodeName(QByteArray::fromStdString(Platform::ExecutablePath())))
+            .absolutePath();
+    if (QFileInfo(programFolder).canonicalFilePath() !=
+        QFileInfo(folders.front()).canonicalFilePath())
+        folders.push_back(programFolder);
+    return folders;
+}
+
+std::optional<QString> LockLearnersFolders(std::vector<std::unique_ptr<QLockFile>>& locks) {
+    for (const QString& folder : LearnersFolders()) {
+        auto lock = std::make_unique<QLockFile>(folder + QStringLiteral("/.tolvane.lock"));
+        // Held for the whole run, however long: only a lock whose program is gone is stale.
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            locks.push_back(std::move(lock));
+        } else if (lock->error() == QLockFile::LockFailedError) {
+            return folder;
+        }
+        // A folder where no lock can be made (read-only) is one where nothing can be saved
+        // either; the start goes on and says so at the first save.
+    }
+    return std::nullopt;
+}
+
 int Run(int argc, char** argv) {
     StartUnits();
     QApplication app(argc, argv);
     Platform::QtDialogs dialogs;
     Platform::SetDialogs(&dialogs);
+    std::vector<std::unique_ptr<QLockFile>> locks;
+    if (const std::optional<QString> taken = LockLearnersFolders(locks)) {
+        Platform::ShowMessage("Tolvane is already running in this folder:\r" +
+                              CodePage::FromUnicode(QDir::toNativeSeparators(*taken)));
+        Platform::SetDialogs(nullptr);
+        return 1;
+    }
+    // No other copy saves here now: a temporary file of a save is one a killed run left.
+    for (const QString& folder : LearnersFolders())
+        Platform::RemoveLeftoverSaves(QFile::encodeName(folder).toStdString());
     CreateWindows();
     // The event loop shows the main window once it runs.
     QTimer::singleShot(0, [] { ShowMainWindow(); });

@@ -2,6 +2,13 @@
 // The program's start and end: the units' start-up steps, the twelve windows created in
 // their order, the event loop, and their destruction in reverse order.
 
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QLockFile;
+
 namespace Program {
 
 // The start-up steps of the units, before any window exists.
@@ -15,6 +22,11 @@ void DestroyWindows();
 // Ends the event loop: the launcher was closed.
 void Quit();
 bool QuitRequested();
+
+// The learner's folders: the working directory, and the program's folder when it is another.
+std::vector<QString> LearnersFolders();
+// Locks every learner's folder for this run; the folder that another running copy holds, if any.
+std::optional<QString> LockLearnersFolders(std::vector<std::unique_ptr<QLockFile>>& locks);
 
 // The whole run, as main() starts it.
 int Run(int argc, char** argv);

@@ -4,17 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <set>
-#include <utility>
-
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <utility>
 
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
@@ -25,15 +24,20 @@ namespace {
 // Marks a temporary file of a save, so that one left by a killed save is known at the next start.
 constexpr char SaveTag[] = ".tolvane-save-";
 
-QString NameOf(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+QString NameOf(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
-QString Shown(const QString& name) { return QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath()); }
+QString Shown(const QString& name) {
+    return QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath());
+}
 
 void SetError(std::string* error, const char* what, const QString& name, int errorNumber) {
     if (error)
-        *error = CodePage::FromUnicode(QStringLiteral("%1 file \"%2\". %3")
-                                           .arg(QLatin1String(what), Shown(name),
-                                                QString::fromLocal8Bit(std::strerror(errorNumber))));
+        *error =
+            CodePage::FromUnicode(QStringLiteral("%1 file \"%2\". %3")
+                                      .arg(QLatin1String(what), Shown(name),
+                                           QString::fromLocal8Bit(std::strerror(errorNumber))));
 }
 
 // Absolute paths of the files that could not be used, to keep aside before they are replaced.
@@ -52,11 +56,12 @@ bool IsThere(const std::string& path) {
 // A file the learner has, which the program failed to read: worth keeping before it goes.
 void MarkIfThere(const std::string& path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size > 0)) MarkUnreadable(path);
+    if (::stat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size > 0))
+        MarkUnreadable(path);
 }
 
 class Descriptor {
-public:
+  public:
     explicit Descriptor(int fd = -1) : fd_(fd) {}
     ~Descriptor() {
         if (fd_ >= 0) ::close(fd_);
@@ -66,7 +71,7 @@ public:
     int get() const { return fd_; }
     int release() { return std::exchange(fd_, -1); }
 
-private:
+  private:
     int fd_;
 };
 
@@ -129,7 +134,8 @@ bool WriteFull(int fd, std::string_view bytes) {
 // the new contents, as with any editor's save.
 QString SaveTarget(const QString& name) {
     QFileInfo info(name);
-    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth) info = QFileInfo(info.symLinkTarget());
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info = QFileInfo(info.symLinkTarget());
     return info.absoluteFilePath();
 }
 
@@ -137,13 +143,15 @@ QString RandomSuffix() {
     static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString suffix;
     for (int i = 0; i < 6; ++i)
-        suffix += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))]);
+        suffix +=
+            QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))]);
     return suffix;
 }
 
 QString TemporaryName(const QString& target) {
     const QFileInfo info(target);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1String(SaveTag) + RandomSuffix();
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1String(SaveTag) +
+           RandomSuffix();
 }
 
 // A temporary file beside the target: unnamed where the file system has them (nothing is left
@@ -169,9 +177,12 @@ bool NameTemporary(int fd, const QString& target, QByteArray& named) {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         named = QFile::encodeName(TemporaryName(target));
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, named.constData(), AT_SYMLINK_FOLLOW) == 0) return true;
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, named.constData(), AT_SYMLINK_FOLLOW) ==
+            0)
+            return true;
         if (errno == EEXIST) continue;
-        if (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, named.constData(), AT_EMPTY_PATH) == 0) return true;
+        if (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, named.constData(), AT_EMPTY_PATH) == 0)
+            return true;
         return false;
     }
     return false;
@@ -192,7 +203,8 @@ bool CopyFile(const QByteArray& from, const QByteArray& to) {
     Descriptor in(::open(from.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat st;
     if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    Descriptor out(::open(to.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, st.st_mode & 0777));
+    Descriptor out(
+        ::open(to.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, st.st_mode & 0777));
     if (out.get() < 0) return false;
     char chunk[65536];
     for (;;) {
@@ -250,8 +262,9 @@ bool ReadFileInPieces(const std::string& path, std::size_t pieceSize, const Take
     struct stat st;
     const std::int64_t size = ::fstat(fd.get(), &st) == 0 ? st.st_size : 0;
     // A small file gets a buffer of its size, not of a whole piece.
-    const std::size_t room = std::max<std::size_t>(
-        1, size > 0 ? std::min(pieceSize, static_cast<std::size_t>(size) + 1) : std::min<std::size_t>(pieceSize, 65536));
+    const std::size_t room =
+        std::max<std::size_t>(1, size > 0 ? std::min(pieceSize, static_cast<std::size_t>(size) + 1)
+                                          : std::min<std::size_t>(pieceSize, 65536));
     std::string piece(room, '\0');
     for (;;) {
         const ssize_t n = ReadFull(fd.get(), piece.data(), piece.size());
@@ -276,13 +289,14 @@ std::optional<std::int64_t> RegularFileSize(const std::string& path) {
 }
 
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) {
-    return ReplaceFileWith(path, [bytes](const WritePieceFn& write) { return write(bytes); }, error);
+    return ReplaceFileWith(
+        path, [bytes](const WritePieceFn& write) { return write(bytes); }, error);
 }
 
 // Each step is checked and any failure cancels the save: a file is never left cut or unsynced
 // under the target's name.
-bool ReplaceFileWith(const std::string& path, const std::function<bool(const WritePieceFn&)>& produce,
-                     std::string* error) {
+bool ReplaceFileWith(const std::string& path,
+                     const std::function<bool(const WritePieceFn&)>& produce, std::string* error) {
     const QString name = NameOf(path);
     if (path.empty()) {
         SetError(error, "Cannot create", name, ENOENT);
@@ -307,7 +321,8 @@ bool ReplaceFileWith(const std::string& path, const std::function<bool(const Wri
     if (hadOld) {
         // The new version keeps the old one's mode and, where the process may, its group.
         ::fchmod(fd.get(), old.st_mode & 07777);
-        if (::fchown(fd.get(), static_cast<uid_t>(-1), old.st_gid) == 0) ::fchmod(fd.get(), old.st_mode & 07777);
+        if (::fchown(fd.get(), static_cast<uid_t>(-1), old.st_gid) == 0)
+            ::fchmod(fd.get(), old.st_mode & 07777);
     }
     errno = 0;
     const WritePieceFn write = [&fd](std::string_view piece) { return WriteFull(fd.get(), piece); };
@@ -320,7 +335,8 @@ bool ReplaceFileWith(const std::string& path, const std::function<bool(const Wri
 
     std::optional<QString> keptAs;
     const bool keepOld = hadOld && Unreadable().count(MarkKey(path)) > 0;
-    if (keepOld && !(keptAs = KeepAsideName(target, "unreadable"))) return fail("Cannot keep the old");
+    if (keepOld && !(keptAs = KeepAsideName(target, "unreadable")))
+        return fail("Cannot keep the old");
     if (::rename(named.constData(), targetBytes.constData()) != 0) return fail("Cannot create");
     named.clear();
     // The rename is done; a failed directory sync is not a failed save, since the new contents
@@ -329,16 +345,20 @@ bool ReplaceFileWith(const std::string& path, const std::function<bool(const Wri
     Unreadable().erase(MarkKey(path));
     if (keptAs) {
         // Named as the program names the file, unless a link led elsewhere.
-        const QString aside =
-            target == QFileInfo(name).absoluteFilePath() ? name + keptAs->mid(target.size()) : *keptAs;
+        const QString aside = target == QFileInfo(name).absoluteFilePath()
+                                  ? name + keptAs->mid(target.size())
+                                  : *keptAs;
         ShowMessage(CodePage::FromUnicode(
-            QStringLiteral("\"%1\" could not be read, so Tolvane kept it as \"%2\" before writing a new one.")
+            QStringLiteral(
+                "\"%1\" could not be read, so Tolvane kept it as \"%2\" before writing a new one.")
                 .arg(name, aside)));
     }
     return true;
 }
 
-bool FileExists(const std::string& path) { return !path.empty() && QFileInfo(NameOf(path)).isFile(); }
+bool FileExists(const std::string& path) {
+    return !path.empty() && QFileInfo(NameOf(path)).isFile();
+}
 
 void MarkUnreadable(const std::string& path) {
     if (!path.empty()) Unreadable().insert(MarkKey(path));
@@ -367,12 +387,14 @@ std::optional<FileStamp> StampOf(const std::string& path) {
 
 void RemoveLeftoverSaves(const std::string& folder) {
     QDir dir(NameOf(folder.empty() ? std::string(".") : folder));
-    const QStringList names = dir.entryList({QStringLiteral(".*") + QLatin1String(SaveTag) + QStringLiteral("*")},
-                                            QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names =
+        dir.entryList({QStringLiteral(".*") + QLatin1String(SaveTag) + QStringLiteral("*")},
+                      QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& leftover : names) {
         const QByteArray bytes = QFile::encodeName(dir.filePath(leftover));
         struct stat st;
-        if (::lstat(bytes.constData(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(bytes.constData());
+        if (::lstat(bytes.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(bytes.constData());
     }
 }
 

@@ -40,7 +40,8 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* e
 // need not be built whole in memory first: `produce` calls `write` with each piece in order,
 // and a false from either (a failed write, or a producer that gives up) cancels the save.
 using WritePieceFn = std::function<bool(std::string_view piece)>;
-bool ReplaceFileWith(const std::string& path, const std::function<bool(const WritePieceFn& write)>& produce,
+bool ReplaceFileWith(const std::string& path,
+                     const std::function<bool(const WritePieceFn& write)>& produce,
                      std::string* error = nullptr);
 
 bool FileExists(const std::string& path);

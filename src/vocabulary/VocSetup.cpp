@@ -3,12 +3,14 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "engine/VocEngine.h"
@@ -16,6 +18,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Guard.h"
 #include "platform/QtDialogs.h"
+#include "platform/TextGate.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/Collation.h"
 #include "vocabulary/VocabularyU.h"
@@ -31,6 +34,32 @@ namespace {
 using Platform::MakeButton;
 using Platform::MakeLabel;
 using Platform::Named;
+
+// voc.ini keeps the name of the vocabulary file as code-page text of at most 255 characters: the
+// full path when it fits, else the name relative to the working directory (where the file list
+// and a plain name point). Nothing, with the character to blame, when neither can be stored.
+std::string StorableName(const QString& path, std::optional<char32_t>& refused) {
+    const auto storable = [](const QString& name) {
+        return !Platform::RefusedCharacter(name, Platform::TextKind::Plain) && name.size() <= 255;
+    };
+    const QString relative = QDir::current().relativeFilePath(path);
+    const bool inside =
+        !relative.startsWith(QStringLiteral("../")) && !QDir::isAbsolutePath(relative);
+    refused.reset();
+    if (storable(path)) return Platform::S(path);
+    if (inside && storable(relative)) return Platform::S(relative);
+    const QString shortest = inside ? relative : path;
+    refused = Platform::RefusedCharacter(shortest, Platform::TextKind::Plain);
+    // A name of storable characters that is merely long is cut, as it always was.
+    return refused ? std::string() : Platform::S(shortest);
+}
+
+std::string NameRefusedMessage(char32_t c) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    return std::string("Tolvane cannot store the character ") + code +
+           " of this file name in voc.ini; choose another name.";
+}
 
 bool HasVisibleCharacter(const std::string& text) {
     return std::any_of(text.begin(), text.end(),
@@ -142,7 +171,7 @@ void TSetupForm::ReadFileList() {
     const QSignalBlocker quiet(FileListBox);
     FileListBox->clear();
     const QDir dir = QDir::current();
-    fileListDirectory_ = S(dir.absolutePath());
+    fileListDirectory_ = dir.absolutePath();
     const QStringList names =
         dir.entryList({QStringLiteral("*.voc")}, QDir::Files | QDir::Hidden, QDir::Name);
     FileListBox->addItems(names);
@@ -151,9 +180,19 @@ void TSetupForm::ReadFileList() {
 
 void TSetupForm::FileListBoxChange() {
     const QList<QListWidgetItem*> selected = FileListBox->selectedItems();
-    SelectedFile =
-        selected.isEmpty() ? std::string() : fileListDirectory_ + "/" + S(selected.front()->text());
+    if (selected.isEmpty()) {
+        SelectedFile.clear();
+        selectedRefused_.reset();
+        SetSourceFileCaption(SelectedFile);
+        return;
+    }
+    const QString path = fileListDirectory_ + QLatin1Char('/') + selected.front()->text();
+    SelectedFile = StorableName(path, selectedRefused_);
     SetSourceFileCaption(SelectedFile);
+    if (selectedRefused_) {
+        SourceFileLab->setText(path);
+        SourceFileLab->setToolTip(path);
+    }
 }
 
 void TSetupForm::FillLanguageList() {
@@ -185,9 +224,16 @@ void TSetupForm::CreateNewVocBtnClick() {
     request.filter = "Vocabulary|*.voc";
     request.defaultExt = "voc";
     request.confirmOverwrite = true;
-    std::string name;
-    if (!Platform::dialogs().SaveFileName(request, name)) return;
-    name = Platform::WithDefaultExtension(name, request.defaultExt);
+    std::string chosen;
+    if (!Platform::dialogs().SaveFileName(request, chosen)) return;
+    chosen = Platform::WithDefaultExtension(chosen, request.defaultExt);
+    std::optional<char32_t> refused;
+    const std::string name =
+        StorableName(QFile::decodeName(QByteArray::fromStdString(chosen)), refused);
+    if (refused) {
+        Platform::ShowMessage(NameRefusedMessage(*refused));
+        return;
+    }
     ClearVocabulary();
     VocSettings.SetVocFileName(name);
     SaveVocabulary();
@@ -196,6 +242,10 @@ void TSetupForm::CreateNewVocBtnClick() {
 }
 
 void TSetupForm::ReloadBtnClick() {
+    if (selectedRefused_) {
+        Platform::ShowMessage(NameRefusedMessage(*selectedRefused_));
+        return;
+    }
     if (HasVisibleCharacter(SelectedFile)) {
         VocSettings.SetVocFileName(SelectedFile);
         LoadVocabulary();

@@ -1,7 +1,9 @@
 #pragma once
 // The vocabulary setup dialog: which vocabulary file is in use, a new empty one, the
 // languages of the set, and the page the vocabulary window opens on.
+#include <QString>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/Form.h"
@@ -57,7 +59,9 @@ class TSetupForm : public TForm {
     void ReadFileList();
     void SetSourceFileCaption(const std::string& text);
     QButtonGroup* onLauchShowItems_ = nullptr;
-    std::string fileListDirectory_;
+    QString fileListDirectory_;
+    // The character that keeps the file chosen in the list out of voc.ini, if one does.
+    std::optional<char32_t> selectedRefused_;
     bool fileListRead_ = false;
 };
 

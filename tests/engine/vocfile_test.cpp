@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <algorithm>
+#include <fstream>
 #include <limits>
 
 #include "engine/EngineTestUtil.h"
@@ -213,7 +216,23 @@ TEST_F(VocFile, AFileThatCannotBeUsedLeavesTheTable) {
         {"a directory", std::nullopt, "adir", "Vocabulary file not exist"},
     };
     QDir(QString::fromStdString(dir.Path())).mkdir("adir");
-    for (const Case& c : cases) {
+    // Nothing that is not a regular file is read, so nothing waits on a pipe or reads an
+    // endless device; a file beyond what a vocabulary can be is refused before it is read.
+    ASSERT_EQ(mkfifo(dir.PathOf("pipe.voc").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", dir.PathOf("endless.voc").c_str()), 0);
+    {
+        std::ofstream huge(dir.PathOf("huge.voc"), std::ios::binary);
+        huge << Head << '\x01';
+    }
+    ASSERT_EQ(truncate(dir.PathOf("huge.voc").c_str(), (off_t{1} << 30) + 1), 0);
+    const Case unusual[] = {
+        {"a pipe", std::nullopt, "pipe.voc", "Vocabulary file not exist"},
+        {"an endless device", std::nullopt, "endless.voc", "Vocabulary file not exist"},
+        {"a file over a gibibyte", std::nullopt, "huge.voc", "Out of memory"},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.insert(all.end(), std::begin(unusual), std::end(unusual));
+    for (const Case& c : all) {
         SCOPED_TRACE(c.name);
         if (c.bytes) TempDir::Write(dir.PathOf(c.fileName), *c.bytes);
         VocSettings.SetVocFileName(c.fileName);
@@ -223,6 +242,82 @@ TEST_F(VocFile, AFileThatCannotBeUsedLeavesTheTable) {
         EXPECT_EQ(DescribeTable(), before);
         EXPECT_EQ(WordCount, 2);
         EXPECT_EQ(NextId, 50);
+    }
+}
+
+TEST_F(VocFile, AFileThatCouldNotBeUsedIsKeptAsideByTheNextSave) {
+    const std::string foreign =
+        "<?xml version=\"1.0\"?><kvtml>" + std::string(480, 'x') + "</kvtml>";
+    user.ExpectInformation("File Header Error...(vocabulary)");
+    LoadBytes(foreign);
+    SetTable({MakeWord("alpha", "", 1, 'E', 0)});
+    user.ExpectKeptAside("words.voc");
+    SaveVocabulary();
+    EXPECT_TRUE(user.Done());
+    EXPECT_EQ(TempDir::KeptAside(FilePath()), foreign);
+    EXPECT_EQ(TempDir::Read(FilePath()),
+              Head + Hex("01 02") + "alpha" + Hex("07 31 05 45 08 30 30"));
+    SaveVocabulary();  // kept once: the file is the program's own now
+    EXPECT_TRUE(user.Done());
+}
+
+TEST_F(VocFile, ATableThatWouldNotReadBackIsNeverWritten) {
+    SetTable({MakeWord("house", "haus", 26, 'E', 3)});
+    SaveVocabulary();
+    const std::string saved = TempDir::Read(FilePath());
+    const struct Case {
+        const char* name;
+        TVocWord word;
+    } cases[] = {
+        {"record mark in the word", MakeWord(std::string("ab\x01"
+                                                         "cd\x02X"),
+                                             "", 1, 'E', 0)},
+        {"language mark in the pronunciation", MakeWord("w",
+                                                        std::string("h\x05"
+                                                                    "a"),
+                                                        1, 'E', 0)},
+        {"end byte in the word", MakeWord(std::string("w\0", 2), "", 1, 'E', 0)},
+        {"tag in a note", MakeWord("w", "", 1, 'E', 0, {2}, {std::string("n\x08")})},
+        {"language 01", MakeWord("w", "", 1, 0x01, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetTable({MakeWord("house", "haus", 26, 'E', 3), c.word});
+        user.ExpectInformation("Voc. file can't be created");
+        SaveVocabulary();
+        EXPECT_TRUE(user.Done());
+        EXPECT_EQ(TempDir::Read(FilePath()), saved);
+    }
+}
+
+TEST_F(VocFile, AVersionSavedByAnotherProgramIsNotOverwrittenUnasked) {
+    const std::string question =
+        "The vocabulary file \"words.voc\" was changed outside Tolvane since it was read.\r"
+        "Yes: save this vocabulary and keep the other version beside it, as \"words.voc.changed-\" "
+        "with the date and time.\rNo: load the other version; the changes made here are dropped.";
+    const std::string theirs = Head + DumRecord;
+    for (const bool keepMine : {true, false}) {
+        SCOPED_TRACE(keepMine ? "keep mine" : "take theirs");
+        LoadBytes(Head + HouseRecord);
+        SetTable({MakeWord("mine", "", 40, 'E', 0)});
+        TempDir::Write(FilePath(), theirs);  // another program saves meanwhile
+        user.ExpectQuestion(question, keepMine);
+        SaveVocabulary();
+        EXPECT_TRUE(user.Done());
+        const QStringList copies = QDir(QString::fromStdString(dir.Path()))
+                                       .entryList({"words.voc.changed-*"}, QDir::Files);
+        if (keepMine) {
+            EXPECT_EQ(DescribeTable(), Table{"mine//40/69/0"});
+            ASSERT_EQ(copies.size(), 1);
+            EXPECT_EQ(TempDir::Read(dir.PathOf(copies.front().toStdString())), theirs);
+            QFile::remove(QString::fromStdString(dir.PathOf(copies.front().toStdString())));
+        } else {
+            EXPECT_EQ(copies.size(), 0);
+            EXPECT_EQ(TempDir::Read(FilePath()), theirs);
+            EXPECT_EQ(DescribeTable(), Table{"dum//27/67/0 26:"});
+        }
+        SaveVocabulary();  // the version on disk is now the one this program knows
+        EXPECT_TRUE(user.Done());
     }
 }
 
@@ -292,8 +387,9 @@ TEST_F(VocFile, AFileOfManyPiecesIsWrittenWholeOrNotAtAll) {
     TVocabulary words;
     for (int i = 0; i < 20000; ++i)
         words.push_back(MakeWord("word" + std::to_string(i), i % 3 ? "" : "pron", i + 1,
-                                 static_cast<std::uint8_t>('E' + i % 3), static_cast<std::uint8_t>(i),
-                                 {i + 2, i}, {"", i % 2 ? "note" : ""}));
+                                 static_cast<std::uint8_t>('E' + i % 3),
+                                 static_cast<std::uint8_t>(i), {i + 2, i},
+                                 {"", i % 2 ? "note" : ""}));
     words[10000].Notes = {std::string(std::size_t{3} << 19, 'n'), "end"};
     SetTable(words);
     const Table described = DescribeTable();
