@@ -1,9 +1,12 @@
 #pragma once
-// Makes one chosen allocation of the test process fail with std::bad_alloc, so that a test can
-// run an operation with each of its allocations failing in turn. The test binary's operator new
-// counts while armed; disarmed, it only allocates. Not usable under AddressSanitizer, whose own
-// operator new the sanitized build keeps.
+// Makes allocations of the test process fail with std::bad_alloc. One chosen allocation, so that
+// a test can run an operation with each of its allocations failing in turn: the logic tests'
+// operator new counts while armed (disarmed, it only allocates; not usable under
+// AddressSanitizer, whose own operator new the sanitized build keeps). Or every big one, under
+// an address-space limit.
 #include <cstddef>
+#include <cstdlib>
+#include <vector>
 
 namespace FailingAllocation {
 
@@ -26,5 +29,29 @@ std::size_t EachAllocationFailing(Prepare prepare, Operation operation, Check ch
         check(n);
     }
 }
+
+// While alive, no block of `size` bytes or more can be had: what is left of the address space
+// under a limit (EngineTest::AddressSpaceLimit) and the heap's free room, which a process that
+// ran other tests may hold by the megabyte, are taken in blocks of `size`. Smaller blocks can
+// still be had from what remains, less than `size` twice.
+class BigBlocksTaken {
+  public:
+    explicit BigBlocksTaken(std::size_t size) {
+        taken_.reserve(16384);
+        while (taken_.size() < taken_.capacity()) {
+            void* block = std::malloc(size);
+            if (!block) break;
+            taken_.push_back(block);
+        }
+    }
+    ~BigBlocksTaken() {
+        for (void* block : taken_) std::free(block);
+    }
+    BigBlocksTaken(const BigBlocksTaken&) = delete;
+    BigBlocksTaken& operator=(const BigBlocksTaken&) = delete;
+
+  private:
+    std::vector<void*> taken_;
+};
 
 }  // namespace FailingAllocation

@@ -169,11 +169,11 @@ TEST_F(TeacherOutOfMemory, EachAllocationFailingAbandonsTheOperationAndChangesNo
 TEST_F(TeacherOutOfMemory, AVocabularyTooLargeForItsCountsStillAsksOnceMemoryReturns) {
     if (!EngineTest::AddressSpaceLimit::Usable())
         GTEST_SKIP() << "address space reserved by the sanitizer";
-    const std::int32_t count = 500000;
+    const std::int32_t count = 300000;
     ASSERT_TRUE(ParseVocabulary("Vocabulary v0.1" + std::string(count, '\x01'), Vocabulary));
     WordCount = static_cast<std::int32_t>(Vocabulary.size());
     ASSERT_EQ(WordCount, count);
-    // A draw far into the table, so that its count needs megabytes.
+    // A draw far into the table, so that its count needs a mebibyte.
     unsigned seed = 1;
     for (;; ++seed) {
         Platform::SeedRandom(seed);
@@ -183,17 +183,8 @@ TEST_F(TeacherOutOfMemory, AVocabularyTooLargeForItsCountsStillAsksOnceMemoryRet
     user.ExpectInformation("Out of memory");
     {
         EngineTest::AddressSpaceLimit limit(std::size_t{256} << 10);
-        // Whatever room for a mebibyte earlier tests of this process left free in the heap is
-        // taken too: only small blocks can still be had.
-        std::vector<void*> taken;
-        taken.reserve(4096);
-        while (taken.size() < taken.capacity())
-            if (void* block = std::malloc(std::size_t{1} << 20))
-                taken.push_back(block);
-            else
-                break;
+        FailingAllocation::BigBlocksTaken taken(std::size_t{256} << 10);
         Platform::Guarded([] { Teacher::SelectNextWord(); })();
-        for (void* block : taken) std::free(block);
     }
     EXPECT_TRUE(user.Done());
     EXPECT_TRUE(Teacher::AskedList.empty());
