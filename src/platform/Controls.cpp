@@ -44,23 +44,26 @@ bool RefuseTypedKey(QObject* control, const QKeyEvent* event, TextKind kind) {
 // The gate of a line edit. Typed keys are judged before the edit sees them (a key the edit
 // would drop silently, such as a lone surrogate, is still explained); everything else that
 // changes the text (paste, drop, input method) passes the validator, whose refusal the edit
-// reports as inputRejected. Setting the text from the program rejects it too but then changes
-// the text, so a refusal still pending at textChanged was not the learner's and is forgotten.
+// reports as inputRejected. The edit validates at other times too (losing the focus), so only
+// a refusal it reports counts, and only while no textChanged follows it: setting the text from
+// the program is reported as rejected too, but then it changes the text.
 class GateValidator final : public QValidator {
   public:
     GateValidator(QLineEdit* edit, TextKind kind, int typedLimit)
         : QValidator(edit), kind_(kind), typedLimit_(typedLimit) {
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::inputRejected, this, [this] {
+            pending_ = std::exchange(refused_, std::nullopt);
+            if (!pending_) return;
             QMetaObject::invokeMethod(
                 this,
                 [this] {
-                    if (const std::optional<char32_t> c = std::exchange(refused_, std::nullopt))
+                    if (const std::optional<char32_t> c = std::exchange(pending_, std::nullopt))
                         Guarded([c] { ShowMessage(RefusalMessage(*c)); })();
                 },
                 Qt::QueuedConnection);
         });
-        connect(edit, &QLineEdit::textChanged, this, [this] { refused_.reset(); });
+        connect(edit, &QLineEdit::textChanged, this, [this] { pending_.reset(); });
     }
 
     void Set(TextKind kind, int typedLimit) {
@@ -82,7 +85,8 @@ class GateValidator final : public QValidator {
   private:
     TextKind kind_;
     int typedLimit_;
-    mutable std::optional<char32_t> refused_;
+    mutable std::optional<char32_t> refused_;  // by the last validation
+    std::optional<char32_t> pending_;          // reported, not yet told
 };
 
 }  // namespace
