@@ -14,6 +14,12 @@ e2e_pids=()
 
 fail() {
   echo "$e2e_name: FAIL: $*"
+  # A box left open often says why.
+  local id pid
+  if [ -n "${DISPLAY:-}" ] && id=$(window_id 'Tolvane!') && [ -n "$id" ] &&
+    pid=$(xdotool getwindowpid "$id" 2>/dev/null); then
+    echo "$e2e_name: a box is open: \"$(/usr/bin/python3 "$e2e_dir/screen_reader.py" "$pid")\""
+  fi
   if [ -n "$e2e_root" ] && [ -n "${DISPLAY:-}" ] && command -v import >/dev/null; then
     # What the screen showed, for whoever reads the log: kept when E2E_KEEP names a folder.
     if [ -n "${E2E_KEEP:-}" ]; then
@@ -153,7 +159,7 @@ start_program() {  # folder [wrapper...]
   shift
   local log
   log=$e2e_root/$(basename "$d").$RANDOM.log
-  # A fixed locale: the date convention of the task dialogs is then month/day/year.
+  # A fixed locale, so that no machine setting changes the dates of the task dialogs.
   (cd "$d" && LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb exec "$@" ./tolvane >"$log" 2>&1) &
   app_pid=$!
   app_log=$log

@@ -55,7 +55,7 @@ click_at "$entry" $add_button
 printf 'Vocabulary v0.1\001\002house\003haus\0071\005E\01000\0042\000\001\002Haus\0072\005G\01000\0041\000' \
   >"$e2e_root/words.expected"
 wait_until 300 cmp -s "$dir/words.voc" "$e2e_root/words.expected" ||
-  fail "after Add words.voc holds $(od -An -c "$dir/words.voc" | tr -s ' \n' ' ')"
+  fail "after Add words.voc holds $(od -v -An -c "$dir/words.voc" | tr -s ' \n' ' ')"
 no_box || fail "a box appeared after the plain Add: $(box_text "$(window_id 'Tolvane!')")"
 end_program "$launcher" "$app_pid"
 

@@ -44,7 +44,7 @@ type_text "$entry" house
 press_button 'Add New...' Add "$first"
 printf 'Vocabulary v0.1\001\002house\0071\005E\01000' >"$e2e_root/expected"
 wait_until 100 cmp -s "$dir/words.voc" "$e2e_root/expected" ||
-  fail "the first copy did not save: words.voc holds $(od -An -c "$dir/words.voc" | tr -s ' \n' ' ')"
+  fail "the first copy did not save: words.voc holds $(od -v -An -c "$dir/words.voc" | tr -s ' \n' ' ')"
 written=$((written + 1))
 end_program "$launcher" "$first"
 

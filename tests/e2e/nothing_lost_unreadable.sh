@@ -44,13 +44,13 @@ for kind in foreign newer; do
   kept=$((kept + 1))
   printf 'Vocabulary v0.1\001\002house\0071\005E\01000' >"$e2e_root/expected"
   wait_until 100 cmp -s "$dir/words.voc" "$e2e_root/expected" ||
-    fail "($kind) words.voc holds $(od -An -c "$dir/words.voc" | tr -s ' \n' ' ')"
+    fail "($kind) words.voc holds $(od -v -An -c "$dir/words.voc" | tr -s ' \n' ' ')"
 
   # The file is now the program's own: the next Add writes it without a word.
   add_word "$app_pid" tree
   printf 'Vocabulary v0.1\001\002house\0071\005E\01000\001\002tree\0072\005E\01000' >"$e2e_root/expected"
   wait_until 100 cmp -s "$dir/words.voc" "$e2e_root/expected" ||
-    fail "($kind) after the second Add words.voc holds $(od -An -c "$dir/words.voc" | tr -s ' \n' ' ')"
+    fail "($kind) after the second Add words.voc holds $(od -v -An -c "$dir/words.voc" | tr -s ' \n' ' ')"
   no_box || fail "($kind) the second Add showed: $(box_text "$(window_id 'Tolvane!')")"
   written=$((written + 1))
   end_program "$launcher" "$app_pid"

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The program in a folder named outside the code page (Cyrillic and CJK): the first start
+# writes its files there, a task added is written to dovaziva.dat there, the notebook left with
+# OK writes notebook.txt there, and the next start reads both back.
+set -u
+source "$(dirname "$0")/lib.sh" folder_names "$1"
+
+learner_folder 'Учебник 学習'
+start_program "$dir"
+expect_box 'voc.ini not found, I make new...'
+expect_box 'Vocabulary file not exist'
+expect_box 'Setup file not found'
+expect_box 'soubor jazykove sady neexistuje'
+expect_box 'File of "Dovaziva" not found!, I make new..."dovaziva.dat"'
+wait_window 'Dynamic Vocabulary' >/dev/null || fail "the vocabulary window did not open on start"
+launcher=$(wait_launcher) || fail "no launcher"
+[ -f "$dir/dovaziva.dat" ] && [ ! -s "$dir/dovaziva.dat" ] || fail "no empty dovaziva.dat in the folder"
+
+# A task for 31 December 2099 (the C locale gives the day-first convention), warned 2 days before.
+keys "$launcher" F6
+tasks=$(wait_window 'Zuzuvavu') || fail "F6 opened no task list"
+press_button Zuzuvavu 'Add Task' "$app_pid"
+add=$(wait_window 'Add Task') || fail "no task dialog"
+click_at "$add" 60 28
+type_text "$add" 31.12.2099
+click_at "$add" 130 68
+type_text "$add" 'Lesson 5'
+press_button 'Add Task' 'Add Task' "$app_pid"
+{
+  printf '\010Lesson 5'
+  head -c 35 /dev/zero
+  printf '\000\000\000\000\240\325\361\100\002\000\000\000'
+} >"$e2e_root/task.expected"
+wait_until 100 cmp -s "$dir/dovaziva.dat" "$e2e_root/task.expected" ||
+  fail "dovaziva.dat holds $(od -v -An -tx1 "$dir/dovaziva.dat" 2>&1 | tr -s ' \n' ' ')"
+keys "$add" Escape
+wait_gone "$add" || fail "Esc did not close the task dialog"
+
+# The notebook: its first opening reports the missing file, then the text is kept on OK.
+keys "$launcher" F7
+id=$(wait_box) || fail "the first opening of the notebook reported no missing file"
+answer_box "$id"
+notebook=$(wait_window 'Notebook') || fail "F7 opened no notebook"
+type_text "$notebook" 'Zkouška'
+press_button Notebook OK "$app_pid"
+wait_gone "$notebook" || fail "OK did not close the notebook"
+printf 'Zkou\232ka' >"$e2e_root/notes.expected"
+wait_until 100 cmp -s "$dir/notebook.txt" "$e2e_root/notes.expected" ||
+  fail "notebook.txt holds $(od -v -An -c "$dir/notebook.txt" 2>&1 | tr -s ' \n' ' ')"
+end_program "$launcher" "$app_pid"
+
+# The next start reads both back from the folder.
+start_program "$dir"
+expect_box 'Vocabulary file not exist'
+expect_box 'Setup file not found'
+launcher=$(wait_launcher) || fail "no launcher at the second start"
+keys "$launcher" F6
+wait_window 'Zuzuvavu' >/dev/null || fail "F6 opened no task list at the second start"
+wait_until 100 eval 'window_lists Zuzuvavu '"$app_pid"' | grep -q "Lesson 5"' ||
+  fail "the task list after a restart is: $(window_lists Zuzuvavu "$app_pid" | tr '\n' '/')"
+keys "$launcher" F7
+notebook=$(wait_window 'Notebook') || fail "F7 opened no notebook at the second start"
+# Esc saves what the memo holds: the text read back, unless the reading failed (a box then
+# blocks the notebook and it does not close).
+keys "$notebook" Escape
+wait_gone "$notebook" || fail "the notebook did not close on Esc: $(no_box || box_text "$(window_id 'Tolvane!')")"
+cmp -s "$dir/notebook.txt" "$e2e_root/notes.expected" || fail "the notebook was not read back"
+end_program "$launcher" "$app_pid"
+cmp -s "$dir/dovaziva.dat" "$e2e_root/task.expected" || fail "dovaziva.dat changed at the second run"
+
+summary "program folder outside the code page" "dovaziva.dat, notebook.txt" \
+  "first start, a task added, notes kept with OK, a restart, in \"Учебник 学習\"" 2 2 2
