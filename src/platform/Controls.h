@@ -54,7 +54,6 @@ class TMemo : public QPlainTextEdit {
     explicit TMemo(QWidget* parent = nullptr);
     void SetMaxLength(int maxLength) { maxLength_ = maxLength; }  // 0: no limit
     void SetTextKind(TextKind kind) { kind_ = kind; }
-    TextKind Kind() const { return kind_; }
     // The whole text with every line break as '\n' (soft wraps are not line breaks).
     QString Text() const;
     // The lines as the memo holds them.
