@@ -15,6 +15,7 @@
 #include "notebook/notebook.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "platform/Memory.h"
 #include "platform/ProgramPath.h"
 #include "platform/QtDialogs.h"
 #include "platform/Random.h"
@@ -119,6 +120,8 @@ int Run(int argc, char** argv) {
     QApplication app(argc, argv);
     Platform::QtDialogs dialogs;
     Platform::SetDialogs(&dialogs);
+    // Held for the "Out of memory" box, which must be shown when nothing else can be had.
+    Platform::ReserveEmergencyMemory();
     std::vector<std::unique_ptr<QLockFile>> locks;
     if (const std::optional<QString> taken = LockLearnersFolders(locks)) {
         Platform::ShowMessage("Tolvane is already running in this folder:\r" +

@@ -1,0 +1,163 @@
+// Draws every window of the program, as created at start in a learner's folder with a few words,
+// languages and a task, into PNG files: `window_shots DIR`. For comparing the windows before and
+// after a change (`compare -metric AE`) and for the pictures of docs/screenshots. Boxes that the
+// start would show are answered OK. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
+#include <QApplication>
+#include <QDir>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "engine/VocEngine.h"
+#include "launcher/Program.h"
+#include "launcher/TolvaneU.h"
+#include "launcher/tolvane_setup.h"
+#include "notebook/notebook.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Form.h"
+#include "platform/ProgramPath.h"
+#include "tasks/AddNewTaskU.h"
+#include "tasks/Dovaziva.h"
+#include "tasks/EditTaskU.h"
+#include "tasks/TaskStore.h"
+#include "tasks/Warning.h"
+#include "teacher/EqulsView.h"
+#include "vocabulary/AddNew.h"
+#include "vocabulary/ModifyW.h"
+#include "vocabulary/VocSetup.h"
+#include "vocabulary/VocabularyU.h"
+
+namespace {
+
+class AnswerOk final : public Platform::Dialogs {
+    void Information(const std::string& text) override {
+        std::fprintf(stderr, "box: %s\n", text.c_str());
+    }
+    bool Question(const std::string&) override { return false; }
+    bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
+    void GeneralError(const std::string& text) override {
+        std::fprintf(stderr, "error: %s\n", text.c_str());
+    }
+    bool SaveFileName(const Platform::SaveFileRequest&, std::string&) override { return false; }
+};
+
+// A window shown modally (the warning of a due task) is drawn and closed, not waited on.
+class DrawAndClose final : public Platform::ModalRunner {
+  public:
+    explicit DrawAndClose(QString dir) : dir_(std::move(dir)) {}
+    void Run(TForm* form) override {
+        form->show();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        form->grab().save(dir_ + "/" + form->objectName() + "-modal.png");
+        form->hide();
+    }
+
+  private:
+    QString dir_;
+};
+
+void Put(const QString& path, const std::string& bytes) {
+    if (!Platform::ReplaceFile(QFile::encodeName(path).toStdString(), bytes)) std::exit(1);
+}
+
+// A learner's folder: English and Czech, three words linked both ways, one task due soon.
+void WriteLearnersFiles(const QString& dir) {
+    VocEngine::TVocSettings settings;
+    settings.SetVocFileName("words.voc");
+    settings.SetLang1Name("English");
+    settings.SetLang2Name("Czech");
+    Put(dir + "/voc.ini", std::string(settings.Bytes.begin(), settings.Bytes.end()));
+    VocEngine::TLangSet langs;
+    langs.SetMagic();
+    langs.SetId(1, 'E');
+    langs.SetName(1, "English");
+    langs.SetId(2, 'C');
+    langs.SetName(2, "Czech");
+    Put(dir + "/langset.cfg", std::string(langs.Bytes.begin(), langs.Bytes.end()));
+    Put(dir + "/words.voc", std::string("Vocabulary v0.1") +
+                                "\x01\x02house\x03haus\x07"
+                                "1\x05"
+                                "E\x08"
+                                "00\x04"
+                                "2\x06"
+                                "building\x00"
+                                "\x01\x02"
+                                "d\xF9m\x07"
+                                "2\x05"
+                                "C\x08"
+                                "00\x04"
+                                "1\x00"
+                                "\x01\x02tree\x07"
+                                "3\x05"
+                                "E\x08"
+                                "02");
+    Put(dir + "/setup.ini", std::string(1, '\x03'));
+    Dovaziva::TTask task;
+    task.SetTaskText("Czech lesson");
+    task.SetTaskDate(Platform::DayNumber(2026, 12, 17));
+    task.SetPreWarning(3);
+    Put(dir + "/dovaziva.dat",
+        std::string(reinterpret_cast<const char*>(task.Bytes().data()), Dovaziva::TTask::Size));
+    Put(dir + "/notebook.txt", "Verbs of motion\r\nReview on Friday");
+}
+
+void Shoot(QWidget* window, const QString& file) {
+    window->show();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    if (!window->grab().save(file)) std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+    window->hide();
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: window_shots DIR\n");
+        return 2;
+    }
+    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(out);
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    WriteLearnersFiles(folder.path());
+    QDir::setCurrent(folder.path());
+    Platform::SetExecutablePathForTests(
+        QFile::encodeName(folder.path() + "/tolvane").toStdString());
+    Platform::SetTodayForTests(Platform::DayNumber(2026, 12, 15));
+    Platform::SetDateConventionForTests(Platform::DateConvention{"dd.mm.yyyy", '.'});
+    AnswerOk dialogs;
+    Platform::SetDialogs(&dialogs);
+    DrawAndClose modal(out);
+    Platform::SetModalRunner(&modal);
+
+    Program::StartUnits();
+    Program::CreateWindows();
+    const std::pair<QWidget*, const char*> windows[] = {
+        {Tolvane, "launcher"},
+        {VodirazuForm, "tasks"},
+        {AddTask, "add-task"},
+        {EditTask, "edit-task"},
+        {SetupForm, "vocabulary-setup"},
+        {AddNew_Form, "word-entry"},
+        {ModifyForm, "modify-word"},
+        {WarningForm, "warning"},
+        {TolvaneSetup, "launcher-setup"},
+        {NotebookForm, "notebook"},
+        {EqulsListForm, "equivalents"},
+    };
+    for (const auto& [window, name] : windows) Shoot(window, out + "/" + name + ".png");
+    auto* pages = VocabularyForm->findChild<QTabWidget*>();
+    for (int page = 0; pages && page < pages->count(); ++page) {
+        VocabularyForm->show();
+        pages->setCurrentIndex(page);
+        Shoot(VocabularyForm, out + QStringLiteral("/vocabulary-page%1.png").arg(page));
+    }
+    Program::DestroyWindows();
+    Platform::SetDialogs(nullptr);
+    Platform::SetModalRunner(nullptr);
+    return 0;
+}
