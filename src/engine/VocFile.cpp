@@ -501,6 +501,10 @@ void LoadVocabulary() {
         };
         std::size_t records = 0;
         if (!pass([&records](std::string_view piece) { records += CountRecords(piece); })) return;
+        // A table that would take half the machine's memory is refused before it is made: the
+        // system would rather end the program than fail the allocation.
+        const std::size_t memory = Platform::PhysicalMemory();
+        if (memory > 0 && records > memory / 2 / sizeof(TVocWord)) throw std::bad_alloc();
         // The new table is built aside and swapped in whole, so running out of memory
         // leaves the old one.
         TRecordReader reader(records);

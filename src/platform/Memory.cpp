@@ -12,6 +12,14 @@
 
 namespace Platform {
 
+std::size_t PhysicalMemory() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0
+               ? static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize)
+               : 0;
+}
+
 const char* const OutOfMemoryMessage = "Out of memory";
 
 namespace {

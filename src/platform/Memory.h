@@ -9,6 +9,9 @@ namespace Platform {
 // hundred steps instead of one per 4 KiB page. Only a hint; nothing changes when it is refused.
 void PreferLargePages(const void* data, std::size_t size);
 
+// The machine's physical memory in bytes (0 when the system does not say).
+std::size_t PhysicalMemory();
+
 // The text of the information box shown when an operation ran out of memory.
 extern const char* const OutOfMemoryMessage;  // "Out of memory"
 
