@@ -61,14 +61,16 @@ std::string FileBytes(const std::string& name) {
 }
 
 bool SaysKeptAside(const std::string& box, const std::string& name) {
-    const std::string start = "\"" + name + "\" could not be read, so Tolvane kept it as \"" + name + ".unreadable-";
+    const std::string start =
+        "\"" + name + "\" could not be read, so Tolvane kept it as \"" + name + ".unreadable-";
     return box.compare(0, start.size(), start) == 0;
 }
 
 std::optional<std::string> TakeKeptAside(const std::string& name) {
     std::vector<std::filesystem::path> copies;
     for (const auto& entry : std::filesystem::directory_iterator(ScratchFolder()))
-        if (entry.path().filename().string().rfind(name + ".unreadable-", 0) == 0) copies.push_back(entry.path());
+        if (entry.path().filename().string().rfind(name + ".unreadable-", 0) == 0)
+            copies.push_back(entry.path());
     if (copies.size() != 1) return std::nullopt;
     std::ifstream in(copies.front(), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

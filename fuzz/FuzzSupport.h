@@ -13,7 +13,7 @@ namespace Fuzz {
 
 // Records every box; questions are answered No and input boxes cancelled.
 class RecordedDialogs final : public Platform::Dialogs {
-public:
+  public:
     void Information(const std::string& text) override { boxes.push_back(text); }
     bool Question(const std::string& text) override {
         boxes.push_back(text);

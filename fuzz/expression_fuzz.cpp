@@ -15,8 +15,8 @@ const std::string kReasons[] = {
 };
 
 bool Trimmed(const std::string& text) {
-    return text.empty() ||
-           (static_cast<unsigned char>(text.front()) > 0x20 && static_cast<unsigned char>(text.back()) > 0x20);
+    return text.empty() || (static_cast<unsigned char>(text.front()) > 0x20 &&
+                            static_cast<unsigned char>(text.back()) > 0x20);
 }
 
 bool OfTextCharacters(const std::string& text) {
@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_REQUIRE(boxes.empty());
         } else {
             FUZZ_REQUIRE(boxes.size() == 2 && boxes[1] == kNotValid);
-            FUZZ_REQUIRE(boxes[0] == kReasons[0] || boxes[0] == kReasons[1] || boxes[0] == kReasons[2]);
+            FUZZ_REQUIRE(boxes[0] == kReasons[0] || boxes[0] == kReasons[1] ||
+                         boxes[0] == kReasons[2]);
         }
         return 0;
     }
@@ -47,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_REQUIRE(Trimmed(w.Pron) && OfTextCharacters(w.Pron));
         FUZZ_REQUIRE(w.Notes.size() <= 1);
         for (const std::string& note : w.Notes)
-            FUZZ_REQUIRE(Trimmed(note) && OfTextCharacters(note) && note.find('}') == std::string::npos);
+            FUZZ_REQUIRE(Trimmed(note) && OfTextCharacters(note) &&
+                         note.find('}') == std::string::npos);
         FUZZ_REQUIRE(w.Lang == 'E' && w.Score == 0 && w.Id == 0 && w.Equls.empty());
     }
     return 0;

@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LangSet = {};
     VocEngine::LoadLangSet();
     if (size < TLangSet::Size) {
-        FUZZ_REQUIRE(boxes.size() == (size > 0 ? 2u : 1u) && boxes[0] == "soubor jazykove sady neexistuje");
+        FUZZ_REQUIRE(boxes.size() == (size > 0 ? 2u : 1u) &&
+                     boxes[0] == "soubor jazykove sady neexistuje");
         record.replace(0, 4, "\x03LFS", 4);
         FUZZ_REQUIRE(Fuzz::FileBytes("langset.cfg") == record);
         if (size > 0) {

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_REQUIRE(boxes.empty());
         FUZZ_REQUIRE(TTolvaneSetup::LaunchChoice == data[0]);
     }
-    FUZZ_REQUIRE(Fuzz::FileBytes("setup.ini") == std::string(reinterpret_cast<const char*>(data), size));
+    FUZZ_REQUIRE(Fuzz::FileBytes("setup.ini") ==
+                 std::string(reinterpret_cast<const char*>(data), size));
     return 0;
 }

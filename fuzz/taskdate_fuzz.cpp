@@ -21,7 +21,8 @@ constexpr Convention kConventions[] = {
     {"yy/mm/dd", '/', false},  {"yyyy.m.d.", '.', true},
 };
 
-constexpr int kTodays[][3] = {{2026, 12, 15}, {1999, 12, 31}, {2000, 2, 29}, {9999, 6, 1}, {1, 1, 1}};
+constexpr int kTodays[][3] = {
+    {2026, 12, 15}, {1999, 12, 31}, {2000, 2, 29}, {9999, 6, 1}, {1, 1, 1}};
 
 }  // namespace
 
@@ -42,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string shown = Dovaziva::FormatTaskDate(*day);
     FUZZ_REQUIRE(!shown.empty());
-    for (char ch : shown) FUZZ_REQUIRE(std::isdigit(static_cast<unsigned char>(ch)) || ch == c.separator);
+    for (char ch : shown)
+        FUZZ_REQUIRE(std::isdigit(static_cast<unsigned char>(ch)) || ch == c.separator);
     if (c.fullYear || year / 100 == today[0] / 100) {
         const std::optional<int> back = Dovaziva::ParseTaskDate(shown);
         FUZZ_REQUIRE(back && *back == *day);

@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_REQUIRE(Fuzz::FileBytes("voc.ini") == input);
     } else {
         // A short file is kept aside before it is written whole; an empty one is not.
-        FUZZ_REQUIRE(boxes.size() == (size > 0 ? 2u : 1u) && boxes[0] == "voc.ini not found, I make new...");
+        FUZZ_REQUIRE(boxes.size() == (size > 0 ? 2u : 1u) &&
+                     boxes[0] == "voc.ini not found, I make new...");
         FUZZ_REQUIRE(Fuzz::FileBytes("voc.ini") == record);
         if (size > 0) {
             FUZZ_REQUIRE(Fuzz::SaysKeptAside(boxes[1], "voc.ini"));

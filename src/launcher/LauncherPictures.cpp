@@ -25,7 +25,9 @@ QIcon Draw(const std::function<void(QPainter&)>& paint) {
     return icon;
 }
 
-QPen Outline(qreal width = 2.0) { return QPen(QColor(40, 40, 40), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+QPen Outline(qreal width = 2.0) {
+    return QPen(QColor(40, 40, 40), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
 
 }  // namespace
 
@@ -110,7 +112,10 @@ QIcon Gears() {
                 const qreal rr = (i % 2 == 0) ? r : r * 0.78;
                 const QPointF p0 = c + QPointF(rr * qCos(a0), rr * qSin(a0));
                 const QPointF p1 = c + QPointF(rr * qCos(a1), rr * qSin(a1));
-                if (i == 0) path.moveTo(p0); else path.lineTo(p0);
+                if (i == 0)
+                    path.moveTo(p0);
+                else
+                    path.lineTo(p0);
                 path.lineTo(p1);
             }
             path.closeSubpath();

@@ -72,7 +72,8 @@ QToolButton* TTolvane::AddSpeedButton(const char* name, int left, const QIcon& p
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolTip(QString::fromLatin1(hint));
-    connect(button, &QToolButton::clicked, this, Platform::Guarded([this, handler] { (this->*handler)(); }));
+    connect(button, &QToolButton::clicked, this,
+            Platform::Guarded([this, handler] { (this->*handler)(); }));
     return button;
 }
 
@@ -93,12 +94,23 @@ void TTolvane::FormActivate() { TTolvaneSetup::LaunchOnStart(); }
 
 bool TTolvane::FormKeyDown(int key, Qt::KeyboardModifiers) {
     switch (key) {
-        case Keys::Esc: CloseWindow(); break;
-        case Keys::F5: DictionaryClick(); break;
-        case Keys::F6: DovazivaClick(); break;
-        case Keys::F7: NoteBookClick(); break;
-        case Keys::F8: SetupBtnClick(); break;
-        default: break;
+        case Keys::Esc:
+            CloseWindow();
+            break;
+        case Keys::F5:
+            DictionaryClick();
+            break;
+        case Keys::F6:
+            DovazivaClick();
+            break;
+        case Keys::F7:
+            NoteBookClick();
+            break;
+        case Keys::F8:
+            SetupBtnClick();
+            break;
+        default:
+            break;
     }
     return false;
 }

@@ -8,7 +8,7 @@ class QToolButton;
 
 class TTolvane : public TForm {
     Q_OBJECT
-public:
+  public:
     TTolvane();
     ~TTolvane() override;
 
@@ -26,16 +26,16 @@ public:
     void SetupBtnClick();
     void FastExitClick();
 
-protected:
+  protected:
     void FormCreate();
     void FormShow() override;
     void FormActivate() override;
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     void FormClose() override;
 
-private:
-    QToolButton* AddSpeedButton(const char* name, int left, const QIcon& picture,
-                                const char* hint, void (TTolvane::*handler)());
+  private:
+    QToolButton* AddSpeedButton(const char* name, int left, const QIcon& picture, const char* hint,
+                                void (TTolvane::*handler)());
 };
 
 extern TTolvane* Tolvane;

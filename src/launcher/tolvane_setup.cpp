@@ -70,10 +70,17 @@ void TTolvaneSetup::LaunchOnStart() {
     // Set first: showing a tool activates windows again, and the choice is carried out once.
     Launched = true;
     switch (LaunchChoice) {
-        case 0: VocabularyForm->ShowWindow(); break;
-        case 1: VodirazuForm->ShowWindow(); break;
-        case 2: NotebookForm->ShowWindow(); break;
-        default: break;
+        case 0:
+            VocabularyForm->ShowWindow();
+            break;
+        case 1:
+            VodirazuForm->ShowWindow();
+            break;
+        case 2:
+            NotebookForm->ShowWindow();
+            break;
+        default:
+            break;
     }
 }
 

@@ -11,7 +11,7 @@ class QPushButton;
 
 class TTolvaneSetup : public TForm {
     Q_OBJECT
-public:
+  public:
     TTolvaneSetup();
     ~TTolvaneSetup() override;
 
@@ -31,11 +31,11 @@ public:
     void LaunchCheckClick(int position);
     void OKBtnClick();
 
-protected:
+  protected:
     void FormShow() override;
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
 
-private:
+  private:
     QButtonGroup* items_ = nullptr;
 };
 

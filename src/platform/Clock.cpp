@@ -61,14 +61,33 @@ DateConvention ConventionFromStrftime(const std::string& format) {
         const char ch = format[i];
         if (ch == '%' && i + 1 < format.size()) {
             switch (format[++i]) {
-                case 'd': c.pattern += "dd"; break;
-                case 'e': c.pattern += "d"; break;
-                case 'm': c.pattern += "mm"; break;
-                case 'y': c.pattern += "yy"; break;
-                case 'Y': c.pattern += "yyyy"; break;
-                case 'D': c.pattern += "mm/dd/yy"; if (!haveSeparator) c.separator = '/'; haveSeparator = true; break;
-                case 'F': c.pattern += "yyyy-mm-dd"; if (!haveSeparator) c.separator = '-'; haveSeparator = true; break;
-                default: break;
+                case 'd':
+                    c.pattern += "dd";
+                    break;
+                case 'e':
+                    c.pattern += "d";
+                    break;
+                case 'm':
+                    c.pattern += "mm";
+                    break;
+                case 'y':
+                    c.pattern += "yy";
+                    break;
+                case 'Y':
+                    c.pattern += "yyyy";
+                    break;
+                case 'D':
+                    c.pattern += "mm/dd/yy";
+                    if (!haveSeparator) c.separator = '/';
+                    haveSeparator = true;
+                    break;
+                case 'F':
+                    c.pattern += "yyyy-mm-dd";
+                    if (!haveSeparator) c.separator = '-';
+                    haveSeparator = true;
+                    break;
+                default:
+                    break;
             }
         } else if (ch != ' ') {
             if (!haveSeparator) {

@@ -14,7 +14,7 @@ struct SaveFileRequest {
 };
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     // Information box: the text and an OK button.
     virtual void Information(const std::string& text) = 0;

@@ -17,24 +17,35 @@ int VirtualKey(const QKeyEvent* event) {
     if (key >= Qt::Key_0 && key <= Qt::Key_9) return key;
     switch (key) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: return 13;
-        case Qt::Key_Escape: return 27;
-        case Qt::Key_Tab: return 9;
-        case Qt::Key_Backspace: return 8;
-        case Qt::Key_Space: return 32;
-        case Qt::Key_Delete: return 46;
-        case Qt::Key_Left: return 37;
-        case Qt::Key_Up: return 38;
-        case Qt::Key_Right: return 39;
-        case Qt::Key_Down: return 40;
-        default: return 0;
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_Tab:
+            return 9;
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Space:
+            return 32;
+        case Qt::Key_Delete:
+            return 46;
+        case Qt::Key_Left:
+            return 37;
+        case Qt::Key_Up:
+            return 38;
+        case Qt::Key_Right:
+            return 39;
+        case Qt::Key_Down:
+            return 40;
+        default:
+            return 0;
     }
 }
 
 namespace {
 
 class QtRunner final : public ModalRunner {
-public:
+  public:
     void Run(TForm* form) override { RunModalLoop(form); }
 };
 
@@ -136,7 +147,8 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() != QEvent::KeyPress) return false;
     // A key a control leaves unused travels up to its parents; the form has seen it already.
-    if (event == lastKey_ && lastKeyTarget_ && watched != lastKeyTarget_ && watched->isWidgetType()) {
+    if (event == lastKey_ && lastKeyTarget_ && watched != lastKeyTarget_ &&
+        watched->isWidgetType()) {
         for (QObject* p = lastKeyTarget_->parent(); p; p = p->parent())
             if (p == watched) return false;
     }
@@ -144,6 +156,7 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
     lastKeyTarget_ = watched;
     auto* key = static_cast<QKeyEvent*>(event);
     bool consumed = false;
-    Platform::Guarded([&] { consumed = FormKeyDown(Platform::VirtualKey(key), key->modifiers()); })();
+    Platform::Guarded(
+        [&] { consumed = FormKeyDown(Platform::VirtualKey(key), key->modifiers()); })();
     return consumed;
 }

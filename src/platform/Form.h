@@ -24,7 +24,7 @@ int VirtualKey(const QKeyEvent* event);
 
 class TForm : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TForm(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::Window);
 
     // Shows the window without waiting; a visible window only comes to the front.
@@ -39,10 +39,10 @@ public:
     void SetClientSize(int width, int height, bool fixed);
     void CenterOnScreen();
 
-signals:
+  signals:
     void Hidden();
 
-protected:
+  protected:
     // Runs every time the window goes from hidden to shown.
     virtual void FormShow() {}
     // Runs when the window becomes the active window.
@@ -64,7 +64,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     friend class QtModalRunner;
     bool modalShowing_ = false;
     const QEvent* lastKey_ = nullptr;
@@ -75,7 +75,7 @@ namespace Platform {
 
 // How a window is shown modally: the real nested event loop, or a test's scripted user.
 class ModalRunner {
-public:
+  public:
     virtual ~ModalRunner() = default;
     virtual void Run(TForm* form) = 0;
 };

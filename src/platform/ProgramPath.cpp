@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-
 namespace Platform {
 namespace {
 std::optional<std::string> pathOverride;
@@ -11,7 +10,8 @@ std::optional<std::string> pathOverride;
 
 std::string ExecutablePath() {
     if (pathOverride) return *pathOverride;
-    return QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).toStdString();
+    return QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath())
+        .toStdString();
 }
 
 void SetExecutablePathForTests(std::optional<std::string> path) { pathOverride = std::move(path); }

@@ -19,7 +19,8 @@ namespace {
 // would not show as a break.
 QString BoxText(const std::string& text) {
     QString shown = CodePage::ToUnicode(text);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return shown;
 }
 
@@ -77,8 +78,9 @@ std::string WithDefaultExtension(const std::string& name, const std::string& def
 
 bool QtDialogs::SaveFileName(const SaveFileRequest& request, std::string& fileName) {
     QFileDialog dialog(nullptr, CodePage::ToUnicode(request.title),
-                       request.directory.empty() ? QDir::currentPath()
-                                                 : QFile::decodeName(QByteArray::fromStdString(request.directory)));
+                       request.directory.empty()
+                           ? QDir::currentPath()
+                           : QFile::decodeName(QByteArray::fromStdString(request.directory)));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);

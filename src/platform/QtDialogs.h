@@ -5,7 +5,7 @@ namespace Platform {
 
 // The dialogs on the screen, with Qt's message boxes and file dialog.
 class QtDialogs final : public Dialogs {
-public:
+  public:
     void Information(const std::string& text) override;
     bool Question(const std::string& text) override;
     bool InputQuery(const std::string& caption, const std::string& prompt,

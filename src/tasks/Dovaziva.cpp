@@ -49,7 +49,8 @@ TVodirazuForm::TVodirazuForm() {
             Platform::Guarded([this](QListWidgetItem*) { TaskListClick(); }));
 
     AddTaskBtn = AddButton(this, "AddTaskBtn", "&Add Task", 0, &TVodirazuForm::AddTaskBtnClick);
-    EditTaskBtn = AddButton(this, "EditTaskBtn", "&Modify Task", 25, &TVodirazuForm::EditTaskBtnClick);
+    EditTaskBtn =
+        AddButton(this, "EditTaskBtn", "&Modify Task", 25, &TVodirazuForm::EditTaskBtnClick);
     CutTaskBtn = AddButton(this, "CutTaskBtn", "C&ut Task", 50, &TVodirazuForm::CutTaskBtnClick);
     CheckBtn = AddButton(this, "CheckBtn", "Check It!", 80, &TVodirazuForm::CheckBtnClick);
     CancelBtn = AddButton(this, "CancelBtn", "&Cancel", 176, &TVodirazuForm::CancelBtnClick);
@@ -92,7 +93,8 @@ void TVodirazuForm::CheckDueTasks() {
 void TVodirazuForm::RefreshTaskList() {
     QStringList items;
     for (const Dovaziva::TTask& task : Dovaziva::Tasks)
-        items << Platform::Q(Dovaziva::FormatTaskDate(task.TaskDate()) + "   TASK: " + task.TaskText());
+        items << Platform::Q(Dovaziva::FormatTaskDate(task.TaskDate()) +
+                             "   TASK: " + task.TaskText());
     {
         const QSignalBlocker quiet(TaskList);
         TaskList->clear();

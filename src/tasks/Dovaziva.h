@@ -10,7 +10,7 @@ class QPushButton;
 
 class TVodirazuForm : public TForm {
     Q_OBJECT
-public:
+  public:
     TVodirazuForm();
     ~TVodirazuForm() override;
 
@@ -41,7 +41,7 @@ public:
     void CheckBtnClick();
     void CancelBtnClick();
 
-protected:
+  protected:
     void FormCreate();
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
 };

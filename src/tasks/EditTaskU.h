@@ -4,14 +4,14 @@
 
 class TEditTask : public TAddTask {
     Q_OBJECT
-public:
+  public:
     TEditTask();
     ~TEditTask() override;
 
     // Writes the fields into the task selected in the list at the moment of the click.
     void AddTaskClick() override;
 
-protected:
+  protected:
     void FormShow() override;
 };
 

@@ -26,10 +26,14 @@ enum class DateOrder { DayMonthYear, MonthDayYear, YearMonthDay };
 DateOrder OrderOf(const std::string& pattern) {
     for (char c : pattern) {
         switch (std::tolower(static_cast<unsigned char>(c))) {
-            case 'd': return DateOrder::DayMonthYear;
-            case 'm': return DateOrder::MonthDayYear;
-            case 'y': return DateOrder::YearMonthDay;
-            default: break;
+            case 'd':
+                return DateOrder::DayMonthYear;
+            case 'm':
+                return DateOrder::MonthDayYear;
+            case 'y':
+                return DateOrder::YearMonthDay;
+            default:
+                break;
         }
     }
     return DateOrder::MonthDayYear;
@@ -50,7 +54,7 @@ int CurrentYear() {
 
 // Reads a typed date: numbers and separators, each of them after any spaces.
 class DateScanner {
-public:
+  public:
     explicit DateScanner(const std::string& text) : text_(text) {}
 
     // Digits are taken only while the value is below 1000, so a fifth digit is left over.
@@ -81,7 +85,7 @@ public:
         return pos_ == text_.size();
     }
 
-private:
+  private:
     void SkipBlanks() {
         while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
     }
@@ -184,9 +188,15 @@ std::string FormatTaskDate(double dayNumber) {
             ++run;
         const int width = run >= 2 ? 2 : 1;
         switch (letter) {
-            case 'd': text += Padded(day, width); break;
-            case 'm': text += Padded(month, width); break;
-            case 'y': text += run <= 2 ? Padded(year % 100, 2) : Padded(year, 4); break;
+            case 'd':
+                text += Padded(day, width);
+                break;
+            case 'm':
+                text += Padded(month, width);
+                break;
+            case 'y':
+                text += run <= 2 ? Padded(year % 100, 2) : Padded(year, 4);
+                break;
             default:
                 if (std::isalpha(static_cast<unsigned char>(letter)))
                     text.append(pattern, i, run);
@@ -213,9 +223,25 @@ std::optional<int> ParseTaskDate(const std::string& text) {
         if (!scan.Number(n3, l3)) return std::nullopt;
         int yearDigits;
         switch (order) {
-            case DateOrder::DayMonthYear: day = n1; month = n2; year = n3; yearDigits = l3; break;
-            case DateOrder::MonthDayYear: month = n1; day = n2; year = n3; yearDigits = l3; break;
-            case DateOrder::YearMonthDay: default: year = n1; month = n2; day = n3; yearDigits = l1; break;
+            case DateOrder::DayMonthYear:
+                day = n1;
+                month = n2;
+                year = n3;
+                yearDigits = l3;
+                break;
+            case DateOrder::MonthDayYear:
+                month = n1;
+                day = n2;
+                year = n3;
+                yearDigits = l3;
+                break;
+            case DateOrder::YearMonthDay:
+            default:
+                year = n1;
+                month = n2;
+                day = n3;
+                yearDigits = l1;
+                break;
         }
         if (yearDigits <= 2) year += CurrentYear() / 100 * 100;
         scan.Char(separator);

@@ -14,7 +14,7 @@ namespace Dovaziva {
 // bytes of room; the date a little-endian double at 44; the days of warning a byte at 52.
 // Bytes no field covers keep what they held, so a record is written back byte for byte.
 class TTask {
-public:
+  public:
     static constexpr std::size_t Size = 56;
     static constexpr std::size_t TextRoom = 40;
 
@@ -30,7 +30,7 @@ public:
 
     const std::array<std::uint8_t, Size>& Bytes() const { return bytes_; }
 
-private:
+  private:
     std::array<std::uint8_t, Size> bytes_;
 };
 

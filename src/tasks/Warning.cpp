@@ -4,7 +4,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
-
 #include <algorithm>
 #include <functional>
 
@@ -17,20 +16,20 @@ namespace {
 
 // A label that runs its handler when clicked, as a button does: pressed and released on it.
 class TClickLabel final : public QLabel {
-public:
+  public:
     TClickLabel(const QString& text, QWidget* parent, std::function<void()> click)
         : QLabel(text, parent), click_(std::move(click)) {
         setCursor(Qt::PointingHandCursor);
     }
 
-protected:
+  protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
         QLabel::mouseReleaseEvent(event);
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             click_();
     }
 
-private:
+  private:
     std::function<void()> click_;
 };
 
@@ -73,8 +72,8 @@ TWarningForm::TWarningForm()
     Dress(wDateLabel, "wDateLabel", 56, 104, 481, 36, Qt::AlignLeft, QColor(0, 0, 128),
           QColor(192, 192, 192), 30);
     wTaskLabel = new QLabel(this);
-    Dress(wTaskLabel, "wTaskLabel", 0, 176, 537, 29, Qt::AlignHCenter, QColor(128, 0, 0),
-          Qt::white, kTaskPixels);
+    Dress(wTaskLabel, "wTaskLabel", 0, 176, 537, 29, Qt::AlignHCenter, QColor(128, 0, 0), Qt::white,
+          kTaskPixels);
     CloseBtn = new TClickLabel(QStringLiteral("Close"), this,
                                Platform::Guarded([this] { CloseBtnClick(); }));
     Dress(CloseBtn, "CloseBtn", 448, 216, 89, 25, Qt::AlignHCenter, QColor(192, 192, 192),

@@ -8,7 +8,7 @@ class QLabel;
 
 class TWarningForm : public TForm {
     Q_OBJECT
-public:
+  public:
     TWarningForm();
     ~TWarningForm() override;
 
@@ -22,7 +22,7 @@ public:
 
     void CloseBtnClick();
 
-protected:
+  protected:
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
 };
 

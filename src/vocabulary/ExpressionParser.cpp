@@ -1,7 +1,7 @@
 #include "vocabulary/ExpressionParser.h"
 
-#include "platform/Text.h"
 #include "platform/Dialogs.h"
+#include "platform/Text.h"
 
 namespace ExpressionParser {
 namespace {

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "engine/VocEngine.h"
-#include "platform/Text.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Guard.h"
+#include "platform/Text.h"
 #include "teacher/EqulsView.h"
 #include "teacher/Teacher.h"
 #include "vocabulary/AddNew.h"

@@ -1,10 +1,10 @@
+#include "engine/Equls.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <utility>
 #include <vector>
-
-#include "engine/Equls.h"
 
 using VocEngine::TEquls;
 

@@ -62,7 +62,8 @@ TEST_F(LangSetFile, AFileWithoutTheMarkGivesAnEmptySetAndKeepsItsBytes) {
     SaveLangSet();
     EXPECT_EQ(TempDir::Read(Cfg()).substr(0, 4), Hex("03 4C 46 53"));
     EXPECT_EQ(TempDir::Read(Cfg()).size(), 344u);
-    EXPECT_EQ(TempDir::KeptAside(Cfg()), file) << "the learner's file is kept before it is replaced";
+    EXPECT_EQ(TempDir::KeptAside(Cfg()), file)
+        << "the learner's file is kept before it is replaced";
 }
 
 TEST_F(LangSetFile, AddLanguageStoresTheIdOfTheTextAndWritesTheFile) {

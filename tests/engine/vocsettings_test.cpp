@@ -65,7 +65,9 @@ TEST_F(VocIni, AShortFileGivesWhatItHoldsAndIsRewrittenWhole) {
               "\x05"
               "a.voc" +
                   std::string(283, '\0'));
-    EXPECT_EQ(TempDir::KeptAside(Ini()), "\x05" "a.voc");
+    EXPECT_EQ(TempDir::KeptAside(Ini()),
+              "\x05"
+              "a.voc");
 }
 
 TEST_F(VocIni, TextsAreCutToTheirRoomAndOlderTailsStay) {

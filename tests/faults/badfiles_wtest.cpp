@@ -2,10 +2,10 @@
 // words (or, where the file is merely odd, says nothing), goes on to the launcher, and the
 // failed read changes no file.
 #include <QDir>
-#include <limits>
-#include <optional>
 #include <QListWidget>
 #include <QTest>
+#include <limits>
+#include <optional>
 
 #include "engine/VocEngine.h"
 #include "launcher/TolvaneU.h"
@@ -24,7 +24,8 @@ const std::string kHeader = "Vocabulary v0.1";
 std::string Task(const std::string& text, double date, std::uint8_t days, std::uint8_t textLength) {
     std::uint8_t raw[56] = {};
     raw[0] = textLength;
-    for (std::size_t i = 0; i < text.size() && i < 40; ++i) raw[1 + i] = static_cast<std::uint8_t>(text[i]);
+    for (std::size_t i = 0; i < text.size() && i < 40; ++i)
+        raw[1 + i] = static_cast<std::uint8_t>(text[i]);
     Records::SetDoubleLE(raw + 44, date);
     raw[52] = days;
     return std::string(reinterpret_cast<const char*>(raw), 56);
@@ -52,8 +53,8 @@ struct BadFile {
     // The first write of the file keeps the learner's bytes aside first, and says so: at the
     // start (after the start messages) or at the end (before the end messages).
     bool keptAsideAtStart = false, keptAsideAtEnd = false;
-    bool openNotebook = false;                  // the file is read when the notebook opens
-    std::string notebookError = {};             // the error box that opening then shows
+    bool openNotebook = false;       // the file is read when the notebook opens
+    std::string notebookError = {};  // the error box that opening then shows
 };
 
 void PrintTo(const BadFile& c, std::ostream* os) { *os << c.label; }
@@ -63,7 +64,9 @@ const BadFile kCases[] = {
      .file = "words.voc",
      .bytes = "Vocabulary v0.2\x01\x02word\x07\x31\x05\x45\x08\x30\x30",
      .startMessages = {"File Header Error...(vocabulary)"}},
-    {.label = "EmptyVocabulary", .file = "words.voc", .startMessages = {"File Header Error...(vocabulary)"}},
+    {.label = "EmptyVocabulary",
+     .file = "words.voc",
+     .startMessages = {"File Header Error...(vocabulary)"}},
     {.label = "VocabularyThatIsAFolder",
      .file = "words.voc",
      .folder = true,
@@ -71,7 +74,8 @@ const BadFile kCases[] = {
     // Nothing here is an error to the reader: every record loads as what it says.
     {.label = "VocabularyOfHostileRecords",
      .file = "words.voc",
-     .bytes = kHeader + std::string("\x00\x09junk\x01\x01\x01\x02\x05\x01\x08Z\x01\x04\x06\x04", 18) +
+     .bytes = kHeader +
+              std::string("\x00\x09junk\x01\x01\x01\x02\x05\x01\x08Z\x01\x04\x06\x04", 18) +
               "FFFFFFFFF\x06" + std::string(3000, '\xFF') + "\x01\x02w\x08"},
     // A short record is used as far as it goes and written out whole at once; the second
     // reading (the vocabulary window's) then finds it.
@@ -85,8 +89,9 @@ const BadFile kCases[] = {
     {.label = "VocIniThatIsAFolder",
      .file = "voc.ini",
      .folder = true,
-     .startMessages = {"voc.ini not found, I make new...", "Can't write on hdd...", "Vocabulary file not exist",
-                       "voc.ini not found, I make new...", "Can't write on hdd..."},
+     .startMessages = {"voc.ini not found, I make new...", "Can't write on hdd...",
+                       "Vocabulary file not exist", "voc.ini not found, I make new...",
+                       "Can't write on hdd..."},
      .endMessages = {"Can't write on hdd...", "Can't write on hdd..."}},
     {.label = "LangSetOfAnotherKind",
      .file = "langset.cfg",
@@ -142,14 +147,16 @@ const BadFile kCases[] = {
 };
 
 class BadFiles : public ProgramFixture, public ::testing::WithParamInterface<BadFile> {
-protected:
+  protected:
     std::string PathOf(const BadFile& c) const {
         return c.besideProgram ? ProgramPath(c.file) : WorkPath(c.file);
     }
     // What a file or folder holds, to compare before and after.
     static std::string Snapshot(const std::string& path) {
         const QDir dir(QString::fromStdString(path));
-        if (dir.exists()) return "folder: " + dir.entryList(QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
+        if (dir.exists())
+            return "folder: " +
+                   dir.entryList(QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
         return TempDir::Exists(path) ? "file: " + TempDir::Read(path) : "missing";
     }
 };
@@ -206,7 +213,8 @@ TEST_P(BadFiles, AreReportedAndLeftAsTheyWere) {
         EXPECT_EQ(Snapshot(path), before) << "nothing at the end writes this file";
     }
     if (c.keptAsideAtStart || c.keptAsideAtEnd) {
-        EXPECT_EQ(TempDir::KeptAside(path), c.bytes) << "the learner's file, kept before it was replaced";
+        EXPECT_EQ(TempDir::KeptAside(path), c.bytes)
+            << "the learner's file, kept before it was replaced";
     }
 }
 

@@ -112,9 +112,11 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 class Sweep {
-public:
-    Sweep(std::string driver, std::string kind) : driver_(std::move(driver)), kind_(std::move(kind)) {
-        for (const std::string& line : Lines(Execute({driver_, "kinds"}, fs::current_path()).output)) {
+  public:
+    Sweep(std::string driver, std::string kind)
+        : driver_(std::move(driver)), kind_(std::move(kind)) {
+        for (const std::string& line :
+             Lines(Execute({driver_, "kinds"}, fs::current_path()).output)) {
             std::istringstream fields(line);
             std::string name, file, message;
             std::getline(fields, name, '\t');
@@ -172,8 +174,10 @@ public:
         std::vector<std::string> boxes;
         bool done = false;
         for (const std::string& line : Lines(run.output)) {
-            if (line == "done") done = true;
-            else boxes.push_back(line);
+            if (line == "done")
+                done = true;
+            else
+                boxes.push_back(line);
         }
         std::string extra;
         std::error_code ec;
@@ -187,8 +191,10 @@ public:
         } else if (!extra.empty()) {
             problem = "left behind: " + extra;
         } else if (boxes.empty()) {
-            if (now == new_) verdict = "new";
-            else problem = "reported saved, but the file is not the new one";
+            if (now == new_)
+                verdict = "new";
+            else
+                problem = "reported saved, but the file is not the new one";
         } else if (boxes.size() == 1 && boxes[0].find(": " + message_) != std::string::npos) {
             if (hadOld ? now == old_ : !fs::exists(fs::symlink_status(dir / file_)))
                 verdict = "old";
@@ -217,8 +223,10 @@ public:
     void JudgeFile(const fs::path& dir, const std::string& label) {
         const std::optional<std::string> now = ReadIfFile(dir / file_);
         ++runs_;
-        if (now == old_) ++kept_;
-        else if (now == new_) ++written_;
+        if (now == old_)
+            ++kept_;
+        else if (now == new_)
+            ++written_;
         else {
             ++other_;
             details_ += "  " + label + ": the file is neither version (" +
@@ -252,7 +260,7 @@ public:
                 fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     }
 
-private:
+  private:
     std::string Reference(char state) {
         const fs::path dir = scratch_ / (std::string("ref-") + state);
         fs::create_directories(dir);
@@ -276,9 +284,9 @@ private:
 // N runs from 0 to the file's size: in 1 KiB steps for a large file, in about 32 steps for a
 // small one (every N between 1 and size-1 takes the same path through a single write), and
 // always through 1 and size-1, the first and the last byte refused. A file written in pieces
-// of a mebibyte (over 256 KiB) is cut in 16 steps and on each side of every piece's end. A second, shorter sweep
-// takes the path of a file system without unnamed temporary files (vfat, some network file
-// systems), where the temporary file has a name: strace makes O_TMPFILE fail for it.
+// of a mebibyte (over 256 KiB) is cut in 16 steps and on each side of every piece's end. A second,
+// shorter sweep takes the path of a file system without unnamed temporary files (vfat, some network
+// file systems), where the temporary file has a name: strace makes O_TMPFILE fail for it.
 int Budget(Sweep& sweep, const std::string& shim) {
     const std::size_t size = sweep.NewSize();
     const std::size_t step = size > 4096 ? 1024 : std::max<std::size_t>(1, size / 32);
@@ -302,8 +310,9 @@ int Budget(Sweep& sweep, const std::string& shim) {
     unnamed = sweepOf(unnamed);
     named = sweepOf(named);
     const bool canStrace =
-        Execute({"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=none", "true"}, fs::current_path(), {},
-                true).status == 0;
+        Execute({"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=none", "true"},
+                fs::current_path(), {}, true)
+            .status == 0;
 
     const fs::path report = sweep.Scratch() / "shim-report";
     int runs = 0;
@@ -314,16 +323,26 @@ int Budget(Sweep& sweep, const std::string& shim) {
             fs::remove(report);
             std::vector<std::string> argv;
             if (namedTemporary)
-                argv = {"strace", "-f", "-qq", "-o", "/dev/null", "-P", dir.string(), "-e", "trace=openat",
-                        "-e", "inject=openat:error=EOPNOTSUPP:when=1"};
+                argv = {"strace",
+                        "-f",
+                        "-qq",
+                        "-o",
+                        "/dev/null",
+                        "-P",
+                        dir.string(),
+                        "-e",
+                        "trace=openat",
+                        "-e",
+                        "inject=openat:error=EOPNOTSUPP:when=1"};
             argv.insert(argv.end(), {sweep.Driver(), sweep.Kind(), "b"});
             const char* asan = std::getenv("ASAN_OPTIONS");
-            const Run run = Execute(argv, dir,
-                                    {"FAULT_DIR=" + dir.string(), "FAULT_WRITE_BUDGET=" + std::to_string(n),
-                                     "FAULT_REPORT=" + report.string(), "LD_PRELOAD=" + shim,
-                                     std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
-                                         ":verify_asan_link_order=0"});
-            const std::string label = "budget " + std::to_string(n) + " of " + std::to_string(size) +
+            const Run run = Execute(
+                argv, dir,
+                {"FAULT_DIR=" + dir.string(), "FAULT_WRITE_BUDGET=" + std::to_string(n),
+                 "FAULT_REPORT=" + report.string(), "LD_PRELOAD=" + shim,
+                 std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"});
+            const std::string label = "budget " + std::to_string(n) + " of " +
+                                      std::to_string(size) +
                                       (namedTemporary ? " (named temporary file)" : "");
             sweep.Judge(dir, run, true, label, n < size ? "old" : "new");
             // A run the shim never cut proves nothing about the budget. Every process it was
@@ -338,8 +357,8 @@ int Budget(Sweep& sweep, const std::string& shim) {
         }
     }
     return sweep.Report("disk full after N bytes (N = 0.." + std::to_string(size) + ", " +
-                        std::to_string(runs) + " values" + (canStrace ? ", some with a named temporary file" : "") +
-                        ")");
+                        std::to_string(runs) + " values" +
+                        (canStrace ? ", some with a named temporary file" : "") + ")");
 }
 
 // ---- failing system calls: strace fault injection ----
@@ -354,16 +373,17 @@ int Syscalls(Sweep& sweep) {
     };
     // linkat ENOSPC takes Qt's retry under another name; openat EOPNOTSUPP its fallback to a
     // named temporary file, as on file systems without O_TMPFILE.
-    const Fault faults[] = {{"fdatasync", "EIO"},  {"fsync", "EIO"},
-                            {"rename,renameat,renameat2", "EIO"},
-                            {"linkat", "EIO"},     {"linkat", "ENOSPC"},
-                            {"openat", "EACCES"},  {"openat", "EOPNOTSUPP"}};
+    const Fault faults[] = {
+        {"fdatasync", "EIO"},    {"fsync", "EIO"},     {"rename,renameat,renameat2", "EIO"},
+        {"linkat", "EIO"},       {"linkat", "ENOSPC"}, {"openat", "EACCES"},
+        {"openat", "EOPNOTSUPP"}};
     for (const bool withOld : {true, false}) {
         for (const Fault& fault : faults) {
             const std::string calls = fault.calls;
             auto strace = [&](const fs::path& dir, const std::string& traceFile,
                               const std::string& inject) {
-                std::vector<std::string> argv = {"strace", "-f", "-qq", "--seccomp-bpf", "-o", traceFile};
+                std::vector<std::string> argv = {"strace",        "-f", "-qq",
+                                                 "--seccomp-bpf", "-o", traceFile};
                 // openat is used everywhere; only opens of the save's folder and file fail.
                 if (calls == "openat")
                     for (const fs::path& p : {dir, dir / sweep.File()})
@@ -380,12 +400,13 @@ int Syscalls(Sweep& sweep) {
             const std::size_t count = Lines(ReadFile(traceFile)).size();
             for (std::size_t n = 1; n <= count + 1; ++n) {
                 const bool every = n > count;
-                const std::string inject = calls + ":error=" + fault.error +
-                                           (every ? "" : ":when=" + std::to_string(n));
+                const std::string inject =
+                    calls + ":error=" + fault.error + (every ? "" : ":when=" + std::to_string(n));
                 dir = sweep.FreshFolder(withOld);
                 const Run run = Execute(strace(dir, "/dev/null", inject), dir);
                 sweep.Judge(dir, run, withOld,
-                            calls + " " + fault.error + (every ? " every call" : " call " + std::to_string(n)) +
+                            calls + " " + fault.error +
+                                (every ? " every call" : " call " + std::to_string(n)) +
                                 (withOld ? " over a file" : " with no file"));
             }
         }
@@ -430,11 +451,13 @@ int FullFileSystem(Sweep& sweep) {
         }
         const Run run = Execute({sweep.Driver(), sweep.Kind(), "b"}, dir);
         sweep.Judge(dir, run, true, std::to_string(k) + " pages free",
-                    k == 0 ? "old" : k > pages ? "new" : "");
+                    k == 0      ? "old"
+                    : k > pages ? "new"
+                                : "");
     }
     umount(mnt.c_str());
-    return sweep.Report("file system full (tmpfs, " + std::to_string(free.size()) + " sizes from 0 to " +
-                        std::to_string(pages + 1) + " pages free)");
+    return sweep.Report("file system full (tmpfs, " + std::to_string(free.size()) +
+                        " sizes from 0 to " + std::to_string(pages + 1) + " pages free)");
 }
 
 // ---- permission faults, as an unprivileged user ----
@@ -510,7 +533,8 @@ int Permissions(Sweep& sweep) {
          [&](const fs::path& d) -> std::string {
              if (!fs::is_symlink(d / file)) return "the link was replaced by a file";
              std::size_t beside = 0;
-             for (const auto& e : fs::directory_iterator(d / "elsewhere")) beside += e.path().filename() != file;
+             for (const auto& e : fs::directory_iterator(d / "elsewhere"))
+                 beside += e.path().filename() != file;
              if (beside) return "a file was left beside the link's target";
              fs::remove(d / file);
              fs::rename(d / "elsewhere" / file, d / file);
@@ -540,7 +564,9 @@ int Crash(Sweep& sweep, int count) {
     // Kills land up to 30 ms into the saves, or up to three runs' time for a slow kind, so that
     // they find saves at every stage and both versions.
     const int longest = std::max<int>(
-        30000, 3 * static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(sweep.ReferenceTime()).count()));
+        30000, 3 * static_cast<int>(
+                       std::chrono::duration_cast<std::chrono::microseconds>(sweep.ReferenceTime())
+                           .count()));
     for (int i = 1; i <= count; ++i) {
         const fs::path dir = sweep.FreshFolder();
         int out[2];
@@ -562,17 +588,20 @@ int Crash(Sweep& sweep, int count) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
         close(out[0]);
-        sweep.JudgeFile(dir, "kill " + std::to_string(i) + " after " + std::to_string(delay) + " us");
+        sweep.JudgeFile(dir,
+                        "kill " + std::to_string(i) + " after " + std::to_string(delay) + " us");
         // A temporary name can outlive a kill between its link and the rename; never the file.
-        for (const auto& e : fs::directory_iterator(dir)) leftovers += e.path().filename() != sweep.File();
+        for (const auto& e : fs::directory_iterator(dir))
+            leftovers += e.path().filename() != sweep.File();
     }
     return sweep.Report("SIGKILL during saves, 0-" + std::to_string(longest / 1000) + " ms in (" +
                         std::to_string(leftovers) + " temporary names left)");
 }
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: fault_runner budget|syscall|fullfs|perms|crash <driver> <kind> [shim|runs]\n");
+    std::fprintf(
+        stderr,
+        "usage: fault_runner budget|syscall|fullfs|perms|crash <driver> <kind> [shim|runs]\n");
     return 2;
 }
 

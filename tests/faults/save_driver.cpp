@@ -8,6 +8,8 @@
 //   save_driver kinds          lists the kinds and the message each shows on failure
 #include <unistd.h>
 
+#include <QApplication>
+#include <QPushButton>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -15,9 +17,6 @@
 #include <map>
 #include <memory>
 #include <string>
-
-#include <QApplication>
-#include <QPushButton>
 
 #include "engine/VocEngine.h"
 #include "launcher/tolvane_setup.h"
@@ -31,7 +30,7 @@ namespace {
 
 // Boxes go to stdout, one line each, unbuffered so a killed driver has printed what it showed.
 class PrintedDialogs final : public Platform::Dialogs {
-public:
+  public:
     void Information(const std::string& text) override { Print("information", text); }
     bool Question(const std::string& text) override {
         Print("question", text);
@@ -49,7 +48,7 @@ public:
     }
     std::string saveAsTarget;
 
-private:
+  private:
     static void Print(const char* kind, const std::string& text) {
         std::printf("%s: %s\n", kind, text.c_str());
         std::fflush(stdout);
@@ -108,7 +107,8 @@ void MakeBigVocabulary(char state) { MakeWords(state, state == 'a' ? 45000 : 500
 void MakeVocIni(char state) {
     using VocEngine::VocSettings;
     VocSettings = {};
-    VocSettings.SetVocFileName(state == 'a' ? "words.voc" : "/home/learner/Tolvane/all my words.voc");
+    VocSettings.SetVocFileName(state == 'a' ? "words.voc"
+                                            : "/home/learner/Tolvane/all my words.voc");
     VocSettings.SetLang1Name(state == 'a' ? "English" : "Czech");
     VocSettings.SetLang2Name(state == 'a' ? "German" : "Esperanto");
     VocSettings.SetStartPage(state == 'a' ? 0 : 1);
@@ -155,14 +155,15 @@ std::map<std::string, Kind> Kinds() {
                            [] { VocEngine::SaveVocabulary(); }};
     kinds["bigvocabulary"] = {"words.voc", "Voc. file can't be created", MakeBigVocabulary,
                               [] { VocEngine::SaveVocabulary(); }};
-    kinds["vocini"] = {"voc.ini", "Can't write on hdd...", MakeVocIni, [] { VocEngine::SaveVocIni(); }};
+    kinds["vocini"] = {"voc.ini", "Can't write on hdd...", MakeVocIni,
+                       [] { VocEngine::SaveVocIni(); }};
     kinds["langset"] = {"langset.cfg", "neda se ulozit soubor jazykove sady", MakeLangSet,
                         [] { VocEngine::SaveLangSet(); }};
     kinds["tasks"] = {"dovaziva.dat", "Can't write on hdd! \"dovaziva.dat\"", MakeTasks,
                       [] { Dovaziva::SaveTasks(); }};
     // The notebook reports a failed save in the general error box, with the system's message.
-    kinds["notebook"] = {"notebook.txt", "Cannot ", MakeNotes,
-                         [] { NotebookForm->OKBtn->click(); }, true};
+    kinds["notebook"] = {"notebook.txt", "Cannot ", MakeNotes, [] { NotebookForm->OKBtn->click(); },
+                         true};
     kinds["saveas"] = {"notes-saved-as.txt", "Cannot ", MakeNotes,
                        [] { NotebookForm->SaveAsBtn->click(); }, true};
     return kinds;

@@ -122,8 +122,8 @@ ssize_t pwrite64(int fd, const void* buf, size_t count, off_t off) {
 
 /* Vector writes are rare in a save; the budget cuts them to their first buffer's worth so the
  * same short-write and ENOSPC behaviour applies. */
-static ssize_t budgeted_vector(int fd, const struct iovec* iov, int iovcnt, off_t off, int positioned,
-                               pwritev_fn realp) {
+static ssize_t budgeted_vector(int fd, const struct iovec* iov, int iovcnt, off_t off,
+                               int positioned, pwritev_fn realp) {
     size_t total = 0;
     for (int i = 0; i < iovcnt; ++i) total += iov[i].iov_len;
     if (total == 0 || !budgeted(fd)) {

@@ -145,8 +145,11 @@ TEST_F(Launcher, TheStoredChoiceOpensItsToolAtTheFirstActivationOnly) {
         char stored;
         const char* opened;  // nullptr: no tool
     };
-    const Case cases[] = {{0, "VocabularyForm"}, {1, "VodirazuForm"}, {2, "NotebookForm"},
-                          {3, nullptr},          {7, nullptr}};
+    const Case cases[] = {{0, "VocabularyForm"},
+                          {1, "VodirazuForm"},
+                          {2, "NotebookForm"},
+                          {3, nullptr},
+                          {7, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.stored));
         WriteQuietStartFiles();
@@ -154,11 +157,13 @@ TEST_F(Launcher, TheStoredChoiceOpensItsToolAtTheFirstActivationOnly) {
         TTolvaneSetup::Launched = false;
         if (c.stored == 2) user.ExpectError("");  // no notebook.txt yet
         StartProgram();
-        for (QWidget* tool : std::initializer_list<QWidget*>{VocabularyForm, VodirazuForm, NotebookForm})
+        for (QWidget* tool :
+             std::initializer_list<QWidget*>{VocabularyForm, VodirazuForm, NotebookForm})
             EXPECT_EQ(tool->isVisible(), c.opened && tool->objectName() == c.opened)
                 << tool->objectName().toStdString();
         // Back in the launcher after closing the tool: it does not open again.
-        for (QWidget* tool : std::initializer_list<QWidget*>{VocabularyForm, VodirazuForm, NotebookForm})
+        for (QWidget* tool :
+             std::initializer_list<QWidget*>{VocabularyForm, VodirazuForm, NotebookForm})
             tool->hide();
         Tolvane->activateWindow();
         QApplication::setActiveWindow(Tolvane);

@@ -13,7 +13,7 @@ namespace {
 
 // Passes every box on to the scripted user and keeps the last save-file request.
 class RecordingDialogs final : public Platform::Dialogs {
-public:
+  public:
     explicit RecordingDialogs(ScriptedUser& user) : user_(user) { Platform::SetDialogs(this); }
     ~RecordingDialogs() override { Platform::SetDialogs(&user_); }
     void Information(const std::string& text) override { user_.Information(text); }
@@ -28,12 +28,12 @@ public:
     }
     Platform::SaveFileRequest last;
 
-private:
+  private:
     ScriptedUser& user_;
 };
 
 class Notebook : public ProgramFixture {
-protected:
+  protected:
     void SetUp() override {
         WriteQuietStartFiles();
         StartProgram();
@@ -154,10 +154,12 @@ TEST_F(Notebook, ButtonsKeepToTheRightEndAndTheMemoWrapsInAFixedFont) {
         NotebookForm->resize(width, 480);
         const int outer = NotebookForm->frameGeometry().width();
         EXPECT_EQ(NotebookForm->OKBtn->geometry(), QRect(outer - 75 - 10, 3, 75, 19)) << width;
-        EXPECT_EQ(NotebookForm->SaveAsBtn->geometry(), QRect(outer - 75 - 75 - 14, 3, 75, 19)) << width;
+        EXPECT_EQ(NotebookForm->SaveAsBtn->geometry(), QRect(outer - 75 - 75 - 14, 3, 75, 19))
+            << width;
         EXPECT_EQ(NotebookForm->Panel1->height(), 25);
         EXPECT_EQ(NotebookForm->Panel1->width(), NotebookForm->width());
-        EXPECT_EQ(Memo()->geometry(), QRect(0, 0, NotebookForm->width(), NotebookForm->height() - 25));
+        EXPECT_EQ(Memo()->geometry(),
+                  QRect(0, 0, NotebookForm->width(), NotebookForm->height() - 25));
     }
     EXPECT_TRUE(QFontInfo(Memo()->font()).fixedPitch());
     EXPECT_EQ(Memo()->font().pixelSize(), 13);

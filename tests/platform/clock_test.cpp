@@ -1,16 +1,16 @@
+#include "platform/Clock.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <string>
 
-#include "platform/Clock.h"
-
 TEST(Clock, DayNumbersCountFromTheLastDaysOf1899) {
     struct Case {
         int year, month, day, number;
     };
-    const Case cases[] = {{1899, 12, 30, 0},   {1899, 12, 31, 1},     {1900, 3, 1, 61},
-                          {2003, 12, 24, 37979}, {2000, 2, 29, 36585}, {1, 1, 1, -693593},
+    const Case cases[] = {{1899, 12, 30, 0},      {1899, 12, 31, 1},    {1900, 3, 1, 61},
+                          {2003, 12, 24, 37979},  {2000, 2, 29, 36585}, {1, 1, 1, -693593},
                           {9999, 12, 31, 2958465}};
     for (const Case& c : cases) {
         EXPECT_EQ(Platform::DayNumber(c.year, c.month, c.day), c.number) << c.year;

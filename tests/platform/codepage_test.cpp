@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/CodePage.h"
+
+#include <gtest/gtest.h>
 
 TEST(CodePage, EveryByteSurvivesARoundTrip) {
     std::string all;

@@ -17,17 +17,17 @@ class QWidget;
 
 // Shows modal windows for real, running the scripted user's action inside the modal loop.
 class ScriptedModalRunner final : public Platform::ModalRunner {
-public:
+  public:
     explicit ScriptedModalRunner(ScriptedUser& user);
     ~ScriptedModalRunner() override;
     void Run(TForm* form) override;
 
-private:
+  private:
     ScriptedUser& user_;
 };
 
 class ProgramFixture : public ::testing::Test {
-protected:
+  protected:
     ProgramFixture();
     ~ProgramFixture() override;
 
@@ -72,6 +72,6 @@ protected:
     ScriptedUser user;
     ScriptedModalRunner modal{user};
 
-private:
+  private:
     bool running_ = false;
 };

@@ -26,8 +26,9 @@ ScriptedUser& ScriptedUser::ExpectInformation(const std::string& text) {
 }
 
 ScriptedUser& ScriptedUser::ExpectKeptAside(const std::string& name) {
-    Step s = MakeStep<Step>("information", "\"" + name + "\" could not be read, so Tolvane kept it as \"" +
-                                               name + ".unreadable-");
+    Step s = MakeStep<Step>(
+        "information",
+        "\"" + name + "\" could not be read, so Tolvane kept it as \"" + name + ".unreadable-");
     s.prefixOnly = true;
     script_.push_back(std::move(s));
     return *this;

@@ -13,7 +13,7 @@
 class QObject;
 
 class ScriptedUser : public Platform::Dialogs {
-public:
+  public:
     ScriptedUser();
     ~ScriptedUser() override;
     ScriptedUser(const ScriptedUser&) = delete;
@@ -51,7 +51,7 @@ public:
     void GeneralError(const std::string& message) override;
     bool SaveFileName(const Platform::SaveFileRequest& request, std::string& fileName) override;
 
-private:
+  private:
     struct Step {
         std::string kind;
         std::string text;

@@ -44,9 +44,10 @@ bool TempDir::Exists(const std::string& path) {
 
 std::string TempDir::KeptAside(const std::string& path) {
     const QFileInfo file(QString::fromStdString(path));
-    const QStringList copies =
-        file.absoluteDir().entryList({file.fileName() + QStringLiteral(".unreadable-*")}, QDir::Files);
-    EXPECT_EQ(copies.size(), 1) << "copies kept aside of " << path << ": " << copies.join(' ').toStdString();
+    const QStringList copies = file.absoluteDir().entryList(
+        {file.fileName() + QStringLiteral(".unreadable-*")}, QDir::Files);
+    EXPECT_EQ(copies.size(), 1) << "copies kept aside of " << path << ": "
+                                << copies.join(' ').toStdString();
     if (copies.size() != 1) return {};
     return Read(file.absoluteDir().filePath(copies.front()).toStdString());
 }
@@ -60,10 +61,14 @@ std::string Hex(const std::string& text) {
     int high = -1;
     for (char c : text) {
         int v;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-        else continue;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
+        else
+            continue;
         if (high < 0) {
             high = v;
         } else {

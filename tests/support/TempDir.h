@@ -5,7 +5,7 @@
 #include <string>
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -22,7 +22,7 @@ public:
     // test unless there is exactly one.
     static std::string KeptAside(const std::string& path);
 
-private:
+  private:
     QTemporaryDir dir_;
     std::string previous_;
 };

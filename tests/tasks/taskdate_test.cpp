@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 
@@ -25,7 +26,7 @@ void PrintTo(const Convention& c, std::ostream* os) { *os << c.pattern; }
 
 // Today is 15 June 2024 in every test here.
 class DateTest : public ::testing::TestWithParam<Convention> {
-protected:
+  protected:
     void SetUp() override {
         Platform::SetDateConventionForTests(
             Platform::DateConvention{GetParam().pattern, GetParam().separator});
@@ -53,17 +54,17 @@ struct ParseCase {
 };
 
 const ParseCase kParseCases[] = {
-    {"D.M", "24", "12", "", YMD{2024, 12, 24}},                 // day and month: this year
-    {"D.M", "3", "1", "", YMD{2024, 1, 3}},                     // passed already: still this year
-    {"  D .  M  ", "24", "12", "", YMD{2024, 12, 24}},          // spaces around everything
+    {"D.M", "24", "12", "", YMD{2024, 12, 24}},         // day and month: this year
+    {"D.M", "3", "1", "", YMD{2024, 1, 3}},             // passed already: still this year
+    {"  D .  M  ", "24", "12", "", YMD{2024, 12, 24}},  // spaces around everything
     {" D . M . Y . ", "24", "12", "2003", YMD{2003, 12, 24}},
-    {"D.M.", "24", "12", "", std::nullopt},                     // separator with nothing after it
+    {"D.M.", "24", "12", "", std::nullopt},  // separator with nothing after it
     {"D.M.Y", "24", "12", "2003", YMD{2003, 12, 24}},
-    {"D.M.Y.", "24", "12", "2003", YMD{2003, 12, 24}},          // one more separator
+    {"D.M.Y.", "24", "12", "2003", YMD{2003, 12, 24}},  // one more separator
     {"D.M.Y..", "24", "12", "2003", std::nullopt},
-    {"D.M.Y", "24", "12", "03", YMD{2003, 12, 24}},             // two digits: this century
+    {"D.M.Y", "24", "12", "03", YMD{2003, 12, 24}},  // two digits: this century
     {"D.M.Y", "24", "12", "7", YMD{2007, 12, 24}},
-    {"D.M.Y", "24", "12", "003", YMD{3, 12, 24}},               // three digits as they stand
+    {"D.M.Y", "24", "12", "003", YMD{3, 12, 24}},  // three digits as they stand
     {"D.M.Y", "01", "02", "0099", YMD{99, 2, 1}},
     {"D.M", "31", "2", "", std::nullopt},
     {"D.M.Y", "29", "2", "2024", YMD{2024, 2, 29}},
@@ -72,11 +73,11 @@ const ParseCase kParseCases[] = {
     {"D.M.Y", "29", "2", "2000", YMD{2000, 2, 29}},
     {"D.M.Y", "31", "4", "2024", std::nullopt},
     {"D.M.Y", "31", "12", "9999", YMD{9999, 12, 31}},
-    {"D.M.Y", "1", "1", "0000", std::nullopt},                  // there is no year 0
-    {"D.M.Y", "1", "1", "10000", std::nullopt},                 // a digit left over
+    {"D.M.Y", "1", "1", "0000", std::nullopt},   // there is no year 0
+    {"D.M.Y", "1", "1", "10000", std::nullopt},  // a digit left over
     {"D.M.Y", "0", "1", "2024", std::nullopt},
     {"D.M.Y", "1", "13", "2024", std::nullopt},
-    {"D-M", "24", "12", "", std::nullopt},                      // another separator
+    {"D-M", "24", "12", "", std::nullopt},  // another separator
     {"D.M.Yx", "24", "12", "2003", std::nullopt},
     {"D", "24", "", "", std::nullopt},
     {"", "", "", "", std::nullopt},
@@ -91,11 +92,12 @@ std::string Typed(const ParseCase& c, const Convention& convention) {
     std::vector<std::string> order;  // the numbers as the convention writes them
     const char first = convention.pattern[0];
     if (slots == 3)
-        order = first == 'd' ? std::vector<std::string>{c.d, c.m, c.y}
-              : first == 'm' ? std::vector<std::string>{c.m, c.d, c.y}
-                             : std::vector<std::string>{c.y, c.m, c.d};
+        order = first == 'd'   ? std::vector<std::string>{c.d, c.m, c.y}
+                : first == 'm' ? std::vector<std::string>{c.m, c.d, c.y}
+                               : std::vector<std::string>{c.y, c.m, c.d};
     else if (slots == 2)
-        order = first == 'd' ? std::vector<std::string>{c.d, c.m} : std::vector<std::string>{c.m, c.d};
+        order =
+            first == 'd' ? std::vector<std::string>{c.d, c.m} : std::vector<std::string>{c.m, c.d};
     else if (slots == 1)
         order = {c.d};
     std::string text;
@@ -122,7 +124,8 @@ TEST_P(DateTest, ParseTaskDateReadsTheUsersConvention) {
         if (!c.expected) {
             EXPECT_FALSE(day.has_value()) << "\"" << text << "\" gave day " << day.value_or(0);
         } else {
-            EXPECT_EQ(day, Platform::DayNumber(c.expected->year, c.expected->month, c.expected->day))
+            EXPECT_EQ(day,
+                      Platform::DayNumber(c.expected->year, c.expected->month, c.expected->day))
                 << "\"" << text << "\"";
         }
     }
@@ -184,14 +187,10 @@ TEST(CheckDueTasks, AnnouncesTasksFromTheirDaysOfWarningToTheirDateInListOrder) 
     Platform::SetTodayForTests(today);
     const double dayZero = std::numeric_limits<double>::quiet_NaN();
     const DueCase cases[] = {
-        {"today, no warning days", 0, 0, true},
-        {"yesterday", -1, 5, false},
-        {"two ahead, two days", 2, 2, true},
-        {"three ahead, two days", 3, 2, false},
-        {"255 ahead, 255 days", 255, 255, true},
-        {"256 ahead, 255 days", 256, 255, false},
-        {"day zero", dayZero, 255, false},
-        {"today again", 0, 7, true},
+        {"today, no warning days", 0, 0, true},  {"yesterday", -1, 5, false},
+        {"two ahead, two days", 2, 2, true},     {"three ahead, two days", 3, 2, false},
+        {"255 ahead, 255 days", 255, 255, true}, {"256 ahead, 255 days", 256, 255, false},
+        {"day zero", dayZero, 255, false},       {"today again", 0, 7, true},
     };
     Tasks.clear();
     std::vector<std::string> expected;

@@ -31,7 +31,7 @@ std::string Record(const std::string& text, double date, int days) {
 }
 
 class TaskWindows : public ProgramFixture {
-protected:
+  protected:
     // Starts with these records in dovaziva.dat and opens the task list.
     void StartWith(const std::string& records) {
         WriteQuietStartFiles();
@@ -82,8 +82,9 @@ TEST_F(TaskWindows, StartAnnouncesTheDueTasksInListOrderBeforeTheLauncherAppears
     WriteQuietStartFiles();
     PutProgramFile("dovaziva.dat",
                    Record("today, no days", kToday, 0) + Record("yesterday", kToday - 1, 9) +
-                       Record("in two days", kToday + 2, 2) + Record("in three days", kToday + 3, 2) +
-                       Record("invalid date", 0, 255) + Record("far ahead", kToday + 255, 255));
+                       Record("in two days", kToday + 2, 2) +
+                       Record("in three days", kToday + 3, 2) + Record("invalid date", 0, 255) +
+                       Record("far ahead", kToday + 255, 255));
     bool launcherShown = true;
     user.ExpectModal("WarningForm", [&](QObject*) {
         launcherShown = Tolvane->windowHandle() && Tolvane->windowHandle()->isVisible();
@@ -100,9 +101,10 @@ TEST_F(TaskWindows, StartAnnouncesTheDueTasksInListOrderBeforeTheLauncherAppears
 
     // Nothing is removed or recorded: the list still holds every task, "Check It!" warns again.
     Tolvane->Dovaziva->click();
-    EXPECT_EQ(Items(), QStringList({"15.12.2026   TASK: today, no days", "14.12.2026   TASK: yesterday",
-                                    "17.12.2026   TASK: in two days", "18.12.2026   TASK: in three days",
-                                    "30.12.1899   TASK: invalid date", "27.08.2027   TASK: far ahead"}));
+    EXPECT_EQ(Items(),
+              QStringList({"15.12.2026   TASK: today, no days", "14.12.2026   TASK: yesterday",
+                           "17.12.2026   TASK: in two days", "18.12.2026   TASK: in three days",
+                           "30.12.1899   TASK: invalid date", "27.08.2027   TASK: far ahead"}));
     for (int check = 0; check < 2; ++check) {
         ExpectWarning("15.12.2026", "today, no days", ClickClose);
         ExpectWarning("17.12.2026", "in two days", ClickClose);
@@ -176,7 +178,8 @@ TEST_F(TaskWindows, FieldsTakeNoMoreThanTheirLengthAndEscClosesTheDialogs) {
     Type(AddTask->InputTaskQuery, QString(45, 'x'));
     EXPECT_EQ(AddTask->InputTaskQuery->text(), QString(40, 'x'));
 
-    for (QLineEdit* edit : {AddTask->inputTaskDate, AddTask->inputPreWarning, AddTask->InputTaskQuery}) {
+    for (QLineEdit* edit :
+         {AddTask->inputTaskDate, AddTask->inputPreWarning, AddTask->InputTaskQuery}) {
         AddTask->ShowWindow();
         PressKey(edit, Qt::Key_Escape);
         EXPECT_FALSE(AddTask->isVisible()) << edit->objectName().toStdString();
@@ -209,7 +212,8 @@ TEST_F(TaskWindows, ModifyWritesIntoTheTaskSelectedAtTheMomentOfTheConfirm) {
     EXPECT_FALSE(VodirazuForm->EditTaskBtn->isEnabled());
     EXPECT_EQ(EditTask->InputTaskQuery->text(), "second");
     EXPECT_EQ(EditTask->inputTaskDate->text(), "11.10.2027");
-    EXPECT_EQ(EditTask->inputPreWarning->text(), "255") << "shown whole, though only 2 can be typed";
+    EXPECT_EQ(EditTask->inputPreWarning->text(), "255")
+        << "shown whole, though only 2 can be typed";
     EXPECT_TRUE(EditTask->AddTask->isEnabled());
 
     // Confirmed unchanged, the task stays byte for byte as it was.
@@ -313,7 +317,8 @@ void ExpectPlaced(QWidget* window, const std::vector<Placed>& controls) {
 void ExpectTabOrder(const std::vector<QWidget*>& order) {
     for (size_t i = 0; i + 1 < order.size(); ++i) {
         QWidget* next = order[i]->nextInFocusChain();
-        while (next != order[i] && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+        while (next != order[i] && !(next->focusPolicy() & Qt::TabFocus))
+            next = next->nextInFocusChain();
         EXPECT_EQ(next, order[i + 1]) << "after " << order[i]->objectName().toStdString();
     }
 }
@@ -350,7 +355,8 @@ TEST_F(TaskWindows, WindowsAreLaidOutAsDesigned) {
     ExpectPlaced(EditTask, {{"InTaskLabel", {0, 40, 37, 16}, "Task :"},
                             {"AddTask", {88, 80, 99, 25}, "&Modify Task"}});
     for (TAddTask* d : {AddTask, static_cast<TAddTask*>(EditTask)}) {
-        ExpectTabOrder({d->inputTaskDate, d->inputPreWarning, d->InputTaskQuery, d->AddTask, d->CancelBtn});
+        ExpectTabOrder(
+            {d->inputTaskDate, d->inputPreWarning, d->InputTaskQuery, d->AddTask, d->CancelBtn});
         for (QLabel* label : d->findChildren<QLabel*>())  // no caption is cut off
             EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width())
                 << label->objectName().toStdString();
@@ -375,7 +381,11 @@ TEST_F(TaskWindows, TheWarningIsARedBorderlessWindowOnTop) {
         int pixels;
     };
     const Look looks[] = {
-        {"Label1", {0, 32, 352, 46}, Qt::yellow, QApplication::palette().color(QPalette::WindowText), 40},
+        {"Label1",
+         {0, 32, 352, 46},
+         Qt::yellow,
+         QApplication::palette().color(QPalette::WindowText),
+         40},
         {"wDateLabel", {56, 104, 481, 36}, QColor(0, 0, 128), QColor(192, 192, 192), 30},
         {"wTaskLabel", {0, 176, 537, 29}, QColor(128, 0, 0), Qt::white, 23},
         {"CloseBtn", {448, 216, 89, 25}, QColor(192, 192, 192), QColor(0, 128, 0), 20},
@@ -395,7 +405,8 @@ TEST_F(TaskWindows, TheWarningIsARedBorderlessWindowOnTop) {
 
     // A task text of 40 wide letters is narrowed to fit the window, not cut off.
     WarningForm->SetTaskText(std::string(40, 'W'));
-    EXPECT_LE(QFontMetrics(WarningForm->wTaskLabel->font()).horizontalAdvance(QString(40, 'W')), 533);
+    EXPECT_LE(QFontMetrics(WarningForm->wTaskLabel->font()).horizontalAdvance(QString(40, 'W')),
+              533);
 }
 
 }  // namespace

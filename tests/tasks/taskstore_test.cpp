@@ -1,3 +1,5 @@
+#include "tasks/TaskStore.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -5,7 +7,6 @@
 #include "platform/ProgramPath.h"
 #include "support/ScriptedUser.h"
 #include "support/TempDir.h"
-#include "tasks/TaskStore.h"
 
 using namespace Dovaziva;
 
@@ -16,7 +17,7 @@ const std::string kCantWrite = "Can't write on hdd! \"dovaziva.dat\"";
 
 // A program directory of its own, an empty table, and a scripted user for the messages.
 class TaskFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Platform::SetExecutablePathForTests(dir.Path() + "tolvane");
         SetProgramDir();
@@ -108,10 +109,10 @@ TEST_F(TaskFile, BytesAfterTheLastWholeRecordAreIgnoredAndKeptAsideByTheNextSave
 TEST_F(TaskFile, RecordLayoutAndUnusedBytesSurviveAChange) {
     // Text "Hi", 24.12.2003 (day 37979), 2 days; the unused bytes hold what an older
     // program left there.
-    const std::string record = Hex(
-        "02 48 69 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41"
-        "   41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41"
-        "EE EE EE  00 00 00 00 60 8B E2 40  02  DD DD DD");
+    const std::string record =
+        Hex("02 48 69 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41"
+            "   41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41"
+            "EE EE EE  00 00 00 00 60 8B E2 40  02  DD DD DD");
     ASSERT_EQ(record.size(), 56u);
     TempDir::Write(File(), record);
     LoadTasks();

@@ -103,7 +103,8 @@ TEST_F(VocabularyWindow, TheUniversalLanguageStandsForEveryLanguage) {
     QTest::mouseClick(f->ShowHiddenCheck, Qt::LeftButton);
 
     // Both boxes universal: the same words in both lists, until the hidden ones are shown.
-    const std::vector<std::string> all{"Apfel", "apple", "banana", "cab", "car", "casa", "Haus", "house"};
+    const std::vector<std::string> all{"Apfel", "apple", "banana", "cab",
+                                       "car",   "casa",  "Haus",   "house"};
     user.ExpectInformation("ATTENTION:\rEquivalent LANGUAGAES!");
     ChooseLanguage(f->Lang2, "UNI");
     EXPECT_EQ(Lines(f->List1), all);
