@@ -4,7 +4,7 @@ JOBS        ?= $(shell nproc)
 WERROR      ?= $(if $(CI),ON,OFF)
 TOLVANE_HOME ?= $(HOME)/Tolvane
 
-.PHONY: all deps configure build run test faults-long bench fuzz asan format clean
+.PHONY: all deps configure build run test faults-long bench fuzz asan format format-check clean
 
 all: build
 
@@ -45,7 +45,11 @@ fuzz: deps
 	@scripts/fuzz
 
 format:
-	@clang-format -i $$(git ls-files '*.cpp' '*.h')
+	@clang-format -i $$(git ls-files '*.cpp' '*.h' '*.c')
+
+# Fails on any source that differs from what the committed .clang-format makes of it.
+format-check: deps
+	@clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h' '*.c')
 
 clean:
 	@rm -rf $(BUILD) build-bench build-asan build-fuzz
