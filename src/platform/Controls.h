@@ -29,8 +29,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int le
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top,
                         int width);
 
-inline QString Q(const std::string& bytes) { return CodePage::ToUnicode(bytes); }
-inline std::string S(const QString& text) { return CodePage::FromUnicode(text); }
+inline QString ToQt(const std::string& bytes) { return CodePage::ToUnicode(bytes); }
+inline std::string FromQt(const QString& text) { return CodePage::FromUnicode(text); }
 
 // Places a control at the design's left, top, width and height (logical pixels).
 void Place(QWidget* control, int left, int top, int width, int height);

@@ -123,11 +123,12 @@ void TAddTask::InputTaskQueryChange() { FollowFields(); }
 void TAddTask::TaskDateChange() { FollowFields(); }
 
 void TAddTask::StoreFields(Dovaziva::TTask& task) const {
-    task.SetTaskText(Platform::S(InputTaskQuery->text()));
-    const std::optional<int> date = Dovaziva::ParseTaskDate(Platform::S(inputTaskDate->text()));
+    task.SetTaskText(Platform::FromQt(InputTaskQuery->text()));
+    const std::optional<int> date =
+        Dovaziva::ParseTaskDate(Platform::FromQt(inputTaskDate->text()));
     if (!date) return;
     task.SetTaskDate(*date);
-    const std::optional<long long> days = IntegerOf(Platform::S(inputPreWarning->text()));
+    const std::optional<long long> days = IntegerOf(Platform::FromQt(inputPreWarning->text()));
     if (!days) return;
     task.SetPreWarning(static_cast<std::uint8_t>(*days & 0xFF));
 }

@@ -84,7 +84,7 @@ void TVodirazuForm::DeleteTask(int Index) { Dovaziva::DeleteTask(Index); }
 
 void TVodirazuForm::CheckDueTasks() {
     for (const Dovaziva::TTask& task : Dovaziva::CheckDueTasks()) {
-        WarningForm->wDateLabel->setText(Platform::Q(Dovaziva::FormatTaskDate(task.TaskDate())));
+        WarningForm->wDateLabel->setText(Platform::ToQt(Dovaziva::FormatTaskDate(task.TaskDate())));
         WarningForm->SetTaskText(task.TaskText());
         WarningForm->ShowModal();
     }
@@ -93,8 +93,8 @@ void TVodirazuForm::CheckDueTasks() {
 void TVodirazuForm::RefreshTaskList() {
     QStringList items;
     for (const Dovaziva::TTask& task : Dovaziva::Tasks)
-        items << Platform::Q(Dovaziva::FormatTaskDate(task.TaskDate()) +
-                             "   TASK: " + task.TaskText());
+        items << Platform::ToQt(Dovaziva::FormatTaskDate(task.TaskDate()) +
+                                "   TASK: " + task.TaskText());
     {
         const QSignalBlocker quiet(TaskList);
         TaskList->clear();

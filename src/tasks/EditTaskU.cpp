@@ -27,8 +27,8 @@ void TEditTask::FormShow() {
     const int selected = VodirazuForm->SelectedTask();
     if (selected >= 0) {
         const Dovaziva::TTask& task = Dovaziva::Tasks[static_cast<size_t>(selected)];
-        InputTaskQuery->setText(Platform::Q(task.TaskText()));
-        inputTaskDate->setText(Platform::Q(Dovaziva::FormatTaskDate(task.TaskDate())));
+        InputTaskQuery->setText(Platform::ToQt(task.TaskText()));
+        inputTaskDate->setText(Platform::ToQt(Dovaziva::FormatTaskDate(task.TaskDate())));
         inputPreWarning->setText(QString::number(task.PreWarning()));
     }
     AddTask->setEnabled(true);

@@ -86,7 +86,7 @@ TWarningForm::TWarningForm()
 TWarningForm::~TWarningForm() = default;
 
 void TWarningForm::SetTaskText(const std::string& text) {
-    const QString shown = Platform::Q(text);
+    const QString shown = Platform::ToQt(text);
     // The label reaches past the window's right edge; its centre is what one sees. A long
     // text is narrowed rather than cut, so the whole task can be read.
     QFont font = wTaskLabel->font();

@@ -75,15 +75,15 @@ TEqulsListForm::~TEqulsListForm() = default;
 void TEqulsListForm::SetEqulsLines(const std::vector<std::string>& lines) {
     EqulsList->clear();
     for (const std::string& line : lines) {
-        auto* item = new QListWidgetItem(Platform::Q(line), EqulsList);
+        auto* item = new QListWidgetItem(Platform::ToQt(line), EqulsList);
         item->setSizeHint(QSize(0, 20));
     }
 }
 
 void TEqulsListForm::ShowCheck(const Teacher::TCheck& check) {
     SetEqulsLines(check.EqulsLines);
-    AskedWordLabel->setText(Platform::Q(check.AskedWordText));
-    ResultLabel->setText(Platform::Q(check.Result));
+    AskedWordLabel->setText(Platform::ToQt(check.AskedWordText));
+    ResultLabel->setText(Platform::ToQt(check.Result));
     ResultLabel->adjustSize();
     ShowModal();
 }

@@ -13,8 +13,8 @@
 #include "vocabulary/VocabularyU.h"
 
 using namespace VocEngine;
-using Platform::Q;
-using Platform::S;
+using Platform::FromQt;
+using Platform::ToQt;
 
 TAddNew_Form* AddNew_Form = nullptr;
 
@@ -104,7 +104,7 @@ void TAddNew_Form::FillLanguageBoxes() {
     QStringList names;
     for (int slot = 1; slot <= TLangSet::Slots; ++slot) {
         const std::string name = LangSet.Name(slot);
-        if (!name.empty()) names << Q(name);
+        if (!name.empty()) names << ToQt(name);
     }
     for (QComboBox* box : {LangBox1, LangBox2}) {
         box->clear();
@@ -115,8 +115,8 @@ void TAddNew_Form::FillLanguageBoxes() {
 }
 
 void TAddNew_Form::FormShow() {
-    LangBox1->setEditText(Q(VocSettings.Lang1Name()));
-    LangBox2->setEditText(Q(VocSettings.Lang2Name()));
+    LangBox1->setEditText(ToQt(VocSettings.Lang1Name()));
+    LangBox2->setEditText(ToQt(VocSettings.Lang2Name()));
     WordStrInputChange();
     Exp1->Clear();
 }
@@ -125,9 +125,9 @@ void TAddNew_Form::WordStrInputChange() { AddBtn->setEnabled(!WordStrInput->text
 
 TVocWord TAddNew_Form::ReadWordFields() const {
     TVocWord word;
-    word.Word = S(WordStrInput->text());
-    word.Lang = LangIdOf(S(LangBox1->currentText()));
-    word.Pron = S(PronuncStr->text());
+    word.Word = FromQt(WordStrInput->text());
+    word.Lang = LangIdOf(FromQt(LangBox1->currentText()));
+    word.Pron = FromQt(PronuncStr->text());
     word.Score = 0;
     word.Id = -1;
     return word;
@@ -151,7 +151,7 @@ bool TAddNew_Form::FieldsAdmitted() const {
 
 bool TAddNew_Form::LanguageOf(const QComboBox* box, std::uint8_t& lang) const {
     // An empty or unknown name would file the words under no language at all.
-    const std::string name = S(box->currentText());
+    const std::string name = FromQt(box->currentText());
     lang = name.empty() ? 0 : LangIdOf(name);
     if (lang != 0) return true;
     Platform::ShowMessage("Language \"" + name + "\" is not in the language set!");

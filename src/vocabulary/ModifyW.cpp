@@ -14,8 +14,8 @@
 #include "vocabulary/VocabularyU.h"
 
 using namespace VocEngine;
-using Platform::Q;
-using Platform::S;
+using Platform::FromQt;
+using Platform::ToQt;
 
 TModifyForm* ModifyForm = nullptr;
 
@@ -106,7 +106,7 @@ TModifyForm::TModifyForm() {
     // FormCreate: the language list is filled once, here.
     for (int slot = 1; slot <= TLangSet::Slots; ++slot) {
         const std::string name = LangSet.Name(slot);
-        if (!name.empty()) MLangBox->addItem(Q(name));
+        if (!name.empty()) MLangBox->addItem(ToQt(name));
     }
     MLangBox->setCurrentIndex(-1);
     MLangBox->clearEditText();
@@ -117,7 +117,7 @@ TModifyForm::~TModifyForm() = default;
 void TModifyForm::FormShow() { TakeWord(); }
 
 void TModifyForm::TakeWord() {
-    OrigWord = S(IncludedWord->text());
+    OrigWord = FromQt(IncludedWord->text());
     // A note shown for an earlier word must not be stored into this one.
     NoteIndex = -1;
     NotesMemo->Clear();
@@ -140,8 +140,8 @@ void TModifyForm::FillEquivalentList() {
         const std::int32_t index = IndexOfId(equls[k]);
         if (index < 0 || Vocabulary[index].Score == HiddenScore) continue;
         const TVocWord& equ = Vocabulary[index];
-        IncludedEquls->addItem(
-            Q(equ.Word + " [ " + equ.Pron + " ] /" + std::string(1, static_cast<char>(equ.Lang))));
+        IncludedEquls->addItem(ToQt(equ.Word + " [ " + equ.Pron + " ] /" +
+                                    std::string(1, static_cast<char>(equ.Lang))));
     }
 }
 
@@ -158,7 +158,7 @@ void TModifyForm::ReadRow(const std::string& row, std::string& word, std::uint8_
 bool TModifyForm::SelectedRow(std::string& word, std::uint8_t& lang) const {
     const QList<QListWidgetItem*> selected = IncludedEquls->selectedItems();
     if (selected.isEmpty()) return false;
-    ReadRow(S(selected.front()->text()), word, lang);
+    ReadRow(FromQt(selected.front()->text()), word, lang);
     return true;
 }
 
@@ -211,8 +211,8 @@ void TModifyForm::CutEquBtnClick() {
         return;
     }
     // Edited texts that name another word (or none) must not cut that word's link.
-    const std::string word = S(IncludedWord->text());
-    const std::uint8_t lang = LangIdOf(S(MLangBox->currentText()));
+    const std::string word = FromQt(IncludedWord->text());
+    const std::uint8_t lang = LangIdOf(FromQt(MLangBox->currentText()));
     std::int32_t id = 0;
     if (!ModWordValid() || FindWord(word, lang, id) != ModWordIndex) return;
     CutEqu(word, lang, equWord, equLang);
@@ -237,8 +237,8 @@ void TModifyForm::ModifyBtnClick() {
     // found under its original text, no note is written anywhere.
     const bool listedWordFound =
         ModWordValid() && FindWord(OrigWord, Lang1Id(), id) == ModWordIndex;
-    ModifyWord(OrigWord, S(IncludedWord->text()), S(IncludedPron->text()), Lang1Id(),
-               LangIdOf(S(MLangBox->currentText())));
+    ModifyWord(OrigWord, FromQt(IncludedWord->text()), FromQt(IncludedPron->text()), Lang1Id(),
+               LangIdOf(FromQt(MLangBox->currentText())));
 
     std::string note;
     for (const std::string& line : NotesMemo->Lines()) note += line;

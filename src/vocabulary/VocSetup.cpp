@@ -24,8 +24,8 @@
 #include "vocabulary/VocabularyU.h"
 
 using namespace VocEngine;
-using Platform::Q;
-using Platform::S;
+using Platform::FromQt;
+using Platform::ToQt;
 
 TSetupForm* SetupForm = nullptr;
 
@@ -46,12 +46,12 @@ std::string StorableName(const QString& path, std::optional<char32_t>& refused) 
     const bool inside =
         !relative.startsWith(QStringLiteral("../")) && !QDir::isAbsolutePath(relative);
     refused.reset();
-    if (storable(path)) return Platform::S(path);
-    if (inside && storable(relative)) return Platform::S(relative);
+    if (storable(path)) return Platform::FromQt(path);
+    if (inside && storable(relative)) return Platform::FromQt(relative);
     const QString shortest = inside ? relative : path;
     refused = Platform::RefusedCharacter(shortest, Platform::TextKind::Plain);
     // A name of storable characters that is merely long is cut, as it always was.
-    return refused ? std::string() : Platform::S(shortest);
+    return refused ? std::string() : Platform::FromQt(shortest);
 }
 
 std::string NameRefusedMessage(char32_t c) {
@@ -156,8 +156,8 @@ void TSetupForm::SetOnLauchShow(std::uint8_t page) {
 }
 
 void TSetupForm::SetSourceFileCaption(const std::string& text) {
-    SourceFileLab->setText(Q(text));
-    SourceFileLab->setToolTip(Q(text));
+    SourceFileLab->setText(ToQt(text));
+    SourceFileLab->setToolTip(ToQt(text));
 }
 
 void TSetupForm::FormShow() {
@@ -213,7 +213,7 @@ void TSetupForm::FillLanguageList() {
     const QSignalBlocker quiet(LangList);
     LangList->clear();
     for (const Row& row : rows) {
-        auto* item = new QListWidgetItem(Q(row.text), LangList);
+        auto* item = new QListWidgetItem(ToQt(row.text), LangList);
         item->setData(SlotRole, row.slot);
     }
 }

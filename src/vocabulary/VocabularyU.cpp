@@ -33,9 +33,9 @@ TVocabularyForm* VocabularyForm = nullptr;
 std::int32_t SelectedWord = 0;
 
 using namespace VocEngine;
+using Platform::FromQt;
 using Platform::Place;
-using Platform::Q;
-using Platform::S;
+using Platform::ToQt;
 
 namespace {
 
@@ -409,13 +409,13 @@ void TVocabularyForm::FormClose() {
 
 // ---- Languages ----
 
-std::string TVocabularyForm::Lang1Text() const { return S(Lang1->currentText()); }
-std::string TVocabularyForm::Lang2Text() const { return S(Lang2->currentText()); }
+std::string TVocabularyForm::Lang1Text() const { return FromQt(Lang1->currentText()); }
+std::string TVocabularyForm::Lang2Text() const { return FromQt(Lang2->currentText()); }
 
 void TVocabularyForm::SetLangText(QComboBox* box, const std::string& text) {
     // Text set by the program runs no change handler.
     const QSignalBlocker quiet(box);
-    box->setEditText(Q(text));
+    box->setEditText(ToQt(text));
 }
 
 void TVocabularyForm::FillLanguageBoxes() {
@@ -426,7 +426,7 @@ void TVocabularyForm::FillLanguageBoxes() {
     }
     Collation::Sort(names);
     QStringList items;
-    for (const std::string& name : names) items << Q(name);
+    for (const std::string& name : names) items << ToQt(name);
     for (QComboBox* box : {Lang1, Lang2}) {
         const QSignalBlocker quiet(box);
         box->clear();
@@ -577,7 +577,7 @@ void TVocabularyForm::List2Click() {
 }
 
 void TVocabularyForm::FindWordChange() {
-    const std::string s = S(FindWord->text());
+    const std::string s = FromQt(FindWord->text());
     const int count = List1->Count();
     int start = 0;
     bool found = false;
@@ -616,8 +616,8 @@ void TVocabularyForm::ModifyWordBtnClick() {
     if (!SelectedLine(line)) return;  // nothing chosen: nothing to modify
     std::string pron;
     GetPron(line, LangIdOf(Lang1Text()), pron);
-    ModifyForm->IncludedWord->setText(Q(line));
-    ModifyForm->IncludedPron->setText(Q(pron));
+    ModifyForm->IncludedWord->setText(ToQt(line));
+    ModifyForm->IncludedPron->setText(ToQt(pron));
     ModifyForm->MLangBox->setCurrentText(Lang1->currentText());
     ModifyForm->ShowWindow();
 }
@@ -643,7 +643,7 @@ void TVocabularyForm::SetupBtnClick() { SetupForm->ShowModal(); }
 // ---- The Teacher page ----
 
 void TVocabularyForm::ShowSelection(const Teacher::TSelection& selection) {
-    if (selection.Chosen) AskedWord->setText(Q(selection.AskedWordText));
+    if (selection.Chosen) AskedWord->setText(ToQt(selection.AskedWordText));
     if (selection.EndReached) {
         Platform::ShowMessage(Teacher::EndMessage);
         NextWordBtn->setEnabled(false);
@@ -653,7 +653,7 @@ void TVocabularyForm::ShowSelection(const Teacher::TSelection& selection) {
 void TVocabularyForm::AskNextWord() { ShowSelection(Teacher::SelectNextWord()); }
 
 void TVocabularyForm::NextWordBtnClick() {
-    const std::string answer = Platform::Trim(S(InputQuery->text()));
+    const std::string answer = Platform::Trim(FromQt(InputQuery->text()));
     if (answer.empty()) {
         Platform::ShowMessage("You didn't type any character...!");
         return;
@@ -664,7 +664,7 @@ void TVocabularyForm::NextWordBtnClick() {
     } else {
         EqulsListForm->ShowCheck(check);
         InputQuery->clear();
-        WordsList->addItem(Q(Teacher::AnswerLogLine(check)));
+        WordsList->addItem(ToQt(Teacher::AnswerLogLine(check)));
     }
     EqulsListForm->SetEqulsLines(Teacher::FillEqulsList());
     AskNextWord();

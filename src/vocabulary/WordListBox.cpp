@@ -23,7 +23,7 @@ int TSortedLines::rowCount(const QModelIndex& parent) const {
 
 QVariant TSortedLines::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
-    return Platform::Q(lines_[static_cast<std::size_t>(index.row())]);
+    return Platform::ToQt(lines_[static_cast<std::size_t>(index.row())]);
 }
 
 TWordListBox::TWordListBox(QWidget* parent) : QListView(parent), model_(new TSortedLines(this)) {

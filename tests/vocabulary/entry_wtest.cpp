@@ -29,12 +29,12 @@ class WordEntry : public DialogsFixture {
     }
     static void SetLanguage(QComboBox* box, const std::string& text) {
         box->lineEdit()->clear();
-        QTest::keyClicks(box->lineEdit(), Platform::Q(text));
+        QTest::keyClicks(box->lineEdit(), Platform::ToQt(text));
     }
     static void TypeExpression(const std::vector<std::string>& lines) {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (i > 0) QTest::keyClick(AddNew_Form->Exp1, Qt::Key_Return);
-            QTest::keyClicks(AddNew_Form->Exp1, Platform::Q(lines[i]));
+            QTest::keyClicks(AddNew_Form->Exp1, Platform::ToQt(lines[i]));
         }
     }
     static void PressAdd() { QTest::mouseClick(AddNew_Form->AddBtn, Qt::LeftButton); }
@@ -193,8 +193,8 @@ TEST_P(WordEntryCases, AddStoresWhatTheExpressionSays) {
     Open();
     SetLanguage(AddNew_Form->LangBox1, c.box1);
     SetLanguage(AddNew_Form->LangBox2, c.box2);
-    QTest::keyClicks(AddNew_Form->WordStrInput, Platform::Q(c.word));
-    QTest::keyClicks(AddNew_Form->PronuncStr, Platform::Q(c.pron));
+    QTest::keyClicks(AddNew_Form->WordStrInput, Platform::ToQt(c.word));
+    QTest::keyClicks(AddNew_Form->PronuncStr, Platform::ToQt(c.pron));
     TypeExpression(c.memo);
     if (c.boxes) c.boxes(user);
     PressAdd();

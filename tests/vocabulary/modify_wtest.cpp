@@ -29,16 +29,16 @@ class ModifyDialog : public DialogsFixture {
     }
     // What the vocabulary window's "Modify..." does.
     static void Open(const std::string& word, const std::string& pron, const std::string& lang) {
-        ModifyForm->IncludedWord->setText(Platform::Q(word));
-        ModifyForm->IncludedPron->setText(Platform::Q(pron));
-        ModifyForm->MLangBox->setEditText(Platform::Q(lang));
+        ModifyForm->IncludedWord->setText(Platform::ToQt(word));
+        ModifyForm->IncludedPron->setText(Platform::ToQt(pron));
+        ModifyForm->MLangBox->setEditText(Platform::ToQt(lang));
         ModifyForm->ShowWindow();
     }
     static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     static void TypeNote(const std::string& text) {
         ModifyForm->NotesMemo->selectAll();
         QTest::keyClick(ModifyForm->NotesMemo, Qt::Key_Delete);
-        const QStringList lines = Platform::Q(text).split(QLatin1Char('\n'));
+        const QStringList lines = Platform::ToQt(text).split(QLatin1Char('\n'));
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (i > 0) QTest::keyClick(ModifyForm->NotesMemo, Qt::Key_Return);
             QTest::keyClicks(ModifyForm->NotesMemo, lines[i]);

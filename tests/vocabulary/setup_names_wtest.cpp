@@ -50,7 +50,7 @@ TEST_F(SetupNames, CreateNewTakesWhatTheCodePageHoldsAndRefusesTheRest) {
     EXPECT_TRUE(user.Done());
     EXPECT_EQ(WordCount, 0);
     EXPECT_EQ(WorkFile("škola.voc"), Header());
-    EXPECT_EQ(VocSettings.VocFileName(), Platform::S(Native(WorkPath("škola.voc"))));
+    EXPECT_EQ(VocSettings.VocFileName(), Platform::FromQt(Native(WorkPath("škola.voc"))));
     EXPECT_EQ(Platform::NativeName(VocSettings.VocFileName()), WorkPath("škola.voc"));
 }
 
@@ -59,7 +59,7 @@ TEST_F(SetupNames, LoadRefusesAFileWhoseNameVocIniCannotKeep) {
     PutWorkFile("слова.voc", Header() + Record({"Dach", "", 7, 'G', 0, {}}));
     Open();
     ASSERT_EQ(Lines(SetupForm->FileListBox),
-              (std::vector<std::string>{"words.voc", Platform::S("слова.voc")}))
+              (std::vector<std::string>{"words.voc", Platform::FromQt("слова.voc")}))
         << "listed as it is, shown as well as the code page can";
     ClickRow(SetupForm->FileListBox, 1);
     EXPECT_EQ(SetupForm->SourceFileLab->text(), QDir::current().absoluteFilePath("слова.voc"));

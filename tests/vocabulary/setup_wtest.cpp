@@ -216,9 +216,9 @@ TEST_F(VocabularySetup, LoadMakesTheChosenFileCurrent) {
     Open();
     ASSERT_EQ(Lines(SetupForm->FileListBox), (std::vector<std::string>{"other.voc", "words.voc"}));
     ClickRow(SetupForm->FileListBox, 0);
-    const std::string other = Platform::S(QDir::current().absolutePath()) + "/other.voc";
+    const std::string other = Platform::FromQt(QDir::current().absolutePath()) + "/other.voc";
     EXPECT_EQ(SetupForm->SelectedFile, other);
-    EXPECT_EQ(Platform::S(SetupForm->SourceFileLab->text()), other);
+    EXPECT_EQ(Platform::FromQt(SetupForm->SourceFileLab->text()), other);
 
     Click(SetupForm->ReloadBtn);
     EXPECT_FALSE(SetupForm->isVisible());

@@ -110,7 +110,8 @@ class VocabularyFixture : public ProgramFixture {
     }
     static std::vector<std::string> Lines(const QListWidget* list) {
         std::vector<std::string> lines;
-        for (int i = 0; i < list->count(); ++i) lines.push_back(Platform::S(list->item(i)->text()));
+        for (int i = 0; i < list->count(); ++i)
+            lines.push_back(Platform::FromQt(list->item(i)->text()));
         return lines;
     }
 
@@ -135,12 +136,12 @@ class VocabularyFixture : public ProgramFixture {
 
     static void TypeAnswer(const std::string& text) {
         VocabularyForm->InputQuery->clear();
-        QTest::keyClicks(VocabularyForm->InputQuery, Platform::Q(text));
+        QTest::keyClicks(VocabularyForm->InputQuery, Platform::ToQt(text));
     }
 
     static void PressEnterInAnswer() { PressKey(VocabularyForm->InputQuery, Qt::Key_Return); }
 
-    static std::string AskedWord() { return Platform::S(VocabularyForm->AskedWord->text()); }
+    static std::string AskedWord() { return Platform::FromQt(VocabularyForm->AskedWord->text()); }
 };
 
 }  // namespace VocabularyTest
