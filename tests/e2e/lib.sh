@@ -229,8 +229,8 @@ click_at() {  # id x y
   xdotool mousemove --window "$1" "$2" "$3" click 1 >/dev/null 2>&1 || fail "click at $2,$3 failed"
 }
 
-# A real click on the push button captioned $2 (without its "&") of the window titled $1 of
-# process $3; the screen reader tells where the button is.
+# A real click on the push button captioned $2 (without its "&"), or the list item $2, of the
+# window titled $1 of process $3; the screen reader tells where it is.
 press_button() {  # title caption pid
   local point i
   for ((i = 0; i < 100; i++)); do

@@ -33,6 +33,7 @@ press_button 'Add Task' 'Add Task' "$app_pid"
 } >"$e2e_root/task.expected"
 wait_until 100 cmp -s "$dir/dovaziva.dat" "$e2e_root/task.expected" ||
   fail "dovaziva.dat holds $(od -v -An -tx1 "$dir/dovaziva.dat" 2>&1 | tr -s ' \n' ' ')"
+written=1
 keys "$add" Escape
 wait_gone "$add" || fail "Esc did not close the task dialog"
 
@@ -47,6 +48,7 @@ wait_gone "$notebook" || fail "OK did not close the notebook"
 printf 'Zkou\232ka' >"$e2e_root/notes.expected"
 wait_until 100 cmp -s "$dir/notebook.txt" "$e2e_root/notes.expected" ||
   fail "notebook.txt holds $(od -v -An -c "$dir/notebook.txt" 2>&1 | tr -s ' \n' ' ')"
+written=$((written + 1))
 end_program "$launcher" "$app_pid"
 
 # The next start reads both back from the folder.
@@ -65,8 +67,10 @@ notebook=$(wait_window 'Notebook') || fail "F7 opened no notebook at the second 
 keys "$notebook" Escape
 wait_gone "$notebook" || fail "the notebook did not close on Esc: $(no_box || box_text "$(window_id 'Tolvane!')")"
 cmp -s "$dir/notebook.txt" "$e2e_root/notes.expected" || fail "the notebook was not read back"
+kept=1
 end_program "$launcher" "$app_pid"
 cmp -s "$dir/dovaziva.dat" "$e2e_root/task.expected" || fail "dovaziva.dat changed at the second run"
+kept=$((kept + 1))
 
 summary "program folder outside the code page" "dovaziva.dat, notebook.txt" \
-  "first start, a task added, notes kept with OK, a restart, in \"Учебник 学習\"" 2 2 2
+  "first start, a task added, notes kept with OK, a restart, in \"Учебник 学習\"" 2 "$kept" "$written"

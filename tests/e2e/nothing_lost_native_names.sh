@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # File names are the file system's own. The notebook's "save as>>" writes exactly the Cyrillic
 # name typed into the file dialog, and a second name gives a second file. A vocabulary file
-# name that voc.ini cannot hold is refused at "Create New" with a box naming the character,
-# and nothing is created.
+# name that voc.ini cannot hold is refused at "Create New" and at "&Load Voc." with a box
+# naming the character; nothing is created and nothing else is loaded.
 set -u
 source "$(dirname "$0")/lib.sh" native_names "$1"
 
 learner_folder
 quiet_start_files "$dir"
+# A vocabulary beside words.voc that voc.ini could not name (с is U+0441).
+printf 'Vocabulary v0.1\001\002house\0071\005E\01000' >"$dir/слова.voc"
 start_program "$dir"
 launcher=$(wait_launcher) || fail "no launcher"
 
@@ -40,7 +42,7 @@ done
 no_box || fail "a box appeared: $(box_text "$(window_id 'Tolvane!')")"
 # Nothing named with question marks or in another spelling came beside them.
 extra=$(cd "$dir" && ls | grep -v -x -e tolvane -e voc.ini -e words.voc -e langset.cfg -e setup.ini \
-  -e dovaziva.dat -e notebook.txt -e заметки.txt -e 'записи урока.txt')
+  -e dovaziva.dat -e notebook.txt -e слова.voc -e заметки.txt -e 'записи урока.txt')
 [ -z "$extra" ] || fail "unexpected files: $extra"
 press_button Notebook OK "$app_pid"
 wait_gone "$notebook" || fail "OK did not close the notebook"
@@ -57,11 +59,20 @@ choose_name 'Enter new vocabulary file name' 'заметки.voc'
 expect_box 'Tolvane cannot store the character U+0437 of this file name in voc.ini; choose another name.'
 runs=$((runs + 1))
 [ ! -e "$dir/заметки.voc" ] || fail "заметки.voc was created"
-ls "$dir" | grep -q '\.voc$' && [ "$(ls "$dir" | grep -c '\.voc$')" = 1 ] || fail "another .voc file was created"
+[ "$(ls "$dir" | grep -c '\.voc$')" = 2 ] || fail "another .voc file was created: $(ls "$dir" | tr '\n' '/')"
 cmp -s "$dir/words.voc" "$e2e_root/words.voc.before" || fail "words.voc changed"
-keys "$setup" Escape
+kept=1
+
+press_button 'Vocabulary Setup' слова.voc "$app_pid"
+press_button 'Vocabulary Setup' 'Load Voc.' "$app_pid"
+expect_box 'Tolvane cannot store the character U+0441 of this file name in voc.ini; choose another name.'
+runs=$((runs + 1))
+press_button 'Vocabulary Setup' OK "$app_pid"
+wait_gone "$setup" || fail "OK did not close the vocabulary setup"
 end_program "$launcher" "$app_pid"
-cmp -s "$dir/voc.ini" "$e2e_root/voc.ini.before" || fail "voc.ini names another file after the refusal"
+cmp -s "$dir/voc.ini" "$e2e_root/voc.ini.before" || fail "voc.ini names another file after the refusals"
+cmp -s "$dir/words.voc" "$e2e_root/words.voc.before" || fail "words.voc changed"
+kept=$((kept + 1))
 
 summary "names outside the code page" "notebook save-as file, new vocabulary file" \
-  "two Cyrillic names typed into \"save as>>\"; a Cyrillic name at \"Create New\"" "$runs" 1 "$written"
+  "two Cyrillic names typed into \"save as>>\"; a Cyrillic name at \"Create New\" and at \"Load Voc.\"" "$runs" "$kept" "$written"

@@ -45,6 +45,7 @@ wait_gone "$vocab" || fail "the vocabulary window did not close on Esc after the
 no_box || fail "closing the vocabulary window asked: $(box_text "$(window_id 'Tolvane!')")"
 end_program "$launcher" "$app_pid"
 cmp -s "$dir/words.voc" "$e2e_root/words.before" || fail "words.voc changed"
+kept=1
 
 summary "out of memory at the first question" "words.voc" \
-  "30 million records (half hidden) under an address space 8 MiB above the load's peak, then F5" 1 1 0
+  "30 million records (half hidden) under an address space 8 MiB above the load's peak, then F5" 1 "$kept" 0

@@ -4,7 +4,7 @@
 Usage: screen_reader.py PID [TITLE]        the text of the box titled TITLE ("Tolvane!")
        screen_reader.py --lists PID TITLE  the lists of the window titled TITLE, one line each
        screen_reader.py --where PID TITLE NAME  the screen point (x y) of the middle of the
-                                                push button NAME in that window
+                                                push button or list item NAME in that window
 
 Qt publishes every window to the accessibility bus (AT-SPI), so what a box says and what a list
 holds can be read as a blind learner hears it, without any help from the program. A box's text
@@ -64,9 +64,12 @@ def windows(pid, title, roles=None):
                 yield window
 
 
+CLICKABLE = {Atspi.Role.PUSH_BUTTON, Atspi.Role.LIST_ITEM}
+
+
 def buttons(accessible, name):
     for child in children(accessible):
-        if child.get_role() == Atspi.Role.PUSH_BUTTON and child.get_name() == name:
+        if child.get_role() in CLICKABLE and child.get_name() == name:
             yield child
         else:
             yield from buttons(child, name)
@@ -104,3 +107,6 @@ if __name__ == "__main__":
         sys.exit(main(sys.argv[1:]))
     except GLib.Error:
         sys.exit(1)
+    except BrokenPipeError:
+        # The reader stopped at the line it looked for.
+        sys.exit(0)
