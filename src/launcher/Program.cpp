@@ -123,6 +123,8 @@ int Run(int argc, char** argv) {
     // Held for the "Out of memory" box, which must be shown when nothing else can be had.
     Platform::ReserveEmergencyMemory();
     std::vector<std::unique_ptr<QLockFile>> locks;
+    // The box below comes before the windows, and bears the program's title as every box does.
+    QApplication::setApplicationDisplayName(QStringLiteral("Tolvane!"));
     if (const std::optional<QString> taken = LockLearnersFolders(locks)) {
         Platform::ShowMessage("Tolvane is already running in this folder:\r" +
                               CodePage::FromUnicode(QDir::toNativeSeparators(*taken)));

@@ -53,7 +53,11 @@ TTolvane::TTolvane() : TForm(nullptr, Qt::Window | Qt::FramelessWindowHint) {
                               &TTolvane::FastExitClick);
 
     CenterOnScreen();
-    EnableKeyPreview();
+    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
+    OnWindowKey(Qt::Key_F5, [this] { DictionaryClick(); });
+    OnWindowKey(Qt::Key_F6, [this] { DovazivaClick(); });
+    OnWindowKey(Qt::Key_F7, [this] { NoteBookClick(); });
+    OnWindowKey(Qt::Key_F8, [this] { SetupBtnClick(); });
     FormCreate();
 }
 
@@ -91,29 +95,6 @@ void TTolvane::FormCreate() {
 void TTolvane::FormShow() { VodirazuForm->CheckDueTasks(); }
 
 void TTolvane::FormActivate() { TTolvaneSetup::LaunchOnStart(); }
-
-bool TTolvane::FormKeyDown(int key, Qt::KeyboardModifiers) {
-    switch (key) {
-        case Keys::Esc:
-            CloseWindow();
-            break;
-        case Keys::F5:
-            DictionaryClick();
-            break;
-        case Keys::F6:
-            DovazivaClick();
-            break;
-        case Keys::F7:
-            NoteBookClick();
-            break;
-        case Keys::F8:
-            SetupBtnClick();
-            break;
-        default:
-            break;
-    }
-    return false;
-}
 
 void TTolvane::FormClose() { Program::Quit(); }
 

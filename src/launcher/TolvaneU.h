@@ -30,7 +30,6 @@ class TTolvane : public TForm {
     void FormCreate();
     void FormShow() override;
     void FormActivate() override;
-    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     void FormClose() override;
 
   private:

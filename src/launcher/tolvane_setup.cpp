@@ -46,7 +46,7 @@ TTolvaneSetup::TTolvaneSetup() {
     connect(OKBtn, &QPushButton::clicked, this, Platform::Guarded([this] { OKBtnClick(); }));
 
     CenterOnScreen();
-    EnableKeyPreview();
+    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
 }
 
 TTolvaneSetup::~TTolvaneSetup() = default;
@@ -102,12 +102,4 @@ void TTolvaneSetup::LaunchCheckClick(int position) {
 void TTolvaneSetup::OKBtnClick() {
     SaveLaunchSettings();
     CloseWindow();
-}
-
-bool TTolvaneSetup::FormKeyDown(int key, Qt::KeyboardModifiers) {
-    if (key == Keys::Esc) {
-        CloseWindow();
-        return true;
-    }
-    return false;
 }

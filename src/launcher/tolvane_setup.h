@@ -33,7 +33,6 @@ class TTolvaneSetup : public TForm {
 
   protected:
     void FormShow() override;
-    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
 
   private:
     QButtonGroup* items_ = nullptr;

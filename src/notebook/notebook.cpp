@@ -33,7 +33,7 @@ TNotebookForm::TNotebookForm() {
     // A long note must stay reachable: the vertical bar appears when the text outgrows the memo.
     NoteMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     NoteMemo->setTabChangesFocus(true);
-    NoteMemo->installEventFilter(this);
+    Platform::OnKey(NoteMemo, Qt::Key_Escape, Qt::WidgetShortcut, [this] { OKBtnClick(); });
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -138,20 +138,4 @@ void TNotebookForm::SaveAsBtnClick() {
     std::string fileName;
     if (!Platform::dialogs().SaveFileName(request, fileName)) return;
     WriteNotes(fileName, NoteText());
-}
-
-bool TNotebookForm::NoteMemoKeyDown(int key) {
-    if (key != Keys::Esc) return false;
-    OKBtnClick();
-    return true;
-}
-
-bool TNotebookForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == NoteMemo && event->type() == QEvent::KeyPress) {
-        bool consumed = false;
-        const int key = Platform::VirtualKey(static_cast<QKeyEvent*>(event));
-        Platform::Guarded([&] { consumed = NoteMemoKeyDown(key); })();
-        return consumed;
-    }
-    return TForm::eventFilter(watched, event);
 }

@@ -25,7 +25,6 @@ class TNotebookForm : public TForm {
 
     void OKBtnClick();
     void SaveAsBtnClick();
-    bool NoteMemoKeyDown(int key);
 
     // The file's bytes as memo lines: CR LF, a lone CR and a lone LF each end a line.
     static std::vector<std::string> LinesOf(const std::string& bytes);
@@ -35,7 +34,6 @@ class TNotebookForm : public TForm {
   protected:
     void FormShow() override;
     void FormResize() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // True when the memo's text may be written as it stands; otherwise the learner is told.

@@ -3,42 +3,25 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QScreen>
+#include <QShortcut>
 
 #include "platform/Guard.h"
 
 namespace Platform {
 
-int VirtualKey(const QKeyEvent* event) {
-    const int key = event->key();
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70 + (key - Qt::Key_F1);
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) return key;
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) return key;
-    switch (key) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return 13;
-        case Qt::Key_Escape:
-            return 27;
-        case Qt::Key_Tab:
-            return 9;
-        case Qt::Key_Backspace:
-            return 8;
-        case Qt::Key_Space:
-            return 32;
-        case Qt::Key_Delete:
-            return 46;
-        case Qt::Key_Left:
-            return 37;
-        case Qt::Key_Up:
-            return 38;
-        case Qt::Key_Right:
-            return 39;
-        case Qt::Key_Down:
-            return 40;
-        default:
-            return 0;
+void OnKey(QWidget* scope, Qt::Key key, Qt::ShortcutContext context,
+           std::function<void()> handler) {
+    const auto guarded = Guarded(std::move(handler));
+    // Whatever modifiers are held: the program's keys have never depended on them.
+    for (int held = 0; held < 16; ++held) {
+        const Qt::KeyboardModifiers modifiers = (held & 1 ? Qt::ShiftModifier : Qt::NoModifier) |
+                                                (held & 2 ? Qt::ControlModifier : Qt::NoModifier) |
+                                                (held & 4 ? Qt::AltModifier : Qt::NoModifier) |
+                                                (held & 8 ? Qt::MetaModifier : Qt::NoModifier);
+        auto* shortcut = new QShortcut(QKeySequence(QKeyCombination(modifiers, key)), scope);
+        shortcut->setContext(context);
+        QObject::connect(shortcut, &QShortcut::activated, scope, guarded);
     }
 }
 
@@ -100,11 +83,8 @@ void TForm::CenterOnScreen() {
     move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
 }
 
-bool TForm::FormKeyDown(int, Qt::KeyboardModifiers) { return false; }
-
-void TForm::EnableKeyPreview() {
-    installEventFilter(this);
-    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+void TForm::OnWindowKey(Qt::Key key, std::function<void()> handler) {
+    Platform::OnKey(this, key, Qt::WindowShortcut, std::move(handler));
 }
 
 void TForm::showEvent(QShowEvent* event) {
@@ -137,26 +117,4 @@ void TForm::changeEvent(QEvent* event) {
 void TForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Platform::Guarded([this] { FormResize(); })();
-}
-
-bool TForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease) {
-        lastKey_ = nullptr;
-        lastKeyTarget_ = nullptr;
-        return false;
-    }
-    if (event->type() != QEvent::KeyPress) return false;
-    // A key a control leaves unused travels up to its parents; the form has seen it already.
-    if (event == lastKey_ && lastKeyTarget_ && watched != lastKeyTarget_ &&
-        watched->isWidgetType()) {
-        for (QObject* p = lastKeyTarget_->parent(); p; p = p->parent())
-            if (p == watched) return false;
-    }
-    lastKey_ = event;
-    lastKeyTarget_ = watched;
-    auto* key = static_cast<QKeyEvent*>(event);
-    bool consumed = false;
-    Platform::Guarded(
-        [&] { consumed = FormKeyDown(Platform::VirtualKey(key), key->modifiers()); })();
-    return consumed;
 }

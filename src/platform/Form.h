@@ -3,23 +3,13 @@
 // design's handler names (FormShow, FormKeyDown ...), the window-level key preview and the
 // program's modal showing.
 #include <QWidget>
-
-class QKeyEvent;
-
-// Windows virtual-key codes of the keys the program reacts to.
-namespace Keys {
-constexpr int Enter = 13;
-constexpr int Esc = 27;
-constexpr int F5 = 0x74;
-constexpr int F6 = 0x75;
-constexpr int F7 = 0x76;
-constexpr int F8 = 0x77;
-}  // namespace Keys
+#include <functional>
 
 namespace Platform {
-// The virtual-key code of a key event (letters and digits as their capital ASCII code,
-// F1 0x70 to F12 0x7B, Enter 13, Esc 27 ...); 0 for keys the program never names.
-int VirtualKey(const QKeyEvent* event);
+// Runs the handler (guarded) when the key is pressed, with any modifiers, in the context of
+// `scope` (Qt::WidgetShortcut: while it has the focus; Qt::WindowShortcut: anywhere in its
+// window), before the focused control sees the key.
+void OnKey(QWidget* scope, Qt::Key key, Qt::ShortcutContext context, std::function<void()> handler);
 }  // namespace Platform
 
 class TForm : public QWidget {
@@ -47,28 +37,24 @@ class TForm : public QWidget {
     virtual void FormShow() {}
     // Runs when the window becomes the active window.
     virtual void FormActivate() {}
-    // Runs on every key while key preview is on, before the focused control; true consumes it.
-    virtual bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     // Closing: false keeps the window open. FormClose runs when it does close.
     virtual bool FormCloseQuery() { return true; }
     virtual void FormClose() {}
     virtual void FormResize() {}
 
-    // The window sees keys before its controls: call at the end of the constructor.
-    void EnableKeyPreview();
+    // A key of the whole window: it reaches the window before the focused control, whichever
+    // control has the focus, controls made later included.
+    void OnWindowKey(Qt::Key key, std::function<void()> handler);
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     friend class QtModalRunner;
     bool modalShowing_ = false;
-    const QEvent* lastKey_ = nullptr;
-    QObject* lastKeyTarget_ = nullptr;
 };
 
 namespace Platform {

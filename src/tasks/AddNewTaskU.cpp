@@ -97,7 +97,7 @@ TAddTask::TAddTask() {
     setTabOrder(AddTask, CancelBtn);
 
     CenterOnScreen();
-    EnableKeyPreview();
+    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
 }
 
 TAddTask::~TAddTask() = default;
@@ -148,9 +148,3 @@ void TAddTask::AddTaskClick() {
 }
 
 void TAddTask::CancelBtnClick() { CloseWindow(); }
-
-bool TAddTask::FormKeyDown(int key, Qt::KeyboardModifiers) {
-    if (key != Keys::Esc) return false;
-    CloseWindow();
-    return true;
-}

@@ -40,7 +40,6 @@ class TAddTask : public TForm {
     static void SetCaption(QLabel* label, const QString& caption);
 
   protected:
-    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     // Writes the fields into a task: the text, then the date, then the days of warning. The
     // first that fails stops it, silently; the fields after it keep their values.
     void StoreFields(Dovaziva::TTask& task) const;

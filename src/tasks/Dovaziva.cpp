@@ -64,7 +64,7 @@ TVodirazuForm::TVodirazuForm() {
     setTabOrder(CancelBtn, TaskList);
 
     CenterOnScreen();
-    EnableKeyPreview();
+    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
     FormCreate();
 }
 
@@ -139,9 +139,3 @@ void TVodirazuForm::CutTaskBtnClick() {
 void TVodirazuForm::CheckBtnClick() { CheckDueTasks(); }
 
 void TVodirazuForm::CancelBtnClick() { CloseWindow(); }
-
-bool TVodirazuForm::FormKeyDown(int key, Qt::KeyboardModifiers) {
-    if (key != Keys::Esc) return false;
-    CloseWindow();
-    return true;
-}

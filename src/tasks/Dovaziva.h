@@ -43,7 +43,6 @@ class TVodirazuForm : public TForm {
 
   protected:
     void FormCreate();
-    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
 };
 
 extern TVodirazuForm* VodirazuForm;

@@ -80,7 +80,7 @@ TWarningForm::TWarningForm()
           QColor(0, 128, 0), 20);
 
     move(278, 233);
-    EnableKeyPreview();
+    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
 }
 
 TWarningForm::~TWarningForm() = default;
@@ -106,9 +106,3 @@ void TWarningForm::SetTaskText(const std::string& text) {
 }
 
 void TWarningForm::CloseBtnClick() { CloseWindow(); }
-
-bool TWarningForm::FormKeyDown(int key, Qt::KeyboardModifiers) {
-    if (key != Keys::Esc) return false;
-    CloseWindow();
-    return true;
-}

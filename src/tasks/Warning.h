@@ -23,7 +23,6 @@ class TWarningForm : public TForm {
     void CloseBtnClick();
 
   protected:
-    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
 };
 
 extern TWarningForm* WarningForm;

@@ -67,7 +67,6 @@ TEqulsListForm::TEqulsListForm() {
     setTabOrder(EqulsList, HideCheck);
 
     CenterOnScreen();
-    EnableKeyPreview();
 }
 
 TEqulsListForm::~TEqulsListForm() = default;

@@ -103,25 +103,6 @@ QIcon NextArrowIcon() {
     return icon;
 }
 
-// Runs a handler on the keys of one control, after the window has seen them.
-class KeyHandler final : public QObject {
-  public:
-    KeyHandler(QObject* parent, std::function<bool(int)> handler)
-        : QObject(parent), handler_(std::move(handler)) {}
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        bool consumed = false;
-        Platform::Guarded(
-            [&] { consumed = handler_(Platform::VirtualKey(static_cast<QKeyEvent*>(event))); })();
-        return consumed;
-    }
-
-  private:
-    std::function<bool(int)> handler_;
-};
-
 }  // namespace
 
 TVocabularyForm::TVocabularyForm() {
@@ -134,7 +115,7 @@ TVocabularyForm::TVocabularyForm() {
     SetClientSize(468, 396, true);
     CreateFrame();
     CenterOnScreen();
-    EnableKeyPreview();
+    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
     FormCreate();
 }
 
@@ -234,12 +215,9 @@ void TVocabularyForm::CreateTeacherPage(QWidget* page) {
     InputQuery->setFont(PixelFont(font(), 13, true));
     Platform::RestrictToCodePage(InputQuery);
     Place(InputQuery, 16, 60, 409, 24);
-    // Installed before the window's key preview, so the window still sees the keys first.
-    InputQuery->installEventFilter(new KeyHandler(InputQuery, [this](int key) {
-        if (key != Keys::Enter) return false;
-        InputQueryKeyDown(key);
-        return true;
-    }));
+    // Enter checks the answer, also while the Next button is disabled.
+    connect(InputQuery, &QLineEdit::returnPressed, this,
+            Platform::Guarded([this] { NextWordBtnClick(); }));
 
     NextWordBtn = MakeButton(QuerryPanel, "NextWordBtn", "Next");
     NextWordBtn->setIcon(NextArrowIcon());
@@ -383,12 +361,6 @@ void TVocabularyForm::FormShow() {
     Lang2Id = LangIdOf(Lang2Text());
     RefreshWordPanels();
     AskNextWord();
-}
-
-bool TVocabularyForm::FormKeyDown(int key, Qt::KeyboardModifiers) {
-    if (key != Keys::Esc) return false;
-    CloseWindow();
-    return true;
 }
 
 bool TVocabularyForm::FormCloseQuery() {
@@ -668,11 +640,6 @@ void TVocabularyForm::NextWordBtnClick() {
     }
     EqulsListForm->SetEqulsLines(Teacher::FillEqulsList());
     AskNextWord();
-}
-
-void TVocabularyForm::InputQueryKeyDown(int key) {
-    // Also while the Next button is disabled.
-    if (key == Keys::Enter) NextWordBtnClick();
 }
 
 void TVocabularyForm::RSTteacherBtnClick() {

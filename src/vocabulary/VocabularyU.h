@@ -50,7 +50,6 @@ class TVocabularyForm : public TForm {
     void CloseBtnClick();
     void SetupBtnClick();
     void NextWordBtnClick();
-    void InputQueryKeyDown(int key);
     void RSTteacherBtnClick();
     void ClrTotScrClick();
 
@@ -97,7 +96,6 @@ class TVocabularyForm : public TForm {
 
   protected:
     void FormShow() override;
-    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     bool FormCloseQuery() override;
     void FormClose() override;
 

@@ -201,7 +201,9 @@ TEST_F(EntryGate, RandomTextsAreRefusedWithTheFileUntouchedOrSavedAndReadBackEqu
             QTest::mouseClick(AddNew_Form->AddBtn, Qt::LeftButton);
             Pump();
             const Boxes boxes = log.Take();
-            if (field.control != AddNew_Form->Exp1) EXPECT_EQ(boxes, Boxes());
+            if (field.control != AddNew_Form->Exp1) {
+                EXPECT_EQ(boxes, Boxes());
+            }
             EXPECT_TRUE(std::none_of(boxes.begin(), boxes.end(), IsRefusal));
             ASSERT_NE(Words(), file) << "the word was added and saved";
 
@@ -209,9 +211,12 @@ TEST_F(EntryGate, RandomTextsAreRefusedWithTheFileUntouchedOrSavedAndReadBackEqu
             std::string stored;
             for (QChar c : text) stored += bytes.at(c.unicode());
             std::int32_t id = 0;
-            if (field.control == AddNew_Form->WordStrInput) EXPECT_GE(FindWord(stored, 'E', id), 0);
-            if (field.control == AddNew_Form->PronuncStr)
+            if (field.control == AddNew_Form->WordStrInput) {
+                EXPECT_GE(FindWord(stored, 'E', id), 0);
+            }
+            if (field.control == AddNew_Form->PronuncStr) {
                 EXPECT_EQ(WordOf("w" + std::to_string(n), 'E').Pron, stored);
+            }
 
             // And the file gives back the table as it is in memory.
             TVocabulary reread;
