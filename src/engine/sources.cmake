@@ -5,4 +5,5 @@ list(APPEND TOLVANE_CORE_SOURCES
   src/engine/VocFile.cpp
   src/engine/VocSettings.cpp
   src/engine/LangSet.cpp
+  src/engine/Changes.cpp
 )

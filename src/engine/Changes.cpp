@@ -1,0 +1,10 @@
+#include "engine/Changes.h"
+
+namespace VocEngine {
+
+TChanges& Changes() {
+    static TChanges changes;
+    return changes;
+}
+
+}  // namespace VocEngine

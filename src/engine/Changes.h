@@ -1,0 +1,23 @@
+#pragma once
+// The one notification of the engine's data: whoever changes the word table or the language
+// set as the learner asked says so once, when the change is complete; the windows that show
+// them listen and refresh themselves. No window refreshes lists it does not own.
+#include <QObject>
+
+namespace VocEngine {
+
+class TChanges final : public QObject {
+    Q_OBJECT
+signals:
+    // The words, their links or scores changed, or another table was loaded.
+    void TableChanged();
+    // Languages were added or deleted.
+    void LanguagesChanged();
+};
+
+TChanges& Changes();
+
+inline void AnnounceTableChange() { emit Changes().TableChanged(); }
+inline void AnnounceLanguagesChange() { emit Changes().LanguagesChanged(); }
+
+}  // namespace VocEngine
