@@ -130,6 +130,7 @@ void GenerateVocabulary(std::int32_t count) {
     VocEngine::Vocabulary.swap(table);
     VocEngine::WordCount = count;
     VocEngine::NextId = count;
+    VocEngine::TableReplaced();
 }
 
 std::string LastWordText() { return VocEngine::Vocabulary.back().Word; }

@@ -87,6 +87,7 @@ void UseTable(std::int32_t n) {
     }
     WordCount = n;
     NextId = n + 1;
+    TableReplaced();
     IndexOfId(1);
 }
 
@@ -210,6 +211,7 @@ void AddWordAndSave(benchmark::State& state, std::int32_t n) {
         Vocabulary.resize(static_cast<std::size_t>(n));
         WordCount = n;
         NextId = n + 1;
+        TableReplaced();
         state.ResumeTiming();
     }
     IndexOfId(1);

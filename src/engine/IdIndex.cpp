@@ -1,25 +1,11 @@
 #include "engine/IdIndex.h"
 
 #include <new>
-#include <vector>
 
 #include "engine/VocEngine.h"
 
-namespace VocEngine::IdIndex {
+namespace VocEngine {
 namespace {
-
-struct Slot {
-    std::int32_t id;
-    std::int32_t index;  // -1: free
-};
-
-// Open addressing with linear probing; at most three quarters full.
-std::vector<Slot> slots;
-std::size_t mask = 0;
-std::size_t indexed = 0;                // words Vocabulary[0 .. indexed) are in the map
-const TVocWord* indexedData = nullptr;  // the storage they were in
-bool valid = false;
-bool appendReady = false;
 
 std::size_t HashOf(std::int32_t id) {
     auto h = static_cast<std::uint32_t>(id);
@@ -37,6 +23,7 @@ std::size_t CapacityFor(std::size_t words) {
     return capacity;
 }
 
+template <class Slot>
 // Inserts unless the id is there already: the first word in table order wins.
 void Insert(std::vector<Slot>& table, std::size_t tableMask, std::int32_t id,
             std::int32_t index) noexcept {
@@ -48,99 +35,76 @@ void Insert(std::vector<Slot>& table, std::size_t tableMask, std::int32_t id,
     table[at] = Slot{id, index};
 }
 
-void Rebuild() {
-    valid = false;
-    const std::size_t count = Vocabulary.size();
-    const std::size_t capacity = CapacityFor(count);
-    std::vector<Slot> fresh(capacity, Slot{0, -1});
-    for (std::size_t i = 0; i < count; ++i)
-        Insert(fresh, capacity - 1, Vocabulary[i].Id, static_cast<std::int32_t>(i));
-    slots.swap(fresh);
-    mask = capacity - 1;
-    indexed = count;
-    indexedData = Vocabulary.data();
-    valid = true;
-}
-
-void Grow(std::size_t words) {
-    if (CapacityFor(words) <= slots.size()) return;
-    const std::size_t capacity = CapacityFor(words);
-    std::vector<Slot> fresh(capacity, Slot{0, -1});
-    for (const Slot& s : slots)
-        if (s.index >= 0) Insert(fresh, capacity - 1, s.id, s.index);
-    slots.swap(fresh);
-    mask = capacity - 1;
-}
-
-bool InStep() { return valid && indexedData == Vocabulary.data() && indexed <= Vocabulary.size(); }
-
-// Brings the map up to the table: appended words are taken in, anything else rebuilds.
-void Sync() {
-    if (!InStep()) {
-        Rebuild();
-        return;
-    }
-    if (indexed == Vocabulary.size()) return;
-    Grow(Vocabulary.size());
-    for (; indexed < Vocabulary.size(); ++indexed)
-        Insert(slots, mask, Vocabulary[indexed].Id, static_cast<std::int32_t>(indexed));
-}
-
-std::int32_t Lookup(std::int32_t id) {
-    std::size_t at = HashOf(id) & mask;
-    while (slots[at].index >= 0) {
-        if (slots[at].id == id) return slots[at].index;
-        at = (at + 1) & mask;
-    }
-    return -1;
-}
-
-std::int32_t Scan(std::int32_t id) {
-    for (std::size_t i = 0; i < Vocabulary.size(); ++i)
-        if (Vocabulary[i].Id == id) return static_cast<std::int32_t>(i);
+std::int32_t Scan(const TVocabulary& table, std::int32_t id) {
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].Id == id) return static_cast<std::int32_t>(i);
     return -1;
 }
 
 }  // namespace
 
-void Forget() {
-    valid = false;
-    appendReady = false;
-    std::vector<Slot>().swap(slots);
-    mask = 0;
-    indexed = 0;
-    indexedData = nullptr;
+void TIdIndex::Rebuild(const TVocabulary& table) {
+    valid_ = false;
+    const std::size_t capacity = CapacityFor(table.size());
+    std::vector<Slot> fresh(capacity, Slot{0, -1});
+    for (std::size_t i = 0; i < table.size(); ++i)
+        Insert(fresh, capacity - 1, table[i].Id, static_cast<std::int32_t>(i));
+    slots_.swap(fresh);
+    mask_ = capacity - 1;
+    indexed_ = table.size();
+    valid_ = true;
 }
 
-void ReserveOneMore() {
-    appendReady = valid && indexedData == Vocabulary.data() && indexed == Vocabulary.size();
-    if (appendReady) Grow(indexed + 1);
+void TIdIndex::Grow(std::size_t words) {
+    if (CapacityFor(words) <= slots_.size()) return;
+    const std::size_t capacity = CapacityFor(words);
+    std::vector<Slot> fresh(capacity, Slot{0, -1});
+    for (const Slot& s : slots_)
+        if (s.index >= 0) Insert(fresh, capacity - 1, s.id, s.index);
+    slots_.swap(fresh);
+    mask_ = capacity - 1;
 }
 
-void Appended() noexcept {
-    if (!appendReady || indexed + 1 != Vocabulary.size()) {
-        valid = false;
+std::int32_t TIdIndex::Lookup(std::int32_t id) const {
+    std::size_t at = HashOf(id) & mask_;
+    while (slots_[at].index >= 0) {
+        if (slots_[at].id == id) return slots_[at].index;
+        at = (at + 1) & mask_;
+    }
+    return -1;
+}
+
+void TIdIndex::Forget() noexcept {
+    valid_ = false;
+    appendReady_ = false;
+    std::vector<Slot>().swap(slots_);
+    mask_ = 0;
+    indexed_ = 0;
+}
+
+void TIdIndex::ReserveOneMore(std::size_t words) {
+    appendReady_ = valid_ && indexed_ == words;
+    if (appendReady_) Grow(words + 1);
+}
+
+void TIdIndex::Appended(const TVocabulary& table) noexcept {
+    if (appendReady_ && indexed_ + 1 == table.size()) {
+        Insert(slots_, mask_, table.back().Id, static_cast<std::int32_t>(indexed_));
+        ++indexed_;
     } else {
-        Insert(slots, mask, Vocabulary.back().Id, static_cast<std::int32_t>(indexed));
-        ++indexed;
-        indexedData = Vocabulary.data();
+        valid_ = false;
     }
-    appendReady = false;
+    appendReady_ = false;
 }
 
-std::int32_t Find(std::int32_t id) {
+std::int32_t TIdIndex::Find(const TVocabulary& table, std::int32_t id) {
     try {
-        Sync();
-        std::int32_t index = Lookup(id);
-        if (index >= 0 && Vocabulary[static_cast<std::size_t>(index)].Id != id) {
-            Rebuild();  // the table was changed in place behind the map's back
-            index = Lookup(id);
-        }
-        return index;
+        if (!valid_) Rebuild(table);
+        return Lookup(id);
     } catch (const std::bad_alloc&) {
-        valid = false;
-        return Scan(id);  // a lookup never fails
+        Forget();
+        return Scan(table, id);
     }
 }
 
-}  // namespace VocEngine::IdIndex
+}  // namespace VocEngine

@@ -1,20 +1,43 @@
 #pragma once
 // The id -> index map behind IndexOfId: for every id, the first word in table order that
-// carries it. Ids change only where words are added or the table is replaced, and those
-// places tell the map; a table changed behind its back (a test filling Vocabulary itself) is
-// noticed by its size and storage and the map is rebuilt, so a lookup always gives what a
-// scan of the table from index 0 would.
+// carries it. Ids change only where the engine's operations add words or replace the table,
+// and those operations keep the map; a lookup gives what a scan of the table from index 0
+// would.
 #include <cstdint>
+#include <vector>
 
-namespace VocEngine::IdIndex {
+namespace VocEngine {
 
-// The table was replaced or emptied: rebuild at the next lookup.
-void Forget();
-// Before appending a word: makes room for one more entry (may throw std::bad_alloc).
-void ReserveOneMore();
-// After appending a word: takes in the table's last word.
-void Appended() noexcept;
-// The index of the first word with this id, or -1.
-std::int32_t Find(std::int32_t id);
+struct TVocWord;
 
-}  // namespace VocEngine::IdIndex
+class TIdIndex {
+  public:
+    // The table was replaced or emptied: rebuilt at the next lookup.
+    void Forget() noexcept;
+    // Before a word is appended to a table of `words` words: room for one more entry (may
+    // throw std::bad_alloc, and then nothing changed).
+    void ReserveOneMore(std::size_t words);
+    // After the word was appended: takes in the table's last word.
+    void Appended(const std::vector<TVocWord>& table) noexcept;
+    // The index of the first word with this id, or -1. Never fails: without memory for the
+    // map it scans.
+    std::int32_t Find(const std::vector<TVocWord>& table, std::int32_t id);
+
+  private:
+    struct Slot {
+        std::int32_t id;
+        std::int32_t index;  // -1: free
+    };
+    void Rebuild(const std::vector<TVocWord>& table);
+    void Grow(std::size_t words);
+    std::int32_t Lookup(std::int32_t id) const;
+
+    // Open addressing with linear probing; at most three quarters full.
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::size_t indexed_ = 0;  // the words table[0 .. indexed_) are in the map
+    bool valid_ = false;
+    bool appendReady_ = false;
+};
+
+}  // namespace VocEngine

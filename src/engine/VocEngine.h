@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Equls.h"
+#include "engine/IdIndex.h"
 
 namespace VocEngine {
 
@@ -35,9 +36,22 @@ constexpr std::uint8_t HiddenScore = 255;
 constexpr std::uint8_t UniversalLang = 255;
 
 // ---- The word table ----
-extern TVocabulary Vocabulary;
-extern std::int32_t WordCount;  // always Vocabulary.size()
-extern std::int32_t NextId;
+// The engine's state as one object: the table, its two counters and the id index that the
+// table's operations keep. The design's globals below are names for its parts.
+struct TVocState {
+    TVocabulary Words;
+    std::int32_t Count = 0;  // always Words.size()
+    std::int32_t Next = 0;
+    TIdIndex Ids;
+};
+extern TVocState VocState;
+inline TVocabulary& Vocabulary = VocState.Words;
+inline std::int32_t& WordCount = VocState.Count;
+inline std::int32_t& NextId = VocState.Next;
+
+// A table filled outside the engine's operations (a test, a benchmark, a fuzz target): its
+// id index is rebuilt at the next lookup.
+void TableReplaced();
 
 void ClearVocabulary();
 // Appends a word; returns its index and sets `Id` to its new id. "Out of memory" leaves the
@@ -52,9 +66,8 @@ void RefreshWord(const std::string& Word, std::uint8_t Lang);
 void CutEqu(const std::string& Word, std::uint8_t Lang, const std::string& EquWord,
             std::uint8_t EquLang);
 std::int32_t FindWord(const std::string& Word, std::uint8_t Lang, std::int32_t& Id);
-// Through a map kept by ClearVocabulary, AddWord and LoadVocabulary; code that writes
-// Vocabulary itself must not change a word's Id (a table replaced or appended to from outside
-// is noticed and the map rebuilt).
+// Through the map that ClearVocabulary, AddWord and LoadVocabulary keep; code that fills
+// Vocabulary itself calls TableReplaced, and nothing changes a word's Id in place.
 std::int32_t IndexOfId(std::int32_t Id);
 bool FindEqu(const TEquls& Equls, std::int32_t Id, std::int32_t& Pos);
 std::int32_t NextFreeId();

@@ -8,7 +8,6 @@
 #include <new>
 #include <optional>
 
-#include "engine/IdIndex.h"
 #include "engine/VocEngine.h"
 #include "engine/VocReader.h"
 #include "platform/Dialogs.h"
@@ -515,7 +514,7 @@ void LoadVocabulary() {
         Vocabulary.swap(fresh);
         WordCount = static_cast<std::int32_t>(Vocabulary.size());
         if (!Vocabulary.empty()) NextId = nextFree;
-        IdIndex::Forget();
+        TableReplaced();
         Remember(name, stamp);
     } catch (const std::bad_alloc&) {
         Platform::MarkUnreadable(name);

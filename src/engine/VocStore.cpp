@@ -3,16 +3,15 @@
 #include <iterator>
 #include <new>
 
-#include "engine/IdIndex.h"
 #include "engine/VocEngine.h"
 #include "platform/Dialogs.h"
 #include "platform/Memory.h"
 
 namespace VocEngine {
 
-TVocabulary Vocabulary;
-std::int32_t WordCount = 0;
-std::int32_t NextId = 0;
+TVocState VocState;
+
+void TableReplaced() { VocState.Ids.Forget(); }
 
 namespace {
 
@@ -66,7 +65,7 @@ void ClearVocabulary() {
     TVocabulary().swap(Vocabulary);
     WordCount = 0;
     NextId = 0;
-    IdIndex::Forget();
+    VocState.Ids.Forget();
 }
 
 std::int32_t AddWord(const std::string& Word, std::uint8_t Lang, const std::string& Pron,
@@ -79,7 +78,7 @@ std::int32_t AddWord(const std::string& Word, std::uint8_t Lang, const std::stri
         word.Equls = Equls;
         word.Notes = Notes;
         word.Lang = Lang;
-        IdIndex::ReserveOneMore();
+        VocState.Ids.ReserveOneMore(Vocabulary.size());
         MakeRoomForOneMore();
         Vocabulary.push_back(std::move(word));  // strong guarantee: no change if it throws
     } catch (const std::bad_alloc&) {
@@ -89,7 +88,7 @@ std::int32_t AddWord(const std::string& Word, std::uint8_t Lang, const std::stri
     }
     NextId = FollowingId(NextId);
     WordCount = static_cast<std::int32_t>(Vocabulary.size());
-    IdIndex::Appended();
+    VocState.Ids.Appended(Vocabulary);
     Id = NextId;
     return WordCount - 1;
 }
@@ -168,7 +167,7 @@ std::int32_t FindWord(const std::string& Word, std::uint8_t Lang, std::int32_t& 
     return -1;
 }
 
-std::int32_t IndexOfId(std::int32_t Id) { return IdIndex::Find(Id); }
+std::int32_t IndexOfId(std::int32_t Id) { return VocState.Ids.Find(Vocabulary, Id); }
 
 bool FindEqu(const TEquls& Equls, std::int32_t Id, std::int32_t& Pos) {
     Pos = 0;

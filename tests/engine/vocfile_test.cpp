@@ -43,6 +43,7 @@ void SetTable(TVocabulary words) {
     ClearVocabulary();
     Vocabulary = std::move(words);
     WordCount = static_cast<std::int32_t>(Vocabulary.size());
+    TableReplaced();
 }
 
 class VocFile : public ::testing::Test {

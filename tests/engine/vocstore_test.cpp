@@ -220,7 +220,8 @@ TEST_F(VocStore, NextFreeIdIsTheHighestPositiveIdPlusOne) {
     EXPECT_EQ(NextFreeId(), 8);
 }
 
-// IndexOfId keeps a map; whatever happens to the table, it answers what a scan would.
+// IndexOfId keeps a map; whatever the engine does to the table, and after a table filled from
+// outside is announced, it answers what a scan would.
 TEST_F(VocStore, IndexOfIdAgreesWithAScanOfTheTable) {
     auto scan = [](std::int32_t id) {
         for (std::size_t i = 0; i < Vocabulary.size(); ++i)
@@ -247,6 +248,7 @@ TEST_F(VocStore, IndexOfIdAgreesWithAScanOfTheTable) {
                 Vocabulary = table;
                 WordCount = static_cast<std::int32_t>(table.size());
                 NextId = 25;
+                TableReplaced();
                 checkAll("after a direct fill");
                 break;
             }
@@ -254,6 +256,7 @@ TEST_F(VocStore, IndexOfIdAgreesWithAScanOfTheTable) {
                 Vocabulary.push_back(WithId(NextId + 1));
                 Vocabulary.push_back(WithId(1));
                 WordCount += 2;
+                TableReplaced();
                 checkAll("after a direct append");
                 break;
             default:

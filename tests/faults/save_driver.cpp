@@ -97,6 +97,7 @@ void MakeWords(char state, int words) {
     }
     WordCount = words;
     NextId = words;
+    TableReplaced();
     VocSettings.SetVocFileName("words.voc");
 }
 

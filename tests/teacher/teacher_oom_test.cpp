@@ -172,6 +172,7 @@ TEST_F(TeacherOutOfMemory, AVocabularyTooLargeForItsCountsStillAsksOnceMemoryRet
     const std::int32_t count = 300000;
     ASSERT_TRUE(ParseVocabulary("Vocabulary v0.1" + std::string(count, '\x01'), Vocabulary));
     WordCount = static_cast<std::int32_t>(Vocabulary.size());
+    TableReplaced();
     ASSERT_EQ(WordCount, count);
     // A draw far into the table, so that its count needs a mebibyte.
     unsigned seed = 1;
