@@ -43,7 +43,9 @@ void StartUnits() {
 }
 
 void CreateWindows() {
-    QApplication::setApplicationDisplayName(QStringLiteral("Tolvane!"));
+    // The application's title, for the task bar: Qt's display name would be appended to every
+    // window's title ("Dynamic Vocabulary — Tolvane!"), so the name carries it instead.
+    QApplication::setApplicationName(QStringLiteral("Tolvane!"));
     Tolvane = new TTolvane();
     VocabularyForm = new TVocabularyForm();
     VodirazuForm = new TVodirazuForm();
@@ -124,7 +126,7 @@ int Run(int argc, char** argv) {
     Platform::ReserveEmergencyMemory();
     std::vector<std::unique_ptr<QLockFile>> locks;
     // The box below comes before the windows, and bears the program's title as every box does.
-    QApplication::setApplicationDisplayName(QStringLiteral("Tolvane!"));
+    QApplication::setApplicationName(QStringLiteral("Tolvane!"));
     if (const std::optional<QString> taken = LockLearnersFolders(locks)) {
         Platform::ShowMessage("Tolvane is already running in this folder:\r" +
                               CodePage::FromUnicode(QDir::toNativeSeparators(*taken)));

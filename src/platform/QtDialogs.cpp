@@ -24,16 +24,18 @@ QString BoxText(const std::string& text) {
     return shown;
 }
 
+// Every box bears the program's title, whatever window it belongs to.
+QString BoxTitle() { return QStringLiteral("Tolvane!"); }
+
 }  // namespace
 
 void QtDialogs::Information(const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), BoxText(text),
-                    QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, BoxTitle(), BoxText(text), QMessageBox::Ok);
     box.exec();
 }
 
 bool QtDialogs::Question(const std::string& text) {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), BoxText(text),
+    QMessageBox box(QMessageBox::Warning, BoxTitle(), BoxText(text),
                     QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
@@ -54,8 +56,7 @@ bool QtDialogs::InputQuery(const std::string& caption, const std::string& prompt
 }
 
 void QtDialogs::GeneralError(const std::string& message) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tolvane!"), BoxText(message),
-                    QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, BoxTitle(), BoxText(message), QMessageBox::Ok);
     box.exec();
 }
 
