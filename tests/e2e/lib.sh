@@ -46,7 +46,7 @@ e2e_cleanup() {
 trap e2e_cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-for tool in Xvfb xdotool xclip cmp dbus-daemon /usr/libexec/at-spi-bus-launcher; do
+for tool in Xvfb xdotool xclip cmp setpriv dbus-daemon /usr/libexec/at-spi-bus-launcher; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps installs it)"
 done
 [ -x "$e2e_program" ] || fail "no program at $2"
@@ -58,7 +58,9 @@ e2e_root=$(mktemp -d /tmp/tolvane-e2e.XXXXXX) || fail "no temporary folder"
 e2e_start_x() {
   local fifo=$e2e_root/displayfd number=""
   mkfifo "$fifo" || fail "no pipe for Xvfb"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$e2e_root/xvfb.log" 2>&1 &
+  # Every process of ours dies with this script, also when a timeout kills it outright.
+  setpriv --pdeathsig KILL Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+    3>"$fifo" >"$e2e_root/xvfb.log" 2>&1 &
   e2e_xvfb_pid=$!
   read -r -t 60 number <"$fifo"
   rm -f "$fifo"
@@ -76,7 +78,7 @@ e2e_start_bus() {
   export XDG_RUNTIME_DIR=$e2e_root/run
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
   mkfifo "$fifo" || fail "no pipe for the session bus"
-  dbus-daemon --session --nofork --print-address=3 3>"$fifo" >/dev/null 2>&1 &
+  setpriv --pdeathsig KILL dbus-daemon --session --nofork --print-address=3 3>"$fifo" >/dev/null 2>&1 &
   e2e_bus_pid=$!
   read -r -t 60 address <"$fifo"
   rm -f "$fifo"
@@ -152,17 +154,21 @@ quiet_start_files() {  # folder
 # --- The program --------------------------------------------------------------------------
 
 # Starts the program in folder $1 (its working directory, the program in it); extra arguments
-# are a command put in front of it (prlimit ...). Sets $app_pid; its output goes to
-# $1/../<folder>.log.
+# are a command put in front of it (prlimit ...). Sets $app_pid and $app_log.
 start_program() {  # folder [wrapper...]
   local d=$1
   shift
-  local log
-  log=$e2e_root/$(basename "$d").$RANDOM.log
+  start_program_from "$d" ./tolvane "$@"
+}
+# Starts program $2 with folder $1 as its working directory.
+start_program_from() {  # folder program [wrapper...]
+  local d=$1 program=$2
+  shift 2
+  app_log=$e2e_root/program.$RANDOM.log
   # A fixed locale, so that no machine setting changes the dates of the task dialogs.
-  (cd "$d" && LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb exec "$@" ./tolvane >"$log" 2>&1) &
+  (cd "$d" && LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb exec setpriv --pdeathsig KILL "$@" "$program" \
+    >"$app_log" 2>&1) &
   app_pid=$!
-  app_log=$log
   e2e_pids+=("$app_pid")
 }
 
@@ -283,7 +289,7 @@ wait_box() {  # [tenths]
 # given) and waits until it is gone.
 expect_box() {  # text [key]
   local expected=${1//$'\r'/$'\n'} key=${2:-Return} id text
-  id=$(wait_box) || fail "no box appeared; expected \"$expected\""
+  id=$(wait_box) || fail "no box appeared; expected \"$expected\"; visible windows: $(visible_windows)"
   text=$(box_text "$id")
   [ "$text" = "$expected" ] || fail "the box said \"$text\", expected \"$expected\""
   answer_box "$id" "$key"
@@ -295,6 +301,14 @@ answer_box() {  # id [key]
     wait_gone "$id" 30 && return 0
   done
   fail "the box $id did not close on $key"
+}
+
+# The titles of the visible windows, for failure messages.
+visible_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    printf '"%s" ' "$(xdotool getwindowname "$id" 2>/dev/null)"
+  done
 }
 
 # True when no box of the program is visible now.

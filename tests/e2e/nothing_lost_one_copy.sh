@@ -54,9 +54,7 @@ other=$e2e_root/elsewhere
 mkdir -p "$other"
 quiet_start_files "$other"
 rm -f "$other/dovaziva.dat" "$other/notebook.txt"
-(cd "$other" && LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb exec "$dir/tolvane" >"$e2e_root/other.log" 2>&1) &
-app_pid=$!
-e2e_pids+=("$app_pid")
+start_program_from "$other" "$dir/tolvane"
 first=$app_pid
 launcher=$(wait_launcher) || fail "no launcher for the copy in another working folder"
 second_copy_refused "$dir" "$dir" "$dir"
