@@ -12,46 +12,24 @@
 #include "notebook/notebook.h"
 #include "platform/Guard.h"
 #include "tasks/Dovaziva.h"
+#include "ui_TolvaneU.h"
 #include "vocabulary/VocabularyU.h"
 
 TTolvane* Tolvane = nullptr;
 
-TTolvane::TTolvane() : TForm(nullptr, Qt::Window | Qt::FramelessWindowHint) {
-    setObjectName(QStringLiteral("Tolvane"));
-    setWindowTitle(QStringLiteral("Tolvane"));
-    SetClientSize(296, 61, true);
-    setAutoFillBackground(true);
-    QPalette green = palette();
-    green.setColor(QPalette::Window, QColor(0, 64, 0));
-    setPalette(green);
+TTolvane::TTolvane()
+    : TForm(nullptr, Qt::Window | Qt::FramelessWindowHint), ui_(std::make_unique<Ui::TTolvane>()) {
+    ui_->setupUi(this);
+    KindPanel = ui_->KindPanel;
+    Dictionary = ui_->Dictionary;
+    Dovaziva = ui_->Dovaziva;
+    NoteBook = ui_->NoteBook;
+    SeparatorBevel = ui_->SeparatorBevel;
+    SetupBtn = ui_->SetupBtn;
+    FastExit = ui_->FastExit;
 
-    KindPanel = new QFrame(this);
-    KindPanel->setObjectName(QStringLiteral("KindPanel"));
-    KindPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    KindPanel->setGeometry(0, 0, 296, 61);
-    // The panel covers the green window with the standard face colour; the colour is set
-    // explicitly, since a palette equal to the application's would inherit the green.
-    KindPanel->setAutoFillBackground(true);
-    QPalette face = KindPanel->palette();
-    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
-        face.setColor(role, QApplication::palette().color(role));
-    KindPanel->setPalette(face);
-
-    Dictionary = AddSpeedButton("Dictionary", 2, LauncherPictures::Book(), "Dynamic Vocabulary",
-                                &TTolvane::DictionaryClick);
-    Dovaziva = AddSpeedButton("Dovaziva", 60, LauncherPictures::Calendar(), "Zuzuvavu",
-                              &TTolvane::DovazivaClick);
-    NoteBook = AddSpeedButton("NoteBook", 118, LauncherPictures::Notepad(), "Note Book",
-                              &TTolvane::NoteBookClick);
-    SeparatorBevel = new QFrame(KindPanel);
-    SeparatorBevel->setObjectName(QStringLiteral("SeparatorBevel"));
-    SeparatorBevel->setFrameStyle(QFrame::VLine | QFrame::Raised);
-    SeparatorBevel->setGeometry(176, 2, 2, 57);
-    SetupBtn = AddSpeedButton("SetupBtn", 179, LauncherPictures::Gears(), "Setup",
-                              &TTolvane::SetupBtnClick);
-    FastExit = AddSpeedButton("FastExit", 237, LauncherPictures::Door(), "Fast Exit",
-                              &TTolvane::FastExitClick);
-
+    PaintPanelOverGreen();
+    SetUpButtons();
     CenterOnScreen();
     OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
     OnWindowKey(Qt::Key_F5, [this] { DictionaryClick(); });
@@ -66,19 +44,36 @@ TTolvane::~TTolvane() {
     Platform::Guarded([] { VocEngine::SaveVocIni(); })();
 }
 
-QToolButton* TTolvane::AddSpeedButton(const char* name, int left, const QIcon& picture,
-                                      const char* hint, void (TTolvane::*handler)()) {
-    auto* button = new QToolButton(KindPanel);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(left, 2, 57, 57);
-    button->setIcon(picture);
-    button->setIconSize(QSize(48, 48));
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setToolTip(QString::fromLatin1(hint));
-    connect(button, &QToolButton::clicked, this,
-            Platform::Guarded([this, handler] { (this->*handler)(); }));
-    return button;
+void TTolvane::PaintPanelOverGreen() {
+    QPalette green = palette();
+    green.setColor(QPalette::Window, QColor(0, 64, 0));
+    setPalette(green);
+    // The panel covers the green window with the standard face colour; the colour is set
+    // explicitly, since a palette equal to the application's would inherit the green.
+    QPalette face = KindPanel->palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+        face.setColor(role, QApplication::palette().color(role));
+    KindPanel->setPalette(face);
+}
+
+// The pictures are drawn at run time, for any screen scale.
+void TTolvane::SetUpButtons() {
+    const struct {
+        QToolButton* button;
+        QIcon picture;
+        void (TTolvane::*handler)();
+    } buttons[] = {
+        {Dictionary, LauncherPictures::Book(), &TTolvane::DictionaryClick},
+        {Dovaziva, LauncherPictures::Calendar(), &TTolvane::DovazivaClick},
+        {NoteBook, LauncherPictures::Notepad(), &TTolvane::NoteBookClick},
+        {SetupBtn, LauncherPictures::Gears(), &TTolvane::SetupBtnClick},
+        {FastExit, LauncherPictures::Door(), &TTolvane::FastExitClick},
+    };
+    for (const auto& [button, picture, handler] : buttons) {
+        button->setIcon(picture);
+        connect(button, &QToolButton::clicked, this,
+                Platform::Guarded([this, handler] { (this->*handler)(); }));
+    }
 }
 
 void TTolvane::FormCreate() {

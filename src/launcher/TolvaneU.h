@@ -1,10 +1,15 @@
 #pragma once
 // The launcher: the program's main window, from which the tools open. The program runs while
 // it is open.
+#include <memory>
+
 #include "platform/Form.h"
 
 class QFrame;
 class QToolButton;
+namespace Ui {
+class TTolvane;
+}
 
 class TTolvane : public TForm {
     Q_OBJECT
@@ -33,8 +38,10 @@ class TTolvane : public TForm {
     void FormClose() override;
 
   private:
-    QToolButton* AddSpeedButton(const char* name, int left, const QIcon& picture, const char* hint,
-                                void (TTolvane::*handler)());
+    void PaintPanelOverGreen();
+    void SetUpButtons();
+
+    std::unique_ptr<Ui::TTolvane> ui_;
 };
 
 extern TTolvane* Tolvane;

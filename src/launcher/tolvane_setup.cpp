@@ -1,7 +1,6 @@
 #include "launcher/tolvane_setup.h"
 
 #include <QButtonGroup>
-#include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -10,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/Guard.h"
 #include "tasks/Dovaziva.h"
+#include "ui_tolvane_setup.h"
 #include "vocabulary/VocabularyU.h"
 
 TTolvaneSetup* TolvaneSetup = nullptr;
@@ -20,29 +20,17 @@ namespace {
 const char* const kSetupFile = "setup.ini";
 }
 
-TTolvaneSetup::TTolvaneSetup() {
-    setObjectName(QStringLiteral("TolvaneSetup"));
-    setWindowTitle(QStringLiteral("Tolvane Setup"));
-    // 195 x 190 is the outer size; the frame takes about 10 x 30 of it.
-    SetClientSize(187, 163, false);
+TTolvaneSetup::TTolvaneSetup() : ui_(std::make_unique<Ui::TTolvaneSetup>()) {
+    ui_->setupUi(this);
+    LaunchCheck = ui_->LaunchCheck;
+    OKBtn = ui_->OKBtn;
 
-    LaunchCheck = new QGroupBox(QStringLiteral("Launch on start"), this);
-    LaunchCheck->setObjectName(QStringLiteral("LaunchCheck"));
-    LaunchCheck->setGeometry(0, 0, 185, 129);
     items_ = new QButtonGroup(this);
-    const char* const captions[] = {"Vocabulary", "Tasks (vodirazu)", "Notebook", "none"};
-    for (int i = 0; i < 4; ++i) {
-        auto* item = new QRadioButton(QString::fromLatin1(captions[i]), LaunchCheck);
-        item->setGeometry(10, 22 + i * 25, 165, 22);
-        items_->addButton(item, i);
-    }
-    items_->button(3)->setChecked(true);
+    QRadioButton* const inOrder[] = {ui_->VocabularyItem, ui_->TasksItem, ui_->NotebookItem,
+                                     ui_->NoneItem};
+    for (int position = 0; position < 4; ++position) items_->addButton(inOrder[position], position);
     connect(items_, &QButtonGroup::idClicked, this,
             Platform::Guarded([this](int id) { LaunchCheckClick(id); }));
-
-    OKBtn = new QPushButton(QStringLiteral("&OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setGeometry(112, 136, 75, 25);
     connect(OKBtn, &QPushButton::clicked, this, Platform::Guarded([this] { OKBtnClick(); }));
 
     CenterOnScreen();

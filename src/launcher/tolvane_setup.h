@@ -2,12 +2,16 @@
 // The launcher setting: which tool opens by itself at start, kept as one byte in "setup.ini",
 // and the small window that chooses it.
 #include <cstdint>
+#include <memory>
 
 #include "platform/Form.h"
 
 class QButtonGroup;
 class QGroupBox;
 class QPushButton;
+namespace Ui {
+class TTolvaneSetup;
+}
 
 class TTolvaneSetup : public TForm {
     Q_OBJECT
@@ -35,6 +39,8 @@ class TTolvaneSetup : public TForm {
     void FormShow() override;
 
   private:
+    std::unique_ptr<Ui::TTolvaneSetup> ui_;
+    // The items of LaunchCheck by their position, which is the stored choice.
     QButtonGroup* items_ = nullptr;
 };
 

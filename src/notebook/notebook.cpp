@@ -1,9 +1,6 @@
 #include "notebook/notebook.h"
 
-#include <QFrame>
-#include <QKeyEvent>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <stdexcept>
 
 #include "platform/Controls.h"
@@ -11,60 +8,40 @@
 #include "platform/Files.h"
 #include "platform/Guard.h"
 #include "tasks/TaskStore.h"
+#include "ui_notebook.h"
 
 TNotebookForm* NotebookForm = nullptr;
 
-TNotebookForm::TNotebookForm() {
-    setObjectName(QStringLiteral("NotebookForm"));
-    setWindowTitle(QStringLiteral("Notebook"));
-    QFont designFont = font();
-    designFont.setPixelSize(13);
-    setFont(designFont);
+TNotebookForm::TNotebookForm() : ui_(std::make_unique<Ui::TNotebookForm>()) {
+    ui_->setupUi(this);
+    NoteMemo = ui_->NoteMemo;
+    Panel1 = ui_->Panel1;
+    OKBtn = ui_->OKBtn;
+    SaveAsBtn = ui_->SaveAsBtn;
 
-    NoteMemo = new Platform::TMemo(this);
-    NoteMemo->setObjectName(QStringLiteral("NoteMemo"));
-    QFont fixed(QStringLiteral("DejaVu Sans Mono"));
-    fixed.setStyleHint(QFont::Monospace);
-    fixed.setPixelSize(13);
-    NoteMemo->setFont(fixed);
-    NoteMemo->setFrameStyle(QFrame::Box | QFrame::Plain);
-    NoteMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    NoteMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A long note must stay reachable: the vertical bar appears when the text outgrows the memo.
-    NoteMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    NoteMemo->setTabChangesFocus(true);
+    SetDesignFonts();
     Platform::OnKey(NoteMemo, Qt::Key_Escape, Qt::WidgetShortcut, [this] { OKBtnClick(); });
-
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1->setLineWidth(2);
-    Panel1->setFixedHeight(25);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(NoteMemo, 1);
-    layout->addWidget(Panel1);
-
-    OKBtn = new QPushButton(QStringLiteral("OK"), Panel1);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    Platform::Place(OKBtn, 608, 3, 75, 19);
-    SaveAsBtn = new QPushButton(QStringLiteral("save as>>"), Panel1);
-    SaveAsBtn->setObjectName(QStringLiteral("SaveAsBtn"));
-    Platform::Place(SaveAsBtn, 528, 3, 75, 19);
     connect(OKBtn, &QPushButton::clicked, this, Platform::Guarded([this] { OKBtnClick(); }));
     connect(SaveAsBtn, &QPushButton::clicked, this,
             Platform::Guarded([this] { SaveAsBtnClick(); }));
 
-    setTabOrder(NoteMemo, OKBtn);
-    setTabOrder(OKBtn, SaveAsBtn);
-
-    setGeometry(256, 117, 696, 480);
+    // The place when not maximized; the form holds the size.
+    setGeometry(QRect(QPoint(256, 117), size()));
     setWindowState(Qt::WindowMaximized);
 }
 
 TNotebookForm::~TNotebookForm() = default;
+
+// Designer's fonts have point sizes only; the design's are pixel sizes.
+void TNotebookForm::SetDesignFonts() {
+    QFont designFont = font();
+    designFont.setPixelSize(13);
+    setFont(designFont);
+    QFont fixed(QStringLiteral("DejaVu Sans Mono"));
+    fixed.setStyleHint(QFont::Monospace);
+    fixed.setPixelSize(13);
+    NoteMemo->setFont(fixed);
+}
 
 std::string TNotebookForm::NoteFileName() { return Dovaziva::ProgramDir + "notebook.txt"; }
 

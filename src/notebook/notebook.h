@@ -1,6 +1,7 @@
 #pragma once
 // The notebook: one free text kept in "notebook.txt" beside the program, reloaded at every
 // opening and saved with "OK" or Esc; "save as>>" writes it to a file of the user's choice.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@ class QFrame;
 class QPushButton;
 namespace Platform {
 class TMemo;
+}
+namespace Ui {
+class TNotebookForm;
 }
 
 class TNotebookForm : public TForm {
@@ -36,10 +40,13 @@ class TNotebookForm : public TForm {
     void FormResize() override;
 
   private:
+    void SetDesignFonts();
     // True when the memo's text may be written as it stands; otherwise the learner is told.
     bool NotesAdmitted() const;
     static std::string NoteFileName();
     static void WriteNotes(const std::string& path, const std::string& bytes);
+
+    std::unique_ptr<Ui::TNotebookForm> ui_;
 };
 
 extern TNotebookForm* NotebookForm;

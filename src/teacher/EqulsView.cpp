@@ -8,6 +8,7 @@
 #include "platform/Controls.h"
 #include "platform/Guard.h"
 #include "teacher/Teacher.h"
+#include "ui_EqulsView.h"
 
 TEqulsListForm* EqulsListForm = nullptr;
 
@@ -22,54 +23,35 @@ QFont PixelFont(const QFont& base, int pixels, bool bold) {
 
 }  // namespace
 
-TEqulsListForm::TEqulsListForm() {
-    setObjectName(QStringLiteral("EqulsListForm"));
-    setWindowTitle(QStringLiteral("Next equivalents..."));
+TEqulsListForm::TEqulsListForm() : ui_(std::make_unique<Ui::TEqulsListForm>()) {
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui_->setupUi(this);
+    AskedWordLabel = ui_->AskedWordLabel;
+    ResultLabel = ui_->ResultLabel;
+    EqulsList = ui_->EqulsList;
+    OKBtn = ui_->OKBtn;
+    HideCheck = ui_->HideCheck;
+
+    SetDesignFonts();
+    ResultLabel->adjustSize();  // to its caption in the design's font
+    connect(OKBtn, &QPushButton::clicked, this, Platform::Guarded([this](bool) { OKBtnClick(); }));
+    CenterOnScreen();
+}
+
+TEqulsListForm::~TEqulsListForm() = default;
+
+// Designer's fonts have one family and point sizes only; the design's are pixel sizes, with
+// the nearest fonts of this system after the design's own.
+void TEqulsListForm::SetDesignFonts() {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
                       QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"),
                       QStringLiteral("DejaVu Sans")});
     font.setPixelSize(13);
     setFont(font);
-    // 378 x 233 is the outer size; a tool window's frame takes about 8 x 27 of it.
-    SetClientSize(370, 206, false);
-
-    // Back to front, as the window stacks them.
-    AskedWordLabel = new QLabel(QStringLiteral("X"), this);
-    AskedWordLabel->setObjectName(QStringLiteral("AskedWordLabel"));
-    AskedWordLabel->setAlignment(Qt::AlignCenter);
     AskedWordLabel->setFont(PixelFont(font, 23, true));
-    Platform::Place(AskedWordLabel, 0, 0, 370, 29);
-
-    ResultLabel = new QLabel(QStringLiteral("x"), this);
-    ResultLabel->setObjectName(QStringLiteral("ResultLabel"));
-    ResultLabel->move(8, 168);
-    ResultLabel->adjustSize();
-
-    EqulsList = new QListWidget(this);
-    EqulsList->setObjectName(QStringLiteral("EqulsList"));
     EqulsList->setFont(PixelFont(font, 17, true));
-    EqulsList->setUniformItemSizes(true);
-    Platform::Place(EqulsList, 0, 40, 369, 129);
-
-    OKBtn = new QPushButton(QStringLiteral("&OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setAutoDefault(true);
-    Platform::Place(OKBtn, 293, 176, 75, 25);
-    connect(OKBtn, &QPushButton::clicked, this, Platform::Guarded([this](bool) { OKBtnClick(); }));
-
-    HideCheck = new QCheckBox(QStringLiteral("Don't ask me again (HIDE)"), this);
-    HideCheck->setObjectName(QStringLiteral("HideCheck"));
-    Platform::Place(HideCheck, 8, 184, 177, 17);
-
-    setTabOrder(OKBtn, EqulsList);
-    setTabOrder(EqulsList, HideCheck);
-
-    CenterOnScreen();
 }
-
-TEqulsListForm::~TEqulsListForm() = default;
 
 void TEqulsListForm::SetEqulsLines(const std::vector<std::string>& lines) {
     EqulsList->clear();

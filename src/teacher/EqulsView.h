@@ -1,6 +1,7 @@
 #pragma once
 // The equivalents window shown after each answer: the asked word, every accepted answer with
 // its note, the verdict, and the offer to hide the word for good.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ class QPushButton;
 
 namespace Teacher {
 struct TCheck;
+}
+namespace Ui {
+class TEqulsListForm;
 }
 
 class TEqulsListForm : public TForm {
@@ -28,14 +32,19 @@ class TEqulsListForm : public TForm {
 
     void OKBtnClick();
 
-    QLabel* AskedWordLabel;
-    QLabel* ResultLabel;
-    QListWidget* EqulsList;
-    QPushButton* OKBtn;
-    QCheckBox* HideCheck;
+    QLabel* AskedWordLabel = nullptr;
+    QLabel* ResultLabel = nullptr;
+    QListWidget* EqulsList = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QCheckBox* HideCheck = nullptr;
 
   protected:
     void FormShow() override;
+
+  private:
+    void SetDesignFonts();
+
+    std::unique_ptr<Ui::TEqulsListForm> ui_;
 };
 
 extern TEqulsListForm* EqulsListForm;
