@@ -100,6 +100,18 @@ TAddNew_Form::TAddNew_Form() {
 
 TAddNew_Form::~TAddNew_Form() = default;
 
+void TAddNew_Form::OpenBlank() {
+    WordStrInput->clear();
+    PronuncStr->clear();
+    ShowWindow();
+}
+
+void TAddNew_Form::PrepareFor(const std::string& word, const std::string& pron) {
+    Exp1->Clear();
+    WordStrInput->setText(ToQt(word));
+    PronuncStr->setText(ToQt(pron));
+}
+
 void TAddNew_Form::FillLanguageBoxes() {
     QStringList names;
     for (int slot = 1; slot <= TLangSet::Slots; ++slot) {

@@ -21,6 +21,12 @@ class TAddNew_Form : public TForm {
     TAddNew_Form();
     ~TAddNew_Form() override;
 
+    // Shows the window without blocking, with empty word and pronunciation fields.
+    void OpenBlank();
+    // Readies the window for new equivalents of this word: its text and pronunciation in the
+    // upper fields, an empty memo. The caller shows it.
+    void PrepareFor(const std::string& word, const std::string& pron);
+
     // Refills both language boxes from the language set (and empties their texts).
     void FillLanguageBoxes();
     // The word of the upper fields; its Id is -1 until it is looked up.

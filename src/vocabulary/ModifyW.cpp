@@ -114,6 +114,14 @@ TModifyForm::TModifyForm() {
 
 TModifyForm::~TModifyForm() = default;
 
+void TModifyForm::Open(const std::string& word, const std::string& pron,
+                       const QString& languageName) {
+    IncludedWord->setText(ToQt(word));
+    IncludedPron->setText(ToQt(pron));
+    MLangBox->setCurrentText(languageName);
+    ShowWindow();
+}
+
 void TModifyForm::FormShow() { TakeWord(); }
 
 void TModifyForm::TakeWord() {
@@ -182,9 +190,12 @@ void TModifyForm::IncludedEqulsClick() {
 }
 
 void TModifyForm::AddEqulsClick() {
-    AddNew_Form->Exp1->Clear();
-    AddNew_Form->WordStrInput->setText(IncludedWord->text());
-    AddNew_Form->PronuncStr->setText(IncludedPron->text());
+    // Handed over as code-page texts: a character set into a field past its gate would
+    // otherwise arrive as '?', so it is refused here.
+    if (!Platform::AdmitText(IncludedWord->text(), Platform::TextKind::Plain) ||
+        !Platform::AdmitText(IncludedPron->text(), Platform::TextKind::Plain))
+        return;
+    AddNew_Form->PrepareFor(FromQt(IncludedWord->text()), FromQt(IncludedPron->text()));
     if (AddNew_Form->isVisible()) {
         // Already open beside the vocabulary window, where it cannot be shown modally: bring
         // it to the front, and list what it added once it is closed.

@@ -1,6 +1,7 @@
 #pragma once
 // The word modification dialog: the text, pronunciation and language of one word, the note
 // of one of its links, and its list of equivalents.
+#include <QString>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +29,10 @@ class TModifyForm : public TForm {
     TModifyForm();
     ~TModifyForm() override;
 
+    // Shows the window without blocking for this word of the language named: its text,
+    // pronunciation and language in the fields. Opened again while visible, it takes the word.
+    void Open(const std::string& word, const std::string& pron, const QString& languageName);
+
     // The text of IncludedWord when the window became visible.
     std::string OrigWord;
 
@@ -39,11 +44,11 @@ class TModifyForm : public TForm {
     void OKBtnClick();
 
     QLabel* Label3 = nullptr;
-    QComboBox* MLangBox = nullptr;  // filled by the vocabulary window before it shows the dialog
+    QComboBox* MLangBox = nullptr;
     QLabel* Label1 = nullptr;
-    QLineEdit* IncludedWord = nullptr;  // likewise
+    QLineEdit* IncludedWord = nullptr;
     QLabel* Label4 = nullptr;
-    QLineEdit* IncludedPron = nullptr;  // likewise
+    QLineEdit* IncludedPron = nullptr;
     QLabel* Label2 = nullptr;
     QListWidget* IncludedEquls = nullptr;
     QPushButton* AddEquls = nullptr;

@@ -27,12 +27,9 @@ class ModifyDialog : public DialogsFixture {
         Start({{"English", 'E'}, {"German", 'G'}, {"Czech", 'C'}}, "English", "German", Table);
         VocabularyForm->Lang1Id = 'E';
     }
-    // What the vocabulary window's "Modify..." does.
+    // As the vocabulary window's "Modify..." opens the dialog.
     static void Open(const std::string& word, const std::string& pron, const std::string& lang) {
-        ModifyForm->IncludedWord->setText(Platform::ToQt(word));
-        ModifyForm->IncludedPron->setText(Platform::ToQt(pron));
-        ModifyForm->MLangBox->setEditText(Platform::ToQt(lang));
-        ModifyForm->ShowWindow();
+        ModifyForm->Open(word, pron, Platform::ToQt(lang));
     }
     static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     static void TypeNote(const std::string& text) {
@@ -196,6 +193,25 @@ TEST_F(ModifyDialog, AddEquivalentsWhileTheWordEntryDialogIsOpenBringsItForward)
     AddNew_Form->AddBtn->click();
     AddNew_Form->CancelBtn->click();
     EXPECT_EQ(ListedLines().size(), 3u) << "the list follows once the dialog is closed";
+}
+
+TEST_F(ModifyDialog, OpenFillsTheFieldsAndKeepsALanguageNotInTheList) {
+    Open("d\xF9m", "d\xF9m", "Klingon");
+    EXPECT_EQ(ModifyForm->IncludedWord->text(), QStringLiteral(u"d\u016Fm"));
+    EXPECT_EQ(ModifyForm->IncludedPron->text(), QStringLiteral(u"d\u016Fm"));
+    EXPECT_EQ(ModifyForm->MLangBox->currentText(), "Klingon");
+    EXPECT_EQ(ModifyForm->MLangBox->count(), 3) << "the list is not extended";
+    EXPECT_TRUE(ModifyForm->isVisible());
+}
+
+TEST_F(ModifyDialog, AddEquivalentsRefusesAFieldTheCodePageCannotHold) {
+    Open("house", "hauz", "English");
+    // Set past the gate, as only the program can: handing it on would make it "?".
+    ModifyForm->IncludedWord->setText(QStringLiteral(u"house\u4E2D"));
+    user.ExpectInformation(Platform::RefusalMessage(0x4E2D));
+    Click(ModifyForm->AddEquls);  // no modal showing is scripted: none may happen
+    EXPECT_FALSE(AddNew_Form->isVisible());
+    EXPECT_EQ(Words(), Header() + Table);
 }
 
 TEST_F(ModifyDialog, NoNoteIsWrittenWhenTheWordIsNoLongerFound) {
