@@ -8,7 +8,7 @@ namespace VocEngine {
 
 class TChanges final : public QObject {
     Q_OBJECT
-signals:
+  signals:
     // The words, their links or scores changed, or another table was loaded.
     void TableChanged();
     // Languages were added or deleted.
