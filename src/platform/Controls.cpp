@@ -1,5 +1,6 @@
 #include "platform/Controls.h"
 
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <QPushButton>
 #include <QValidator>
 #include <QWidget>
+#include <algorithm>
 #include <utility>
 
 #include "platform/Dialogs.h"
@@ -89,7 +91,46 @@ class GateValidator final : public QValidator {
     std::optional<char32_t> pending_;          // reported, not yet told
 };
 
+// The width a caption may take in the label without reaching past what can be seen of it: a
+// label may reach beyond its window's edge, and a centred caption grows to both sides.
+int CaptionRoom(const QLabel* label) {
+    const QRect text = label->contentsRect().translated(label->pos());
+    const QWidget* window = label->parentWidget();
+    const QRect seen = window ? text.intersected(window->rect()) : text;
+    if (label->alignment() & Qt::AlignHCenter) {
+        const int doubledCentre = text.left() + text.right() + 1;
+        return std::min(doubledCentre - 2 * seen.left(), 2 * (seen.right() + 1) - doubledCentre);
+    }
+    return seen.width();
+}
+
+// The font the label had before it was first fitted.
+QFont DesignFont(QLabel* label) {
+    static const char* const kProperty = "designFont";
+    const QVariant kept = label->property(kProperty);
+    if (kept.isValid()) return kept.value<QFont>();
+    QFont font = label->font();
+    font.setStretch(QFont::Unstretched);
+    label->setProperty(kProperty, font);
+    return font;
+}
+
 }  // namespace
+
+void FitCaption(QLabel* label) {
+    const QString caption = label->text();
+    const int room = CaptionRoom(label);
+    QFont font = DesignFont(label);
+    while (QFontMetrics(font).horizontalAdvance(caption) > room) {
+        if (font.stretch() > QFont::ExtraCondensed)
+            font.setStretch(font.stretch() - 4);
+        else if (font.pixelSize() > 12)
+            font.setPixelSize(font.pixelSize() - 1);
+        else
+            break;
+    }
+    label->setFont(font);
+}
 
 void Place(QWidget* control, int left, int top, int width, int height) {
     control->setGeometry(left, top, width, height);

@@ -35,6 +35,13 @@ inline std::string FromQt(const QString& text) { return CodePage::FromUnicode(te
 // Places a control at the design's left, top, width and height (logical pixels).
 void Place(QWidget* control, int left, int top, int width, int height);
 
+// Fits the label's caption into the part of the label that can be seen: the captions were
+// measured in a narrower font than the sans fonts here, so a caption that would be cut off is
+// drawn narrower, step by step, and then smaller (down to 12 pixels). Each call starts again
+// from the label's own font as it was before its first fitting, so call it after every change
+// of the caption or of the label's place.
+void FitCaption(QLabel* label);
+
 // The edit takes in only what the text gate admits for this kind of text: a typed key, a
 // paste, a drop or an input method's text holding a refused character is refused whole, the
 // edit keeps its text, and the learner is told which character it was. `typedLimit` (0: none)

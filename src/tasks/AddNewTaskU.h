@@ -1,17 +1,20 @@
 #pragma once
 // The "Add Task" dialog: a date, the days of warning before it and a text, appended to the
 // task table as a new task.
-#include <string>
+#include <memory>
 
 #include "platform/Form.h"
 
-class QString;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace Dovaziva {
 class TTask;
+}
+
+namespace Ui {
+class TAddTask;
 }
 
 class TAddTask : public TForm {
@@ -27,7 +30,7 @@ class TAddTask : public TForm {
     QLineEdit* inputPreWarning = nullptr;
     QLabel* InTaskLabel = nullptr;
     QLineEdit* InputTaskQuery = nullptr;
-    QPushButton* AddTask = nullptr;  // the confirm button
+    QPushButton* AddTaskConfirm = nullptr;  // the confirm button, named "AddTask"
     QPushButton* CancelBtn = nullptr;
 
     void InputTaskQueryChange();
@@ -35,9 +38,6 @@ class TAddTask : public TForm {
     // Confirm: "Add Task" appends a task, "Modify Task" changes the selected one.
     virtual void AddTaskClick();
     void CancelBtnClick();
-
-    // Sets a label's caption, narrowing the font until the caption fits the label's width.
-    static void SetCaption(QLabel* label, const QString& caption);
 
   protected:
     // Writes the fields into a task: the text, then the date, then the days of warning. The
@@ -49,6 +49,8 @@ class TAddTask : public TForm {
 
   private:
     void FollowFields();
+
+    std::unique_ptr<Ui::TAddTask> ui_;
 };
 
 extern TAddTask* AddTask;

@@ -9,59 +9,39 @@
 #include "tasks/EditTaskU.h"
 #include "tasks/TaskStore.h"
 #include "tasks/Warning.h"
+#include "ui_Dovaziva.h"
 
 TVodirazuForm* VodirazuForm = nullptr;
 
-namespace {
-
-QPushButton* AddButton(TVodirazuForm* form, const char* name, const char* caption, int top,
-                       void (TVodirazuForm::*handler)()) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), form);
-    button->setObjectName(QString::fromLatin1(name));
-    Platform::Place(button, 305, top, 81, 25);
-    QObject::connect(button, &QPushButton::clicked, form,
-                     Platform::Guarded([form, handler] { (form->*handler)(); }));
-    return button;
-}
-
-}  // namespace
-
-TVodirazuForm::TVodirazuForm() {
-    setObjectName(QStringLiteral("VodirazuForm"));
-    setWindowTitle(QStringLiteral("Zuzuvavu"));
+TVodirazuForm::TVodirazuForm() : ui_(std::make_unique<Ui::TVodirazuForm>()) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QFont designFont = font();
     designFont.setPixelSize(13);
     setFont(designFont);
-    SetClientSize(387, 202, true);
+    ui_->setupUi(this);
+    TaskList = ui_->TaskList;
+    AddTaskBtn = ui_->AddTaskBtn;
+    EditTaskBtn = ui_->EditTaskBtn;
+    CutTaskBtn = ui_->CutTaskBtn;
+    CheckBtn = ui_->CheckBtn;
+    CancelBtn = ui_->CancelBtn;
 
-    TaskList = new QListWidget(this);
-    TaskList->setObjectName(QStringLiteral("TaskList"));
-    Platform::Place(TaskList, 0, 0, 305, 201);
-    TaskList->setSelectionMode(QAbstractItemView::SingleSelection);
-    TaskList->setUniformItemSizes(true);
     // A click on the item that is already selected enables the buttons again, as a
     // selection does.
     connect(TaskList, &QListWidget::itemSelectionChanged, this,
             Platform::Guarded([this] { TaskListClick(); }));
     connect(TaskList, &QListWidget::itemClicked, this,
             Platform::Guarded([this](QListWidgetItem*) { TaskListClick(); }));
-
-    AddTaskBtn = AddButton(this, "AddTaskBtn", "&Add Task", 0, &TVodirazuForm::AddTaskBtnClick);
-    EditTaskBtn =
-        AddButton(this, "EditTaskBtn", "&Modify Task", 25, &TVodirazuForm::EditTaskBtnClick);
-    CutTaskBtn = AddButton(this, "CutTaskBtn", "C&ut Task", 50, &TVodirazuForm::CutTaskBtnClick);
-    CheckBtn = AddButton(this, "CheckBtn", "Check It!", 80, &TVodirazuForm::CheckBtnClick);
-    CancelBtn = AddButton(this, "CancelBtn", "&Cancel", 176, &TVodirazuForm::CancelBtnClick);
-    EditTaskBtn->setEnabled(false);
-    CutTaskBtn->setEnabled(false);
-
-    setTabOrder(AddTaskBtn, EditTaskBtn);
-    setTabOrder(EditTaskBtn, CutTaskBtn);
-    setTabOrder(CutTaskBtn, CheckBtn);
-    setTabOrder(CheckBtn, CancelBtn);
-    setTabOrder(CancelBtn, TaskList);
+    const auto onClick = [this](QPushButton* button, void (TVodirazuForm::*handler)()) {
+        connect(button, &QPushButton::clicked, this,
+                Platform::Guarded([this, handler] { (this->*handler)(); }));
+    };
+    onClick(AddTaskBtn, &TVodirazuForm::AddTaskBtnClick);
+    onClick(EditTaskBtn, &TVodirazuForm::EditTaskBtnClick);
+    onClick(CutTaskBtn, &TVodirazuForm::CutTaskBtnClick);
+    onClick(CheckBtn, &TVodirazuForm::CheckBtnClick);
+    onClick(CancelBtn, &TVodirazuForm::CancelBtnClick);
 
     CenterOnScreen();
     OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
@@ -83,11 +63,7 @@ void TVodirazuForm::SaveTasks() { Dovaziva::SaveTasks(); }
 void TVodirazuForm::DeleteTask(int Index) { Dovaziva::DeleteTask(Index); }
 
 void TVodirazuForm::CheckDueTasks() {
-    for (const Dovaziva::TTask& task : Dovaziva::CheckDueTasks()) {
-        WarningForm->wDateLabel->setText(Platform::ToQt(Dovaziva::FormatTaskDate(task.TaskDate())));
-        WarningForm->SetTaskText(task.TaskText());
-        WarningForm->ShowModal();
-    }
+    for (const Dovaziva::TTask& task : Dovaziva::CheckDueTasks()) WarningForm->Announce(task);
 }
 
 void TVodirazuForm::RefreshTaskList() {

@@ -1,12 +1,16 @@
 #pragma once
 // The task list window "Zuzuvavu": lists the tasks, opens the dialogs that add and modify
 // them, cuts them, and runs the due check.
-#include <string>
+#include <memory>
 
 #include "platform/Form.h"
 
 class QListWidget;
 class QPushButton;
+
+namespace Ui {
+class TVodirazuForm;
+}
 
 class TVodirazuForm : public TForm {
     Q_OBJECT
@@ -43,6 +47,9 @@ class TVodirazuForm : public TForm {
 
   protected:
     void FormCreate();
+
+  private:
+    std::unique_ptr<Ui::TVodirazuForm> ui_;
 };
 
 extern TVodirazuForm* VodirazuForm;

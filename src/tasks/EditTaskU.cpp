@@ -13,11 +13,12 @@ TEditTask* EditTask = nullptr;
 TEditTask::TEditTask() {
     setObjectName(QStringLiteral("EditTask"));
     setWindowTitle(QStringLiteral("Modify Task"));
-    Platform::Place(InTaskLabel, 0, 40, 37, 16);
-    SetCaption(InTaskLabel, QStringLiteral("Task :"));
-    AddTask->setText(QStringLiteral("&Modify Task"));
-    Platform::Place(AddTask, 88, 80, 99, 25);
-    AddTask->setEnabled(true);
+    InTaskLabel->setGeometry(0, 40, 37, 16);
+    InTaskLabel->setText(QStringLiteral("Task :"));
+    Platform::FitCaption(InTaskLabel);
+    AddTaskConfirm->setText(QStringLiteral("&Modify Task"));
+    AddTaskConfirm->setGeometry(88, 80, 99, 25);
+    AddTaskConfirm->setEnabled(true);
 }
 
 TEditTask::~TEditTask() = default;
@@ -31,7 +32,7 @@ void TEditTask::FormShow() {
         inputTaskDate->setText(Platform::ToQt(Dovaziva::FormatTaskDate(task.TaskDate())));
         inputPreWarning->setText(QString::number(task.PreWarning()));
     }
-    AddTask->setEnabled(true);
+    AddTaskConfirm->setEnabled(true);
 }
 
 void TEditTask::AddTaskClick() {

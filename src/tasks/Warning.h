@@ -1,10 +1,32 @@
 #pragma once
 // The red warning window of a due task, shown modally by the due check.
-#include <string>
+#include <QLabel>
+#include <memory>
 
 #include "platform/Form.h"
 
-class QLabel;
+class QMouseEvent;
+
+namespace Dovaziva {
+class TTask;
+}
+
+namespace Ui {
+class TWarningForm;
+}
+
+// A label that acts as a button: Clicked when pressed and released on it.
+class TClickLabel : public QLabel {
+    Q_OBJECT
+  public:
+    explicit TClickLabel(QWidget* parent = nullptr);
+
+  signals:
+    void Clicked();
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
 
 class TWarningForm : public TForm {
     Q_OBJECT
@@ -15,14 +37,15 @@ class TWarningForm : public TForm {
     QLabel* Label1 = nullptr;
     QLabel* wDateLabel = nullptr;
     QLabel* wTaskLabel = nullptr;
-    QLabel* CloseBtn = nullptr;  // a label that acts as a button
+    TClickLabel* CloseBtn = nullptr;
 
-    // The task's text in wTaskLabel, narrowed when it would not fit the window.
-    void SetTaskText(const std::string& text);
+    // Shows the task's date and text and waits until the learner has closed the window.
+    void Announce(const Dovaziva::TTask& task);
 
     void CloseBtnClick();
 
-  protected:
+  private:
+    std::unique_ptr<Ui::TWarningForm> ui_;
 };
 
 extern TWarningForm* WarningForm;

@@ -397,13 +397,15 @@ TEST_F(TextGate, TextThatGotIntoAFieldIsStoppedBeforeAnythingIsStored) {
              AddTask->inputTaskDate->setText(QStringLiteral("24.12"));
              AddTask->InputTaskQuery->setText(QString("gift ") + High + Low);
          },
-         [] { return AddTask->AddTask; }, 0x1F600, tasks, [] { return AddTask->isVisible(); }},
+         [] { return AddTask->AddTaskConfirm; }, 0x1F600, tasks,
+         [] { return AddTask->isVisible(); }},
         {"modify task",
          [this] {
              OpenEditTask();
              EditTask->InputTaskQuery->setText(QString("Buy ") + High);
          },
-         [] { return EditTask->AddTask; }, 0xD83D, tasks, [] { return EditTask->isVisible(); }},
+         [] { return EditTask->AddTaskConfirm; }, 0xD83D, tasks,
+         [] { return EditTask->isVisible(); }},
         {"notebook: OK",
          [this] {
              OpenNotebook();

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+#include <optional>
 
 #include "launcher/TolvaneU.h"
 #include "platform/Clock.h"
@@ -125,7 +126,7 @@ TEST_F(TaskWindows, AddingFollowsTheFieldsAndStoresSilentlyWhatCannotBeRead) {
     StartWith("");
     VodirazuForm->AddTaskBtn->click();
     ASSERT_TRUE(AddTask->isVisible());
-    QPushButton* confirm = AddTask->AddTask;
+    QPushButton* confirm = AddTask->AddTaskConfirm;
     EXPECT_FALSE(confirm->isEnabled());
     Type(AddTask->InputTaskQuery, "Buy bread");
     EXPECT_FALSE(confirm->isEnabled());
@@ -214,17 +215,17 @@ TEST_F(TaskWindows, ModifyWritesIntoTheTaskSelectedAtTheMomentOfTheConfirm) {
     EXPECT_EQ(EditTask->inputTaskDate->text(), "11.10.2027");
     EXPECT_EQ(EditTask->inputPreWarning->text(), "255")
         << "shown whole, though only 2 can be typed";
-    EXPECT_TRUE(EditTask->AddTask->isEnabled());
+    EXPECT_TRUE(EditTask->AddTaskConfirm->isEnabled());
 
     // Confirmed unchanged, the task stays byte for byte as it was.
     const std::string before = ProgramFile("dovaziva.dat");
-    EditTask->AddTask->click();
+    EditTask->AddTaskConfirm->click();
     EXPECT_EQ(ProgramFile("dovaziva.dat"), before);
 
     // Another task selected while the dialog is open receives the fields.
     Select(2);
     Type(EditTask->InputTaskQuery, "2nd");
-    EditTask->AddTask->click();
+    EditTask->AddTaskConfirm->click();
     EXPECT_EQ(Items(), QStringList({"25.12.2026   TASK: first", "11.10.2027   TASK: second",
                                     "11.10.2027   TASK: 2nd"}));
     EXPECT_EQ(Dovaziva::Tasks[2].PreWarning(), 255);
@@ -234,7 +235,7 @@ TEST_F(TaskWindows, ModifyWritesIntoTheTaskSelectedAtTheMomentOfTheConfirm) {
     Type(EditTask->InputTaskQuery, "one");
     Type(EditTask->inputTaskDate, "31.2");
     Type(EditTask->inputPreWarning, "7");
-    EditTask->AddTask->click();
+    EditTask->AddTaskConfirm->click();
     std::string expected = first;
     expected.replace(0, 4, std::string("\3one", 4));
     EXPECT_EQ(ProgramFile("dovaziva.dat").substr(0, 56), expected) << "the older text's tail stays";
@@ -255,7 +256,7 @@ TEST_F(TaskWindows, WithNoTaskSelectedCutAndModifyTouchNoRecord) {
     // The open "Modify Task" has no task to write into now.
     const std::string file = ProgramFile("dovaziva.dat");
     Type(EditTask->InputTaskQuery, "changed");
-    EditTask->AddTask->click();
+    EditTask->AddTaskConfirm->click();
     VodirazuForm->CutTaskBtnClick();
     VodirazuForm->EditTaskBtnClick();
     EXPECT_EQ(ProgramFile("dovaziva.dat"), file);
@@ -271,7 +272,7 @@ TEST_F(TaskWindows, WithNoTaskSelectedCutAndModifyTouchNoRecord) {
     AddTask->ShowWindow();
     Type(AddTask->inputTaskDate, "1.1");
     Type(AddTask->InputTaskQuery, "new");
-    AddTask->AddTask->click();
+    AddTask->AddTaskConfirm->click();
     EXPECT_EQ(VodirazuForm->SelectedTask(), -1);
     EXPECT_FALSE(VodirazuForm->CutTaskBtn->isEnabled());
     EXPECT_FALSE(VodirazuForm->EditTaskBtn->isEnabled());
@@ -355,8 +356,8 @@ TEST_F(TaskWindows, WindowsAreLaidOutAsDesigned) {
     ExpectPlaced(EditTask, {{"InTaskLabel", {0, 40, 37, 16}, "Task :"},
                             {"AddTask", {88, 80, 99, 25}, "&Modify Task"}});
     for (TAddTask* d : {AddTask, static_cast<TAddTask*>(EditTask)}) {
-        ExpectTabOrder(
-            {d->inputTaskDate, d->inputPreWarning, d->InputTaskQuery, d->AddTask, d->CancelBtn});
+        ExpectTabOrder({d->inputTaskDate, d->inputPreWarning, d->InputTaskQuery, d->AddTaskConfirm,
+                        d->CancelBtn});
         for (QLabel* label : d->findChildren<QLabel*>())  // no caption is cut off
             EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width())
                 << label->objectName().toStdString();
@@ -403,10 +404,41 @@ TEST_F(TaskWindows, TheWarningIsARedBorderlessWindowOnTop) {
     EXPECT_EQ(WarningForm->Label1->text(), "Warning!");
     EXPECT_EQ(WarningForm->CloseBtn->text(), "Close");
 
-    // A task text of 40 wide letters is narrowed to fit the window, not cut off.
-    WarningForm->SetTaskText(std::string(40, 'W'));
-    EXPECT_LE(QFontMetrics(WarningForm->wTaskLabel->font()).horizontalAdvance(QString(40, 'W')),
-              533);
+    // A long task is narrowed until it shows whole: centred in a label that reaches past the
+    // window's right edge, it must end before that edge (21 W are as wide as the window in the
+    // design font: they would lose their last pixels). The next task starts again from the
+    // design's font.
+    const struct {
+        std::string text;
+        std::optional<bool> narrowed;
+    } tasks[] = {{std::string(40, 'W'), true},
+                 {std::string(21, 'W'), std::nullopt},
+                 {"Czech lesson", false},
+                 {"", false}};
+    for (const auto& t : tasks) {
+        TTask task;
+        task.SetTaskText(t.text);
+        task.SetTaskDate(kToday);
+        user.ExpectModal("WarningForm", [&](QObject*) {
+            const QLabel* label = WarningForm->wTaskLabel;
+            EXPECT_EQ(label->text().toStdString(), t.text);
+            EXPECT_EQ(WarningForm->wDateLabel->text(), "15.12.2026");
+            const QFont font = label->font();
+            const int width = QFontMetrics(font).horizontalAdvance(label->text());
+            const int doubledCentre = 2 * label->x() + label->width();
+            EXPECT_GE(doubledCentre - width, 0) << t.text;
+            EXPECT_LE(doubledCentre + width, 2 * WarningForm->width()) << t.text;
+            if (t.narrowed) {
+                EXPECT_EQ(font.pixelSize() < 23 || font.stretch() < QFont::Unstretched, *t.narrowed)
+                    << t.text << ": " << font.pixelSize() << " pixels, stretch " << font.stretch();
+            }
+            EXPECT_TRUE(font.bold());
+            ClickClose();
+        });
+        WarningForm->Announce(task);
+        EXPECT_TRUE(user.Done());
+        EXPECT_FALSE(WarningForm->isVisible());
+    }
 }
 
 }  // namespace
