@@ -6,11 +6,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "engine/Changes.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Guard.h"
+#include "ui_AddNew.h"
 #include "vocabulary/ExpressionParser.h"
-#include "vocabulary/VocabularyU.h"
 
 using namespace VocEngine;
 using Platform::FromQt;
@@ -18,79 +19,40 @@ using Platform::ToQt;
 
 TAddNew_Form* AddNew_Form = nullptr;
 
-namespace {
-
-using Platform::MakeButton;
-using Platform::MakeLabel;
-using Platform::Named;
-
-const char* const Exp1Hint =
-    "separators(next word): '.' ';' '|' pronunciation identifires: '[ ]'  '( )'  remarks: '//' "
-    "'{ }'";
-
-QComboBox* MakeLanguageBox(QWidget* parent, const char* name, int left, int top) {
-    auto* box = Named(new QComboBox(parent), name);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    Platform::RestrictToCodePage(box->lineEdit());
-    Platform::Place(box, left, top, 137, 22);
-    return box;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top) {
-    auto* edit = Named(new QLineEdit(parent), name);
-    Platform::RestrictToCodePage(edit, Platform::TextKind::VocabularyText);
-    Platform::Place(edit, left, top, 137, 22);
-    return edit;
-}
-
-}  // namespace
-
-TAddNew_Form::TAddNew_Form() {
-    setObjectName(QStringLiteral("AddNew_Form"));
-    setWindowTitle(QStringLiteral("Add New..."));
+TAddNew_Form::TAddNew_Form() : ui_(std::make_unique<Ui::TAddNew_Form>()) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    SetClientSize(223, 209, true);
+    ui_->setupUi(this);
+    Label2 = ui_->Label2;
+    LangBox1 = ui_->LangBox1;
+    Label1 = ui_->Label1;
+    WordStrInput = ui_->WordStrInput;
+    Label3 = ui_->Label3;
+    PronuncStr = ui_->PronuncStr;
+    Label4 = ui_->Label4;
+    LangBox2 = ui_->LangBox2;
+    Exp1 = ui_->Exp1;
+    AddBtn = ui_->AddBtn;
+    CancelBtn = ui_->CancelBtn;
+    autoclear = ui_->autoclear;
 
-    Label2 = MakeLabel(this, "Label2", "Language:", 8, 8);
-    LangBox1 = MakeLanguageBox(this, "LangBox1", 80, 8);
-    Label1 = MakeLabel(this, "Label1", "String", 8, 32);
-    WordStrInput = MakeEdit(this, "WordStrInput", 80, 32);
-    Label3 = MakeLabel(this, "Label3", "pronunc.", 8, 56);
-    PronuncStr = MakeEdit(this, "PronuncStr", 80, 56);
-    Label4 = MakeLabel(this, "Label4", "to...", 8, 80);
-    LangBox2 = MakeLanguageBox(this, "LangBox2", 80, 80);
+    // The form sizes the labels to their captions; in another font a caption is fitted, not cut.
+    for (QLabel* label : {Label1, Label2, Label3, Label4}) Platform::FitCaption(label);
 
-    Exp1 = Named(new Platform::TMemo(this), "Exp1");
+    Platform::RestrictToCodePage(LangBox1->lineEdit());
+    Platform::RestrictToCodePage(WordStrInput, Platform::TextKind::VocabularyText);
+    Platform::RestrictToCodePage(PronuncStr, Platform::TextKind::VocabularyText);
+    Platform::RestrictToCodePage(LangBox2->lineEdit());
     Exp1->SetMaxLength(200);
     Exp1->SetTextKind(Platform::TextKind::VocabularyText);
-    Exp1->setTabChangesFocus(true);
-    Exp1->setToolTip(QString::fromLatin1(Exp1Hint));
-    Platform::Place(Exp1, 8, 104, 209, 57);
-
-    AddBtn = Named(new QPushButton(QStringLiteral("Add"), this), "AddBtn");
-    Platform::Place(AddBtn, 64, 168, 75, 25);
-    CancelBtn = Named(new QPushButton(QStringLiteral("OK"), this), "CancelBtn");
-    Platform::Place(CancelBtn, 144, 168, 75, 25);
-    autoclear = Named(new QCheckBox(QStringLiteral("post-autoclear"), this), "autoclear");
-    autoclear->setChecked(true);
-    // Wide enough for its caption in the fonts at hand (designed 105).
-    Platform::Place(autoclear, 0, 193, 120, 17);
-
-    setTabOrder(WordStrInput, PronuncStr);
-    setTabOrder(PronuncStr, Exp1);
-    setTabOrder(Exp1, AddBtn);
-    setTabOrder(AddBtn, CancelBtn);
-    setTabOrder(CancelBtn, LangBox1);
-    setTabOrder(LangBox1, LangBox2);
-    setTabOrder(LangBox2, autoclear);
 
     connect(WordStrInput, &QLineEdit::textChanged, this,
             Platform::Guarded([this](const QString&) { WordStrInputChange(); }));
     connect(AddBtn, &QPushButton::clicked, this, Platform::Guarded([this] { AddBtnClick(); }));
     connect(CancelBtn, &QPushButton::clicked, this,
             Platform::Guarded([this] { CancelBtnClick(); }));
+    connect(&Changes(), &TChanges::LanguagesChanged, this,
+            Platform::Guarded([this] { FillLanguageBoxes(); }));
 
     CenterOnScreen();
     // FormCreate
@@ -201,7 +163,7 @@ void TAddNew_Form::AddBtnClick() {
     AddEquls(wordIndex, ids, notes);
 
     SaveVocabulary();
-    if (VocabularyForm) VocabularyForm->RefreshWordPanels();
+    AnnounceTableChange();
     if (autoclear->isChecked()) {
         Exp1->Clear();
         WordStrInput->clear();

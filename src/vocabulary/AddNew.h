@@ -1,6 +1,7 @@
 #pragma once
 // The word entry dialog: one word and all of its equivalents in a second language, written
 // as one expression, added and linked both ways in one step.
+#include <memory>
 #include <string>
 
 #include "engine/VocEngine.h"
@@ -13,6 +14,9 @@ class QLineEdit;
 class QPushButton;
 namespace Platform {
 class TMemo;
+}
+namespace Ui {
+class TAddNew_Form;
 }
 
 class TAddNew_Form : public TForm {
@@ -55,6 +59,7 @@ class TAddNew_Form : public TForm {
     void FormShow() override;
 
   private:
+    std::unique_ptr<Ui::TAddNew_Form> ui_;
     // True when every field may be stored as it stands; otherwise the learner has been told
     // which character cannot be (text can reach a field without passing its gate).
     bool FieldsAdmitted() const;

@@ -6,10 +6,12 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "engine/Changes.h"
 #include "engine/VocEngine.h"
 #include "platform/Controls.h"
 #include "platform/Guard.h"
 #include "platform/Text.h"
+#include "ui_ModifyW.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/VocabularyU.h"
 
@@ -29,59 +31,36 @@ using ModifyW::NoteIndex;
 
 namespace {
 
-using Platform::MakeButton;
-using Platform::MakeLabel;
-using Platform::Named;
-
 std::uint8_t Lang1Id() { return VocabularyForm ? VocabularyForm->Lang1Id : 0; }
 
 }  // namespace
 
-TModifyForm::TModifyForm() {
-    setObjectName(QStringLiteral("ModifyForm"));
-    setWindowTitle(QStringLiteral("Modify existing word..."));
+TModifyForm::TModifyForm() : ui_(std::make_unique<Ui::TModifyForm>()) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    SetClientSize(256, 278, true);
+    ui_->setupUi(this);
+    Label3 = ui_->Label3;
+    MLangBox = ui_->MLangBox;
+    Label1 = ui_->Label1;
+    IncludedWord = ui_->IncludedWord;
+    Label4 = ui_->Label4;
+    IncludedPron = ui_->IncludedPron;
+    Label2 = ui_->Label2;
+    IncludedEquls = ui_->IncludedEquls;
+    AddEquls = ui_->AddEquls;
+    CutEquBtn = ui_->CutEquBtn;
+    Label5 = ui_->Label5;
+    NotesMemo = ui_->NotesMemo;
+    ModifyBtn = ui_->ModifyBtn;
+    OKBtn = ui_->OKBtn;
 
-    Label3 = MakeLabel(this, "Label3", "Lang:", 8, 8);
-    Label3->setToolTip(QStringLiteral("Language"));
-    MLangBox = Named(new QComboBox(this), "MLangBox");
-    MLangBox->setEditable(true);
-    MLangBox->setInsertPolicy(QComboBox::NoInsert);
+    // The form sizes the labels to their captions; in another font a caption is fitted, not cut.
+    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5}) Platform::FitCaption(label);
+
     Platform::RestrictToCodePage(MLangBox->lineEdit());
-    Platform::Place(MLangBox, 48, 8, 137, 22);
-    Label1 = MakeLabel(this, "Label1", "Word:", 8, 32);
-    IncludedWord = Named(new QLineEdit(this), "IncludedWord");
     Platform::RestrictToCodePage(IncludedWord, Platform::TextKind::VocabularyText);
-    Platform::Place(IncludedWord, 48, 32, 161, 22);
-    Label4 = MakeLabel(this, "Label4", "Pro.", 8, 56);
-    Label4->setToolTip(QStringLiteral("pronunciation"));
-    IncludedPron = Named(new QLineEdit(this), "IncludedPron");
     Platform::RestrictToCodePage(IncludedPron, Platform::TextKind::VocabularyText);
-    Platform::Place(IncludedPron, 48, 56, 161, 22);
-    Label2 = MakeLabel(this, "Label2", "Equivalents:", 8, 88);
-    IncludedEquls = Named(new QListWidget(this), "IncludedEquls");
-    Platform::Place(IncludedEquls, 8, 104, 177, 81);
-    AddEquls = MakeButton(this, "AddEquls", "Add e.", 192, 104, 57);
-    CutEquBtn = MakeButton(this, "CutEquBtn", "Cut e.", 192, 136, 59);
-    CutEquBtn->setEnabled(false);
-    Label5 = MakeLabel(this, "Label5", "Notes:", 192, 176);
-    NotesMemo = Named(new Platform::TMemo(this), "NotesMemo");
-    NotesMemo->setTabChangesFocus(true);
     NotesMemo->SetTextKind(Platform::TextKind::VocabularyText);
-    Platform::Place(NotesMemo, 8, 192, 241, 49);
-    ModifyBtn = MakeButton(this, "ModifyBtn", "&Modify", 88, 248, 75);
-    OKBtn = MakeButton(this, "OKBtn", "&OK", 176, 248, 75);
-
-    setTabOrder(MLangBox, IncludedWord);
-    setTabOrder(IncludedWord, IncludedPron);
-    setTabOrder(IncludedPron, IncludedEquls);
-    setTabOrder(IncludedEquls, AddEquls);
-    setTabOrder(AddEquls, CutEquBtn);
-    setTabOrder(CutEquBtn, ModifyBtn);
-    setTabOrder(ModifyBtn, OKBtn);
-    setTabOrder(OKBtn, NotesMemo);
 
     // A row chosen with the mouse or the arrow keys shows its note alike.
     connect(IncludedEquls, &QListWidget::itemClicked, this,
@@ -96,14 +75,14 @@ TModifyForm::TModifyForm() {
     connect(ModifyBtn, &QPushButton::clicked, this,
             Platform::Guarded([this] { ModifyBtnClick(); }));
     connect(OKBtn, &QPushButton::clicked, this, Platform::Guarded([this] { OKBtnClick(); }));
-    // The vocabulary window may fill in another word while this window is still open; the
-    // window then works on that word, not on the one it was opened for.
+    // Opened again for another word while still open, the window works on that word, not on
+    // the one it was opened for.
     connect(IncludedWord, &QLineEdit::textChanged, this, Platform::Guarded([this](const QString&) {
                 if (isVisible() && !IncludedWord->isModified()) TakeWord();
             }));
 
     CenterOnScreen();
-    // FormCreate: the language list is filled once, here.
+    // FormCreate: the language list is filled once, here, and not when languages change later.
     for (int slot = 1; slot <= TLangSet::Slots; ++slot) {
         const std::string name = LangSet.Name(slot);
         if (!name.empty()) MLangBox->addItem(ToQt(name));
@@ -263,7 +242,7 @@ void TModifyForm::ModifyBtnClick() {
     }
 
     SaveVocabulary();
-    if (VocabularyForm) VocabularyForm->RefreshWordPanels();
+    AnnounceTableChange();
     CloseWindow();
 }
 

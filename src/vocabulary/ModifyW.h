@@ -3,6 +3,7 @@
 // of one of its links, and its list of equivalents.
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/Form.h"
@@ -14,6 +15,9 @@ class QListWidget;
 class QPushButton;
 namespace Platform {
 class TMemo;
+}
+namespace Ui {
+class TModifyForm;
 }
 
 namespace ModifyW {
@@ -62,6 +66,7 @@ class TModifyForm : public TForm {
     void FormShow() override;
 
   private:
+    std::unique_ptr<Ui::TModifyForm> ui_;
     // Takes the word now in IncludedWord as the word being modified.
     void TakeWord();
     // The equivalent a row stands for: its text and its language.

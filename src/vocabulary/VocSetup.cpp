@@ -4,24 +4,22 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "engine/Changes.h"
 #include "engine/VocEngine.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Guard.h"
 #include "platform/QtDialogs.h"
 #include "platform/TextGate.h"
-#include "vocabulary/AddNew.h"
+#include "ui_VocSetup.h"
 #include "vocabulary/Collation.h"
-#include "vocabulary/VocabularyU.h"
 
 using namespace VocEngine;
 using Platform::FromQt;
@@ -30,10 +28,6 @@ using Platform::ToQt;
 TSetupForm* SetupForm = nullptr;
 
 namespace {
-
-using Platform::MakeButton;
-using Platform::MakeLabel;
-using Platform::Named;
 
 // voc.ini keeps the name of the vocabulary file as code-page text of at most 255 characters: the
 // full path when it fits, else the name relative to the working directory (where the file list
@@ -70,53 +64,30 @@ constexpr int SlotRole = Qt::UserRole;
 
 }  // namespace
 
-TSetupForm::TSetupForm() {
-    setObjectName(QStringLiteral("SetupForm"));
-    setWindowTitle(QStringLiteral("Vocabulary Setup"));
+TSetupForm::TSetupForm() : ui_(std::make_unique<Ui::TSetupForm>()) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    SetClientSize(342, 230, true);
+    ui_->setupUi(this);
+    Label1 = ui_->Label1;
+    SourceFileLab = ui_->SourceFileLab;
+    FileListBox = ui_->FileListBox;
+    CreateNewVocBtn = ui_->CreateNewVocBtn;
+    ReloadBtn = ui_->ReloadBtn;
+    Label2 = ui_->Label2;
+    LangList = ui_->LangList;
+    AddLangBtn = ui_->AddLangBtn;
+    DeleteLangBtn = ui_->DeleteLangBtn;
+    AllLangCheck = ui_->AllLangCheck;
+    OnLauchShow = ui_->OnLauchShow;
+    OKBtn = ui_->OKBtn;
 
-    Label1 = MakeLabel(this, "Label1", "Vocabulary File:", 8, 0);
-    SourceFileLab = Named(new QLabel(QStringLiteral("_"), this), "SourceFileLab");
-    // A full path may be long: it runs above both lists and is cut at the window's edge.
-    Platform::Place(SourceFileLab, 8, 16, 326, 15);
-    FileListBox = Named(new QListWidget(this), "FileListBox");
-    Platform::Place(FileListBox, 8, 32, 161, 89);
-    CreateNewVocBtn = MakeButton(this, "CreateNewVocBtn", "Create New", 8, 128, 83);
-    ReloadBtn = MakeButton(this, "ReloadBtn", "&Load Voc.", 92, 128, 81);
+    // The form sizes the labels to their captions; in another font a caption is fitted, not cut.
+    for (QLabel* label : {Label1, Label2}) Platform::FitCaption(label);
 
-    Label2 = MakeLabel(this, "Label2", "Languages:", 168, 0);
-    LangList = Named(new QListWidget(this), "LangList");
-    Platform::Place(LangList, 176, 32, 161, 89);
-    AddLangBtn = MakeButton(this, "AddLangBtn", "Add lang.", 176, 128, 73);
-    DeleteLangBtn = MakeButton(this, "DeleteLangBtn", "Delete lang.", 256, 128, 81);
-    DeleteLangBtn->setEnabled(false);
-    AllLangCheck = Named(new QCheckBox(QStringLiteral("del All"), this), "AllLangCheck");
-    Platform::Place(AllLangCheck, 256, 155, 65, 17);
-
-    OnLauchShow = Named(new QGroupBox(QStringLiteral("On Start Show"), this), "OnLauchShow");
-    Platform::Place(OnLauchShow, 8, 160, 153, 65);
+    // The ids are the pages the items stand for.
     onLauchShowItems_ = new QButtonGroup(this);
-    const char* const items[] = {"Teacher", "My Vocabulary"};
-    for (int i = 0; i < 2; ++i) {
-        auto* item = new QRadioButton(QString::fromLatin1(items[i]), OnLauchShow);
-        item->setObjectName(QString::fromLatin1(items[i]));
-        Platform::Place(item, 8, 18 + i * 21, 137, 20);
-        onLauchShowItems_->addButton(item, i);
-    }
-    onLauchShowItems_->button(0)->setChecked(true);
-    OKBtn = MakeButton(this, "OKBtn", "&OK", 264, 200, 75);
-
-    setTabOrder(FileListBox, ReloadBtn);
-    setTabOrder(ReloadBtn, CreateNewVocBtn);
-    setTabOrder(CreateNewVocBtn, LangList);
-    setTabOrder(LangList, AddLangBtn);
-    setTabOrder(AddLangBtn, DeleteLangBtn);
-    setTabOrder(DeleteLangBtn, AllLangCheck);
-    setTabOrder(AllLangCheck, onLauchShowItems_->button(0));
-    setTabOrder(onLauchShowItems_->button(0), onLauchShowItems_->button(1));
-    setTabOrder(onLauchShowItems_->button(1), OKBtn);
+    onLauchShowItems_->addButton(ui_->Teacher, 0);
+    onLauchShowItems_->addButton(ui_->MyVocabulary, 1);
 
     // A selection changed with the keys counts like a click.
     connect(FileListBox, &QListWidget::itemSelectionChanged, this,
@@ -249,7 +220,7 @@ void TSetupForm::ReloadBtnClick() {
     if (HasVisibleCharacter(SelectedFile)) {
         VocSettings.SetVocFileName(SelectedFile);
         LoadVocabulary();
-        if (VocabularyForm) VocabularyForm->RefreshWordPanels();
+        AnnounceTableChange();
     } else {
         Platform::ShowMessage("En Error Occurs, File name:'");
     }
@@ -259,8 +230,7 @@ void TSetupForm::ReloadBtnClick() {
 void TSetupForm::AddLangBtnClick() {
     AddLanguage();
     FillLanguageList();
-    if (VocabularyForm) VocabularyForm->FillLanguageBoxes();
-    if (AddNew_Form) AddNew_Form->FillLanguageBoxes();
+    AnnounceLanguagesChange();
 }
 
 void TSetupForm::DeleteLangBtnClick() {

@@ -3,6 +3,7 @@
 // languages of the set, and the page the vocabulary window opens on.
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,9 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+namespace Ui {
+class TSetupForm;
+}
 
 class TSetupForm : public TForm {
     Q_OBJECT
@@ -55,6 +59,7 @@ class TSetupForm : public TForm {
     void FormShow() override;
 
   private:
+    std::unique_ptr<Ui::TSetupForm> ui_;
     // Lists the "*.voc" files of the working directory.
     void ReadFileList();
     void SetSourceFileCaption(const std::string& text);

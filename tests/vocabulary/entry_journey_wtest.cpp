@@ -48,7 +48,7 @@ TEST_F(FromTheVocabularyWindow, EnterModifyAndSetUpAsALearnerDoes) {
             .ExpectInput("Add New Language...", "Enter ID of Lang. (one character)", "Polish",
                          std::string("P"));
         Click(SetupForm->AddLangBtn);
-        Click(SetupForm->findChild<QRadioButton*>("My Vocabulary"));
+        Click(SetupForm->findChild<QRadioButton*>("MyVocabulary"));
         Click(SetupForm->OKBtn);
     });
     Click(VocabularyForm->SetupBtn);

@@ -236,7 +236,7 @@ TEST_F(VocabularySetup, OnStartShowChoosesThePageOfTheVocabularyWindow) {
     Start(ThreeLanguages, "English", "German");
     Open();
     auto* teacher = SetupForm->OnLauchShow->findChild<QAbstractButton*>("Teacher");
-    auto* vocabulary = SetupForm->OnLauchShow->findChild<QAbstractButton*>("My Vocabulary");
+    auto* vocabulary = SetupForm->OnLauchShow->findChild<QAbstractButton*>("MyVocabulary");
     ASSERT_TRUE(teacher && vocabulary);
     EXPECT_TRUE(teacher->isChecked());
     Click(vocabulary);
