@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "platform/Controls.h"
+#include "vocabulary/ModifyW.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/entry_fixture.h"
 
@@ -98,7 +99,7 @@ TEST_F(VocabularySetup, DeleteAllEmptiesTheListAndTheFileFollowsAtTheNextWrite) 
     }
 }
 
-TEST_F(VocabularySetup, AddingALanguageRefillsTheWordEntryBoxes) {
+TEST_F(VocabularySetup, AddingALanguageRefillsTheWordEntryBoxesOnly) {
     Start(ThreeLanguages, "English", "German");
     AddNew_Form->ShowWindow();
     ASSERT_EQ(AddNew_Form->LangBox1->currentText(), "English");
@@ -112,6 +113,16 @@ TEST_F(VocabularySetup, AddingALanguageRefillsTheWordEntryBoxes) {
     EXPECT_EQ(AddNew_Form->LangBox2->itemText(3), "Polish");
     EXPECT_EQ(AddNew_Form->LangBox1->currentText(), "");
     EXPECT_EQ(LangSet.Id(4), 'P');
+    EXPECT_EQ(ModifyForm->MLangBox->count(), 3) << "filled once, at start";
+
+    // Deleting refills no other window's boxes.
+    AddNew_Form->LangBox1->setEditText("English");
+    ClickRow(SetupForm->LangList, 0);
+    Click(SetupForm->DeleteLangBtn);
+    EXPECT_EQ(Languages().size(), 3u);
+    EXPECT_EQ(AddNew_Form->LangBox1->count(), 4);
+    EXPECT_EQ(AddNew_Form->LangBox1->currentText(), "English");
+    EXPECT_EQ(ModifyForm->MLangBox->count(), 3);
 }
 
 TEST_F(VocabularySetup, DeleteDoesNothingWhenNoRowIsChosen) {
