@@ -221,6 +221,27 @@ TEST_F(VocabularySetup, TheSaveDialogAsksBeforeReplacingAndCancelChangesNothing)
     EXPECT_EQ(Words(), Header());
 }
 
+TEST_F(VocabularySetup, TheVocabularyWindowFollowsLoadButNotCreateNew) {
+    Start(ThreeLanguages, "English", "German", TwoWords);
+    PutWorkFile("other.voc", Header() + Record({"roof", "", 7, 'E', 0, {}}));
+    ShowVocabulary();
+    VocabularyForm->TabbedVocabulary->setCurrentIndex(1);
+    ASSERT_EQ(Lines(VocabularyForm->List1), (std::vector<std::string>{"house"}));
+    Open();
+
+    user.ExpectSaveFile("Enter new vocabulary file name", WorkPath("fresh.voc"));
+    Click(SetupForm->CreateNewVocBtn);
+    ASSERT_EQ(WordCount, 0);
+    EXPECT_EQ(Lines(VocabularyForm->List1), (std::vector<std::string>{"house"}))
+        << "the old words stay listed until the lists are rebuilt";
+
+    ClickRow(SetupForm->FileListBox, 1);
+    ASSERT_EQ(SetupForm->SelectedFile,
+              Platform::FromQt(QDir::current().absolutePath()) + "/other.voc");
+    Click(SetupForm->ReloadBtn);
+    EXPECT_EQ(Lines(VocabularyForm->List1), (std::vector<std::string>{"roof"}));
+}
+
 TEST_F(VocabularySetup, LoadMakesTheChosenFileCurrent) {
     Start(ThreeLanguages, "English", "German", TwoWords);
     PutWorkFile("other.voc", Header() + Record({"Dach", "", 7, 'G', 0, {}}));
