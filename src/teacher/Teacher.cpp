@@ -266,6 +266,10 @@ void HideAskedWord() {
         Vocabulary[static_cast<std::size_t>(CurrentWord)].Score = VocEngine::HiddenScore;
 }
 
+void ClearAllScores() {
+    for (VocEngine::TVocWord& word : Vocabulary) word.Score = 0;
+}
+
 void ClearTeacher() {
     AskedList.clear();
     AskedList.shrink_to_fit();

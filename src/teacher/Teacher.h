@@ -72,6 +72,10 @@ void ResetTeacher();
 // Hides the word being asked (score 255); does nothing when no word is being asked.
 void HideAskedWord();
 
+// Every word's score back to 0, hidden words included, which are asked again. The words
+// asked since the last reset stay asked, and ScoreChanged stays as it was.
+void ClearAllScores();
+
 // True while CurrentWord designates a word of the table.
 bool AskingWord();
 

@@ -2,8 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,9 +11,9 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <algorithm>
-#include <functional>
 #include <vector>
 
+#include "engine/Changes.h"
 #include "engine/VocEngine.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -23,6 +21,7 @@
 #include "platform/Text.h"
 #include "teacher/EqulsView.h"
 #include "teacher/Teacher.h"
+#include "ui_VocabularyU.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/Collation.h"
 #include "vocabulary/ModifyW.h"
@@ -34,7 +33,6 @@ std::int32_t SelectedWord = 0;
 
 using namespace VocEngine;
 using Platform::FromQt;
-using Platform::Place;
 using Platform::ToQt;
 
 namespace {
@@ -44,10 +42,11 @@ constexpr std::size_t MaxEquls = 255;
 
 const char* const SaveQuestionTail = ", do you want to save changes?";
 
-QFont PixelFont(const QFont& base, int pixels, bool bold = false) {
+// The design's fonts are sized in pixels, which a Designer form cannot say (it knows points):
+// they are set here.
+QFont PixelFont(const QFont& base, int pixels) {
     QFont font = base;
     font.setPixelSize(pixels);
-    font.setBold(bold);
     return font;
 }
 
@@ -59,28 +58,6 @@ QFont WindowFont() {
                       QStringLiteral("DejaVu Sans")});
     font.setPixelSize(13);
     return font;
-}
-
-// A bevel: the sunken frame that groups controls.
-QFrame* MakeBevel(QWidget* parent, const char* name) {
-    auto* bevel = new QFrame(parent);
-    bevel->setObjectName(QString::fromLatin1(name));
-    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    return bevel;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    // Enter on a focused button presses it, as on any desktop button.
-    button->setAutoDefault(true);
-    return button;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
 }
 
 // The Next button's picture: a red arrow pointing right, and its greyed form.
@@ -105,15 +82,21 @@ QIcon NextArrowIcon() {
 
 }  // namespace
 
-TVocabularyForm::TVocabularyForm() {
-    setObjectName(QStringLiteral("VocabularyForm"));
-    setWindowTitle(QStringLiteral("Dynamic Vocabulary"));
+TVocabularyForm::TVocabularyForm() : ui_(std::make_unique<Ui::TVocabularyForm>()) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFont(WindowFont());
-    SetClientSize(468, 396, true);
-    CreateFrame();
+    ui_->setupUi(this);
+    BindControls();
+    AskedWord->setFont(PixelFont(font(), 17));
+    Label1->setFont(PixelFont(QFont(QStringLiteral("DejaVu Sans")), 40));
+    NextWordBtn->setIcon(NextArrowIcon());
+    Platform::RestrictToCodePage(InputQuery);
+    Platform::RestrictToCodePage(FindWord);
+    for (QComboBox* box : {Lang1, Lang2})
+        if (box->lineEdit()) Platform::RestrictToCodePage(box->lineEdit());
+    ConnectHandlers();
     CenterOnScreen();
     OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
     FormCreate();
@@ -123,33 +106,46 @@ TVocabularyForm::~TVocabularyForm() {
     Platform::Guarded([this] { FormDestroy(); })();
 }
 
-void TVocabularyForm::CreateFrame() {
-    TabbedVocabulary = new QTabWidget(this);
-    TabbedVocabulary->setObjectName(QStringLiteral("TabbedVocabulary"));
-    Place(TabbedVocabulary, 1, 0, 465, 361);
-    auto* teacherPage = new QWidget;
-    teacherPage->setObjectName(QStringLiteral("TeacherSheet"));
-    auto* vocabularyPage = new QWidget;
-    vocabularyPage->setObjectName(QStringLiteral("VocabularySheet"));
-    TabbedVocabulary->addTab(teacherPage, QStringLiteral("&Teacher"));
-    TabbedVocabulary->addTab(vocabularyPage, QStringLiteral("My &Vocabulary"));
-    CreateTeacherPage(teacherPage);
-    CreateVocabularyPage(vocabularyPage);
+void TVocabularyForm::BindControls() {
+    TabbedVocabulary = ui_->TabbedVocabulary;
+    AddWordBtn = ui_->AddWordBtn;
+    ModifyWordBtn = ui_->ModifyWordBtn;
+    HideWordBtn = ui_->HideWordBtn;
+    RefreshWordBtn = ui_->RefreshWordBtn;
+    CloseBtn = ui_->CloseBtn;
 
-    AddWordBtn = MakeButton(this, "AddWordBtn", "&Add...");
-    Place(AddWordBtn, 8, 368, 81, 25);
-    ModifyWordBtn = MakeButton(this, "ModifyWordBtn", "Modify...");
-    Place(ModifyWordBtn, 96, 368, 81, 25);
-    ModifyWordBtn->setEnabled(false);
-    HideWordBtn = MakeButton(this, "HideWordBtn", "&Hide...");
-    Place(HideWordBtn, 184, 368, 81, 25);
-    HideWordBtn->setEnabled(false);
-    RefreshWordBtn = MakeButton(this, "RefreshWordBtn", "Refresh...");
-    Place(RefreshWordBtn, 272, 368, 81, 25);
-    RefreshWordBtn->setEnabled(false);
-    CloseBtn = MakeButton(this, "CloseBtn", "&Close");
-    Place(CloseBtn, 384, 368, 81, 25);
+    Bevel3 = ui_->Bevel3;
+    LabelAskedWords = ui_->LabelAskedWords;
+    TrasDirection = ui_->TrasDirection;
+    TrasDirectionItems[0] = ui_->TrasDirectionItem0;
+    TrasDirectionItems[1] = ui_->TrasDirectionItem1;
+    TrasDirectionItems[2] = ui_->TrasDirectionItem2;
+    QuerryPanel = ui_->QuerryPanel;
+    WordsList = ui_->WordsList;
+    HowToSay = ui_->HowToSay;
+    InputQuery = ui_->InputQuery;
+    NextWordBtn = ui_->NextWordBtn;
+    TextPanel = ui_->TextPanel;
+    AskedWord = ui_->AskedWord;
+    RSTteacherBtn = ui_->RSTteacherBtn;
+    ClrTotScr = ui_->ClrTotScr;
 
+    Bevel1 = ui_->Bevel1;
+    LabelFindWord = ui_->LabelFindWord;
+    Label1 = ui_->Label1;
+    Bevel4 = ui_->Bevel4;
+    List1 = ui_->List1;
+    List2 = ui_->List2;
+    FindWord = ui_->FindWord;
+    SetupBtn = ui_->SetupBtn;
+    Lang1 = ui_->Lang1;
+    Lang2 = ui_->Lang2;
+    ShowHiddenCheck = ui_->ShowHiddenCheck;
+    AutoSwapCheck = ui_->AutoSwapCheck;
+    NotesMemo = ui_->NotesMemo;
+}
+
+void TVocabularyForm::ConnectHandlers() {
     const auto on = [this](QPushButton* button, void (TVocabularyForm::*handler)()) {
         connect(button, &QPushButton::clicked, this,
                 Platform::Guarded([this, handler](bool) { (this->*handler)(); }));
@@ -163,166 +159,9 @@ void TVocabularyForm::CreateFrame() {
     on(NextWordBtn, &TVocabularyForm::NextWordBtnClick);
     on(RSTteacherBtn, &TVocabularyForm::RSTteacherBtnClick);
     on(ClrTotScr, &TVocabularyForm::ClrTotScrClick);
-
-    // Tab order: the pages (Qt skips the controls of the page not shown), then the buttons.
-    QWidget::setTabOrder(TabbedVocabulary, WordsList);
-    QWidget::setTabOrder(ClrTotScr, Lang1);
-    QWidget::setTabOrder(NotesMemo, AddWordBtn);
-    QWidget::setTabOrder(AddWordBtn, ModifyWordBtn);
-    QWidget::setTabOrder(ModifyWordBtn, HideWordBtn);
-    QWidget::setTabOrder(HideWordBtn, RefreshWordBtn);
-    QWidget::setTabOrder(RefreshWordBtn, CloseBtn);
-}
-
-void TVocabularyForm::CreateTeacherPage(QWidget* page) {
-    // Back to front, as the page stacks them.
-    Bevel3 = MakeBevel(page, "Bevel3");
-    Place(Bevel3, 0, 0, 457, 329);
-
-    LabelAskedWords =
-        MakeLabel(page, "LabelAskedWords", QStringLiteral("You've refreshed: \"[ ]\"=total score"));
-    Place(LabelAskedWords, 8, 1, 200, 16);
-
-    TrasDirection = new QGroupBox(QStringLiteral("Translation Direction"), page);
-    TrasDirection->setObjectName(QStringLiteral("TrasDirection"));
-    Place(TrasDirection, 304, 32, 145, 113);
-    const char* const directions[] = {"l1-2", "l2-1", "Random"};
-    for (int i = 0; i < 3; ++i) {
-        TrasDirectionItems[i] = new QRadioButton(QString::fromLatin1(directions[i]), TrasDirection);
-        Place(TrasDirectionItems[i], 8, 20 + i * 30, 130, 20);
-    }
-    TrasDirectionItems[2]->setChecked(true);
-
-    QuerryPanel = new QFrame(page);
-    QuerryPanel->setObjectName(QStringLiteral("QuerryPanel"));
-    QuerryPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Place(QuerryPanel, 8, 232, 441, 89);
-
-    WordsList = new QListWidget(page);
-    WordsList->setObjectName(QStringLiteral("WordsList"));
-    WordsList->setFont(PixelFont(font(), 13));
-    QPalette silver = WordsList->palette();
-    silver.setColor(QPalette::Base, QColor(192, 192, 192));
-    silver.setColor(QPalette::Text, Qt::black);
-    WordsList->setPalette(silver);
-    Place(WordsList, 8, 18, 441, 209);
-
-    HowToSay = MakeLabel(QuerryPanel, "HowToSay", QStringLiteral("How To Say:"));
-    Place(HowToSay, 16, 8, 77, 16);
-
-    InputQuery = new QLineEdit(QuerryPanel);
-    InputQuery->setObjectName(QStringLiteral("InputQuery"));
-    InputQuery->setFont(PixelFont(font(), 13, true));
-    Platform::RestrictToCodePage(InputQuery);
-    Place(InputQuery, 16, 60, 409, 24);
     // Enter checks the answer, also while the Next button is disabled.
     connect(InputQuery, &QLineEdit::returnPressed, this,
             Platform::Guarded([this] { NextWordBtnClick(); }));
-
-    NextWordBtn = MakeButton(QuerryPanel, "NextWordBtn", "Next");
-    NextWordBtn->setIcon(NextArrowIcon());
-    NextWordBtn->setIconSize(QSize(18, 14));
-    // The picture stands to the right of the caption.
-    NextWordBtn->setLayoutDirection(Qt::RightToLeft);
-    Place(NextWordBtn, 365, 2, 73, 24);
-
-    TextPanel = new QFrame(QuerryPanel);
-    TextPanel->setObjectName(QStringLiteral("TextPanel"));
-    TextPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Place(TextPanel, 16, 29, 409, 30);
-
-    AskedWord = MakeLabel(TextPanel, "AskedWord", QStringLiteral("X"));
-    AskedWord->setAlignment(Qt::AlignCenter);
-    AskedWord->setFont(PixelFont(font(), 17));
-    QPalette black = AskedWord->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    AskedWord->setPalette(black);
-    Place(AskedWord, 2, 3, 405, 25);
-
-    RSTteacherBtn = MakeButton(QuerryPanel, "RSTteacherBtn", "/reset");
-    Place(RSTteacherBtn, 289, 2, 75, 24);
-
-    ClrTotScr = MakeButton(QuerryPanel, "ClrTotScr", "Clear Score of all");
-    Place(ClrTotScr, 176, 2, 112, 24);
-
-    QWidget::setTabOrder(WordsList, TrasDirectionItems[0]);
-    QWidget::setTabOrder(TrasDirectionItems[0], TrasDirectionItems[1]);
-    QWidget::setTabOrder(TrasDirectionItems[1], TrasDirectionItems[2]);
-    QWidget::setTabOrder(TrasDirectionItems[2], InputQuery);
-    QWidget::setTabOrder(InputQuery, NextWordBtn);
-    QWidget::setTabOrder(NextWordBtn, RSTteacherBtn);
-    QWidget::setTabOrder(RSTteacherBtn, ClrTotScr);
-}
-
-void TVocabularyForm::CreateVocabularyPage(QWidget* page) {
-    // Back to front, as the page stacks them.
-    Bevel1 = MakeBevel(page, "Bevel1");
-    Place(Bevel1, 0, 0, 457, 305);
-
-    LabelFindWord = MakeLabel(page, "LabelFindWord", QStringLiteral("Find word :"));
-    Place(LabelFindWord, 24, 312, 64, 16);
-
-    // A right-pointing arrow between the two lists.
-    Label1 = MakeLabel(page, "Label1", QString());
-    QFont arrowFont(QStringLiteral("DejaVu Sans"));
-    arrowFont.setPixelSize(40);
-    Label1->setFont(arrowFont);
-    Label1->setAlignment(Qt::AlignCenter);
-    Place(Label1, 204, 128, 36, 44);
-
-    Bevel4 = MakeBevel(page, "Bevel4");
-    Place(Bevel4, 12, 5, 185, 296);
-
-    List1 = new TWordListBox(page);
-    List1->setObjectName(QStringLiteral("List1"));
-    Place(List1, 16, 32, 177, 265);
-
-    List2 = new TWordListBox(page);
-    List2->setObjectName(QStringLiteral("List2"));
-    Place(List2, 248, 32, 193, 193);
-
-    FindWord = new QLineEdit(page);
-    FindWord->setObjectName(QStringLiteral("FindWord"));
-    Platform::RestrictToCodePage(FindWord);
-    Place(FindWord, 120, 305, 217, 24);
-
-    SetupBtn = MakeButton(page, "SetupBtn", "Setup");
-    Place(SetupBtn, 380, 305, 75, 25);
-
-    const auto makeLangBox = [page](const char* name) {
-        auto* box = new QComboBox(page);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        if (box->lineEdit()) Platform::RestrictToCodePage(box->lineEdit());
-        return box;
-    };
-    Lang1 = makeLangBox("Lang1");
-    Place(Lang1, 16, 8, 177, 24);
-    Lang2 = makeLangBox("Lang2");
-    Place(Lang2, 248, 8, 185, 24);
-
-    ShowHiddenCheck = new QCheckBox(QStringLiteral("Show Hidden"), page);
-    ShowHiddenCheck->setObjectName(QStringLiteral("ShowHiddenCheck"));
-    Place(ShowHiddenCheck, 248, 285, 105, 17);
-
-    AutoSwapCheck = new QCheckBox(QStringLiteral("AutoSwap"), page);
-    AutoSwapCheck->setObjectName(QStringLiteral("AutoSwapCheck"));
-    AutoSwapCheck->setChecked(true);
-    Place(AutoSwapCheck, 352, 285, 89, 17);
-
-    NotesMemo = new Platform::TMemo(page);
-    NotesMemo->setObjectName(QStringLiteral("NotesMemo"));
-    Place(NotesMemo, 248, 232, 193, 49);
-
-    QWidget::setTabOrder(Lang1, Lang2);
-    QWidget::setTabOrder(Lang2, List1);
-    QWidget::setTabOrder(List1, List2);
-    QWidget::setTabOrder(List2, ShowHiddenCheck);
-    QWidget::setTabOrder(ShowHiddenCheck, AutoSwapCheck);
-    QWidget::setTabOrder(AutoSwapCheck, FindWord);
-    QWidget::setTabOrder(FindWord, SetupBtn);
-    QWidget::setTabOrder(SetupBtn, NotesMemo);
 
     connect(Lang1, &QComboBox::editTextChanged, this,
             Platform::Guarded([this](const QString&) { Lang1Change(); }));
@@ -334,6 +173,12 @@ void TVocabularyForm::CreateVocabularyPage(QWidget* page) {
             Platform::Guarded([this](const QString&) { FindWordChange(); }));
     connect(ShowHiddenCheck, &QCheckBox::clicked, this,
             Platform::Guarded([this](bool) { ShowHiddenCheckClick(); }));
+
+    // The dialogs that change the table or the languages announce it; this window refills.
+    connect(&Changes(), &TChanges::TableChanged, this,
+            Platform::Guarded([this] { RefreshWordPanels(); }));
+    connect(&Changes(), &TChanges::LanguagesChanged, this,
+            Platform::Guarded([this] { FillLanguageBoxes(); }));
 }
 
 // ---- Creating, showing, closing ----
@@ -475,11 +320,15 @@ void TVocabularyForm::RefreshWordPanels() {
     }
     // Both lists often hold the same words (both languages universal, say): sorted once.
     const bool same = first == second;
-    List1->SetLines(std::move(first));
+    Collation::Sort(first);
     if (same)
-        List2->SetLinesOf(*List1);
+        second = first;
     else
-        List2->SetLines(std::move(second));
+        Collation::Sort(second);
+    // Both are complete before either list changes: running out of memory above leaves the
+    // two lists as they were, never one refilled and the other not.
+    List1->SetSortedLines(std::move(first));
+    List2->SetSortedLines(std::move(second));
 }
 
 bool TVocabularyForm::SelectedLine(std::string& line) const {
@@ -576,11 +425,7 @@ void TVocabularyForm::DisableWordButtons() {
     ModifyWordBtn->setEnabled(false);
 }
 
-void TVocabularyForm::AddWordBtnClick() {
-    AddNew_Form->WordStrInput->clear();
-    AddNew_Form->PronuncStr->clear();
-    AddNew_Form->ShowWindow();
-}
+void TVocabularyForm::AddWordBtnClick() { AddNew_Form->OpenBlank(); }
 
 void TVocabularyForm::ModifyWordBtnClick() {
     DisableWordButtons();
@@ -588,10 +433,7 @@ void TVocabularyForm::ModifyWordBtnClick() {
     if (!SelectedLine(line)) return;  // nothing chosen: nothing to modify
     std::string pron;
     GetPron(line, LangIdOf(Lang1Text()), pron);
-    ModifyForm->IncludedWord->setText(ToQt(line));
-    ModifyForm->IncludedPron->setText(ToQt(pron));
-    ModifyForm->MLangBox->setCurrentText(Lang1->currentText());
-    ModifyForm->ShowWindow();
+    ModifyForm->Open(line, pron, Lang1->currentText());
 }
 
 void TVocabularyForm::HideWordBtnClick() {
@@ -649,6 +491,6 @@ void TVocabularyForm::RSTteacherBtnClick() {
 }
 
 void TVocabularyForm::ClrTotScrClick() {
-    for (TVocWord& word : Vocabulary) word.Score = 0;
+    Teacher::ClearAllScores();
     WordsList->clear();
 }

@@ -2,6 +2,7 @@
 // The vocabulary window: the Teacher page, and the browsing of the word table by a pair of
 // languages on "My Vocabulary".
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/Form.h"
@@ -23,6 +24,9 @@ class TMemo;
 namespace Teacher {
 struct TSelection;
 }
+namespace Ui {
+class TVocabularyForm;
+}
 
 class TVocabularyForm : public TForm {
     Q_OBJECT
@@ -30,7 +34,7 @@ class TVocabularyForm : public TForm {
     TVocabularyForm();
     ~TVocabularyForm() override;
 
-    // Offered to the dialogs.
+    // Run when the engine announces a change of the word table or of the language set.
     void RefreshWordPanels();
     void FillLanguageBoxes();
     std::uint8_t Lang1Id = 0;
@@ -57,42 +61,42 @@ class TVocabularyForm : public TForm {
     bool RefreshedChanged = false;
 
     // The frame.
-    QTabWidget* TabbedVocabulary;
-    QPushButton* AddWordBtn;
-    QPushButton* ModifyWordBtn;
-    QPushButton* HideWordBtn;
-    QPushButton* RefreshWordBtn;
-    QPushButton* CloseBtn;
+    QTabWidget* TabbedVocabulary = nullptr;
+    QPushButton* AddWordBtn = nullptr;
+    QPushButton* ModifyWordBtn = nullptr;
+    QPushButton* HideWordBtn = nullptr;
+    QPushButton* RefreshWordBtn = nullptr;
+    QPushButton* CloseBtn = nullptr;
 
     // "&Teacher".
-    QFrame* Bevel3;
-    QLabel* LabelAskedWords;
-    QGroupBox* TrasDirection;
-    QRadioButton* TrasDirectionItems[3];
-    QFrame* QuerryPanel;
-    QListWidget* WordsList;
-    QLabel* HowToSay;
-    QLineEdit* InputQuery;
-    QPushButton* NextWordBtn;
-    QFrame* TextPanel;
-    QLabel* AskedWord;
-    QPushButton* RSTteacherBtn;
-    QPushButton* ClrTotScr;
+    QFrame* Bevel3 = nullptr;
+    QLabel* LabelAskedWords = nullptr;
+    QGroupBox* TrasDirection = nullptr;
+    QRadioButton* TrasDirectionItems[3] = {};
+    QFrame* QuerryPanel = nullptr;
+    QListWidget* WordsList = nullptr;
+    QLabel* HowToSay = nullptr;
+    QLineEdit* InputQuery = nullptr;
+    QPushButton* NextWordBtn = nullptr;
+    QFrame* TextPanel = nullptr;
+    QLabel* AskedWord = nullptr;
+    QPushButton* RSTteacherBtn = nullptr;
+    QPushButton* ClrTotScr = nullptr;
 
     // "My &Vocabulary".
-    QFrame* Bevel1;
-    QLabel* LabelFindWord;
-    QLabel* Label1;
-    QFrame* Bevel4;
-    TWordListBox* List1;
-    TWordListBox* List2;
-    QLineEdit* FindWord;
-    QPushButton* SetupBtn;
-    QComboBox* Lang1;
-    QComboBox* Lang2;
-    QCheckBox* ShowHiddenCheck;
-    QCheckBox* AutoSwapCheck;
-    Platform::TMemo* NotesMemo;
+    QFrame* Bevel1 = nullptr;
+    QLabel* LabelFindWord = nullptr;
+    QLabel* Label1 = nullptr;
+    QFrame* Bevel4 = nullptr;
+    TWordListBox* List1 = nullptr;
+    TWordListBox* List2 = nullptr;
+    QLineEdit* FindWord = nullptr;
+    QPushButton* SetupBtn = nullptr;
+    QComboBox* Lang1 = nullptr;
+    QComboBox* Lang2 = nullptr;
+    QCheckBox* ShowHiddenCheck = nullptr;
+    QCheckBox* AutoSwapCheck = nullptr;
+    Platform::TMemo* NotesMemo = nullptr;
 
   protected:
     void FormShow() override;
@@ -100,11 +104,10 @@ class TVocabularyForm : public TForm {
     void FormClose() override;
 
   private:
+    void BindControls();
+    void ConnectHandlers();
     void FormCreate();
     void FormDestroy();
-    void CreateFrame();
-    void CreateTeacherPage(QWidget* page);
-    void CreateVocabularyPage(QWidget* page);
 
     void ShowEquivalents();
     void CheckLanguages();
@@ -118,6 +121,8 @@ class TVocabularyForm : public TForm {
     std::string Lang1Text() const;
     std::string Lang2Text() const;
     void SetLangText(QComboBox* box, const std::string& text);
+
+    std::unique_ptr<Ui::TVocabularyForm> ui_;
 };
 
 extern TVocabularyForm* VocabularyForm;

@@ -30,8 +30,10 @@ class TWordListBox final : public QListView {
     explicit TWordListBox(QWidget* parent = nullptr);
 
     void SetLines(std::vector<std::string> lines) { model_->SetLines(std::move(lines)); }
-    // Shows the same lines as `other`, without sorting them again.
-    void SetLinesOf(const TWordListBox& other) { model_->SetSortedLines(other.model_->Lines()); }
+    // Shows lines already in the learner's order (Collation::Sort), without sorting again.
+    void SetSortedLines(std::vector<std::string> lines) {
+        model_->SetSortedLines(std::move(lines));
+    }
     void Clear() { model_->SetLines({}); }
     int Count() const { return static_cast<int>(model_->Lines().size()); }
     const std::string& Line(int row) const {

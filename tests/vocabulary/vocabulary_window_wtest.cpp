@@ -48,6 +48,37 @@ class VocabularyWindow : public VocabularyFixture {
         return text;
     }
 
+    // A control as a failed check names it.
+    static std::string Name(const QWidget* w) {
+        if (!w->objectName().isEmpty()) return w->objectName().toStdString();
+        const auto* button = qobject_cast<const QAbstractButton*>(w);
+        return std::string(w->metaObject()->className()) + " " +
+               (button ? button->text().toStdString() : std::string());
+    }
+    static std::vector<std::string> Names(const std::vector<QWidget*>& controls) {
+        std::vector<std::string> names;
+        for (const QWidget* w : controls) names.push_back(Name(w));
+        return names;
+    }
+
+    // The controls that Tab (or Shift+Tab) visits after `first`, `count` steps; an editable box
+    // stands for its line edit, the pages for their tab bar.
+    static std::vector<std::string> TabOrder(QWidget* first, Qt::Key key, int count) {
+        QApplication::setActiveWindow(first->window());
+        first->setFocus();
+        std::vector<QWidget*> order;
+        for (int i = 0; i < count; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus) break;
+            if (QWidget* owner = focus->parentWidget();
+                owner && (owner->focusProxy() == focus || qobject_cast<QComboBox*>(owner)))
+                focus = owner;
+            order.push_back(focus);
+        }
+        return Names(order);
+    }
+
     TVocabularyForm* f = nullptr;
 };
 
@@ -256,6 +287,46 @@ TEST_F(VocabularyWindow, WordButtonsWithNoLineSelectedChangeNoWord) {
     // The flag of Hide was set all the same.
     user.ExpectQuestion("You've hide some words, do you want to save changes?", false);
     f->CloseBtn->click();
+}
+
+// Tab walks the shown page's controls, then the buttons under the pages (disabled ones
+// skipped), then the pages' tabs, and back into the page; Shift+Tab walks back. On the Teacher
+// page the answer log comes after the asking controls.
+TEST_F(VocabularyWindow, TabWalksThePageThenTheButtonsThenTheTabs) {
+    struct Case {
+        int page;
+        Qt::Key key;
+        QWidget* first;
+        std::vector<QWidget*> visited;
+    };
+    const Case cases[] = {
+        {1,
+         Qt::Key_Tab,
+         f->Lang1,
+         {f->Lang2, f->List1, f->List2, f->ShowHiddenCheck, f->AutoSwapCheck, f->FindWord,
+          f->SetupBtn, f->NotesMemo}},
+        {1, Qt::Key_Tab, f->AddWordBtn, {f->CloseBtn, f->TabbedVocabulary, f->Lang1}},
+        {1, Qt::Key_Backtab, f->AddWordBtn, {f->NotesMemo, f->SetupBtn}},
+        {1, Qt::Key_Backtab, f->Lang1, {f->TabbedVocabulary, f->CloseBtn, f->AddWordBtn}},
+        {0,
+         Qt::Key_Tab,
+         f->TabbedVocabulary,
+         {f->TrasDirectionItems[0], f->InputQuery, f->NextWordBtn, f->RSTteacherBtn, f->ClrTotScr,
+          f->WordsList, f->AddWordBtn, f->CloseBtn, f->TabbedVocabulary}},
+        {0, Qt::Key_Backtab, f->AddWordBtn, {f->WordsList, f->ClrTotScr, f->RSTteacherBtn}},
+    };
+    for (const Case& c : cases) {
+        f->TabbedVocabulary->setCurrentIndex(c.page);
+        EXPECT_EQ(TabOrder(c.first, c.key, static_cast<int>(c.visited.size())), Names(c.visited))
+            << "from " << Name(c.first) << " on page " << c.page;
+    }
+    // With a line chosen the word buttons take their turn.
+    f->TabbedVocabulary->setCurrentIndex(1);
+    QTest::mouseClick(f->ShowHiddenCheck, Qt::LeftButton);
+    ClickLine(f->List1, "old");
+    EXPECT_EQ(TabOrder(f->AddWordBtn, Qt::Key_Tab, 5),
+              Names({f->ModifyWordBtn, f->HideWordBtn, f->RefreshWordBtn, f->CloseBtn,
+                     f->TabbedVocabulary}));
 }
 
 TEST_F(VocabularyWindow, LooksAsDesigned) {
