@@ -46,7 +46,7 @@ e2e_cleanup() {
 trap e2e_cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-for tool in Xvfb xdotool xclip cmp setpriv dbus-daemon /usr/libexec/at-spi-bus-launcher; do
+for tool in Xvfb xdotool xmodmap xclip cmp setpriv dbus-daemon /usr/libexec/at-spi-bus-launcher; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps installs it)"
 done
 [ -x "$e2e_program" ] || fail "no program at $2"
@@ -209,6 +209,8 @@ wait_gone() {  # id [tenths]
 focus() {  # id
   local id=$1 i
   for ((i = 0; i < 50; i++)); do
+    # On top too, so that a click lands on it and not on a window of another copy.
+    xdotool windowraise "$id" >/dev/null 2>&1
     xdotool windowfocus --sync "$id" >/dev/null 2>&1
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] && return 0
     sleep 0.1
@@ -223,8 +225,41 @@ keys() {  # id key...
   focus "$id"
   xdotool key --clearmodifiers --delay 30 "$@" >/dev/null 2>&1 || fail "xdotool key $* failed"
 }
-# Real typing into window $1 (focused first).
+# The keysym names (U+hex) of the characters of the texts that the keyboard lacks.
+e2e_unmapped() {  # text...
+  local names
+  names=$(/usr/bin/python3 -c 'import sys
+seen = []
+for c in "".join(sys.argv[1:]):
+    if ord(c) > 0x7e and c not in seen:
+        seen.append(c)
+print(" ".join("U%04X" % ord(c) for c in seen))' "$@")
+  local mapped name
+  mapped=$(xmodmap -pke 2>/dev/null)
+  for name in $names; do
+    grep -q -E "= .*\b$name\b|= .*\bU000${name#U}\b" <<<"$mapped" || printf '%s ' "$name"
+  done
+}
+
+# Puts the characters of the texts on keys of their own, before the program starts: xdotool
+# would otherwise remap a key for each character as it types, and the program might read the
+# key by the old map. The keys taken are those of laptop functions (codes 255 down).
+e2e_next_key=255
+keyboard_for() {  # text...
+  local name args=()
+  for name in $(e2e_unmapped "$@"); do
+    args+=(-e "keycode $e2e_next_key = $name")
+    e2e_next_key=$((e2e_next_key - 1))
+  done
+  [ ${#args[@]} -eq 0 ] || xmodmap "${args[@]}" || fail "xmodmap could not map the keys"
+}
+
+# Real typing into window $1 (focused first). Characters beyond ASCII must be on the keyboard
+# already (keyboard_for before the program starts).
 type_text() {  # id text
+  local missing
+  missing=$(e2e_unmapped "$2")
+  [ -z "$missing" ] || fail "the keyboard lacks $missing: keyboard_for before start_program"
   focus "$1"
   xdotool type --clearmodifiers --delay 30 -- "$2" >/dev/null 2>&1 || fail "xdotool type failed"
 }
@@ -238,7 +273,10 @@ click_at() {  # id x y
 # A real click on the push button captioned $2 (without its "&"), or the list item $2, of the
 # window titled $1 of process $3; the screen reader tells where it is.
 press_button() {  # title caption pid
-  local point i
+  local point i window
+  window=$(wait_window_of "$3" "$(printf '%s' "$1" | sed 's/[][\.*^$]/\\&/g')") ||
+    fail "no window \"$1\" to press \"$2\" in"
+  focus "$window"
   for ((i = 0; i < 100; i++)); do
     point=$(/usr/bin/python3 "$e2e_dir/screen_reader.py" --where "$3" "$1" "$2") && break
     sleep 0.1
@@ -278,6 +316,20 @@ box_text() {  # id
     sleep 0.1
   done
   fail "the box $id of process $pid could not be read from the accessibility bus"
+}
+
+# The id of the visible window titled exactly $2 of process $1, waiting for it like wait_window.
+wait_window_of() {  # pid title [tenths]
+  local pid=$1 title=$2 tries=${3:-300} i id
+  for ((i = 0; i < tries; i++)); do
+    id=$(xdotool search --all --onlyvisible --pid "$pid" --name "^$title\$" 2>/dev/null | head -n 1)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
 }
 
 # Waits for the next box titled "Tolvane!" (the program's boxes) and prints its id.

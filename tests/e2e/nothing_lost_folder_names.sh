@@ -6,6 +6,7 @@ set -u
 source "$(dirname "$0")/lib.sh" folder_names "$1"
 
 learner_folder 'Учебник 学習'
+keyboard_for Zkouška
 start_program "$dir"
 expect_box 'voc.ini not found, I make new...'
 expect_box 'Vocabulary file not exist'

@@ -10,6 +10,7 @@ learner_folder
 quiet_start_files "$dir"
 # A vocabulary beside words.voc that voc.ini could not name (с is U+0441).
 printf 'Vocabulary v0.1\001\002house\0071\005E\01000' >"$dir/слова.voc"
+keyboard_for заметки.txt 'записи урока.txt'
 start_program "$dir"
 launcher=$(wait_launcher) || fail "no launcher"
 

@@ -7,6 +7,7 @@ source "$(dirname "$0")/lib.sh" notebook_text "$1"
 
 learner_folder
 quiet_start_files "$dir"
+keyboard_for 'Lekce č. 5' 😀 学
 start_program "$dir"
 launcher=$(wait_launcher) || fail "no launcher"
 keys "$launcher" F7
