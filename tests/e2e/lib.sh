@@ -53,6 +53,11 @@ done
 
 e2e_root=$(mktemp -d /tmp/tolvane-e2e.XXXXXX) || fail "no temporary folder"
 
+# A program built with AddressSanitizer reserves terabytes of address space for its shadow, so
+# a limit of the address space cannot be put on it.
+e2e_sanitized=false
+ldd "$e2e_program" 2>/dev/null | grep -q 'libasan' && e2e_sanitized=true
+
 # An X server of our own: Xvfb picks a free display and writes its number to the pipe, so
 # parallel tests never meet and nothing is guessed.
 e2e_start_x() {

@@ -7,6 +7,9 @@ set -u
 source "$(dirname "$0")/lib.sh" bounded_reads "$1"
 
 bound=30  # seconds from the start to the launcher; the reads that hang never get there
+# An address space of 8 GiB: a read that never ends must not take the machine with it.
+limit=(prlimit --as=$((8 << 30)))
+$e2e_sanitized && limit=()
 runs=0 kept=0
 # Kind | the message at start.
 while IFS='|' read -r kind message; do
@@ -26,8 +29,7 @@ while IFS='|' read -r kind message; do
   [ "$kind" = sparse ] && head -c 64 "$dir/words.voc" >"$e2e_root/head.before"
 
   started=$(date +%s)
-  # An address space of 8 GiB: a read that never ends must not take the machine with it.
-  start_program "$dir" prlimit --as=$((8 << 30))
+  start_program "$dir" "${limit[@]}"
   expect_box "$message"
   launcher=$(wait_launcher) || fail "($kind) no launcher after \"$message\""
   elapsed=$(($(date +%s) - started))

@@ -12,6 +12,10 @@
 set -u
 source "$(dirname "$0")/lib.sh" out_of_memory "$1"
 command -v prlimit >/dev/null || fail "prlimit is missing (util-linux)"
+if $e2e_sanitized; then
+  note "skipped: a program built with AddressSanitizer takes no limit of its address space"
+  exit 77
+fi
 export MALLOC_ARENA_MAX=1
 
 learner_folder
