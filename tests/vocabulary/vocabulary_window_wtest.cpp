@@ -2,8 +2,12 @@
 // the search, hiding and bringing back words, and the questions on closing.
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <functional>
 
 #include "platform/Controls.h"
+#include "vocabulary/AddNew.h"
+#include "vocabulary/ModifyW.h"
 #include "vocabulary/vocabulary_fixture.h"
 
 namespace {
@@ -287,6 +291,56 @@ TEST_F(VocabularyWindow, WordButtonsWithNoLineSelectedChangeNoWord) {
     // The flag of Hide was set all the same.
     user.ExpectQuestion("You've hide some words, do you want to save changes?", false);
     f->CloseBtn->click();
+}
+
+// The lists are refilled once after a dialog changed the table and once for the window's own
+// refills, and never for hiding, bringing back or clearing scores (the words stay listed).
+TEST_F(VocabularyWindow, EachActionRefillsTheListsAsOftenAsItMust) {
+    QSignalSpy first(f->List1->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy second(f->List2->model(), &QAbstractItemModel::modelReset);
+    struct Case {
+        const char* action;
+        std::function<void()> prepare;
+        std::function<void()> act;
+        int refills;
+    };
+    const Case cases[] = {
+        {"Show Hidden ticked", [] {},
+         [&] { QTest::mouseClick(f->ShowHiddenCheck, Qt::LeftButton); }, 1},
+        {"Refresh...", [&] { ClickLine(f->List1, "old"); }, [&] { f->RefreshWordBtn->click(); }, 0},
+        {"Show Hidden unticked", [] {},
+         [&] { QTest::mouseClick(f->ShowHiddenCheck, Qt::LeftButton); }, 1},
+        {"Hide...", [&] { ClickLine(f->List1, "apple"); }, [&] { f->HideWordBtn->click(); }, 0},
+        {"Clear Score of all", [] {}, [&] { f->ClrTotScr->click(); }, 0},
+        {"Add e. of the word entry",
+         [&] {
+             f->AddWordBtn->click();
+             QTest::keyClicks(AddNew_Form->WordStrInput, "roof");
+             QTest::keyClicks(AddNew_Form->Exp1, "Dach");
+         },
+         [] { QTest::mouseClick(AddNew_Form->AddBtn, Qt::LeftButton); }, 1},
+        {"Modify of the modification dialog",
+         [&] {
+             AddNew_Form->CancelBtn->click();
+             ClickLine(f->List1, "house");
+             f->ModifyWordBtn->click();
+             ModifyForm->IncludedPron->setText("hauz");
+         },
+         [] { QTest::mouseClick(ModifyForm->ModifyBtn, Qt::LeftButton); }, 1},
+        {"a language chosen", [] { ModifyForm->OKBtn->click(); },
+         [&] { ChooseLanguage(f->Lang2, "Spanish"); }, 1},
+    };
+    for (const Case& c : cases) {
+        c.prepare();
+        first.clear();
+        second.clear();
+        c.act();
+        EXPECT_EQ(first.count(), c.refills) << c.action;
+        EXPECT_EQ(second.count(), c.refills) << c.action;
+    }
+    // The refills showed the table as it is: Dach added, Gebäude no longer hidden.
+    EXPECT_EQ(Lines(f->List1), (std::vector<std::string>{"Apfel", "Dach", "Geb\xE4ude", "Haus"}));
+    EXPECT_EQ(Lines(f->List2), std::vector<std::string>{"casa"});
 }
 
 // Tab walks the shown page's controls, then the buttons under the pages (disabled ones
