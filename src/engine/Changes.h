@@ -11,7 +11,7 @@ class TChanges final : public QObject {
   signals:
     // The words, their links or scores changed, or another table was loaded.
     void TableChanged();
-    // Languages were added or deleted.
+    // The language set changed so that the language boxes must be filled again.
     void LanguagesChanged();
 };
 

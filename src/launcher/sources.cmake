@@ -1,6 +1,8 @@
 list(APPEND TOLVANE_GUI_SOURCES
   src/launcher/Program.cpp
   src/launcher/TolvaneU.cpp
+  src/launcher/TolvaneU.ui
   src/launcher/tolvane_setup.cpp
+  src/launcher/tolvane_setup.ui
   src/launcher/LauncherPictures.cpp
 )

@@ -1,3 +1,4 @@
 list(APPEND TOLVANE_GUI_SOURCES
   src/notebook/notebook.cpp
+  src/notebook/notebook.ui
 )

@@ -132,24 +132,6 @@ void FitCaption(QLabel* label) {
     label->setFont(font);
 }
 
-void Place(QWidget* control, int left, int top, int width, int height) {
-    control->setGeometry(left, top, width, height);
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int left, int top) {
-    auto* label = Named(new QLabel(QString::fromLatin1(caption), parent), name);
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top,
-                        int width) {
-    auto* button = Named(new QPushButton(QString::fromLatin1(caption), parent), name);
-    Place(button, left, top, width, 25);
-    return button;
-}
-
 void RestrictToCodePage(QLineEdit* edit, TextKind kind, int typedLimit) {
     // const_cast: the edit hands out its validator as const, but it is this function's own.
     if (auto* gate = dynamic_cast<GateValidator*>(const_cast<QValidator*>(edit->validator()))) {

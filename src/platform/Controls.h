@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers shared by the windows: code-page texts in and out of controls, edits that
-// take in only what the text gate admits, placing controls by the design's pixels.
+// take in only what the text gate admits, captions fitted to their controls.
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QString>
@@ -16,24 +16,8 @@ class QWidget;
 
 namespace Platform {
 
-// A control with its design name as objectName, so tests find it by name.
-template <class T>
-T* Named(T* control, const char* name) {
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
-
-// A label sized to its caption, at the design's left and top.
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int left, int top);
-// A button of the usual 25-pixel height at the design's place.
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top,
-                        int width);
-
 inline QString ToQt(const std::string& bytes) { return CodePage::ToUnicode(bytes); }
 inline std::string FromQt(const QString& text) { return CodePage::FromUnicode(text); }
-
-// Places a control at the design's left, top, width and height (logical pixels).
-void Place(QWidget* control, int left, int top, int width, int height);
 
 // Fits the label's caption into the part of the label that can be seen: the captions were
 // measured in a narrower font than the sans fonts here, so a caption that would be cut off is

@@ -3,4 +3,5 @@ list(APPEND TOLVANE_CORE_SOURCES
 )
 list(APPEND TOLVANE_GUI_SOURCES
   src/teacher/EqulsView.cpp
+  src/teacher/EqulsView.ui
 )
