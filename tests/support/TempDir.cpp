@@ -52,10 +52,6 @@ std::string TempDir::KeptAside(const std::string& path) {
     return Read(file.absoluteDir().filePath(copies.front()).toStdString());
 }
 
-std::string Fixture(const std::string& name) {
-    return TempDir::Read(std::string(TOLVANE_FIXTURES) + "/" + name);
-}
-
 std::string Hex(const std::string& text) {
     std::string bytes;
     int high = -1;

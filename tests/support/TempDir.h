@@ -27,7 +27,5 @@ class TempDir {
     std::string previous_;
 };
 
-// The bytes of a fixture file of tests/fixtures.
-std::string Fixture(const std::string& name);
 // Bytes from a hex text such as "01 02 68 6F"; blanks are ignored.
 std::string Hex(const std::string& text);
