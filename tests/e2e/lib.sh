@@ -353,9 +353,10 @@ expect_box() {  # text [key]
 }
 answer_box() {  # id [key]
   local id=$1 key=${2:-Return} i
-  for ((i = 0; i < 20; i++)); do
+  # Pressed again only while the box is still there after a long wait, in case a key was lost.
+  for ((i = 0; i < 3; i++)); do
     keys "$id" "$key"
-    wait_gone "$id" 30 && return 0
+    wait_gone "$id" 100 && return 0
   done
   fail "the box $id did not close on $key"
 }
@@ -379,11 +380,6 @@ end_program() {  # launcher-id pid
   keys "$1" Escape
   wait_exit "$2"
   [ "$app_status" = 0 ] || fail "the program ended with status $app_status ($(tail -c 500 "$app_log"))"
-}
-
-# A file of bytes given in printf notation.
-bytes_file() {  # path printf-format
-  printf "$2" >"$1"
 }
 
 # The summary line the README's fault table is made of.
