@@ -41,14 +41,18 @@ TEST(SaveRoutine, KeepsModeAndGroupFollowsLinksAndReplacesOnlyRegularFiles) {
     TempDir::Write(file, "old");
     ASSERT_EQ(chmod(file.c_str(), 0640), 0);
     const std::optional<gid_t> group = AnotherGroup();
-    if (group) ASSERT_EQ(chown(file.c_str(), static_cast<uid_t>(-1), *group), 0);
+    if (group) {
+        ASSERT_EQ(chown(file.c_str(), static_cast<uid_t>(-1), *group), 0);
+    }
     ASSERT_EQ(link(file.c_str(), dir.PathOf("hard link").c_str()), 0);
     ASSERT_EQ(symlink("words.voc", dir.PathOf("soft link").c_str()), 0);
 
     ASSERT_TRUE(Platform::ReplaceFile(file, "new"));
     EXPECT_EQ(TempDir::Read(file), "new");
     EXPECT_EQ(StatOf(file).st_mode & 07777, 0640u);
-    if (group) EXPECT_EQ(StatOf(file).st_gid, *group) << "the group is kept";
+    if (group) {
+        EXPECT_EQ(StatOf(file).st_gid, *group) << "the group is kept";
+    }
     // Every atomic save makes a new file: a hard link keeps the old version.
     EXPECT_EQ(TempDir::Read(dir.PathOf("hard link")), "old");
 
