@@ -2,7 +2,7 @@
 # Control bytes 01-08 are the vocabulary file's record and field marks. Pasted into the word,
 # the pronunciation or the expression of the word entry dialog, the whole paste is refused with
 # the box naming the character, the file stays as it was, and the plain word added afterwards
-# is written exactly and read back after a restart.
+# is written exactly and read back after a restart; the modification dialog refuses them too.
 set -u
 source "$(dirname "$0")/lib.sh" control_bytes "$1"
 
@@ -64,11 +64,36 @@ start_program "$dir"
 launcher=$(wait_launcher) || fail "no launcher at the second start"
 keys "$launcher" F5
 vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window at the second start"
-wait_until 100 eval 'window_lists "Dynamic Vocabulary" '"$app_pid"' | grep -qx house' ||
+wait_until 100 eval 'window_lists "Dynamic Vocabulary" '"$app_pid"' | grep -x house >/dev/null' ||
   fail "the word list after a restart is: $(window_lists 'Dynamic Vocabulary' "$app_pid" | tr '\n' '/')"
-window_lists 'Dynamic Vocabulary' "$app_pid" | grep -qx 'Haus' || fail "the second list lacks Haus"
+window_lists 'Dynamic Vocabulary' "$app_pid" | grep -x 'Haus' >/dev/null || fail "the second list lacks Haus"
+
+# The word modification dialog has the same gate: its word and pronunciation refuse a paste
+# with a mark, and "Modify" then writes the word as it was.
+press_button 'Dynamic Vocabulary' house "$app_pid"
+press_button 'Dynamic Vocabulary' 'Modify...' "$app_pid"
+modify=$(wait_window 'Modify existing word\.\.\.') || fail "\"Modify...\" opened no modification dialog"
+while IFS='|' read -r place text code; do
+  clipboard_put "$(printf "$text")"
+  # shellcheck disable=SC2086
+  click_at "$modify" $place
+  keys "$modify" End ctrl+v
+  expect_box "Tolvane cannot store the character $code here, so nothing was entered."
+  runs=$((runs + 1))
+done <<'CASES'
+128 43|ho\004use|U+0004
+128 67|\006|U+0006
+CASES
+inode=$(stat -c %i "$dir/words.voc")
+press_button 'Modify existing word...' Modify "$app_pid"
+# A save replaces the file: a new inode says it was written.
+wait_until 100 eval '[ "$(stat -c %i "$dir/words.voc")" != '"$inode"' ]' || fail "Modify did not save"
+no_box || fail "Modify showed: $(box_text "$(window_id 'Tolvane!')")"
+cmp -s "$dir/words.voc" "$e2e_root/words.expected" ||
+  fail "after Modify words.voc holds $(od -v -An -c "$dir/words.voc" | tr -s ' \n' ' ')"
+kept=$((kept + 2))
 end_program "$launcher" "$app_pid"
 cmp -s "$dir/words.voc" "$e2e_root/words.expected" || fail "words.voc changed at the second run"
 
-summary "control bytes pasted" "words.voc" "01 02 03 05 08 pasted into word, pronunciation, expression; then a plain Add and a restart" \
+summary "control bytes pasted" "words.voc" "01-06 and 08 pasted into word, pronunciation, expression, and into the modified word; a plain Add, a restart, Modify" \
   "$runs" "$kept" 1
