@@ -448,18 +448,17 @@ TSettled SettleChangedFile(const std::string& name) {
     const std::optional<Platform::FileStamp> now = Platform::StampOf(name);
     if (!now || *now == *loaded.stamp) return TSettled::Save;
     const std::string shown = VocSettings.VocFileName();
+    const std::string suffix = Platform::FreeAsideSuffix(name, "changed");
     const bool keepMine = Platform::dialogs().Question(
         "The vocabulary file \"" + shown +
         "\" was changed outside Tolvane since it was read.\r"
-        "Yes: save this vocabulary and keep the other version beside it, as \"" +
-        shown +
-        ".changed-\" with the date and time.\rNo: load the other version; the changes made here "
-        "are dropped.");
+        "Yes: save this vocabulary and keep the other version as \"" +
+        shown + suffix + "\".\rNo: load the other version; the changes made here are dropped.");
     if (!keepMine) {
         LoadVocabulary();
         return TSettled::Reloaded;
     }
-    return Platform::KeepAside(name, "changed") ? TSettled::Save : TSettled::Failed;
+    return Platform::KeepAside(name, suffix) ? TSettled::Save : TSettled::Failed;
 }
 
 }  // namespace

@@ -194,9 +194,14 @@ bool SyncDirectoryOf(const QString& path) {
     return fd.get() >= 0 && ::fsync(fd.get()) == 0;
 }
 
-QString Stamped(const QString& path, const char* tag) {
-    return path + QLatin1Char('.') + QLatin1String(tag) + QLatin1Char('-') +
-           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+// ".<tag>-<date>-<time>", with "-2", "-3" ... after it when a file beside `path` has that name.
+QString FreeSuffix(const QString& path, const char* tag) {
+    const QString base = QLatin1Char('.') + QLatin1String(tag) + QLatin1Char('-') +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1;; ++n) {
+        const QString suffix = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
+        if (!IsThere(QFile::encodeName(path + suffix).toStdString())) return suffix;
+    }
 }
 
 bool CopyFile(const QByteArray& from, const QByteArray& to) {
@@ -218,21 +223,20 @@ bool CopyFile(const QByteArray& from, const QByteArray& to) {
     }
 }
 
-// Keeps what `path` names now (whatever it is) under a stamped name; the name, or nothing.
-std::optional<QString> KeepAsideName(const QString& path, const char* tag) {
-    const QString base = Stamped(path, tag);
+// Keeps what `path` names now (whatever it is) under `aside`, which must not be there yet.
+bool KeepAs(const QString& path, const QString& aside) {
     const QByteArray from = QFile::encodeName(path);
-    for (int n = 1; n < 1000; ++n) {
-        const QString aside = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
-        const QByteArray to = QFile::encodeName(aside);
-        if (IsThere(to.toStdString())) continue;
-        if (::link(from.constData(), to.constData()) == 0 || CopyFile(from, to)) {
-            SyncDirectoryOf(aside);
-            return aside;
-        }
-        if (errno != EEXIST) return std::nullopt;
-    }
-    return std::nullopt;
+    const QByteArray to = QFile::encodeName(aside);
+    if (::link(from.constData(), to.constData()) != 0 && !CopyFile(from, to)) return false;
+    SyncDirectoryOf(aside);
+    return true;
+}
+
+// Keeps what `path` names now under a stamped name beside it; the name, or nothing.
+std::optional<QString> KeepAsideName(const QString& path, const char* tag) {
+    const QString aside = path + FreeSuffix(path, tag);
+    if (!KeepAs(path, aside)) return std::nullopt;
+    return aside;
 }
 
 }  // namespace
@@ -366,11 +370,13 @@ void MarkUnreadable(const std::string& path) {
 
 void ForgetUnreadable(const std::string& path) { Unreadable().erase(MarkKey(path)); }
 
-std::optional<std::string> KeepAside(const std::string& path, const char* tag) {
-    const QString name = NameOf(path);
-    const std::optional<QString> kept = KeepAsideName(SaveTarget(name), tag);
-    if (!kept) return std::nullopt;
-    return QFile::encodeName(*kept).toStdString();
+std::string FreeAsideSuffix(const std::string& path, const char* tag) {
+    return QFile::encodeName(FreeSuffix(SaveTarget(NameOf(path)), tag)).toStdString();
+}
+
+bool KeepAside(const std::string& path, const std::string& suffix) {
+    const QString target = SaveTarget(NameOf(path));
+    return KeepAs(target, target + NameOf(suffix));
 }
 
 std::optional<FileStamp> StampOf(const std::string& path) {

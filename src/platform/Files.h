@@ -54,9 +54,12 @@ bool FileExists(const std::string& path);
 void MarkUnreadable(const std::string& path);
 void ForgetUnreadable(const std::string& path);
 
-// Keeps the file as it is now under "<path>.<tag>-<date>-<time>" beside it (a hard link where
-// the file system allows, a copy otherwise) and gives that name; nothing when it cannot.
-std::optional<std::string> KeepAside(const std::string& path, const char* tag);
+// ".<tag>-<date>-<time>" (then "-2", "-3" ... when taken): the suffix that gives the file a
+// name no file beside it has yet.
+std::string FreeAsideSuffix(const std::string& path, const char* tag);
+// Keeps the file as it is now under its name with the suffix (a hard link where the file
+// system allows, a copy otherwise); false when it cannot.
+bool KeepAside(const std::string& path, const std::string& suffix);
 
 // What identifies a version of a file on disk: a save by anyone changes it.
 struct FileStamp {

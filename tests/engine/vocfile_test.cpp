@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <limits>
+#include <regex>
 
 #include "engine/EngineTestUtil.h"
 #include "engine/VocEngine.h"
@@ -294,23 +295,28 @@ TEST_F(VocFile, ATableThatWouldNotReadBackIsNeverWritten) {
 TEST_F(VocFile, AVersionSavedByAnotherProgramIsNotOverwrittenUnasked) {
     const std::string question =
         "The vocabulary file \"words.voc\" was changed outside Tolvane since it was read.\r"
-        "Yes: save this vocabulary and keep the other version beside it, as \"words.voc.changed-\" "
-        "with the date and time.\rNo: load the other version; the changes made here are dropped.";
+        "Yes: save this vocabulary and keep the other version as \"words.voc.changed-";
+    const std::regex rest(
+        R"(\d{8}-\d{6}"\.\rNo: load the other version; the changes made here are dropped\.)");
     const std::string theirs = Head + DumRecord;
     for (const bool keepMine : {true, false}) {
         SCOPED_TRACE(keepMine ? "keep mine" : "take theirs");
         LoadBytes(Head + HouseRecord);
         SetTable({MakeWord("mine", "", 40, 'E', 0)});
         TempDir::Write(FilePath(), theirs);  // another program saves meanwhile
-        user.ExpectQuestion(question, keepMine);
+        user.ExpectQuestionStarting(question, keepMine);
         SaveVocabulary();
         EXPECT_TRUE(user.Done());
+        const std::string asked = user.Log().back().substr(std::string("question: ").size());
+        EXPECT_TRUE(std::regex_match(asked.substr(question.size()), rest)) << asked;
         const QStringList copies = QDir(QString::fromStdString(dir.Path()))
                                        .entryList({"words.voc.changed-*"}, QDir::Files);
         if (keepMine) {
             EXPECT_EQ(DescribeTable(), Table{"mine//40/69/0"});
             ASSERT_EQ(copies.size(), 1);
             EXPECT_EQ(TempDir::Read(dir.PathOf(copies.front().toStdString())), theirs);
+            EXPECT_NE(asked.find('"' + copies.front().toStdString() + '"'), std::string::npos)
+                << "kept under the name the question gave";
             QFile::remove(QString::fromStdString(dir.PathOf(copies.front().toStdString())));
         } else {
             EXPECT_EQ(copies.size(), 0);

@@ -41,6 +41,14 @@ ScriptedUser& ScriptedUser::ExpectQuestion(const std::string& text, bool yes) {
     return *this;
 }
 
+ScriptedUser& ScriptedUser::ExpectQuestionStarting(const std::string& textStart, bool yes) {
+    Step s = MakeStep<Step>("question", textStart);
+    s.yes = yes;
+    s.prefixOnly = true;
+    script_.push_back(std::move(s));
+    return *this;
+}
+
 ScriptedUser& ScriptedUser::ExpectInput(const std::string& caption, const std::string& prompt,
                                         const std::string& initialText,
                                         std::optional<std::string> answer) {

@@ -24,6 +24,8 @@ class ScriptedUser : public Platform::Dialogs {
     // The information box that says the unreadable file `name` was kept aside before a save
     // (its new name holds the time, so only the part before it is compared).
     ScriptedUser& ExpectKeptAside(const std::string& name);
+    // Question box whose text begins so (the rest may hold the time: check it in Log()).
+    ScriptedUser& ExpectQuestionStarting(const std::string& textStart, bool yes);
     // Question box, answered Yes (true) or No (false).
     ScriptedUser& ExpectQuestion(const std::string& text, bool yes);
     // Input box; `answer` empty means Cancel. The initial text the box offers is checked too.
