@@ -36,10 +36,12 @@ add_word() {  # pid launcher word
   press_button 'Add New...' Add "$1"
 }
 
-question() {  # prints the pattern of the question, the kept name in group 1
+# The pattern of the question, the name of the version to keep in group 1 (a version kept in
+# the same second as another takes a number after the time).
+question() {
   local name=${vocabulary//./\\.}
   printf '%s' "^The vocabulary file \"$name\" was changed outside Tolvane since it was read\\."$'\n'
-  printf '%s' "Yes: save this vocabulary and keep the other version as \"($name\\.changed-[0-9]{8}-[0-9]{6})\"\\."$'\n'
+  printf '%s' "Yes: save this vocabulary and keep the other version as \"($name\\.changed-[0-9]{8}-[0-9]{6}(-[0-9]+)?)\"\\."$'\n'
   printf '%s' 'No: load the other version; the changes made here are dropped\.$'
 }
 pattern=$(question)

@@ -36,7 +36,7 @@ for kind in foreign newer; do
 
   id=$(wait_box) || fail "($kind) Add replaced the unreadable file without a word"
   text=$(box_text "$id")
-  pattern='^"words\.voc" could not be read, so Tolvane kept it as "(words\.voc\.unreadable-[0-9]{8}-[0-9]{6})" before writing a new one\.$'
+  pattern='^"words\.voc" could not be read, so Tolvane kept it as "(words\.voc\.unreadable-[0-9]{8}-[0-9]{6}(-[0-9]+)?)" before writing a new one\.$'
   [[ $text =~ $pattern ]] || fail "($kind) the box said \"$text\""
   aside=${BASH_REMATCH[1]}
   answer_box "$id"
