@@ -71,6 +71,8 @@ void TTolvane::SetUpButtons() {
     };
     for (const auto& [button, picture, handler] : buttons) {
         button->setIcon(picture);
+        // The buttons show only a picture: a screen reader names each by its hint.
+        button->setAccessibleName(button->toolTip());
         connect(button, &QToolButton::clicked, this,
                 Platform::Guarded([this, handler] { (this->*handler)(); }));
     }

@@ -60,9 +60,12 @@ QFont WindowFont() {
     return font;
 }
 
-// The Next button's picture: a red arrow pointing right, and its greyed form.
-QPixmap ArrowPicture(const QColor& fill, const QColor& outline) {
-    QPixmap picture(18, 14);
+// The Next button's picture: a red arrow pointing right, and its greyed form, drawn for a
+// screen of the given pixel ratio so that it stays sharp on a scaled screen; at ratio 1 it is
+// the designed 18 x 14 picture.
+QPixmap ArrowPicture(const QColor& fill, const QColor& outline, qreal ratio) {
+    QPixmap picture(qRound(18 * ratio), qRound(14 * ratio));
+    picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -73,10 +76,15 @@ QPixmap ArrowPicture(const QColor& fill, const QColor& outline) {
     return picture;
 }
 
+// The icon chooses the picture nearest the screen's pixel ratio (whole and half ratios cover
+// the usual scale factors; Qt 6.4 asks a custom icon engine only for the logical size).
 QIcon NextArrowIcon() {
     QIcon icon;
-    icon.addPixmap(ArrowPicture(QColor(224, 0, 0), QColor(128, 0, 0)), QIcon::Normal);
-    icon.addPixmap(ArrowPicture(QColor(192, 192, 192), QColor(128, 128, 128)), QIcon::Disabled);
+    for (const qreal ratio : {1.0, 1.5, 2.0, 2.5, 3.0, 4.0}) {
+        icon.addPixmap(ArrowPicture(QColor(224, 0, 0), QColor(128, 0, 0), ratio), QIcon::Normal);
+        icon.addPixmap(ArrowPicture(QColor(192, 192, 192), QColor(128, 128, 128), ratio),
+                       QIcon::Disabled);
+    }
     return icon;
 }
 
