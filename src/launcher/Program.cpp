@@ -85,7 +85,12 @@ void DestroyWindows() {
 
 void Quit() {
     quitRequested = true;
-    QCoreApplication::quit();
+    // The tools that hold the learner's unsaved work are closed as the learner would close
+    // them: the vocabulary asks its save questions, the notebook keeps its text. No other
+    // window is asked; the loop then ends.
+    for (TForm* tool : {static_cast<TForm*>(VocabularyForm), static_cast<TForm*>(NotebookForm)})
+        if (tool && tool->isVisible()) tool->CloseWindow();
+    QCoreApplication::exit(0);
 }
 
 bool QuitRequested() { return quitRequested; }

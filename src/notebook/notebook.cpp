@@ -98,11 +98,17 @@ bool TNotebookForm::NotesAdmitted() const {
     return Platform::AdmitText(NoteMemo->Text(), Platform::TextKind::Plain);
 }
 
-void TNotebookForm::OKBtnClick() {
+void TNotebookForm::OKBtnClick() { CloseWindow(); }
+
+bool TNotebookForm::FormCloseQuery() {
     // A note that cannot be written as it stands is not written at all, and stays open.
-    if (!NotesAdmitted()) return;
-    WriteNotes(NoteFileName(), NoteText());
-    CloseWindow();
+    if (!NotesAdmitted()) return false;
+    std::string error;
+    if (!Platform::ReplaceFile(NoteFileName(), NoteText(), &error)) {
+        Platform::ReportError(error);
+        return false;
+    }
+    return true;
 }
 
 void TNotebookForm::SaveAsBtnClick() {

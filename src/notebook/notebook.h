@@ -40,6 +40,8 @@ class TNotebookForm : public TForm {
   protected:
     void FormShow() override;
     void FormResize() override;
+    // Every way out keeps the text: OK, Esc, the title bar and the program's end.
+    bool FormCloseQuery() override;
 
   private:
     void SetDesignFonts();

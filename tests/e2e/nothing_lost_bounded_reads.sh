@@ -92,7 +92,13 @@ if mknod "$e2e_root/null-device" c 1 3 2>/dev/null; then
   answer_box "$id"
   elapsed=$(($(date +%s) - started))
   [ "$elapsed" -le $((2 * bound)) ] || fail "(special) the start and the notebook took $elapsed s"
-  end_program "$launcher" "$app_pid"
+  # The notebook is still open with its text: the program's end tries to keep it once more,
+  # and says again that it cannot.
+  keys "$launcher" Escape
+  id=$(wait_box) || fail "(special) the end did not try to keep the notes"
+  answer_box "$id"
+  wait_exit "$app_pid"
+  [ "$app_status" = 0 ] || fail "(special) the program ended with status $app_status"
   runs=$((runs + 1))
   [ -p "$e2e_root/task-fifo" ] && [ "$(stat -c '%F %t:%T' "$e2e_root/null-device")" = "character special file 1:3" ] ||
     fail "(special) the FIFO or the device was replaced"

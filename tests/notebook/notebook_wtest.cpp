@@ -88,15 +88,16 @@ TEST_F(Notebook, LineBreaksOfAnyKindAreShownAndSavedAsCrLf) {
     }
 }
 
-TEST_F(Notebook, TextLeftWithTheCloseButtonIsGoneAtTheNextOpening) {
+// Every way out keeps the text, the title bar's close box as well as OK and Esc.
+TEST_F(Notebook, TextLeftWithTheCloseButtonIsKept) {
     PutProgramFile("notebook.txt", "kept");
     Open();
-    TypeInMemo(" and lost");
+    TypeInMemo(" too");
     NotebookForm->close();
     EXPECT_FALSE(NotebookForm->isVisible());
-    EXPECT_EQ(ProgramFile("notebook.txt"), "kept");
+    EXPECT_EQ(ProgramFile("notebook.txt"), "kept too");
     Open();
-    EXPECT_EQ(Memo()->toPlainText(), "kept");
+    EXPECT_EQ(Memo()->toPlainText(), "kept too");
 
     // Esc on a button does nothing.
     PressKey(NotebookForm->OKBtn, Qt::Key_Escape);
