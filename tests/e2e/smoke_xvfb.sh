@@ -16,6 +16,22 @@ expect_box 'File of "Dovaziva" not found!, I make new..."dovaziva.dat"'
 # The vocabulary window opens at the launcher's first activation.
 wait_window 'Dynamic Vocabulary' >/dev/null || fail "the vocabulary window did not open on start"
 launcher=$(wait_launcher) || fail "no launcher window"
+keys "$launcher" F6
+wait_window 'Zuzuvavu' >/dev/null || fail "F6 opened no task list"
+
+# Every title a window manager shows (_NET_WM_NAME) is the window's caption, exactly: nothing
+# appended to it.
+seen=""
+for id in $(xdotool search --all --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null); do
+  title=$(xdotool getwindowname "$id")
+  case "$title" in
+    'Tolvane' | 'Dynamic Vocabulary' | 'Zuzuvavu') seen="$seen|$title" ;;
+    *) fail "a window is titled \"$title\"" ;;
+  esac
+done
+for title in 'Tolvane' 'Dynamic Vocabulary' 'Zuzuvavu'; do
+  case "$seen|" in *"|$title|"*) ;; *) fail "no window titled \"$title\" (seen: $seen)" ;; esac
+done
 end_program "$launcher" "$app_pid"
 
 expect_bytes() {  # file, size, printf format of the first bytes (the rest zero)
@@ -31,4 +47,4 @@ expect_bytes voc.ini 289 ''
 expect_bytes langset.cfg 344 '\x03LFS'
 [ -f "$dir/dovaziva.dat" ] && [ ! -s "$dir/dovaziva.dat" ] || fail "no empty dovaziva.dat beside the program"
 [ ! -e "$dir/setup.ini" ] || fail "setup.ini was written without OK"
-echo "smoke: the first start under X read and answered its five messages, ended with Esc, left the right files"
+echo "smoke: the first start under X read and answered its five messages, showed its captions as titles, ended with Esc, left the right files"
