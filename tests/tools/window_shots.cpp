@@ -1,12 +1,14 @@
 // Draws every window of the program, as created at start in a learner's folder with a few words,
-// languages and a task, into PNG files: `window_shots DIR`. For comparing the windows before and
-// after a change (`compare -metric AE`) and for the pictures of docs/screenshots. Boxes that the
-// start would show are answered OK. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
+// languages and a task, into PNG files: `window_shots [--dark] DIR`. For comparing the windows
+// before and after a change (`compare -metric AE`) and for the pictures of docs/screenshots.
+// Boxes that the start would show are answered OK. Runs offscreen unless QT_QPA_PLATFORM says
+// otherwise; honours QT_SCALE_FACTOR. `--dark` draws them under a dark desktop palette.
 #include <QApplication>
 #include <QDir>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/VocEngine.h"
 #include "launcher/Program.h"
@@ -103,6 +105,32 @@ void WriteLearnersFiles(const QString& dir) {
     Put(dir + "/notebook.txt", "Verbs of motion\r\nReview on Friday");
 }
 
+// A dark desktop's colours, as a dark theme gives them to every program.
+QPalette DarkPalette() {
+    QPalette dark;
+    const QColor window(45, 45, 45), base(30, 30, 30), text(230, 230, 230), grey(127, 127, 127);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool disabled = group == QPalette::Disabled;
+        dark.setColor(group, QPalette::Window, window);
+        dark.setColor(group, QPalette::WindowText, disabled ? grey : text);
+        dark.setColor(group, QPalette::Base, base);
+        dark.setColor(group, QPalette::AlternateBase, window);
+        dark.setColor(group, QPalette::Text, disabled ? grey : text);
+        dark.setColor(group, QPalette::Button, window);
+        dark.setColor(group, QPalette::ButtonText, disabled ? grey : text);
+        dark.setColor(group, QPalette::BrightText, Qt::white);
+        dark.setColor(group, QPalette::Light, QColor(80, 80, 80));
+        dark.setColor(group, QPalette::Midlight, QColor(62, 62, 62));
+        dark.setColor(group, QPalette::Mid, QColor(35, 35, 35));
+        dark.setColor(group, QPalette::Dark, QColor(20, 20, 20));
+        dark.setColor(group, QPalette::Shadow, Qt::black);
+        dark.setColor(group, QPalette::Highlight, QColor(42, 130, 218));
+        dark.setColor(group, QPalette::HighlightedText, Qt::white);
+        dark.setColor(group, QPalette::PlaceholderText, grey);
+    }
+    return dark;
+}
+
 void Shoot(QWidget* window, const QString& file) {
     window->show();
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
@@ -115,13 +143,15 @@ void Shoot(QWidget* window, const QString& file) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: window_shots DIR\n");
+    const bool dark = argc == 3 && std::strcmp(argv[1], "--dark") == 0;
+    if (argc != 2 && !dark) {
+        std::fprintf(stderr, "usage: window_shots [--dark] DIR\n");
         return 2;
     }
-    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QString out = QDir(QString::fromLocal8Bit(argv[argc - 1])).absolutePath();
     QDir().mkpath(out);
     QApplication app(argc, argv);
+    if (dark) QApplication::setPalette(DarkPalette());
     QTemporaryDir folder;
     WriteLearnersFiles(folder.path());
     QDir::setCurrent(folder.path());
