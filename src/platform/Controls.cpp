@@ -1,14 +1,23 @@
 #include "platform/Controls.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTextDocument>
 #include <QValidator>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/Dialogs.h"
@@ -91,45 +100,178 @@ class GateValidator final : public QValidator {
     std::optional<char32_t> pending_;          // reported, not yet told
 };
 
-// The width a caption may take in the label without reaching past what can be seen of it: a
-// label may reach beyond its window's edge, and a centred caption grows to both sides.
-int CaptionRoom(const QLabel* label) {
-    const QRect text = label->contentsRect().translated(label->pos());
-    const QWidget* window = label->parentWidget();
-    const QRect seen = window ? text.intersected(window->rect()) : text;
-    if (label->alignment() & Qt::AlignHCenter) {
-        const int doubledCentre = text.left() + text.right() + 1;
-        return std::min(doubledCentre - 2 * seen.left(), 2 * (seen.right() + 1) - doubledCentre);
+// The part of the control that can be seen, in its own coordinates: a control may reach past
+// the edge of its page or its window, and what lies outside them is never drawn.
+QRect SeenPart(const QWidget* control) {
+    QRect seen = control->rect();
+    QPoint offset;  // of `control` in the coordinates of `parent`
+    for (const QWidget* child = control; !child->isWindow() && child->parentWidget();
+         child = child->parentWidget()) {
+        offset += child->pos();
+        seen &= child->parentWidget()->rect().translated(-offset);
     }
-    return seen.width();
+    return seen;
 }
 
-// The font the label had before it was first fitted.
-QFont DesignFont(QLabel* label) {
-    static const char* const kProperty = "designFont";
-    const QVariant kept = label->property(kProperty);
-    if (kept.isValid()) return kept.value<QFont>();
-    QFont font = label->font();
-    font.setStretch(QFont::Unstretched);
-    label->setProperty(kProperty, font);
+// The width a label's caption may take without reaching past what can be seen of the label:
+// the caption starts at the side it is aligned to, and a centred caption grows to both sides.
+int LabelRoom(const QLabel* label, const QFontMetrics& metrics) {
+    const int margin = label->margin();
+    QRect text = label->contentsRect().adjusted(margin, 0, -margin, 0);
+    int indent = label->indent();
+    if (indent < 0 && label->frameWidth() > 0)
+        indent = metrics.horizontalAdvance(QLatin1Char('x')) / 2 - margin;
+    const Qt::Alignment align =
+        QStyle::visualAlignment(label->layoutDirection(), label->alignment());
+    if (indent > 0) {
+        if (align & Qt::AlignLeft) text.setLeft(text.left() + indent);
+        if (align & Qt::AlignRight) text.setRight(text.right() - indent);
+    }
+    const QRect seen = SeenPart(label);
+    const int seenEnd = seen.right() + 1;
+    if (align & Qt::AlignHCenter) {
+        const int doubledCentre = text.left() + text.right() + 1;
+        return std::min(doubledCentre - 2 * seen.left(), 2 * seenEnd - doubledCentre);
+    }
+    if (align & Qt::AlignRight) return text.right() + 1 - seen.left();
+    return seenEnd - std::max(text.left(), seen.left());
+}
+
+// What the style takes from a button's or a group's width for its frame, margins, indicator
+// and icon, as the style reckons it when it sizes the control to its caption.
+constexpr int kWide = 1000;  // a caption width past any minimum width a style imposes
+
+// -1 for a button whose caption this rule does not fit (a tool button shows its icon).
+int ButtonOverhead(const QAbstractButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    QStyle::ContentsType type;
+    if (auto* push = qobject_cast<const QPushButton*>(button)) {
+        type = QStyle::CT_PushButton;
+        if (push->isFlat()) option.features |= QStyleOptionButton::Flat;
+        if (push->autoDefault() || push->isDefault())
+            option.features |= QStyleOptionButton::AutoDefaultButton;
+    } else if (qobject_cast<const QCheckBox*>(button)) {
+        type = QStyle::CT_CheckBox;
+    } else if (qobject_cast<const QRadioButton*>(button)) {
+        type = QStyle::CT_RadioButton;
+    } else {
+        return -1;
+    }
+    int overhead =
+        button->style()->sizeFromContents(type, &option, QSize(kWide, 16), button).width() - kWide;
+    // A button sizes itself with its icon beside the caption, 4 pixels apart.
+    if (!button->icon().isNull()) overhead += button->iconSize().width() + 4;
+    return overhead;
+}
+
+int GroupTitleOverhead(const QGroupBox* box) {
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    QStyle* style = box->style();
+    int overhead =
+        style->sizeFromContents(QStyle::CT_GroupBox, &option, QSize(kWide, 16), box).width() -
+        kWide;
+    if (box->isCheckable())
+        overhead += style->pixelMetric(QStyle::PM_IndicatorWidth, &option, box) +
+                    style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, box);
+    return overhead;
+}
+
+// A control's caption and the width it may take.
+struct Caption {
+    QString text;
+    int room = 0;
+    bool wraps = false;  // a word-wrapped label: the caption must fit in its height instead
+};
+
+// nullopt for a control without a caption this rule fits.
+std::optional<Caption> CaptionOf(const QWidget* control, const QFontMetrics& metrics) {
+    if (auto* label = qobject_cast<const QLabel*>(control)) {
+        if (label->textFormat() == Qt::RichText ||
+            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
+            return std::nullopt;
+        return Caption{label->text(), LabelRoom(label, metrics), label->wordWrap()};
+    }
+    const int seenWidth = std::min(control->width(), SeenPart(control).width());
+    if (auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        const int overhead = ButtonOverhead(button);
+        if (overhead < 0) return std::nullopt;
+        return Caption{button->text(), seenWidth - overhead};
+    }
+    if (auto* box = qobject_cast<const QGroupBox*>(control))
+        return Caption{box->title(), seenWidth - GroupTitleOverhead(box)};
+    return std::nullopt;
+}
+
+bool Fits(const QWidget* control, const Caption& caption, const QFontMetrics& metrics) {
+    if (caption.wraps) {
+        const QRect lines = metrics.boundingRect(QRect(0, 0, std::max(caption.room, 1), 1 << 20),
+                                                 Qt::TextWordWrap, caption.text);
+        return lines.height() <= control->contentsRect().height();
+    }
+    // Access-key marks are not drawn, and a caption may hold several lines.
+    return metrics.size(Qt::TextShowMnemonic, caption.text).width() <= caption.room;
+}
+
+const char* const kDesignFont = "designFont";
+const char* const kFittedFont = "fittedFont";
+
+// The font the control had before this rule first fitted it, or the one its window has given
+// it since (a window may change a control's font: that is its new design).
+QFont DesignFont(QWidget* control) {
+    const QVariant fitted = control->property(kFittedFont);
+    if (fitted.isValid() && fitted.value<QFont>() == control->font())
+        return control->property(kDesignFont).value<QFont>();
+    const QFont font = control->font();
+    control->setProperty(kDesignFont, font);
+    control->setProperty(kFittedFont, font);
+    return font;
+}
+
+// The smallest character height a fitted caption is given, in logical pixels.
+constexpr int kSmallestCaptionPixels = 12;
+
+// A font one step narrower or, once as narrow as still reads well, one pixel smaller; nullopt
+// when neither would still be legible.
+std::optional<QFont> NextNarrowerFont(QFont font, const QWidget* control) {
+    const int stretch = font.stretch() == QFont::AnyStretch ? QFont::Unstretched : font.stretch();
+    if (stretch > QFont::ExtraCondensed) {
+        font.setStretch(stretch - 4);
+        return font;
+    }
+    // A size in points becomes pixels at the control's resolution.
+    const int pixels = font.pixelSize() > 0
+                           ? font.pixelSize()
+                           : qRound(font.pointSizeF() * QFontMetrics(font, control).fontDpi() / 72);
+    if (pixels <= kSmallestCaptionPixels) return std::nullopt;
+    font.setPixelSize(pixels - 1);
     return font;
 }
 
 }  // namespace
 
-void FitCaption(QLabel* label) {
-    const QString caption = label->text();
-    const int room = CaptionRoom(label);
-    QFont font = DesignFont(label);
-    while (QFontMetrics(font).horizontalAdvance(caption) > room) {
-        if (font.stretch() > QFont::ExtraCondensed)
-            font.setStretch(font.stretch() - 4);
-        else if (font.pixelSize() > 12)
-            font.setPixelSize(font.pixelSize() - 1);
-        else
-            break;
+void FitCaption(QWidget* control) {
+    const QFont design = DesignFont(control);
+    QFont font = design;
+    const std::optional<Caption> caption = CaptionOf(control, QFontMetrics(font, control));
+    if (!caption || caption->text.isEmpty()) return;
+    while (!Fits(control, *caption, QFontMetrics(font, control))) {
+        const std::optional<QFont> narrower = NextNarrowerFont(font, control);
+        if (!narrower) break;
+        font = *narrower;
     }
-    label->setFont(font);
+    if (control->font() != font) control->setFont(font);
+    control->setProperty(kFittedFont, control->font());
+}
+
+void FitCaptions(QWidget* window) {
+    for (QWidget* control : window->findChildren<QWidget*>())
+        if (qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control) ||
+            qobject_cast<QGroupBox*>(control))
+            FitCaption(control);
 }
 
 void RestrictToCodePage(QLineEdit* edit, TextKind kind, int typedLimit) {

@@ -10,8 +10,6 @@
 #include "platform/CodePage.h"
 #include "platform/TextGate.h"
 
-class QLabel;
-class QPushButton;
 class QWidget;
 
 namespace Platform {
@@ -19,12 +17,17 @@ namespace Platform {
 inline QString ToQt(const std::string& bytes) { return CodePage::ToUnicode(bytes); }
 inline std::string FromQt(const QString& text) { return CodePage::FromUnicode(text); }
 
-// Fits the label's caption into the part of the label that can be seen: the captions were
-// measured in a narrower font than the sans fonts here, so a caption that would be cut off is
-// drawn narrower, step by step, and then smaller (down to 12 pixels). Each call starts again
-// from the label's own font as it was before its first fitting, so call it after every change
-// of the caption or of the label's place.
-void FitCaption(QLabel* label);
+// Fits a caption (of a label, a push button, a check box, a radio button or a group's title)
+// into the part of its control that can be seen: the captions were measured in a narrower
+// font than the sans fonts here, so a caption that would be cut off is drawn narrower, step by
+// step, and then smaller (down to 12 pixels); a caption that fits keeps its font untouched.
+// Buttons lose what the style needs for their frame, indicator and icon. Each call starts
+// again from the control's own font (the one it had before it was first fitted, or one its
+// window gave it since), so a shorter caption gets its font back. Every form calls it for all
+// its controls before each drawing (TForm); a window need not call it itself.
+void FitCaption(QWidget* control);
+// The same for every control of the window.
+void FitCaptions(QWidget* window);
 
 // The edit takes in only what the text gate admits for this kind of text: a typed key, a
 // paste, a drop or an input method's text holding a refused character is refused whole, the

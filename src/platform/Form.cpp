@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include "platform/Controls.h"
 #include "platform/Guard.h"
 
 namespace Platform {
@@ -87,9 +88,18 @@ void TForm::OnWindowKey(Qt::Key key, std::function<void()> handler) {
     Platform::OnKey(this, key, Qt::WindowShortcut, std::move(handler));
 }
 
+bool TForm::event(QEvent* event) {
+    // Every drawing of the window but its first follows an update request: captions the window
+    // set since then, and controls moved or resized, are fitted before they are drawn.
+    if (event->type() == QEvent::UpdateRequest) Platform::FitCaptions(this);
+    return QWidget::event(event);
+}
+
 void TForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous()) Platform::Guarded([this] { FormShow(); })();
+    // The first drawing comes straight from the window being exposed.
+    Platform::FitCaptions(this);
 }
 
 void TForm::hideEvent(QHideEvent* event) {

@@ -1,7 +1,8 @@
 #pragma once
 // The base of every window: created once, shown and hidden, never re-created. Gives the
-// design's handler names (FormShow, FormKeyDown ...), the window-level key preview and the
-// program's modal showing.
+// design's handler names (FormShow, FormKeyDown ...), the window-level key preview, the
+// program's modal showing, and captions fitted to their controls (Platform::FitCaption) each
+// time before the window is drawn, whatever the window has changed.
 #include <QWidget>
 #include <functional>
 
@@ -46,6 +47,7 @@ class TForm : public QWidget {
     // control has the focus, controls made later included.
     void OnWindowKey(Qt::Key key, std::function<void()> handler);
 
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
