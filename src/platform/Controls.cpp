@@ -225,9 +225,10 @@ QFont DesignFont(QWidget* control) {
     const QVariant fitted = control->property(kFittedFont);
     if (fitted.isValid() && fitted.value<QFont>() == control->font())
         return control->property(kDesignFont).value<QFont>();
-    const QFont font = control->font();
+    // Stated as unstretched, which any face matches as before, so that narrowing has a start.
+    QFont font = control->font();
+    if (font.stretch() == QFont::AnyStretch) font.setStretch(QFont::Unstretched);
     control->setProperty(kDesignFont, font);
-    control->setProperty(kFittedFont, font);
     return font;
 }
 
@@ -237,9 +238,8 @@ constexpr int kSmallestCaptionPixels = 12;
 // A font one step narrower or, once as narrow as still reads well, one pixel smaller; nullopt
 // when neither would still be legible.
 std::optional<QFont> NextNarrowerFont(QFont font, const QWidget* control) {
-    const int stretch = font.stretch() == QFont::AnyStretch ? QFont::Unstretched : font.stretch();
-    if (stretch > QFont::ExtraCondensed) {
-        font.setStretch(stretch - 4);
+    if (font.stretch() > QFont::ExtraCondensed) {
+        font.setStretch(font.stretch() - 4);
         return font;
     }
     // A size in points becomes pixels at the control's resolution.

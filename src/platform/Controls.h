@@ -20,7 +20,7 @@ inline std::string FromQt(const QString& text) { return CodePage::FromUnicode(te
 // Fits a caption (of a label, a push button, a check box, a radio button or a group's title)
 // into the part of its control that can be seen: the captions were measured in a narrower
 // font than the sans fonts here, so a caption that would be cut off is drawn narrower, step by
-// step, and then smaller (down to 12 pixels); a caption that fits keeps its font untouched.
+// step, and then smaller (down to 12 pixels); a caption that fits keeps its own font.
 // Buttons lose what the style needs for their frame, indicator and icon. Each call starts
 // again from the control's own font (the one it had before it was first fitted, or one its
 // window gave it since), so a shorter caption gets its font back. Every form calls it for all
