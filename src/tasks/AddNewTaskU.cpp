@@ -52,7 +52,6 @@ TAddTask::TAddTask() : ui_(std::make_unique<Ui::TAddTask>()) {
     AddTaskConfirm = ui_->AddTask;
     CancelBtn = ui_->CancelBtn;
 
-    for (QLabel* label : {DateLabel, Label1, Label2, InTaskLabel}) Platform::FitCaption(label);
     Platform::RestrictToCodePage(inputTaskDate);
     // Only two digits may be typed, yet "Modify Task" shows 255 days whole.
     Platform::RestrictToCodePage(inputPreWarning, Platform::TextKind::Plain, 2);

@@ -15,7 +15,6 @@ TEditTask::TEditTask() {
     setWindowTitle(QStringLiteral("Modify Task"));
     InTaskLabel->setGeometry(0, 40, 37, 16);
     InTaskLabel->setText(QStringLiteral("Task :"));
-    Platform::FitCaption(InTaskLabel);
     AddTaskConfirm->setText(QStringLiteral("&Modify Task"));
     AddTaskConfirm->setGeometry(88, 80, 99, 25);
     AddTaskConfirm->setEnabled(true);

@@ -52,9 +52,8 @@ TWarningForm::~TWarningForm() = default;
 
 void TWarningForm::Announce(const Dovaziva::TTask& task) {
     wDateLabel->setText(Platform::ToQt(Dovaziva::FormatTaskDate(task.TaskDate())));
-    // The whole task is read in the window, a long text narrowed rather than cut.
+    // The whole task is read in the window: the forms fit a long text rather than cut it.
     wTaskLabel->setText(Platform::ToQt(task.TaskText()));
-    Platform::FitCaption(wTaskLabel);
     ShowModal();
 }
 

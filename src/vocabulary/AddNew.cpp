@@ -36,9 +36,6 @@ TAddNew_Form::TAddNew_Form() : ui_(std::make_unique<Ui::TAddNew_Form>()) {
     CancelBtn = ui_->CancelBtn;
     autoclear = ui_->autoclear;
 
-    // The form sizes the labels to their captions; in another font a caption is fitted, not cut.
-    for (QLabel* label : {Label1, Label2, Label3, Label4}) Platform::FitCaption(label);
-
     Platform::RestrictToCodePage(LangBox1->lineEdit());
     Platform::RestrictToCodePage(WordStrInput, Platform::TextKind::VocabularyText);
     Platform::RestrictToCodePage(PronuncStr, Platform::TextKind::VocabularyText);

@@ -54,9 +54,6 @@ TModifyForm::TModifyForm() : ui_(std::make_unique<Ui::TModifyForm>()) {
     ModifyBtn = ui_->ModifyBtn;
     OKBtn = ui_->OKBtn;
 
-    // The form sizes the labels to their captions; in another font a caption is fitted, not cut.
-    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5}) Platform::FitCaption(label);
-
     Platform::RestrictToCodePage(MLangBox->lineEdit());
     Platform::RestrictToCodePage(IncludedWord, Platform::TextKind::VocabularyText);
     Platform::RestrictToCodePage(IncludedPron, Platform::TextKind::VocabularyText);

@@ -81,9 +81,6 @@ TSetupForm::TSetupForm() : ui_(std::make_unique<Ui::TSetupForm>()) {
     OnLauchShow = ui_->OnLauchShow;
     OKBtn = ui_->OKBtn;
 
-    // The form sizes the labels to their captions; in another font a caption is fitted, not cut.
-    for (QLabel* label : {Label1, Label2}) Platform::FitCaption(label);
-
     // The ids are the pages the items stand for.
     onLauchShowItems_ = new QButtonGroup(this);
     onLauchShowItems_->addButton(ui_->Teacher, 0);

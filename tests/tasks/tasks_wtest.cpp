@@ -358,9 +358,12 @@ TEST_F(TaskWindows, WindowsAreLaidOutAsDesigned) {
     for (TAddTask* d : {AddTask, static_cast<TAddTask*>(EditTask)}) {
         ExpectTabOrder({d->inputTaskDate, d->inputPreWarning, d->InputTaskQuery, d->AddTaskConfirm,
                         d->CancelBtn});
+        d->show();  // captions are fitted as the window is shown
+        Pump();
         for (QLabel* label : d->findChildren<QLabel*>())  // no caption is cut off
             EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width())
                 << label->objectName().toStdString();
+        d->hide();
     }
 
     // Access keys work with Alt (the button shows its press before it acts).
