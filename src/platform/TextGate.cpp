@@ -19,10 +19,14 @@ std::optional<char32_t> RefusedCharacter(const QString& text, TextKind kind) {
     return std::nullopt;
 }
 
-std::string RefusalMessage(char32_t c) {
+std::string CodePointText(char32_t c) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-    return std::string("Tolvane cannot store the character ") + code +
+    return code;
+}
+
+std::string RefusalMessage(char32_t c) {
+    return "Tolvane cannot store the character " + CodePointText(c) +
            " here, so nothing was entered.";
 }
 

@@ -18,6 +18,9 @@ enum class TextKind {
 // when the whole text may be stored.
 std::optional<char32_t> RefusedCharacter(const QString& text, TextKind kind);
 
+// The character as the boxes name it: "U+" and at least four upper-case hex digits.
+std::string CodePointText(char32_t c);
+
 // What the learner is told when a typed key or a paste was refused for this character.
 std::string RefusalMessage(char32_t c);
 

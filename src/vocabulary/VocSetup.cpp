@@ -49,9 +49,7 @@ std::string StorableName(const QString& path, std::optional<char32_t>& refused) 
 }
 
 std::string NameRefusedMessage(char32_t c) {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-    return std::string("Tolvane cannot store the character ") + code +
+    return "Tolvane cannot store the character " + Platform::CodePointText(c) +
            " of this file name in voc.ini; choose another name.";
 }
 

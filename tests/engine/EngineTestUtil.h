@@ -49,6 +49,20 @@ inline std::vector<std::string> DescribeTable() {
 #endif
 #endif
 
+// The bytes of address space the process has mapped (VmSize).
+inline std::size_t MappedBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmSize:") {
+            std::size_t kb = 0;
+            status >> kb;
+            return kb * 1024;
+        }
+    }
+    return 0;
+}
+
 // While alive, the process may map only `headroom` more bytes, so a big allocation fails
 // with std::bad_alloc. Not usable under AddressSanitizer, which reserves address space.
 class AddressSpaceLimit {
@@ -71,18 +85,7 @@ class AddressSpaceLimit {
     AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
 
   private:
-    static std::size_t CurrentSize() {
-        std::ifstream status("/proc/self/status");
-        std::string key;
-        while (status >> key) {
-            if (key == "VmSize:") {
-                std::size_t kb = 0;
-                status >> kb;
-                return kb * 1024;
-            }
-        }
-        return 0;
-    }
+    static std::size_t CurrentSize() { return MappedBytes(); }
     rlimit previous_{};
 };
 

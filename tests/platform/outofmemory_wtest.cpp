@@ -11,19 +11,11 @@
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
+#include "engine/EngineTestUtil.h"
 #include "platform/Memory.h"
 #include "platform/QtDialogs.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define OOM_WTEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OOM_WTEST_SANITIZED 1
-#endif
-#endif
 
 namespace {
 
@@ -45,18 +37,7 @@ void AnswerBoxes() {
     box->done(QMessageBox::Ok);
 }
 
-std::size_t MappedBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmSize:") {
-            std::size_t kb = 0;
-            status >> kb;
-            return kb * 1024;
-        }
-    }
-    return 0;
-}
+using EngineTest::MappedBytes;
 
 // The stack the box will need is there before the address space is closed.
 [[gnu::noinline]] void GrowStack() {
@@ -109,7 +90,7 @@ std::size_t MappedBytes() {
 bool ExitedWithoutTheBox(int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); }
 
 TEST(OutOfMemoryBox, IsShownOnTheReserveWhenNothingElseIsLeft) {
-#ifdef OOM_WTEST_SANITIZED
+#ifdef ENGINE_TEST_SANITIZED
     GTEST_SKIP() << "address space reserved by the sanitizer";
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
