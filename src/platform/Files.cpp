@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <set>
 #include <utility>
 
@@ -83,6 +84,14 @@ int OpenRegular(const std::string& path, std::string* error) {
         SetError(error, "Cannot open", name, ENOENT);
         return -1;
     }
+    // A device is not even opened: opening some has effects of its own.
+    struct stat before;
+    if (::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
+        MarkIfThere(path);
+        SetError(error, "Cannot open", name, EINVAL);
+        if (error) *error += " (not a regular file)";
+        return -1;
+    }
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) {
         const int e = errno;
@@ -148,10 +157,17 @@ QString RandomSuffix() {
     return suffix;
 }
 
+// The stem of a name, cut so that a name made from it fits the file system's 255 bytes.
+QString ShortStem(QString name) {
+    while (QFile::encodeName(name).size() > 200) name.chop(1);
+    if (!name.isEmpty() && name.back().isHighSurrogate()) name.chop(1);
+    return name;
+}
+
 QString TemporaryName(const QString& target) {
     const QFileInfo info(target);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1String(SaveTag) +
-           RandomSuffix();
+    return info.absolutePath() + QStringLiteral("/.") + ShortStem(info.fileName()) +
+           QLatin1String(SaveTag) + RandomSuffix();
 }
 
 // A temporary file beside the target: unnamed where the file system has them (nothing is left
@@ -160,8 +176,11 @@ QString TemporaryName(const QString& target) {
 int OpenTemporary(const QString& target, QByteArray& named) {
     const QByteArray dir = QFile::encodeName(QFileInfo(target).absolutePath());
 #ifdef O_TMPFILE
-    const int fd = ::open(dir.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    // An unnamed file is given its name through /proc; without it, a named one from the start.
+    static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
+    const int fd = canName ? ::open(dir.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
     if (fd >= 0) return fd;
+    if (!canName) errno = EOPNOTSUPP;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) return -1;
 #endif
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -269,20 +288,25 @@ bool ReadFileInPieces(const std::string& path, std::size_t pieceSize, const Take
     const std::size_t room =
         std::max<std::size_t>(1, size > 0 ? std::min(pieceSize, static_cast<std::size_t>(size) + 1)
                                           : std::min<std::size_t>(pieceSize, 65536));
-    std::string piece(room, '\0');
-    for (;;) {
-        const ssize_t n = ReadFull(fd.get(), piece.data(), piece.size());
-        if (n < 0) {
-            const int e = errno;
-            MarkIfThere(path);
-            SetError(error, "Cannot read", NameOf(path), e);
-            return false;
+    try {
+        std::string piece(room, '\0');
+        for (;;) {
+            const ssize_t n = ReadFull(fd.get(), piece.data(), piece.size());
+            if (n < 0) {
+                const int e = errno;
+                MarkIfThere(path);
+                SetError(error, "Cannot read", NameOf(path), e);
+                return false;
+            }
+            if (n == 0 || !take(std::string_view(piece.data(), static_cast<std::size_t>(n)))) {
+                // Read: whether the contents are usable is the caller's to say.
+                ForgetUnreadable(path);
+                return true;
+            }
         }
-        if (n == 0 || !take(std::string_view(piece.data(), static_cast<std::size_t>(n)))) {
-            // Read: whether the contents are usable is the caller's to say.
-            ForgetUnreadable(path);
-            return true;
-        }
+    } catch (...) {
+        MarkIfThere(path);  // not read whole (out of memory): kept before anything replaces it
+        throw;
     }
 }
 
@@ -310,15 +334,26 @@ bool ReplaceFileWith(const std::string& path,
     const QByteArray targetBytes = QFile::encodeName(target);
     struct stat old;
     const bool hadOld = ::stat(targetBytes.constData(), &old) == 0;
-    if (hadOld && (!S_ISREG(old.st_mode) || ::access(targetBytes.constData(), W_OK) != 0)) {
-        SetError(error, "Cannot create", name, S_ISREG(old.st_mode) ? EACCES : EINVAL);
+    if (hadOld && !S_ISREG(old.st_mode)) {
+        SetError(error, "Cannot create", name, EINVAL);
+        if (error) *error += " (not a regular file)";
+        return false;
+    }
+    if (hadOld && ::access(targetBytes.constData(), W_OK) != 0) {
+        SetError(error, "Cannot create", name, errno);
         return false;
     }
     QByteArray named;
+    // A temporary name is never left behind by a save that fails or throws.
+    struct RemoveUnlessRenamed {
+        QByteArray& name;
+        ~RemoveUnlessRenamed() {
+            if (!name.isEmpty()) ::unlink(name.constData());
+        }
+    } removeUnlessRenamed{named};
     Descriptor fd(OpenTemporary(target, named));
     const auto fail = [&](const char* what) {
         SetError(error, what, name, errno);
-        if (!named.isEmpty()) ::unlink(named.constData());
         return false;
     };
     if (fd.get() < 0) return fail("Cannot create");
@@ -352,10 +387,14 @@ bool ReplaceFileWith(const std::string& path,
         const QString aside = target == QFileInfo(name).absoluteFilePath()
                                   ? name + keptAs->mid(target.size())
                                   : *keptAs;
-        ShowMessage(CodePage::FromUnicode(
-            QStringLiteral(
-                "\"%1\" could not be read, so Tolvane kept it as \"%2\" before writing a new one.")
-                .arg(name, aside)));
+        try {
+            ShowMessage(
+                CodePage::FromUnicode(QStringLiteral("\"%1\" could not be read, so Tolvane kept it "
+                                                     "as \"%2\" before writing a new one.")
+                                          .arg(name, aside)));
+        } catch (const std::bad_alloc&) {
+            // The file is saved and its old version kept: nothing to undo for a box not shown.
+        }
     }
     return true;
 }

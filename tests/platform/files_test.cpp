@@ -97,6 +97,20 @@ TEST(SaveRoutine, NamesOutsideTheCodePageReachTheFileSystemAsTheyAre) {
     }
     EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files).size(), 3)
         << "three names, three files: none became \"???????.txt\"";
+    // A name the file system just allows can be saved: the temporary name is cut to fit.
+    const std::string longest = folder + std::string(240, 'n') + ".txt";
+    ASSERT_TRUE(Platform::ReplaceFile(longest, "long"));
+    std::string bytes;
+    ASSERT_TRUE(Platform::ReadWholeFile(longest, bytes));
+    EXPECT_EQ(bytes, "long");
+    // A save that throws half-way leaves nothing behind.
+    EXPECT_THROW(Platform::ReplaceFileWith(folder + "thrown.txt",
+                                           [](const Platform::WritePieceFn& write) -> bool {
+                                               write("half");
+                                               throw std::bad_alloc();
+                                           }),
+                 std::bad_alloc);
+    EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden).size(), 4);
     EXPECT_EQ(Platform::NativeName("\x9A"
                                    "kola.voc"),
               "škola.voc")
