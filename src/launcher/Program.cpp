@@ -14,6 +14,7 @@
 #include "launcher/tolvane_setup.h"
 #include "notebook/notebook.h"
 #include "platform/CodePage.h"
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
 #include "platform/ProgramPath.h"
@@ -83,13 +84,23 @@ void DestroyWindows() {
     Destroy(Tolvane);
 }
 
-void Quit() {
-    quitRequested = true;
+const char* const NotesNotKeptQuestion =
+    "The notes could not be kept. End Tolvane all the same, and lose what was typed since they "
+    "were last kept?";
+
+bool CloseTools() {
     // The tools that hold the learner's unsaved work are closed as the learner would close
     // them: the vocabulary asks its save questions, the notebook keeps its text. No other
-    // window is asked; the loop then ends.
+    // window is asked.
     for (TForm* tool : {static_cast<TForm*>(VocabularyForm), static_cast<TForm*>(NotebookForm)})
         if (tool && tool->isVisible()) tool->CloseWindow();
+    // A notebook still open could not keep its text (the box said why): the learner decides.
+    return !NotebookForm || !NotebookForm->isVisible() ||
+           Platform::dialogs().Question(NotesNotKeptQuestion);
+}
+
+void Quit() {
+    quitRequested = true;
     QCoreApplication::exit(0);
 }
 

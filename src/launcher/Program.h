@@ -19,6 +19,10 @@ void CreateWindows();
 void ShowMainWindow();
 // Destroys the windows in the reverse order of their creation.
 void DestroyWindows();
+// Closes the tools that hold the learner's work, as the end of the program does; false when
+// the notebook could not keep its text and the learner chose to go on with it open.
+bool CloseTools();
+extern const char* const NotesNotKeptQuestion;
 // Ends the event loop: the launcher was closed.
 void Quit();
 bool QuitRequested();

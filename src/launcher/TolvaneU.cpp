@@ -93,6 +93,8 @@ void TTolvane::FormShow() { VodirazuForm->CheckDueTasks(); }
 
 void TTolvane::FormActivate() { TTolvaneSetup::LaunchOnStart(); }
 
+bool TTolvane::FormCloseQuery() { return Program::CloseTools(); }
+
 void TTolvane::FormClose() { Program::Quit(); }
 
 void TTolvane::DictionaryClick() { VocabularyForm->ShowWindow(); }

@@ -35,6 +35,8 @@ class TTolvane : public TForm {
     void FormCreate();
     void FormShow() override;
     void FormActivate() override;
+    // The program ends only when every tool has kept the learner's work.
+    bool FormCloseQuery() override;
     void FormClose() override;
 
   private:

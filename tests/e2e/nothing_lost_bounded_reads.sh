@@ -97,6 +97,9 @@ if mknod "$e2e_root/null-device" c 1 3 2>/dev/null; then
   keys "$launcher" Escape
   id=$(wait_box) || fail "(special) the end did not try to keep the notes"
   answer_box "$id"
+  # Then the learner chooses to end all the same (Yes).
+  id=$(wait_box) || fail "(special) the end did not ask whether to end without the notes"
+  answer_box "$id"
   wait_exit "$app_pid"
   [ "$app_status" = 0 ] || fail "(special) the program ended with status $app_status"
   runs=$((runs + 1))

@@ -73,17 +73,26 @@ TEST_F(EndOfProgram, TheNotebookKeepsItsTextByEveryWayOut) {
     EXPECT_FALSE(NotebookForm->isVisible());
     EXPECT_EQ(ProgramFile("notebook.txt"), "kept and typed at the end");
 
-    // A notebook that cannot be written says so as its OK does; the program still ends.
-    EndProgram();
-    SetUp();
-    PressKey(Tolvane, Qt::Key_F7);
-    QTest::keyClicks(NotebookForm->NoteMemo, " again");
-    Dovaziva::ProgramDir = ProgramPath("gone/");
-    user.ExpectError("Cannot create file");
-    PressEscInTheLauncher();
-    EXPECT_TRUE(user.Done());
-    EXPECT_TRUE(Program::QuitRequested());
-    EXPECT_EQ(ProgramFile("notebook.txt"), "kept");
+    // A notebook that cannot be written says so as its OK does, and the learner chooses: No
+    // goes on with the notebook and the launcher open (the notes can still be saved elsewhere),
+    // Yes ends the program without them.
+    for (const bool end : {false, true}) {
+        SCOPED_TRACE(end ? "end all the same" : "go on");
+        EndProgram();
+        SetUp();
+        PressKey(Tolvane, Qt::Key_F7);
+        QTest::keyClick(NotebookForm->NoteMemo, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(NotebookForm->NoteMemo, " again");
+        Dovaziva::ProgramDir = ProgramPath("gone/");
+        user.ExpectError("Cannot create file").ExpectQuestion(Program::NotesNotKeptQuestion, end);
+        PressEscInTheLauncher();
+        EXPECT_TRUE(user.Done());
+        EXPECT_EQ(Program::QuitRequested(), end);
+        EXPECT_EQ(Tolvane->isVisible(), !end);
+        EXPECT_EQ(NotebookForm->NoteText(), "kept again");
+        EXPECT_EQ(ProgramFile("notebook.txt"), "kept");
+        Dovaziva::ProgramDir = ProgramPath("");
+    }
     NotebookForm->hide();
 }
 
