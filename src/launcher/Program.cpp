@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
 #include <QTimer>
 #include <memory>
 #include <vector>
@@ -117,12 +118,29 @@ std::vector<QString> LearnersFolders() {
     return folders;
 }
 
+// A lock written on another computer (a folder on a stick, a shared home) cannot be judged
+// stale from here: the learner says whether Tolvane still runs there.
+bool TakeForeignLock(QLockFile& lock, const QString& folder) {
+    qint64 pid = 0;
+    QString host, application;
+    if (!lock.getLockInfo(&pid, &host, &application) || host.isEmpty() ||
+        host == QSysInfo::machineHostName())
+        return false;
+    const bool notRunning = Platform::dialogs().Question(
+        "Tolvane may be running in this folder on the computer \"" + CodePage::FromUnicode(host) +
+        "\":\r" + CodePage::FromUnicode(QDir::toNativeSeparators(folder)) +
+        "\rYes: it is not running there (it ended without tidying up), start here.\rNo: end this "
+        "start.");
+    return notRunning && lock.removeStaleLockFile() && lock.tryLock(0);
+}
+
 std::optional<QString> LockLearnersFolders(std::vector<std::unique_ptr<QLockFile>>& locks) {
     for (const QString& folder : LearnersFolders()) {
         auto lock = std::make_unique<QLockFile>(folder + QStringLiteral("/.tolvane.lock"));
         // Held for the whole run, however long: only a lock whose program is gone is stale.
         lock->setStaleLockTime(0);
-        if (lock->tryLock(0)) {
+        if (lock->tryLock(0) ||
+            (lock->error() == QLockFile::LockFailedError && TakeForeignLock(*lock, folder))) {
             locks.push_back(std::move(lock));
         } else if (lock->error() == QLockFile::LockFailedError) {
             return folder;
