@@ -142,7 +142,10 @@ void Load(benchmark::State& state, std::int32_t n) {
     for (auto _ : state) {
         LoadVocabulary();
         state.PauseTiming();
-        if (WordCount != n) state.SkipWithError("the load did not give every word");
+        if (WordCount != n) {
+            state.SkipWithError("the load did not give every word");
+            break;
+        }
         ClearVocabulary();
         state.ResumeTiming();
     }
@@ -166,8 +169,10 @@ void BytesOnly(benchmark::State& state, std::int32_t n) {
     for (auto _ : state) {
         std::string bytes = VocabularyBytes();
         state.PauseTiming();
-        if (bytes.size() != sizes[n].Bytes.size())
+        if (bytes.size() != sizes[n].Bytes.size()) {
             state.SkipWithError("the bytes differ from the file");
+            break;
+        }
         std::string().swap(bytes);
         state.ResumeTiming();
     }
@@ -175,9 +180,14 @@ void BytesOnly(benchmark::State& state, std::int32_t n) {
 
 void ReplaceOnly(benchmark::State& state, std::int32_t n) {
     const TSize& s = sizes[n];
+    // A file of its own: written here, the vocabulary's save file would be one changed by
+    // another program, and the next save would ask about it.
+    const std::string file = s.SaveFile + ".replaced";
     for (auto _ : state)
-        if (!Platform::ReplaceFile(s.SaveFile, s.Bytes))
+        if (!Platform::ReplaceFile(file, s.Bytes)) {
             state.SkipWithError("the file was not replaced");
+            break;
+        }
 }
 
 void Save(benchmark::State& state, std::int32_t n) {
@@ -207,7 +217,10 @@ void AddWordAndSave(benchmark::State& state, std::int32_t n) {
         AddWord(text, BenchData::Languages[0].Id, "", TEquls(), id, TNotes());
         SaveVocabulary();
         state.PauseTiming();
-        if (WordCount != n + 1) state.SkipWithError("the word was not added");
+        if (WordCount != n + 1) {
+            state.SkipWithError("the word was not added");
+            break;
+        }
         Vocabulary.resize(static_cast<std::size_t>(n));
         WordCount = n;
         NextId = n + 1;

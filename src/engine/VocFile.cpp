@@ -254,13 +254,25 @@ char* WriteWord(char* at, const TVocWord& w) {
 
 // Whether the word's record reads back as the same word: no text holds a byte below 09 (the
 // marks), and the language is no record mark. A table that breaks this is never written.
+// Eight bytes at a time, since every save looks at every text: a byte below 09 in a word of
+// eight sets that byte's top bit in (x - 09...09) & ~x.
+bool HoldsMark(const std::string& text) {
+    constexpr std::uint64_t Nines = 0x0909090909090909ull, Tops = 0x8080808080808080ull;
+    const char* p = text.data();
+    std::size_t left = text.size();
+    for (; left >= 8; p += 8, left -= 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p, 8);
+        if ((x - Nines) & ~x & Tops) return true;
+    }
+    for (; left > 0; ++p, --left)
+        if (static_cast<Byte>(*p) < FirstTextByte) return true;
+    return false;
+}
+
 bool ReadsBack(const TVocWord& w) {
-    const auto clean = [](const std::string& text) {
-        const Byte* p = reinterpret_cast<const Byte*>(text.data());
-        return ReadText(p, p + text.size()) == p + text.size();
-    };
-    if (w.Lang == TagRecord || !clean(w.Word) || !clean(w.Pron)) return false;
-    return std::all_of(w.Notes.begin(), w.Notes.end(), clean);
+    if (w.Lang == TagRecord || HoldsMark(w.Word) || HoldsMark(w.Pron)) return false;
+    return std::none_of(w.Notes.begin(), w.Notes.end(), HoldsMark);
 }
 
 // Builds the words of a file handed over in pieces: every byte 01 begins a record, which

@@ -281,6 +281,11 @@ TEST_F(VocFile, ATableThatWouldNotReadBackIsNeverWritten) {
         {"end byte in the word", MakeWord(std::string("w\0", 2), "", 1, 'E', 0)},
         {"tag in a note", MakeWord("w", "", 1, 'E', 0, {2}, {std::string("n\x08")})},
         {"language 01", MakeWord("w", "", 1, 0x01, 0)},
+        {"mark deep in a long word",
+         MakeWord(std::string("longer than eight\x03 bytes"), "", 1, 'E', 0)},
+        {"mark first in a long note", MakeWord("w", "", 1, 'E', 0, {2},
+                                               {std::string("\x07"
+                                                            "abcdefghijklmnop")})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
