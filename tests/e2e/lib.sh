@@ -375,6 +375,29 @@ no_box() { [ -z "$(window_id 'Tolvane!')" ]; }
 # Waits for the launcher window of a quiet start and prints its id.
 wait_launcher() { wait_window 'Tolvane' "${1:-300}"; }
 
+# The five messages of a first start in an empty folder, each read and answered, in order.
+expect_first_start_boxes() {
+  expect_box 'voc.ini not found, I make new...'
+  expect_box 'Vocabulary file not exist'
+  expect_box 'Setup file not found'
+  expect_box 'soubor jazykove sady neexistuje'
+  expect_box 'File of "Dovaziva" not found!, I make new..."dovaziva.dat"'
+}
+
+# Adds the task "Lesson 5" for 31 December 2099 (the C locale's day-first convention) through
+# the task list, which F6 opens from the launcher.
+add_lesson_task() {  # launcher-id
+  keys "$1" F6
+  wait_window 'Zuzuvavu' >/dev/null || fail "F6 opened no task list"
+  press_button Zuzuvavu 'Add Task' "$app_pid"
+  add=$(wait_window 'Add Task') || fail "no task dialog"
+  click_at "$add" 60 28
+  type_text "$add" 31.12.2099
+  click_at "$add" 130 68
+  type_text "$add" 'Lesson 5'
+  press_button 'Add Task' 'Add Task' "$app_pid"
+}
+
 # Ends the program with Esc in the launcher and checks it ended normally.
 end_program() {  # launcher-id pid
   keys "$1" Escape

@@ -8,25 +8,13 @@ source "$(dirname "$0")/lib.sh" folder_names "$1"
 learner_folder 'Учебник 学習'
 keyboard_for Zkouška
 start_program "$dir"
-expect_box 'voc.ini not found, I make new...'
-expect_box 'Vocabulary file not exist'
-expect_box 'Setup file not found'
-expect_box 'soubor jazykove sady neexistuje'
-expect_box 'File of "Dovaziva" not found!, I make new..."dovaziva.dat"'
+expect_first_start_boxes
 wait_window 'Dynamic Vocabulary' >/dev/null || fail "the vocabulary window did not open on start"
 launcher=$(wait_launcher) || fail "no launcher"
 [ -f "$dir/dovaziva.dat" ] && [ ! -s "$dir/dovaziva.dat" ] || fail "no empty dovaziva.dat in the folder"
 
-# A task for 31 December 2099 (the C locale gives the day-first convention), warned 2 days before.
-keys "$launcher" F6
-tasks=$(wait_window 'Zuzuvavu') || fail "F6 opened no task list"
-press_button Zuzuvavu 'Add Task' "$app_pid"
-add=$(wait_window 'Add Task') || fail "no task dialog"
-click_at "$add" 60 28
-type_text "$add" 31.12.2099
-click_at "$add" 130 68
-type_text "$add" 'Lesson 5'
-press_button 'Add Task' 'Add Task' "$app_pid"
+# A task, warned 2 days before.
+add_lesson_task "$launcher"
 {
   printf '\010Lesson 5'
   head -c 35 /dev/zero

@@ -44,15 +44,7 @@ keys "$vocab" Escape
 wait_gone "$vocab" || fail "Esc did not close the vocabulary window"
 
 # The task file: a task added.
-keys "$launcher" F6
-wait_window 'Zuzuvavu' >/dev/null || fail "F6 opened no task list"
-press_button Zuzuvavu 'Add Task' "$app_pid"
-add=$(wait_window 'Add Task') || fail "no task dialog"
-click_at "$add" 60 28
-type_text "$add" 31.12.2099
-click_at "$add" 130 68
-type_text "$add" 'Lesson 5'
-press_button 'Add Task' 'Add Task' "$app_pid"
+add_lesson_task "$launcher"
 wait_until 100 eval '[ "$(stat -c %s "$dir/dovaziva.dat")" = 56 ]' || fail "the task was not saved"
 keys "$add" Escape
 

@@ -7,11 +7,7 @@ source "$(dirname "$0")/lib.sh" smoke "$1"
 
 learner_folder
 start_program "$dir"
-expect_box 'voc.ini not found, I make new...'
-expect_box 'Vocabulary file not exist'
-expect_box 'Setup file not found'
-expect_box 'soubor jazykove sady neexistuje'
-expect_box 'File of "Dovaziva" not found!, I make new..."dovaziva.dat"'
+expect_first_start_boxes
 
 # The vocabulary window opens at the launcher's first activation.
 wait_window 'Dynamic Vocabulary' >/dev/null || fail "the vocabulary window did not open on start"
