@@ -1,0 +1,35 @@
+#pragma once
+// The versions a save replaced. Before the save routine (Files.h) puts a new version of a file
+// in place, the old one is kept in the folder "backups" beside it, as
+// "backups/<name>.<yyyyMMdd-HHmmss>" (then "-2", "-3" ... within one second), the time being
+// that of the save that replaced it. Kept per file: the newest 20 versions and, for each of the
+// last 30 days, the newest version of that day; older ones are removed after each save.
+// A backup costs nothing where the file system can link or clone the old file, a copy
+// elsewhere; one that cannot be made does not stop the save, and the learner is told once per
+// run.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+// The folder that holds the versions of `path` (native name, as all names here).
+std::string BackupFolderOf(const std::string& path);
+
+struct TBackup {
+    std::string Path;            // the backup's own native name
+    std::int64_t Size = 0;       // bytes
+    std::int64_t KeptAt = 0;     // when the save replaced it: seconds since 1970, from its name
+    std::int64_t WrittenAt = 0;  // when that version was written: its modification, seconds
+};
+
+// The kept versions of `path`, newest first. Empty when there are none.
+std::vector<TBackup> BackupsOf(const std::string& path);
+
+// Puts the backup's bytes back as `path` through the save routine, so that the version it
+// replaces is kept as a backup first. False, with the system's message in `error`, when the
+// backup is not one of `path`'s versions or cannot be read, or the save fails; then `path` is
+// as it was.
+bool RestoreBackup(const std::string& path, const std::string& backup, std::string* error);
+
+}  // namespace Platform
