@@ -9,6 +9,7 @@
 #include "platform/Controls.h"
 #include "platform/Guard.h"
 #include "tasks/Dovaziva.h"
+#include "tasks/TaskHistory.h"
 #include "tasks/TaskStore.h"
 #include "ui_AddNewTaskU.h"
 
@@ -103,6 +104,7 @@ bool TAddTask::FieldsAdmitted() const {
 void TAddTask::AddTaskClick() {
     if (!FieldsAdmitted()) return;
     StoreFields(Dovaziva::AppendTask());
+    Dovaziva::RecordTaskAdded();
     VodirazuForm->SaveTasks();
     VodirazuForm->RefreshTaskList();
 }

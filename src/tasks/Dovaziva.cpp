@@ -2,11 +2,13 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "platform/Controls.h"
 #include "platform/Guard.h"
 #include "tasks/AddNewTaskU.h"
 #include "tasks/EditTaskU.h"
+#include "tasks/TaskHistory.h"
 #include "tasks/TaskStore.h"
 #include "tasks/Warning.h"
 #include "ui_Dovaziva.h"
@@ -45,6 +47,7 @@ TVodirazuForm::TVodirazuForm() : ui_(std::make_unique<Ui::TVodirazuForm>()) {
 
     CenterOnScreen();
     OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
+    BindHistoryKeys();
     FormCreate();
 }
 
@@ -106,9 +109,34 @@ void TVodirazuForm::EditTaskBtnClick() {
 void TVodirazuForm::CutTaskBtnClick() {
     const int selected = SelectedTask();
     if (selected < 0) return;
+    const Dovaziva::TTask cut = Dovaziva::Tasks[static_cast<std::size_t>(selected)];
     DeleteTask(selected);
+    Dovaziva::RecordTaskCut(static_cast<std::size_t>(selected), cut);
     RefreshTaskList();
     CutTaskBtn->setEnabled(false);
+    SaveTasks();
+}
+
+void TVodirazuForm::BindHistoryKeys() {
+    const auto bind = [this](const QKeySequence& keys, void (TVodirazuForm::*handler)()) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this,
+                Platform::Guarded([this, handler] { (this->*handler)(); }));
+    };
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Z), &TVodirazuForm::UndoTaskChange);
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TVodirazuForm::RedoTaskChange);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Y), &TVodirazuForm::RedoTaskChange);
+}
+
+void TVodirazuForm::UndoTaskChange() {
+    if (!Dovaziva::UndoTaskChange()) return;
+    RefreshTaskList();
+    SaveTasks();
+}
+
+void TVodirazuForm::RedoTaskChange() {
+    if (!Dovaziva::RedoTaskChange()) return;
+    RefreshTaskList();
     SaveTasks();
 }
 

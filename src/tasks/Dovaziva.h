@@ -44,11 +44,17 @@ class TVodirazuForm : public TForm {
     void CutTaskBtnClick();
     void CheckBtnClick();
     void CancelBtnClick();
+    // Ctrl+Z takes back the newest add, modification or cut of this run and saves;
+    // Ctrl+Shift+Z and Ctrl+Y do it again.
+    void UndoTaskChange();
+    void RedoTaskChange();
 
   protected:
     void FormCreate();
 
   private:
+    void BindHistoryKeys();
+
     std::unique_ptr<Ui::TVodirazuForm> ui_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/Controls.h"
 #include "tasks/Dovaziva.h"
+#include "tasks/TaskHistory.h"
 #include "tasks/TaskStore.h"
 
 TEditTask* EditTask = nullptr;
@@ -37,7 +38,10 @@ void TEditTask::FormShow() {
 void TEditTask::AddTaskClick() {
     const int selected = VodirazuForm->SelectedTask();
     if (selected < 0 || !FieldsAdmitted()) return;
-    StoreFields(Dovaziva::Tasks[static_cast<size_t>(selected)]);
+    const auto index = static_cast<std::size_t>(selected);
+    const Dovaziva::TTask before = Dovaziva::Tasks[index];
+    StoreFields(Dovaziva::Tasks[index]);
+    Dovaziva::RecordTaskModified(index, before);
     VodirazuForm->SaveTasks();
     VodirazuForm->RefreshTaskList();
 }

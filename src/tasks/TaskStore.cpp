@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/ProgramPath.h"
 #include "platform/Records.h"
+#include "tasks/TaskHistory.h"
 
 namespace Dovaziva {
 
@@ -142,6 +143,7 @@ void LoadTasks() {
     // A cut last record would be lost by the next save: keep the file first.
     if (bytes.size() % TTask::Size != 0) Platform::MarkUnreadable(path);
     Tasks = ParseTasks(bytes);
+    ForgetTaskHistory();
 }
 
 TDovaziva ParseTasks(std::string_view bytes) {

@@ -1,5 +1,6 @@
 list(APPEND TOLVANE_CORE_SOURCES
   src/tasks/TaskStore.cpp
+  src/tasks/TaskHistory.cpp
 )
 list(APPEND TOLVANE_GUI_SOURCES
   src/tasks/Dovaziva.cpp

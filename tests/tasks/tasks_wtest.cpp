@@ -445,3 +445,47 @@ TEST_F(TaskWindows, TheWarningIsARedBorderlessWindowOnTop) {
 }
 
 }  // namespace
+
+TEST_F(TaskWindows, CtrlZTakesBackAddModifyAndCutAndCtrlShiftZDoesThemAgain) {
+    const std::string original = Record("first", kToday + 10, 3) + Record("second", kToday + 20, 1);
+    StartWith(original);
+    const auto press = [this](QKeyCombination keys) {
+        PressKey(VodirazuForm->TaskList, keys.key(), keys.keyboardModifiers());
+    };
+
+    // Cut the first, modify the (new) first, add one: three steps.
+    Select(0);
+    VodirazuForm->CutTaskBtn->click();
+    const std::string afterCut = ProgramFile("dovaziva.dat");
+    Select(0);
+    VodirazuForm->EditTaskBtn->click();
+    Type(EditTask->InputTaskQuery, "2nd");
+    EditTask->AddTaskConfirm->click();
+    EditTask->CloseWindow();
+    const std::string afterModify = ProgramFile("dovaziva.dat");
+    VodirazuForm->AddTaskBtn->click();
+    Type(AddTask->InputTaskQuery, "third");
+    Type(AddTask->inputTaskDate, "1.1.2027");
+    AddTask->AddTaskConfirm->click();
+    AddTask->CloseWindow();
+    const std::string afterAdd = ProgramFile("dovaziva.dat");
+    ASSERT_EQ(Items(), QStringList({"04.01.2027   TASK: 2nd", "01.01.2027   TASK: third"}));
+
+    // Each undo is saved at once, so the file follows the list step by step.
+    for (const std::string* expected : {&afterModify, &afterCut, &original}) {
+        press(Qt::CTRL | Qt::Key_Z);
+        EXPECT_EQ(ProgramFile("dovaziva.dat"), *expected);
+    }
+    EXPECT_EQ(Items(), QStringList({"25.12.2026   TASK: first", "04.01.2027   TASK: second"}));
+    press(Qt::CTRL | Qt::Key_Z);
+    EXPECT_EQ(ProgramFile("dovaziva.dat"), original) << "nothing older to take back";
+
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    EXPECT_EQ(ProgramFile("dovaziva.dat"), afterCut);
+    press(Qt::CTRL | Qt::Key_Y);
+    press(Qt::CTRL | Qt::Key_Y);
+    EXPECT_EQ(ProgramFile("dovaziva.dat"), afterAdd);
+    EXPECT_EQ(Items(), QStringList({"04.01.2027   TASK: 2nd", "01.01.2027   TASK: third"}));
+    EXPECT_FALSE(VodirazuForm->CutTaskBtn->isEnabled()) << "no task is selected after a refill";
+    EXPECT_TRUE(user.Log().empty());
+}
