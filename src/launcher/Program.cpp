@@ -15,6 +15,7 @@
 #include "launcher/tolvane_setup.h"
 #include "notebook/notebook.h"
 #include "platform/CodePage.h"
+#include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
@@ -48,6 +49,7 @@ void CreateWindows() {
     // The application's title, for the task bar: Qt's display name would be appended to every
     // window's title ("Dynamic Vocabulary — Tolvane!"), so the name carries it instead.
     QApplication::setApplicationName(QStringLiteral("Tolvane!"));
+    Platform::UseProgramFont();
     Tolvane = new TTolvane();
     VocabularyForm = new TVocabularyForm();
     VodirazuForm = new TVodirazuForm();

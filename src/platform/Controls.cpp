@@ -1,6 +1,7 @@
 #include "platform/Controls.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -252,6 +253,12 @@ std::optional<QFont> NextNarrowerFont(QFont font, const QWidget* control) {
 }
 
 }  // namespace
+
+void UseProgramFont() {
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("DejaVu Sans")});
+    QApplication::setFont(font);
+}
 
 void FitCaption(QWidget* control) {
     const QFont design = DesignFont(control);

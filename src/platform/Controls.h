@@ -17,6 +17,11 @@ namespace Platform {
 inline QString ToQt(const std::string& bytes) { return CodePage::ToUnicode(bytes); }
 inline std::string FromQt(const QString& text) { return CodePage::FromUnicode(text); }
 
+// The windows were laid out in DejaVu Sans: it stays their font wherever fontconfig would pick
+// another for "sans-serif" (Noto, once installed for other scripts, takes over there). Letters
+// it lacks still come from the other fonts.
+void UseProgramFont();
+
 // Fits a caption (of a label, a push button, a check box, a radio button or a group's title)
 // into the part of its control that can be seen: the captions were measured in a narrower
 // font than the sans fonts here, so a caption that would be cut off is drawn narrower, step by
