@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fuzz::Boxes();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     TVocabulary loaded;
-    const bool read = VocEngine::ParseVocabulary(bytes, loaded);
+    Platform::TextEncoding encoding = Platform::TextEncoding::CodePage;
+    const bool read = VocEngine::ParseVocabulary(bytes, loaded, &encoding);
     // A piece size by input, from one byte (which cuts every record and the header) up.
     TVocabulary inPieces;
     FUZZ_REQUIRE(VocEngine::ParseVocabularyInPieces(bytes, 1 + size % 61, inPieces) == read);
@@ -64,9 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_REQUIRE(w.Notes.empty() || w.Notes.size() == w.Equls.size());
         for (const std::string& note : w.Notes) FUZZ_REQUIRE(PlainText(note));
     }
+    // Saved under the header it was read with, whichever of the two.
+    Platform::SetVocabularyEncoding(encoding);
     const std::string saved = Saved(loaded);
     TVocabulary reloaded;
-    FUZZ_REQUIRE(VocEngine::ParseVocabulary(saved, reloaded));
+    Platform::TextEncoding reread = Platform::TextEncoding::CodePage;
+    FUZZ_REQUIRE(VocEngine::ParseVocabulary(saved, reloaded, &reread));
+    FUZZ_REQUIRE(reread == encoding && saved.compare(0, 15, bytes.substr(0, 15)) == 0);
     FUZZ_REQUIRE(SameTable(loaded, reloaded));
     FUZZ_REQUIRE(Fuzz::Boxes().boxes.empty());
     return 0;

@@ -10,6 +10,7 @@
 
 #include "engine/Equls.h"
 #include "engine/IdIndex.h"
+#include "platform/TextEncoding.h"
 
 namespace VocEngine {
 
@@ -77,11 +78,21 @@ void GetPron(const std::string& Word, std::uint8_t Lang, std::string& Pron);
 void LoadVocabulary();
 void SaveVocabulary();
 
+// A vocabulary keeps its texts in the code page or, in a vocabulary for any script, in UTF-8
+// (Platform::VocabularyEncoding, which LoadVocabulary sets from the file's header and the save
+// writes as its header; ClearVocabulary starts a classic one).
+
 // The same format without the file, for benchmarks and fuzzing. ParseVocabulary builds the
 // words of a file's bytes into `words` (replacing its contents) and returns false, leaving
-// `words` as it was, when the header is wrong. VocabularyBytes gives what SaveVocabulary writes.
-bool ParseVocabulary(std::string_view bytes, TVocabulary& words);
+// `words` as it was, when the header is wrong; `encoding` (when given) gets the header's.
+// VocabularyBytes gives what SaveVocabulary writes.
+bool ParseVocabulary(std::string_view bytes, TVocabulary& words,
+                     Platform::TextEncoding* encoding = nullptr);
 std::string VocabularyBytes();
+
+// Turns the table's texts from the code page into UTF-8 and makes it a vocabulary for any
+// script; nothing is written. A table that is already one stays as it is.
+void ConvertToAnyScript();
 
 // ---- voc.ini ----
 class TVocSettings {

@@ -13,11 +13,20 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
+#include "platform/TextEncoding.h"
 
 namespace VocEngine {
 namespace {
 
+// The classic file keeps its texts in the code page; the same records under the second header
+// keep them in UTF-8, whose characters never use the bytes below 09 that mark the records.
 constexpr std::string_view Header = "Vocabulary v0.1";
+constexpr std::string_view AnyScriptHeader = "Vocabulary u0.1";
+static_assert(Header.size() == AnyScriptHeader.size());
+
+std::string_view HeaderOf(Platform::TextEncoding encoding) {
+    return encoding == Platform::TextEncoding::Utf8 ? AnyScriptHeader : Header;
+}
 
 enum Tag : std::uint8_t {
     TagRecord = 0x01,
@@ -161,13 +170,20 @@ class THeadCheck {
     }
     // Whether the bytes seen so far already settle it: a wrong header is known at once.
     bool Wrong() const { return head_.size() > Header.size() && !Matches(); }
-    bool Matches() const {
-        const Byte* data = reinterpret_cast<const Byte*>(head_.data());
-        const Byte* stop = ReadText(data, data + head_.size());
-        return std::string_view(head_.data(), static_cast<std::size_t>(stop - data)) == Header;
+    bool Matches() const { return Text() == Header || Text() == AnyScriptHeader; }
+    // The encoding the header announces, once it Matches.
+    Platform::TextEncoding Encoding() const {
+        return Text() == AnyScriptHeader ? Platform::TextEncoding::Utf8
+                                         : Platform::TextEncoding::CodePage;
     }
 
   private:
+    std::string_view Text() const {
+        const Byte* data = reinterpret_cast<const Byte*>(head_.data());
+        const Byte* stop = ReadText(data, data + head_.size());
+        return std::string_view(head_.data(), static_cast<std::size_t>(stop - data));
+    }
+
     std::string head_;
 };
 
@@ -374,8 +390,9 @@ bool WritePieces(Write&& write) {
     const std::size_t count = WordsToSave();
     // About what a small vocabulary needs, so that it is not given a whole mebibyte.
     std::string piece(std::min(PieceSize, Header.size() + count * 64), '\0');
+    const std::string_view header = HeaderOf(Platform::VocabularyEncoding());
     std::size_t used = static_cast<std::size_t>(
-        std::copy(Header.begin(), Header.end(), piece.data()) - piece.data());
+        std::copy(header.begin(), header.end(), piece.data()) - piece.data());
     for (std::size_t i = 0; i < count; ++i) {
         const TVocWord& word = Vocabulary[i];
         if (!ReadsBack(word)) return false;
@@ -392,7 +409,8 @@ bool WritePieces(Write&& write) {
 
 }  // namespace
 
-bool ParseVocabularyInPieces(std::string_view bytes, std::size_t pieceSize, TVocabulary& words) {
+bool ParseVocabularyInPieces(std::string_view bytes, std::size_t pieceSize, TVocabulary& words,
+                             Platform::TextEncoding* encoding) {
     pieceSize = std::max<std::size_t>(pieceSize, 1);
     THeadCheck head;
     std::size_t records = 0;
@@ -401,6 +419,7 @@ bool ParseVocabularyInPieces(std::string_view bytes, std::size_t pieceSize, TVoc
         records += CountRecords(bytes.substr(at, pieceSize));
     }
     if (!head.Matches()) return false;
+    if (encoding) *encoding = head.Encoding();
     TRecordReader reader(records);
     for (std::size_t at = 0; at < bytes.size(); at += pieceSize)
         reader.Take(bytes.substr(at, pieceSize));
@@ -409,8 +428,10 @@ bool ParseVocabularyInPieces(std::string_view bytes, std::size_t pieceSize, TVoc
     return true;
 }
 
-bool ParseVocabulary(std::string_view bytes, TVocabulary& words) {
-    return ParseVocabularyInPieces(bytes, std::max<std::size_t>(bytes.size(), 1), words);
+bool ParseVocabulary(std::string_view bytes, TVocabulary& words,
+                     Platform::TextEncoding* encoding) {
+    return ParseVocabularyInPieces(bytes, std::max<std::size_t>(bytes.size(), 1), words,
+                                   encoding);
 }
 
 std::string VocabularyBytes() {
@@ -488,7 +509,7 @@ void LoadVocabulary() {
         // that the table is made once at its size, and once to build the words. The file is
         // never held whole, which keeps a big load's peak memory to the table. Each pass checks
         // the header, from the first bytes on: the file might have been replaced in between.
-        const auto pass = [&name](const auto& take) {
+        const auto pass = [&name](const auto& take, Platform::TextEncoding* encoding) {
             THeadCheck head;
             const auto both = [&](std::string_view piece) {
                 head.Take(piece);
@@ -507,10 +528,13 @@ void LoadVocabulary() {
                 Platform::ShowMessage("File Header Error...(vocabulary)");
                 return false;
             }
+            if (encoding) *encoding = head.Encoding();
             return true;
         };
         std::size_t records = 0;
-        if (!pass([&records](std::string_view piece) { records += CountRecords(piece); })) return;
+        Platform::TextEncoding encoding = Platform::TextEncoding::CodePage;
+        const auto count = [&records](std::string_view piece) { records += CountRecords(piece); };
+        if (!pass(count, &encoding)) return;
         // A table that would take half the machine's memory is refused before it is made: the
         // system would rather end the program than fail the allocation.
         const std::size_t memory = Platform::PhysicalMemory();
@@ -518,11 +542,20 @@ void LoadVocabulary() {
         // The new table is built aside and swapped in whole, so running out of memory
         // leaves the old one.
         TRecordReader reader(records);
-        if (!pass([&reader](std::string_view piece) { reader.Take(piece); })) return;
+        Platform::TextEncoding built = encoding;
+        if (!pass([&reader](std::string_view piece) { reader.Take(piece); }, &built)) return;
+        // Replaced in between by a file of the other kind: its texts would be read wrongly.
+        if (built != encoding) {
+            Remember(name, std::nullopt);
+            Platform::MarkUnreadable(name);
+            Platform::ShowMessage("File Header Error...(vocabulary)");
+            return;
+        }
         TVocabulary fresh;
         std::int32_t nextFree = 0;
         reader.Finish(fresh, nextFree);
         Vocabulary.swap(fresh);
+        Platform::SetVocabularyEncoding(encoding);
         WordCount = static_cast<std::int32_t>(Vocabulary.size());
         if (!Vocabulary.empty()) NextId = nextFree;
         TableReplaced();

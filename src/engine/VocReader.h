@@ -7,6 +7,7 @@
 
 namespace VocEngine {
 
-bool ParseVocabularyInPieces(std::string_view bytes, std::size_t pieceSize, TVocabulary& words);
+bool ParseVocabularyInPieces(std::string_view bytes, std::size_t pieceSize, TVocabulary& words,
+                             Platform::TextEncoding* encoding = nullptr);
 
 }  // namespace VocEngine

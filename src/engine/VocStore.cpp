@@ -66,6 +66,7 @@ void ClearVocabulary() {
     WordCount = 0;
     NextId = 0;
     VocState.Ids.Forget();
+    Platform::SetVocabularyEncoding(Platform::TextEncoding::CodePage);
 }
 
 std::int32_t AddWord(const std::string& Word, std::uint8_t Lang, const std::string& Pron,
@@ -185,6 +186,23 @@ std::int32_t NextFreeId() {
     std::int32_t highest = 0;
     for (const TVocWord& w : Vocabulary) highest = std::max(highest, w.Id);
     return FollowingId(highest);
+}
+
+void ConvertToAnyScript() {
+    using Platform::TextEncoding;
+    if (Platform::VocabularyEncoding() == TextEncoding::Utf8) return;
+    const auto convert = [](std::string& text) {
+        text = Platform::Encode(Platform::Decode(text, TextEncoding::CodePage), TextEncoding::Utf8);
+    };
+    // Built aside first, so that running out of memory leaves the table as it was.
+    TVocabulary converted = Vocabulary;
+    for (TVocWord& word : converted) {
+        convert(word.Word);
+        convert(word.Pron);
+        for (std::string& note : word.Notes) convert(note);
+    }
+    Vocabulary.swap(converted);
+    Platform::SetVocabularyEncoding(TextEncoding::Utf8);
 }
 
 void GetPron(const std::string& Word, std::uint8_t Lang, std::string& Pron) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/TextEncoding.h"
 #include "platform/TextGate.h"
 
 class QWidget;
@@ -16,6 +17,14 @@ namespace Platform {
 
 inline QString ToQt(const std::string& bytes) { return CodePage::ToUnicode(bytes); }
 inline std::string FromQt(const QString& text) { return CodePage::FromUnicode(text); }
+// The same for a text of the vocabulary (a word, a pronunciation, a note, an expression),
+// which is kept in the open vocabulary's encoding.
+inline QString ToQt(const std::string& bytes, TextKind kind) {
+    return kind == TextKind::VocabularyText ? Decode(bytes, VocabularyEncoding()) : ToQt(bytes);
+}
+inline std::string FromQt(const QString& text, TextKind kind) {
+    return kind == TextKind::VocabularyText ? Encode(text, VocabularyEncoding()) : FromQt(text);
+}
 
 // The windows were laid out in DejaVu Sans: it stays their font wherever fontconfig would pick
 // another for "sans-serif" (Noto, once installed for other scripts, takes over there). Letters

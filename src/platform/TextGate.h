@@ -10,7 +10,8 @@ namespace Platform {
 
 enum class TextKind {
     Plain,           // anything the code page can hold
-    VocabularyText,  // also none of U+0000..U+0008, the vocabulary file's record and field marks
+    VocabularyText,  // what the open vocabulary's encoding can hold (TextEncoding.h), but
+                     // none of U+0000..U+0008, the vocabulary file's record and field marks
 };
 
 // The first character of `text` that cannot be stored as this kind of text, judged per code

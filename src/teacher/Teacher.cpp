@@ -7,6 +7,7 @@
 
 #include "engine/VocEngine.h"
 #include "platform/Random.h"
+#include "platform/TextEncoding.h"
 
 namespace Teacher {
 
@@ -192,11 +193,16 @@ TSelection SelectNextWord() {
 
 std::uint8_t MatchRatio(const std::string& answer, const std::string& expected) {
     if (expected.empty()) return 0;
+    // Place by place, a place being a character as the learner counts it (a letter with its
+    // accents), whatever bytes the vocabulary's encoding gives it.
+    const Platform::TextEncoding encoding = Platform::VocabularyEncoding();
+    const std::vector<std::string_view> given = Platform::Characters(answer, encoding);
+    const std::vector<std::string_view> wanted = Platform::Characters(expected, encoding);
     std::uint64_t count = 0;
-    for (std::size_t p = 0; p < expected.size() && p < answer.size(); ++p)
-        if (answer[p] == expected[p]) ++count;
+    for (std::size_t p = 0; p < wanted.size() && p < given.size(); ++p)
+        if (given[p] == wanted[p]) ++count;
     const std::uint64_t num = count * 100;
-    const std::uint64_t den = expected.size();
+    const std::uint64_t den = wanted.size();
     std::uint64_t ratio = num / den;
     const std::uint64_t twiceRest = 2 * (num % den);
     if (twiceRest > den || (twiceRest == den && ratio % 2 == 1)) ++ratio;

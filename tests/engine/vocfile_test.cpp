@@ -472,3 +472,68 @@ TEST(VocFileBytes, PiecesCutAnywhereGiveTheWordsOfTheWholeFile) {
         EXPECT_FALSE(ParseVocabularyInPieces(Head + "x" + HouseRecord, size, words));
     }
 }
+
+// A vocabulary for any script: the same records under "Vocabulary u0.1", texts in UTF-8. The
+// header decides how a loaded file's texts are read, and a save writes the header of the
+// table's encoding; the classic file stays as it was.
+TEST_F(VocFile, AVocabularyForAnyScriptKeepsItsHeaderAndUtf8Texts) {
+    const std::string dom = "\xd0\xb4\xd0\xbe\xd0\xbc";  // дом
+    const std::string neko = "\xe7\x8c\xab";             // 猫
+    const std::string pron = "d\xc9\x94m";               // dɔm
+    // Tags as in the classic file: 01 record, 02 word, 03 pronunciation, 07 id, 05 language,
+    // 08 score, 04 link, 06 note, 00 end.
+    const std::string record = "\x01\x02" + dom + "\x03" + pron +
+                               Hex("07 31 05 45 08 30 35 04 32 06") + neko + "!" + Hex("00 01 02") +
+                               neko + Hex("07 32 05 4A 08 30 30 04 31 00");
+    LoadBytes("Vocabulary u0.1" + record);
+    EXPECT_EQ(Platform::VocabularyEncoding(), Platform::TextEncoding::Utf8);
+    ASSERT_EQ(Vocabulary.size(), 2u);
+    EXPECT_EQ(Vocabulary[0].Word, dom);
+    EXPECT_EQ(Vocabulary[0].Pron, "d\xc9\x94m");
+    EXPECT_EQ(NoteOf(Vocabulary[0], 0), neko + "!");
+    SaveVocabulary();
+    EXPECT_EQ(TempDir::Read(FilePath()), "Vocabulary u0.1" + record) << "byte for byte";
+
+    // Its marks stay refused: a text with a byte below 09 is never written.
+    Vocabulary[1].Word += '\x05';
+    user.ExpectInformation("Voc. file can't be created");
+    SaveVocabulary();
+    EXPECT_TRUE(user.Done());
+    EXPECT_EQ(TempDir::Read(FilePath()), "Vocabulary u0.1" + record);
+
+    // A classic file read after it is classic again, and saved so.
+    LoadBytes(Head + DumRecord);
+    EXPECT_EQ(Platform::VocabularyEncoding(), Platform::TextEncoding::CodePage);
+    SaveVocabulary();
+    EXPECT_EQ(TempDir::Read(FilePath()), Head + DumRecord);
+
+    // Neither header with another letter or version is a vocabulary.
+    for (const char* head : {"Vocabulary U0.1", "Vocabulary u0.2", "Vocabulary x0.1"}) {
+        TVocabulary words;
+        EXPECT_FALSE(ParseVocabulary(head + DumRecord, words)) << head;
+    }
+}
+
+TEST_F(VocFile, ConvertingToAnyScriptKeepsEveryWordAndChangesOnlyTheTexts) {
+    // č, ř and š are single bytes of the code page.
+    SetTable({MakeWord("\xe8\x61j", "\xf8", 1, 'C', 7, {2}, {"\x9a"}),
+              MakeWord("tea", "", 2, 'E', 255, {1})});
+    const std::string classic = VocabularyBytes();
+    ConvertToAnyScript();
+    EXPECT_EQ(Platform::VocabularyEncoding(), Platform::TextEncoding::Utf8);
+    EXPECT_EQ(Vocabulary[0].Word,
+              "\xc4\x8d"
+              "aj");
+    EXPECT_EQ(Vocabulary[0].Pron, "\xc5\x99");
+    EXPECT_EQ(NoteOf(Vocabulary[0], 0), "\xc5\xa1");
+    std::string expected = classic;
+    expected.replace(0, Head.size(), "Vocabulary u0.1");
+    expected.replace(expected.find("\xe8\x61j"), 3,
+                     "\xc4\x8d"
+                     "aj");
+    expected.replace(expected.find('\xf8'), 1, "\xc5\x99");
+    expected.replace(expected.find('\x9a'), 1, "\xc5\xa1");
+    EXPECT_EQ(VocabularyBytes(), expected);
+    ConvertToAnyScript();
+    EXPECT_EQ(VocabularyBytes(), expected) << "converting twice changes nothing";
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/CodePage.h"
+#include "platform/TextEncoding.h"
 
 namespace {
 
@@ -15,36 +16,44 @@ struct GateCase {
     QString text;
     std::optional<char32_t> plain;       // what a plain text refuses
     std::optional<char32_t> vocabulary;  // what a vocabulary text refuses
+    std::optional<char32_t> anyScript;   // what a text of a vocabulary for any script refuses
 };
 
 const QChar High(0xD83D), Low(0xDE00);  // U+1F600 as a surrogate pair
 
-TEST(TextGate, RefusesWholeCodePointsTheCodePageOrTheVocabularyFileCannotHold) {
+TEST(TextGate, RefusesWholeCodePointsTheVocabularysEncodingOrItsFileCannotHold) {
     const GateCase cases[] = {
-        {"empty", QString(), std::nullopt, std::nullopt},
+        {"empty", QString(), std::nullopt, std::nullopt, std::nullopt},
         {"letters of the code page", QStringLiteral(u"h\u00E9\u010D\u20AC\u00A0\u02D9"),
-         std::nullopt, std::nullopt},
-        {"tab and line breaks", QStringLiteral("a\tb\nc\rd"), std::nullopt, std::nullopt},
-        {"C1 controls the code page maps", QStringLiteral(u"\u0081\u0098"), std::nullopt,
+         std::nullopt, std::nullopt, std::nullopt},
+        {"tab and line breaks", QStringLiteral("a\tb\nc\rd"), std::nullopt, std::nullopt,
          std::nullopt},
-        {"the file's marks", QStringLiteral("ab") + QChar(0x05), std::nullopt, 0x05},
-        {"U+0000", QString(1, QChar(0)), std::nullopt, 0x00},
-        {"U+0008, the last mark", QString(1, QChar(0x08)), std::nullopt, 0x08},
-        {"U+0009 is no mark", QString(1, QChar(0x09)), std::nullopt, std::nullopt},
-        {"CJK", QStringLiteral(u"x\u4E2D"), 0x4E2D, 0x4E2D},
-        {"C1 control the code page lacks", QStringLiteral(u"\u0085"), 0x85, 0x85},
-        {"surrogate pair is one character", QString("a") + High + Low, 0x1F600, 0x1F600},
-        {"highest code point", QString(QChar(0xDBFF)) + QChar(0xDFFF), 0x10FFFF, 0x10FFFF},
-        {"lone high surrogate", QString("a") + High + "b", 0xD83D, 0xD83D},
-        {"lone high surrogate at the end", QString("a") + High, 0xD83D, 0xD83D},
-        {"lone low surrogate", QString(Low) + High, 0xDE00, 0xDE00},
-        {"first refused wins", QStringLiteral(u"\u4E2D") + QChar(0x01), 0x4E2D, 0x4E2D},
+        {"C1 controls the code page maps", QStringLiteral(u"\u0081\u0098"), std::nullopt,
+         std::nullopt, std::nullopt},
+        {"the file's marks", QStringLiteral("ab") + QChar(0x05), std::nullopt, 0x05, 0x05},
+        {"U+0000", QString(1, QChar(0)), std::nullopt, 0x00, 0x00},
+        {"U+0008, the last mark", QString(1, QChar(0x08)), std::nullopt, 0x08, 0x08},
+        {"U+0009 is no mark", QString(1, QChar(0x09)), std::nullopt, std::nullopt, std::nullopt},
+        {"CJK", QStringLiteral(u"x\u4E2D"), 0x4E2D, 0x4E2D, std::nullopt},
+        {"C1 control the code page lacks", QStringLiteral(u"\u0085"), 0x85, 0x85, std::nullopt},
+        {"surrogate pair is one character", QString("a") + High + Low, 0x1F600, 0x1F600,
+         std::nullopt},
+        {"highest code point", QString(QChar(0xDBFF)) + QChar(0xDFFF), 0x10FFFF, 0x10FFFF,
+         std::nullopt},
+        {"lone high surrogate", QString("a") + High + "b", 0xD83D, 0xD83D, 0xD83D},
+        {"lone high surrogate at the end", QString("a") + High, 0xD83D, 0xD83D, 0xD83D},
+        {"lone low surrogate", QString(Low) + High, 0xDE00, 0xDE00, 0xDE00},
+        {"first refused wins", QStringLiteral(u"\u4E2D") + QChar(0x01), 0x4E2D, 0x4E2D, 0x01},
         {"a mark before a foreign letter", QString(QChar(0x01)) + QStringLiteral(u"\u4E2D"), 0x4E2D,
-         0x01},
+         0x01, 0x01},
     };
     for (const GateCase& c : cases) {
         EXPECT_EQ(RefusedCharacter(c.text, TextKind::Plain), c.plain) << c.name;
         EXPECT_EQ(RefusedCharacter(c.text, TextKind::VocabularyText), c.vocabulary) << c.name;
+        Platform::SetVocabularyEncoding(Platform::TextEncoding::Utf8);
+        EXPECT_EQ(RefusedCharacter(c.text, TextKind::Plain), c.plain) << c.name << " (any script)";
+        EXPECT_EQ(RefusedCharacter(c.text, TextKind::VocabularyText), c.anyScript) << c.name;
+        Platform::SetVocabularyEncoding(Platform::TextEncoding::CodePage);
     }
 }
 
@@ -68,3 +77,28 @@ TEST(TextGate, MessageNamesTheCharacterInAtLeastFourUpperCaseHexDigits) {
 }
 
 }  // namespace
+
+TEST(Characters, AreCodePointsWithTheirCombiningMarksOrBytes) {
+    using Platform::TextEncoding;
+    const auto split = [](std::string_view text, TextEncoding encoding) {
+        std::vector<std::string> parts;
+        for (std::string_view c : Platform::Characters(text, encoding)) parts.emplace_back(c);
+        return parts;
+    };
+    using Parts = std::vector<std::string>;
+    EXPECT_EQ(split("\xe8\x61j", TextEncoding::CodePage), Parts({"\xe8", "a", "j"}));
+    EXPECT_EQ(split("e\xcc\x81\xcc\xa3x", TextEncoding::Utf8), Parts({"e\xcc\x81\xcc\xa3", "x"}))
+        << "both marks stay with their letter";
+    EXPECT_EQ(split("\xcc\x81"
+                    "a",
+                    TextEncoding::Utf8),
+              Parts({"\xcc\x81", "a"}))
+        << "a mark with nothing before it is a character";
+    EXPECT_EQ(split("\xf0\x9f\x98\x80\xe7\x8c\xab", TextEncoding::Utf8),
+              Parts({"\xf0\x9f\x98\x80", "\xe7\x8c\xab"}));
+    // Bytes that are no UTF-8 (a cut sequence, an overlong form, a surrogate) count one each.
+    EXPECT_EQ(split("\xe7\x8c", TextEncoding::Utf8), Parts({"\xe7", "\x8c"}));
+    EXPECT_EQ(split("\xc0\xaf", TextEncoding::Utf8), Parts({"\xc0", "\xaf"}));
+    EXPECT_EQ(split("\xed\xa0\x80", TextEncoding::Utf8), Parts({"\xed", "\xa0", "\x80"}));
+    EXPECT_EQ(split("", TextEncoding::Utf8), Parts());
+}

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 #include "engine/VocEngine.h"
+#include "platform/CodePage.h"
 #include "platform/Random.h"
+#include "platform/TextEncoding.h"
 
 namespace {
 
@@ -81,6 +84,52 @@ TEST(MatchRatio, CountsEqualBytesAtEqualPositionsRoundingHalfToEven) {
     EXPECT_EQ(Teacher::MatchRatio(answer, expected), 100);
     EXPECT_EQ(Teacher::MatchRatio(std::string(5, 'a'), expected), 0);
     EXPECT_EQ(Teacher::MatchRatio(std::string(15, 'a'), expected), 2);  // 1.5 -> 2
+}
+
+// In a vocabulary for any script a place is a character: a code point with its combining
+// marks, however many bytes UTF-8 gives it. For every text the code page can hold too, the
+// ratio is the classic one.
+TEST(MatchRatio, InAnyScriptCountsCharactersAndAgreesWithTheCodePage) {
+    using Platform::TextEncoding;
+    struct Case {
+        const char* answer;
+        const char* expected;
+        int ratio;
+    };
+    const Case cases[] = {
+        {"\u0434\u043e\u043c", "\u0434\u044b\u043c", 67},  // Cyrillic: 2 of 3 letters, not bytes
+        {"\u732b", "\u72ac", 0},                           // one CJK character each
+        {"e\u0301te", "e\u0300te", 67},  // e + acute is not e + grave; the marks ride along
+        {"ete", "e\u0301te", 67},        // a bare e is not e with its accent
+        {"\U0001F600x", "\U0001F600y", 50},
+        {"\xff\xfe", "\xff\xfe", 100},  // no valid UTF-8: a character per byte
+    };
+    Platform::SetVocabularyEncoding(TextEncoding::Utf8);
+    for (const Case& c : cases)
+        EXPECT_EQ(Teacher::MatchRatio(c.answer, c.expected), c.ratio)
+            << c.answer << " against " << c.expected;
+
+    std::mt19937 random(20261216);
+    for (int n = 0; n < 500; ++n) {
+        std::string classic[2];
+        for (std::string& text : classic)
+            while (text.size() < random() % 12) {
+                const auto byte = static_cast<unsigned char>(0x20 + random() % 0xE0);
+                unsigned char back = 0;
+                if (CodePage::Encode(CodePage::ToUnicode(byte), back) && back == byte)
+                    text += static_cast<char>(byte);  // a character of the code page
+            }
+        std::string unicode[2];
+        for (int i = 0; i < 2; ++i)
+            unicode[i] = Platform::Encode(Platform::Decode(classic[i], TextEncoding::CodePage),
+                                          TextEncoding::Utf8);
+        Platform::SetVocabularyEncoding(TextEncoding::CodePage);
+        const int expected = Teacher::MatchRatio(classic[0], classic[1]);
+        Platform::SetVocabularyEncoding(TextEncoding::Utf8);
+        EXPECT_EQ(Teacher::MatchRatio(unicode[0], unicode[1]), expected)
+            << unicode[0] << " against " << unicode[1];
+    }
+    Platform::SetVocabularyEncoding(TextEncoding::CodePage);
 }
 
 TEST_F(TeacherTest, EmptyTableChoosesNothingAndSaysNothing) {
