@@ -4,7 +4,11 @@
 #include <array>
 #include <cstdint>
 
+#include <QCollator>
+#include <QLocale>
+
 #include "platform/CodePage.h"
+#include "platform/TextEncoding.h"
 
 namespace Collation {
 namespace {
@@ -28,6 +32,43 @@ std::array<std::uint8_t, 256> MakeWeights() {
 const std::array<std::uint8_t, 256>& Weights() {
     static const std::array<std::uint8_t, 256> weights = MakeWeights();
     return weights;
+}
+
+// The text as the first comparison sees it: its letters without their marks, case folded.
+QString Folded(const QString& text) {
+    const QString split = text.normalized(QString::NormalizationForm_D);
+    QString folded;
+    folded.reserve(split.size());
+    for (const QChar c : split) {
+        const QChar::Category category = c.category();
+        if (category != QChar::Mark_NonSpacing && category != QChar::Mark_SpacingCombining &&
+            category != QChar::Mark_Enclosing)
+            folded += c;
+    }
+    return folded.toCaseFolded();
+}
+
+void SortAnyScript(std::vector<std::string>& lines) {
+    static const QCollator collator{QLocale()};
+    struct Entry {
+        QCollatorSortKey key;
+        std::size_t index;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        entries.push_back(
+            {collator.sortKey(Folded(Platform::Decode(lines[i], Platform::TextEncoding::Utf8))),
+             i});
+    std::sort(entries.begin(), entries.end(), [&lines](const Entry& x, const Entry& y) {
+        const int order = x.key.compare(y.key);
+        if (order != 0) return order < 0;
+        return lines[x.index] < lines[y.index];
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(lines.size());
+    for (const Entry& e : entries) sorted.push_back(std::move(lines[e.index]));
+    lines.swap(sorted);
 }
 
 }  // namespace
@@ -69,6 +110,13 @@ void Sort(std::vector<std::string>& lines) {
     sorted.reserve(lines.size());
     for (const Entry& e : entries) sorted.push_back(std::move(lines[e.index]));
     lines.swap(sorted);
+}
+
+void SortWords(std::vector<std::string>& lines) {
+    if (Platform::VocabularyEncoding() == Platform::TextEncoding::Utf8)
+        SortAnyScript(lines);
+    else
+        Sort(lines);
 }
 
 }  // namespace Collation

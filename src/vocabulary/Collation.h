@@ -14,4 +14,9 @@ bool Less(const std::string& a, const std::string& b);
 // Sorts the lines in place.
 void Sort(std::vector<std::string>& lines);
 
+// Sorts texts of the open vocabulary: as Sort in a classic one; in a vocabulary for any script
+// by the collation of the learner's language (ICU), again without regard to case or accents
+// first and by the bytes where that finds no difference.
+void SortWords(std::vector<std::string>& lines);
+
 }  // namespace Collation

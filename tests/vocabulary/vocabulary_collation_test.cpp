@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/TextEncoding.h"
 #include "vocabulary/Collation.h"
 
 namespace {
@@ -53,3 +54,21 @@ TEST(Collation, SortAgreesWithLessOnTextsThatShareLongBeginnings) {
 }
 
 }  // namespace
+
+// A vocabulary for any script sorts by the collation of the learner's language: scripts in
+// their alphabets' order, case and accents only after the letters, then the bytes.
+TEST(Collation, AnyScriptFollowsTheAlphabetsAndKeepsEveryTextApart) {
+    Platform::SetVocabularyEncoding(Platform::TextEncoding::Utf8);
+    std::vector<std::string> lines = {"яблоко", "арбуз", "Арбуз", "ёж",    "еда", "бык",
+                                      "Ωμέγα",  "άλφα",  "Άλφα",  "apple", "",    "Zebra"};
+    Collation::SortWords(lines);
+    const std::vector<std::string> expected = {"",      "apple", "Zebra", "Άλφα", "άλφα", "Ωμέγα",
+                                               "Арбуз", "арбуз", "бык",   "еда",  "ёж",   "яблоко"};
+    EXPECT_EQ(lines, expected);
+
+    // The classic order where the vocabulary is a classic one.
+    Platform::SetVocabularyEncoding(Platform::TextEncoding::CodePage);
+    lines = {"b", "\xE1", "a", "A"};
+    Collation::SortWords(lines);
+    EXPECT_EQ(lines, std::vector<std::string>({"A", "a", "\xE1", "b"}));
+}
