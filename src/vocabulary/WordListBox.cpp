@@ -7,7 +7,7 @@
 #include "vocabulary/Collation.h"
 
 void TSortedLines::SetLines(std::vector<std::string> lines) {
-    Collation::Sort(lines);
+    Collation::SortWords(lines);
     SetSortedLines(std::move(lines));
 }
 
@@ -23,7 +23,8 @@ int TSortedLines::rowCount(const QModelIndex& parent) const {
 
 QVariant TSortedLines::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
-    return Platform::ToQt(lines_[static_cast<std::size_t>(index.row())]);
+    return Platform::ToQt(lines_[static_cast<std::size_t>(index.row())],
+                          Platform::TextKind::VocabularyText);
 }
 
 TWordListBox::TWordListBox(QWidget* parent) : QListView(parent), model_(new TSortedLines(this)) {

@@ -1,5 +1,6 @@
 #pragma once
-// A list box of code-page lines, kept in the learner's order (Collation). Its contents are
+// A list box of the vocabulary's texts (in its encoding), kept in the learner's order
+// (Collation::SortWords). Its contents are
 // replaced whole: one sort and one model reset, so a list of a million words refills at once.
 #include <QAbstractListModel>
 #include <QListView>
@@ -30,7 +31,7 @@ class TWordListBox final : public QListView {
     explicit TWordListBox(QWidget* parent = nullptr);
 
     void SetLines(std::vector<std::string> lines) { model_->SetLines(std::move(lines)); }
-    // Shows lines already in the learner's order (Collation::Sort), without sorting again.
+    // Shows lines already in the learner's order (Collation::SortWords), without sorting again.
     void SetSortedLines(std::vector<std::string> lines) {
         model_->SetSortedLines(std::move(lines));
     }
