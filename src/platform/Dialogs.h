@@ -11,6 +11,8 @@ struct SaveFileRequest {
     std::string defaultExt;  // appended to a name typed without one ("txt", "voc")
     std::string directory;   // native name of where the dialog opens; empty: the working directory
     bool confirmOverwrite = false;
+    // When given: set to the position of the filter the learner chose (0 for the first).
+    int* chosenFilter = nullptr;
 };
 
 class Dialogs {

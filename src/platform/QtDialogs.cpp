@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <algorithm>
 
 #include "platform/CodePage.h"
 #include "platform/Controls.h"
@@ -86,13 +87,17 @@ bool QtDialogs::SaveFileName(const SaveFileRequest& request, std::string& fileNa
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
-    dialog.setNameFilters(QtFileFilter(request.filter).split(QStringLiteral(";;")));
+    const QStringList filters = QtFileFilter(request.filter).split(QStringLiteral(";;"));
+    dialog.setNameFilters(filters);
     std::string ext = request.defaultExt;
     while (!ext.empty() && (ext.front() == '*' || ext.front() == '.')) ext.erase(0, 1);
     if (!ext.empty()) dialog.setDefaultSuffix(CodePage::ToUnicode(ext));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     // A native name: it goes to the file system as chosen, never through the code page.
     fileName = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+    if (request.chosenFilter)
+        *request.chosenFilter =
+            std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
     return true;
 }
 

@@ -66,9 +66,10 @@ ScriptedUser& ScriptedUser::ExpectError(const std::string& textStart) {
 }
 
 ScriptedUser& ScriptedUser::ExpectSaveFile(const std::string& title,
-                                           std::optional<std::string> answer) {
+                                           std::optional<std::string> answer, int filter) {
     Step s = MakeStep<Step>("savefile", title);
     s.answer = std::move(answer);
+    s.filter = filter;
     script_.push_back(std::move(s));
     return *this;
 }
@@ -125,6 +126,7 @@ bool ScriptedUser::SaveFileName(const Platform::SaveFileRequest& request, std::s
     const auto step = Next("savefile", request.title);
     if (!step || !step->answer) return false;
     fileName = *step->answer;
+    if (request.chosenFilter) *request.chosenFilter = step->filter;
     return true;
 }
 

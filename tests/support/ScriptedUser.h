@@ -33,8 +33,10 @@ class ScriptedUser : public Platform::Dialogs {
                               const std::string& initialText, std::optional<std::string> answer);
     // General error box; `textStart` must be the beginning of the text shown.
     ScriptedUser& ExpectError(const std::string& textStart);
-    // Save-file dialog with this title; `answer` empty means Cancel.
-    ScriptedUser& ExpectSaveFile(const std::string& title, std::optional<std::string> answer);
+    // Save-file dialog with this title; `answer` empty means Cancel. `filter`: the position of
+    // the file type the learner chose, when the dialog offers more than one.
+    ScriptedUser& ExpectSaveFile(const std::string& title, std::optional<std::string> answer,
+                                 int filter = 0);
     // A window shown modally (by its objectName); `action` runs inside its modal showing and
     // should close it, as a user would.
     ScriptedUser& ExpectModal(const std::string& objectName, std::function<void(QObject*)> action);
@@ -60,6 +62,7 @@ class ScriptedUser : public Platform::Dialogs {
         std::string prompt;
         std::string initial;
         std::optional<std::string> answer;
+        int filter = 0;
         bool yes = false;
         bool prefixOnly = false;
         std::function<void(QObject*)> action;
