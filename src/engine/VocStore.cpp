@@ -44,7 +44,8 @@ void MakeRoomForOneMore() {
 }
 
 std::string NoteQuestion(const std::string& oldNote, const std::string& newNote) {
-    return "Note already exist (\"" + oldNote + "\"), do you wish to add \"" + newNote + "\" ?";
+    return "Note already exist (\"" + Platform::InMessage(oldNote) + "\"), do you wish to add \"" +
+           Platform::InMessage(newNote) + "\" ?";
 }
 
 }  // namespace

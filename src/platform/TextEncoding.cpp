@@ -58,6 +58,12 @@ std::string Encode(const QString& text, TextEncoding encoding) {
     return text.toUtf8().toStdString();
 }
 
+std::string InMessage(const std::string& vocabularyText) {
+    if (vocabularyText.empty() || vocabularyEncoding == TextEncoding::CodePage)
+        return vocabularyText;
+    return CodePage::FromUnicode(Decode(vocabularyText, TextEncoding::Utf8));
+}
+
 std::vector<std::string_view> Characters(std::string_view text, TextEncoding encoding) {
     std::vector<std::string_view> characters;
     characters.reserve(text.size());

@@ -21,6 +21,10 @@ QString Decode(std::string_view bytes, TextEncoding encoding);
 // Characters the encoding cannot hold become '?' (the gate refuses them before this).
 std::string Encode(const QString& text, TextEncoding encoding);
 
+// A text of the open vocabulary inside a message, which is code-page text: as it stands in a
+// classic vocabulary; from one for any script, with '?' for each character the code page lacks.
+std::string InMessage(const std::string& vocabularyText);
+
 // The characters of a text as a learner counts them: in UTF-8 a code point together with the
 // combining marks after it (a letter and its accent), in the code page each byte. Bytes that
 // are no valid UTF-8 count one character each.

@@ -215,7 +215,7 @@ TCheck CheckAnswer(const std::string& answer) {
     // after a smaller vocabulary was loaded) there is nothing to compare with, and the word
     // that CurrentWord may name is not the one whose answers are expected.
     if (ExpectedAnswers.empty() || !AskingWord()) {
-        check.Message = NoEquivalentMessage + answer;
+        check.Message = NoEquivalentMessage + Platform::InMessage(answer);
         return check;
     }
 
