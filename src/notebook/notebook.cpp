@@ -76,7 +76,8 @@ std::string TNotebookForm::NoteText() const {
 
 void TNotebookForm::WriteNotes(const std::string& path, const std::string& bytes) {
     std::string error;
-    if (!Platform::ReplaceFile(path, bytes, &error)) throw std::runtime_error(error);
+    if (!Platform::ReplaceFile(path, bytes, &error, Platform::TOldVersion::NoBackup))
+        throw std::runtime_error(error);
 }
 
 void TNotebookForm::FormShow() {
