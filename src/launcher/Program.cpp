@@ -34,6 +34,7 @@
 #include "teacher/Teacher.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/ModifyW.h"
+#include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
 
@@ -65,6 +66,8 @@ void CreateWindows() {
     TolvaneSetup = new TTolvaneSetup();
     NotebookForm = new TNotebookForm();
     EqulsListForm = new TEqulsListForm();
+    // The windows added to the twelve come after them, and go before them.
+    RestoreForm = new TRestoreForm();
 }
 
 void ShowMainWindow() { Tolvane->ShowWindow(); }
@@ -76,6 +79,7 @@ void Destroy(T*& window) {
 }
 
 void DestroyWindows() {
+    Destroy(RestoreForm);
     Destroy(EqulsListForm);
     Destroy(NotebookForm);
     Destroy(TolvaneSetup);

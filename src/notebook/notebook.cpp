@@ -82,6 +82,10 @@ void TNotebookForm::WriteNotes(const std::string& path, const std::string& bytes
 
 void TNotebookForm::FormShow() {
     FormResize();
+    ReadNotes();
+}
+
+void TNotebookForm::ReadNotes() {
     std::string bytes, error;
     // A missing file (as at the first opening) is reported; the memo keeps what it holds.
     if (!Platform::ReadWholeFile(NoteFileName(), bytes, &error)) throw std::runtime_error(error);
