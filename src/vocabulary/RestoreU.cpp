@@ -190,11 +190,11 @@ std::optional<std::int64_t> TRestoreForm::CountIn(TKeptKind kind, const TBackup&
     if (!stamp) return std::nullopt;
     const std::string key = std::to_string(static_cast<int>(kind)) + ':' + version.Path;
     auto& counted = CountedVersions();
-    if (const auto known = counted.find(key); known != counted.end() && known->second.stamp == *stamp)
+    if (const auto known = counted.find(key);
+        known != counted.end() && known->second.stamp == *stamp)
         return known->second.count;
-    const std::optional<std::int64_t> count = kind == TKeptKind::Vocabulary
-                                                  ? WordsIn(version.Path, stamp->size)
-                                                  : TasksIn(version.Path);
+    const std::optional<std::int64_t> count =
+        kind == TKeptKind::Vocabulary ? WordsIn(version.Path, stamp->size) : TasksIn(version.Path);
     counted[key] = {*stamp, count};
     return count;
 }
@@ -240,9 +240,9 @@ void TRestoreForm::FillVersionList() {
     const TKeptFile* file = ChosenFile();
     versions_ = file ? Platform::BackupsOf(file->Path) : std::vector<TBackup>{};
     const bool counted = file && HasCount(file->Kind);
-    VersionList->headerItem()->setText(
-        CountColumn, file && file->Kind == TKeptKind::Tasks ? QStringLiteral("Tasks")
-                                                            : QStringLiteral("Words"));
+    VersionList->headerItem()->setText(CountColumn, file && file->Kind == TKeptKind::Tasks
+                                                        ? QStringLiteral("Tasks")
+                                                        : QStringLiteral("Words"));
     VersionList->setColumnHidden(CountColumn, !counted);
 
     QList<QTreeWidgetItem*> rows;
@@ -265,8 +265,8 @@ void TRestoreForm::FillVersionList() {
             QStringLiteral("Written %1, replaced %2")
                 .arg(ToQt(TimeText(version.WrittenAt)), ToQt(TimeText(version.KeptAt)));
         for (int column = 0; column < VersionList->columnCount(); ++column)
-            row->setToolTip(column, readable ? written
-                                             : QStringLiteral("Tolvane cannot read this version."));
+            row->setToolTip(
+                column, readable ? written : QStringLiteral("Tolvane cannot read this version."));
         rows << row;
     }
     if (rows.isEmpty()) {
@@ -327,6 +327,8 @@ void TRestoreForm::RestoreBtnClick() {
     std::string error;
     if (!Platform::RestoreBackup(chosen.Path, kept.Path, &error)) {
         Platform::ReportError(error);
+        // The version may be gone: the list shows what there is now.
+        FillVersionList();
         return;
     }
     TakeIn(chosen, vocabularyBefore);
