@@ -540,11 +540,10 @@ bool ReplaceFileWith(const std::string& path,
     Descriptor backups(hadOld && oldVersion == TOldVersion::KeepBackup
                            ? OpenBackupFolder(target, backupProblem)
                            : -1);
+    // Not synced on its own: the directory sync after the rename commits it too where the file
+    // system has one journal, and elsewhere a crash can at worst lose this newest backup.
     QByteArray backup;
-    if (backups.get() >= 0) {
-        backup = KeepBackup(backups.get(), target, backupProblem);
-        if (!backup.isEmpty()) ::fsync(backups.get());
-    }
+    if (backups.get() >= 0) backup = KeepBackup(backups.get(), target, backupProblem);
     if (::rename(named.constData(), targetBytes.constData()) != 0) {
         const int e = errno;
         // No save, so no version was replaced: the backup made for it goes.
