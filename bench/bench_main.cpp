@@ -20,6 +20,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -31,6 +32,7 @@
 #include "VocGenerator.h"
 #include "engine/VocEngine.h"
 #include "launcher/Program.h"
+#include "platform/Backups.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
 #include "teacher/Teacher.h"
@@ -178,21 +180,35 @@ void BytesOnly(benchmark::State& state, std::int32_t n) {
     }
 }
 
-void ReplaceOnly(benchmark::State& state, std::int32_t n) {
+// Saves keep backups, as for a learner: each keeps the old version in "backups" (a link) and,
+// once the newest 20 of today are there, removes the oldest. The folder is filled before the
+// first timing, so that every timed save pays for that removal too, as the 21st save of a day
+// and every later one does.
+void FillBackups(const std::string& file, const std::function<void()>& save) {
+    while (Platform::BackupsOf(file).size() < static_cast<std::size_t>(Platform::KeptVersions))
+        save();
+}
+
+void Replace(benchmark::State& state, std::int32_t n, Platform::TOldVersion old) {
     const TSize& s = sizes[n];
     // A file of its own: written here, the vocabulary's save file would be one changed by
     // another program, and the next save would ask about it.
-    const std::string file = s.SaveFile + ".replaced";
+    const std::string file =
+        s.SaveFile + (old == Platform::TOldVersion::KeepBackup ? ".replaced" : ".nobackup");
+    const auto replace = [&] { return Platform::ReplaceFile(file, s.Bytes, nullptr, old); };
+    if (old == Platform::TOldVersion::KeepBackup) FillBackups(file, replace);
     for (auto _ : state)
-        if (!Platform::ReplaceFile(file, s.Bytes)) {
+        if (!replace()) {
             state.SkipWithError("the file was not replaced");
             break;
         }
+    CheckNoBox(state);
 }
 
 void Save(benchmark::State& state, std::int32_t n) {
     UseTable(n);
     VocSettings.SetVocFileName(sizes[n].SaveFile);
+    FillBackups(sizes[n].SaveFile, [] { SaveVocabulary(); });
     for (auto _ : state) SaveVocabulary();
     CheckNoBox(state);
 }
@@ -328,8 +344,13 @@ void Register() {
             "VocabularyBytes", [n](benchmark::State& s) { BytesOnly(s, n); }, reps, once,
             benchmark::kMillisecond);
         add(
-            "ReplaceFile", [n](benchmark::State& s) { ReplaceOnly(s, n); }, reps, once,
-            benchmark::kMillisecond);
+            "ReplaceFile",
+            [n](benchmark::State& s) { Replace(s, n, Platform::TOldVersion::KeepBackup); }, reps,
+            once, benchmark::kMillisecond);
+        add(
+            "ReplaceFileNoBackup",
+            [n](benchmark::State& s) { Replace(s, n, Platform::TOldVersion::NoBackup); }, reps,
+            once, benchmark::kMillisecond);
         add(
             "FindWordLast", [n](benchmark::State& s) { FindLastWord(s, n); }, 7, 0,
             benchmark::kMicrosecond);
@@ -578,6 +599,8 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
           {{100000, AtMostTime(750e6, "<= 750 ms (1/10)")}, {Largest, AtMostRatio(2.0)}});
     timed("  of which VocabularyBytes (no file)", "VocabularyBytes", "PlainWriteSync", write, {});
     timed("  of which Platform::ReplaceFile", "ReplaceFile", "PlainWriteSync", write, {});
+    timed("  the same replace keeping no backup", "ReplaceFileNoBackup", "PlainWriteSync", write,
+          {});
     timed("FindWord of the last word", "FindWordLast", "PlainReadScan", read, {});
     timed("AddWord + SaveVocabulary", "AddWordAndSave", "PlainWriteSync", write, {});
     timed("SelectNextWord, 10,000 asked", "SelectNextWord", "PlainReadScan", read,

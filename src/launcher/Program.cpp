@@ -7,13 +7,18 @@
 #include <QLockFile>
 #include <QSysInfo>
 #include <QTimer>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "engine/VocEngine.h"
 #include "launcher/TolvaneU.h"
 #include "launcher/tolvane_setup.h"
 #include "notebook/notebook.h"
+#include "platform/Backups.h"
 #include "platform/CodePage.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -30,6 +35,7 @@
 #include "teacher/Teacher.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/ModifyW.h"
+#include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
 
@@ -62,6 +68,8 @@ void CreateWindows() {
     TolvaneSetup = new TTolvaneSetup();
     NotebookForm = new TNotebookForm();
     EqulsListForm = new TEqulsListForm();
+    // The windows added to the twelve come after them, and go before them.
+    RestoreForm = new TRestoreForm();
 }
 
 void ShowMainWindow() { Tolvane->ShowWindow(); }
@@ -73,6 +81,7 @@ void Destroy(T*& window) {
 }
 
 void DestroyWindows() {
+    Destroy(RestoreForm);
     Destroy(EqulsListForm);
     Destroy(NotebookForm);
     Destroy(TolvaneSetup);
@@ -153,7 +162,88 @@ std::optional<QString> LockLearnersFolders(std::vector<std::unique_ptr<QLockFile
     return std::nullopt;
 }
 
+namespace {
+
+// Without a display, a box's text is a line on the standard error, and a question is answered
+// No: nothing is started that the learner did not ask for on the command line.
+class ConsoleDialogs final : public Platform::Dialogs {
+  public:
+    void Information(const std::string& text) override { Print(text); }
+    bool Question(const std::string&) override { return false; }
+    bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
+    void GeneralError(const std::string& message) override { Print(message); }
+    bool SaveFileName(const Platform::SaveFileRequest&, std::string&) override { return false; }
+    static void Print(const std::string& text) {
+        QString line = CodePage::ToUnicode(text);
+        line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        std::fprintf(stderr, "tolvane: %s\n", line.toLocal8Bit().constData());
+    }
+};
+
+bool IsRestoreCommand(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--restore") == 0 || std::strcmp(argv[i], "--from") == 0)
+            return true;
+    return false;
+}
+
+// `tolvane --restore FILE --from BACKUP`, in the learner's folder, with no display: puts a kept
+// version back as a save of the program would. The names are taken as the bytes given (not
+// through Qt's argument list), so a name in no encoding still names its file.
+int RestoreFromBackup(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::optional<std::string> file, backup;
+    bool wrong = argc != 5;
+    for (int i = 1; !wrong && i + 1 < argc; i += 2) {
+        const bool isFile = std::strcmp(argv[i], "--restore") == 0;
+        std::optional<std::string>& value = isFile ? file : backup;
+        wrong = (!isFile && std::strcmp(argv[i], "--from") != 0) || value || !*argv[i + 1];
+        value = argv[i + 1];
+    }
+    if (wrong || !file || !backup) {
+        std::fprintf(stderr,
+                     "usage: tolvane --restore FILE --from BACKUP\n"
+                     "Puts BACKUP, a kept version of FILE from the folder \"backups\" beside it, "
+                     "back as FILE;\nthe version it replaces is kept there first.\n");
+        return 2;
+    }
+    ConsoleDialogs console;
+    Platform::SetDialogs(&console);
+    std::vector<std::unique_ptr<QLockFile>> locks;
+    if (const std::optional<QString> taken = LockLearnersFolders(locks)) {
+        std::fprintf(stderr,
+                     "tolvane: Tolvane is running in the folder %s; nothing was restored.\n",
+                     QDir::toNativeSeparators(*taken).toLocal8Bit().constData());
+        Platform::SetDialogs(nullptr);
+        return 1;
+    }
+    // A bare version name is looked for where the versions are.
+    std::string from = *backup;
+    if (from.find('/') == std::string::npos && !Platform::FileExists(from))
+        from = Platform::BackupFolderOf(*file) + "/" + from;
+    const bool wasThere = Platform::FileExists(*file);
+    std::set<std::string> before;
+    for (const Platform::TBackup& kept : Platform::BackupsOf(*file)) before.insert(kept.Path);
+    std::string error;
+    const bool restored = Platform::RestoreBackup(*file, from, &error);
+    Platform::SetDialogs(nullptr);
+    if (!restored) {
+        ConsoleDialogs::Print(error);
+        return 1;
+    }
+    std::string replaced = wasThere ? "the version it replaced could not be kept."
+                                    : "there was no version of it to keep.";
+    for (const Platform::TBackup& kept : Platform::BackupsOf(*file))
+        if (!before.count(kept.Path))
+            replaced = "the version it replaced is kept as \"" + kept.Path + "\".";
+    std::printf("Restored \"%s\" from \"%s\"; %s\n", file->c_str(), from.c_str(), replaced.c_str());
+    return 0;
+}
+
+}  // namespace
+
 int Run(int argc, char** argv) {
+    if (IsRestoreCommand(argc, argv)) return RestoreFromBackup(argc, argv);
     StartUnits();
     QApplication app(argc, argv);
     Platform::QtDialogs dialogs;

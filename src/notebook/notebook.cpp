@@ -76,11 +76,16 @@ std::string TNotebookForm::NoteText() const {
 
 void TNotebookForm::WriteNotes(const std::string& path, const std::string& bytes) {
     std::string error;
-    if (!Platform::ReplaceFile(path, bytes, &error)) throw std::runtime_error(error);
+    if (!Platform::ReplaceFile(path, bytes, &error, Platform::TOldVersion::NoBackup))
+        throw std::runtime_error(error);
 }
 
 void TNotebookForm::FormShow() {
     FormResize();
+    ReadNotes();
+}
+
+void TNotebookForm::ReadNotes() {
     std::string bytes, error;
     // A missing file (as at the first opening) is reported; the memo keeps what it holds.
     if (!Platform::ReadWholeFile(NoteFileName(), bytes, &error)) throw std::runtime_error(error);

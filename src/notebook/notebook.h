@@ -36,6 +36,10 @@ class TNotebookForm : public TForm {
     static std::vector<std::string> LinesOf(const std::string& bytes);
     // The memo's text as the file holds it: lines joined by CR LF, none after the last.
     std::string NoteText() const;
+    // Fills the memo from "notebook.txt", as every opening does; a file put back while the
+    // notebook is open is read the same way.
+    void ReadNotes();
+    static std::string NoteFileName();
 
   protected:
     void FormShow() override;
@@ -47,7 +51,6 @@ class TNotebookForm : public TForm {
     void SetDesignFonts();
     // True when the memo's text may be written as it stands; otherwise the learner is told.
     bool NotesAdmitted() const;
-    static std::string NoteFileName();
     static void WriteNotes(const std::string& path, const std::string& bytes);
 
     std::unique_ptr<Ui::TNotebookForm> ui_;

@@ -10,6 +10,7 @@ namespace Platform {
 namespace {
 
 std::optional<int> todayOverride;
+std::optional<std::int64_t> nowOverride;
 std::optional<DateConvention> conventionOverride;
 
 // Days from 0001-01-01 (day 1) in the proleptic Gregorian calendar.
@@ -53,6 +54,13 @@ int Today() {
 }
 
 void SetTodayForTests(std::optional<int> dayNumber) { todayOverride = dayNumber; }
+
+std::int64_t NowSeconds() {
+    if (nowOverride) return *nowOverride;
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+void SetNowForTests(std::optional<std::int64_t> seconds) { nowOverride = seconds; }
 
 DateConvention ConventionFromStrftime(const std::string& format) {
     DateConvention c;

@@ -1,5 +1,6 @@
 #pragma once
-// Today's date and the user's short date convention, both settable by tests.
+// Today's date, the time now and the user's short date convention, all settable by tests.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,10 @@ void DecodeDayNumber(int dayNumber, int& year, int& month, int& day);
 // Today's local calendar date as a day number.
 int Today();
 void SetTodayForTests(std::optional<int> dayNumber);
+
+// The time now, as whole seconds since 1970 (UTC).
+std::int64_t NowSeconds();
+void SetNowForTests(std::optional<std::int64_t> seconds);
 
 // The user's short date pattern, written with d, m and y ("dd.mm.yyyy", "mm/dd/yy",
 // "yyyy-mm-dd"), and its one-character date separator.

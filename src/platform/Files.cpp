@@ -1,6 +1,9 @@
 #include "platform/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +18,10 @@
 #include <new>
 #include <set>
 #include <utility>
+#include <vector>
 
+#include "platform/Backups.h"
+#include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 
@@ -170,19 +176,36 @@ QString TemporaryName(const QString& target) {
            QLatin1String(SaveTag) + RandomSuffix();
 }
 
+// An unnamed file is given its name through /proc; without it, a named one from the start.
+bool CanNameUnnamedFiles() {
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+// An unnamed file in the folder (`folderFd`, or `folder` by name), or -1 with errno; errno is
+// EOPNOTSUPP when the file system or the system has none, and a named file must do.
+int OpenUnnamed(int folderFd, const char* folder, mode_t mode) {
+#ifdef O_TMPFILE
+    if (!CanNameUnnamedFiles()) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    const int fd = ::openat(folderFd, folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0 && (errno == EISDIR || errno == EINVAL || errno == ENOENT)) errno = EOPNOTSUPP;
+    return fd;
+#else
+    errno = EOPNOTSUPP;
+    return -1;
+#endif
+}
+
 // A temporary file beside the target: unnamed where the file system has them (nothing is left
 // when the program dies), else under a name that marks it as a save's. -1 and errno on failure;
 // `named` is set when the file already has its name.
 int OpenTemporary(const QString& target, QByteArray& named) {
     const QByteArray dir = QFile::encodeName(QFileInfo(target).absolutePath());
-#ifdef O_TMPFILE
-    // An unnamed file is given its name through /proc; without it, a named one from the start.
-    static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
-    const int fd = canName ? ::open(dir.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
-    if (fd >= 0) return fd;
-    if (!canName) errno = EOPNOTSUPP;
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) return -1;
-#endif
+    const int fd = OpenUnnamed(AT_FDCWD, dir.constData(), 0666);
+    if (fd >= 0 || errno != EOPNOTSUPP) return fd;
     for (int attempt = 0; attempt < 100; ++attempt) {
         named = QFile::encodeName(TemporaryName(target));
         const int fd = ::open(named.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
@@ -223,30 +246,74 @@ QString FreeSuffix(const QString& path, const char* tag) {
     }
 }
 
-bool CopyFile(const QByteArray& from, const QByteArray& to) {
+// Writes a copy of the regular file `from` into the folder `folderFd` as `name`, which must be
+// free: a clone where the file system can share the blocks, else the bytes. The copy gets its
+// name only once it is complete and synced, so a failed or killed copy is never found under
+// it. False and errno on failure.
+bool CopyInto(const QByteArray& from, int folderFd, const QByteArray& name) {
     Descriptor in(::open(from.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat st;
-    if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    Descriptor out(
-        ::open(to.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, st.st_mode & 0777));
-    if (out.get() < 0) return false;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ReadFull(in.get(), chunk, sizeof chunk);
-        if (n < 0 || !WriteFull(out.get(), std::string_view(chunk, static_cast<std::size_t>(n))) ||
-            (n == 0 && ::fsync(out.get()) != 0)) {
-            ::unlink(to.constData());
-            return false;
-        }
-        if (n == 0) return true;
+    if (in.get() < 0) return false;
+    if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return false;
     }
+    QByteArray temporary;
+    int fd = OpenUnnamed(folderFd, ".", st.st_mode & 0777);
+    for (int attempt = 0; fd < 0 && errno == EOPNOTSUPP && attempt < 100; ++attempt) {
+        temporary = QFile::encodeName(QStringLiteral(".") + ShortStem(QFile::decodeName(name)) +
+                                      QLatin1String(SaveTag) + RandomSuffix());
+        fd = ::openat(folderFd, temporary.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC,
+                      st.st_mode & 0777);
+        if (fd < 0) {
+            temporary.clear();
+            if (errno == EEXIST) errno = EOPNOTSUPP;
+        }
+    }
+    Descriptor out(fd);
+    if (out.get() < 0) return false;
+    bool done = ::ioctl(out.get(), FICLONE, in.get()) == 0;
+    if (!done) {
+        char chunk[65536];
+        for (;;) {
+            const ssize_t n = ReadFull(in.get(), chunk, sizeof chunk);
+            if (n < 0 ||
+                !WriteFull(out.get(), std::string_view(chunk, static_cast<std::size_t>(n))))
+                break;
+            if (n == 0) {
+                done = true;
+                break;
+            }
+        }
+    }
+    done = done && ::fsync(out.get()) == 0;
+    if (done && temporary.isEmpty()) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(out.get());
+        done = ::linkat(AT_FDCWD, self.constData(), folderFd, name.constData(),
+                        AT_SYMLINK_FOLLOW) == 0 ||
+               (errno == ENOENT &&
+                ::linkat(out.get(), "", folderFd, name.constData(), AT_EMPTY_PATH) == 0);
+    } else if (done) {
+        done = ::linkat(folderFd, temporary.constData(), folderFd, name.constData(), 0) == 0;
+    }
+    if (!temporary.isEmpty()) {
+        const int e = errno;
+        ::unlinkat(folderFd, temporary.constData(), 0);
+        errno = e;
+    }
+    return done;
 }
 
 // Keeps what `path` names now (whatever it is) under `aside`, which must not be there yet.
 bool KeepAs(const QString& path, const QString& aside) {
     const QByteArray from = QFile::encodeName(path);
-    const QByteArray to = QFile::encodeName(aside);
-    if (::link(from.constData(), to.constData()) != 0 && !CopyFile(from, to)) return false;
+    const QByteArray folder = QFile::encodeName(QFileInfo(aside).absolutePath());
+    const QByteArray name = QFile::encodeName(QFileInfo(aside).fileName());
+    Descriptor folderFd(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.get() < 0) return false;
+    if (::linkat(AT_FDCWD, from.constData(), folderFd.get(), name.constData(), 0) != 0 &&
+        !CopyInto(from, folderFd.get(), name))
+        return false;
     SyncDirectoryOf(aside);
     return true;
 }
@@ -256,6 +323,91 @@ std::optional<QString> KeepAsideName(const QString& path, const char* tag) {
     const QString aside = path + FreeSuffix(path, tag);
     if (!KeepAs(path, aside)) return std::nullopt;
     return aside;
+}
+
+QString SystemMessage(int errorNumber) {
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+// The names in a folder opened as `folderFd`.
+std::vector<std::string> NamesIn(int folderFd) {
+    std::vector<std::string> names;
+    DIR* dir = ::fdopendir(::dup(folderFd));
+    if (!dir) return names;
+    ::rewinddir(dir);
+    while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    return names;
+}
+
+// Opens the backups folder beside `target`, making it (for the learner alone) when missing.
+// -1, with the reason in `reason`, when it cannot be had; a "backups" that is a link is refused,
+// so that no backup is written through it to wherever it leads.
+int OpenBackupFolder(const QString& target, QString& reason) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    Descriptor parent(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (parent.get() < 0 || (::mkdirat(parent.get(), "backups", 0700) != 0 && errno != EEXIST)) {
+        reason = SystemMessage(errno);
+        return -1;
+    }
+    const int fd =
+        ::openat(parent.get(), "backups", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        struct stat st;
+        if (::fstatat(parent.get(), "backups", &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(st.st_mode))
+            reason = QStringLiteral("\"backups\" is a link, which Tolvane does not follow");
+        else
+            reason = SystemMessage(e);
+    }
+    return fd;
+}
+
+// Keeps the file `target` as it is now in the backups folder, under the next free version name
+// of this second: as a second name of the same file where the file system allows (the save
+// never writes into the old file, so that stays as it is), else as a clone or a copy. The name,
+// or empty with the reason.
+QByteArray KeepBackup(int folderFd, const QString& target, QString& reason) {
+    const QByteArray from = QFile::encodeName(target);
+    const std::string of = QFile::encodeName(QFileInfo(target).fileName()).toStdString();
+    TVersionName next{NowSeconds(), 1};
+    for (const std::string& name : NamesIn(folderFd))
+        if (const std::optional<TVersionName> version = ParseVersionName(name, of))
+            if (version->KeptAt == next.KeptAt)
+                next.Number = std::max(next.Number, version->Number + 1);
+    for (int attempt = 0; attempt < 100; ++attempt, ++next.Number) {
+        const QByteArray name = QByteArray::fromStdString(VersionName(of, next));
+        if (::linkat(AT_FDCWD, from.constData(), folderFd, name.constData(), 0) == 0) return name;
+        if (errno != EEXIST && CopyInto(from, folderFd, name)) return name;
+        if (errno != EEXIST) break;
+    }
+    reason = SystemMessage(errno);
+    return {};
+}
+
+// Removes the versions of `target` that are no longer kept; never `made`, the one just made.
+void RemoveVersionsNotKept(int folderFd, const QString& target, const QByteArray& made) {
+    const std::string of = QFile::encodeName(QFileInfo(target).fileName()).toStdString();
+    for (const std::string& name : VersionsNotKept(NamesIn(folderFd), of, NowSeconds())) {
+        struct stat st;
+        if (name != made.toStdString() &&
+            ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(folderFd, name.c_str(), 0);
+    }
+}
+
+// The temporary files of killed saves in one folder.
+void RemoveLeftoverSavesIn(const QDir& dir) {
+    const QStringList names =
+        dir.entryList({QStringLiteral(".*") + QLatin1String(SaveTag) + QStringLiteral("*")},
+                      QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& leftover : names) {
+        const QByteArray bytes = QFile::encodeName(dir.filePath(leftover));
+        struct stat st;
+        if (::lstat(bytes.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(bytes.constData());
+    }
 }
 
 }  // namespace
@@ -316,15 +468,21 @@ std::optional<std::int64_t> RegularFileSize(const std::string& path) {
     return st.st_size;
 }
 
-bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) {
+std::string SavedFileOf(const std::string& path) {
+    return QFile::encodeName(SaveTarget(NameOf(path))).toStdString();
+}
+
+bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error,
+                 TOldVersion oldVersion) {
     return ReplaceFileWith(
-        path, [bytes](const WritePieceFn& write) { return write(bytes); }, error);
+        path, [bytes](const WritePieceFn& write) { return write(bytes); }, error, oldVersion);
 }
 
 // Each step is checked and any failure cancels the save: a file is never left cut or unsynced
 // under the target's name.
 bool ReplaceFileWith(const std::string& path,
-                     const std::function<bool(const WritePieceFn&)>& produce, std::string* error) {
+                     const std::function<bool(const WritePieceFn&)>& produce, std::string* error,
+                     TOldVersion oldVersion) {
     const QString name = NameOf(path);
     if (path.empty()) {
         SetError(error, "Cannot create", name, ENOENT);
@@ -376,12 +534,29 @@ bool ReplaceFileWith(const std::string& path,
     const bool keepOld = hadOld && Unreadable().count(MarkKey(path)) > 0;
     if (keepOld && !(keptAs = KeepAsideName(target, "unreadable")))
         return fail("Cannot keep the old");
-    if (::rename(named.constData(), targetBytes.constData()) != 0) return fail("Cannot create");
+    // The old version is kept only now that the new one is complete; a backup that cannot be
+    // made is told after the save, which goes on without it.
+    QString backupProblem;
+    Descriptor backups(hadOld && oldVersion == TOldVersion::KeepBackup
+                           ? OpenBackupFolder(target, backupProblem)
+                           : -1);
+    // Not synced on its own: the directory sync after the rename commits it too where the file
+    // system has one journal, and elsewhere a crash can at worst lose this newest backup.
+    QByteArray backup;
+    if (backups.get() >= 0) backup = KeepBackup(backups.get(), target, backupProblem);
+    if (::rename(named.constData(), targetBytes.constData()) != 0) {
+        const int e = errno;
+        // No save, so no version was replaced: the backup made for it goes.
+        if (!backup.isEmpty()) ::unlinkat(backups.get(), backup.constData(), 0);
+        errno = e;
+        return fail("Cannot create");
+    }
     named.clear();
     // The rename is done; a failed directory sync is not a failed save, since the new contents
     // are complete either way.
     SyncDirectoryOf(target);
     Unreadable().erase(MarkKey(path));
+    if (!backup.isEmpty()) RemoveVersionsNotKept(backups.get(), target, backup);
     if (keptAs) {
         // Named as the program names the file, unless a link led elsewhere.
         const QString aside = target == QFileInfo(name).absoluteFilePath()
@@ -396,6 +571,8 @@ bool ReplaceFileWith(const std::string& path,
             // The file is saved and its old version kept: nothing to undo for a box not shown.
         }
     }
+    if (!backupProblem.isEmpty())
+        TellBackupNotKept(CodePage::FromUnicode(name), CodePage::FromUnicode(backupProblem));
     return true;
 }
 
@@ -431,16 +608,13 @@ std::optional<FileStamp> StampOf(const std::string& path) {
 }
 
 void RemoveLeftoverSaves(const std::string& folder) {
-    QDir dir(NameOf(folder.empty() ? std::string(".") : folder));
-    const QStringList names =
-        dir.entryList({QStringLiteral(".*") + QLatin1String(SaveTag) + QStringLiteral("*")},
-                      QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& leftover : names) {
-        const QByteArray bytes = QFile::encodeName(dir.filePath(leftover));
-        struct stat st;
-        if (::lstat(bytes.constData(), &st) == 0 && S_ISREG(st.st_mode))
-            ::unlink(bytes.constData());
-    }
+    const QDir dir(NameOf(folder.empty() ? std::string(".") : folder));
+    RemoveLeftoverSavesIn(dir);
+    // Copies into the backups folder have temporary names too; a link there is not followed.
+    const QByteArray backups = QFile::encodeName(dir.filePath(QStringLiteral("backups")));
+    struct stat st;
+    if (::lstat(backups.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        RemoveLeftoverSavesIn(QDir(dir.filePath(QStringLiteral("backups"))));
 }
 
 }  // namespace Platform

@@ -30,11 +30,21 @@ bool ReadFileInPieces(const std::string& path, std::size_t pieceSize, const Take
 // The size of a regular file; nothing for a missing file or anything else (a device, a pipe).
 std::optional<std::int64_t> RegularFileSize(const std::string& path);
 
+// The file a save of `path` replaces, as an absolute native name: symbolic links are followed.
+std::string SavedFileOf(const std::string& path);
+
+// Whether a save keeps the version it replaces in the backups folder (Backups.h). Every
+// learner's file does; a file the learner writes somewhere of their choice does not.
+enum class TOldVersion { KeepBackup, NoBackup };
+
 // Replaces the whole file atomically: the bytes go to a temporary file beside the target,
-// are synced, and the temporary file is renamed over the target, which keeps its mode and,
-// where the process may, its group. False on any failure, and then the previous file is
-// untouched and no temporary file is left. `error` as above.
-bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// are synced, the old version is kept as a backup, and the temporary file is renamed over the
+// target, which keeps its mode and, where the process may, its group. False on any failure,
+// and then the previous file is untouched and no temporary file or new backup is left. A backup
+// that cannot be kept does not stop the save (the learner is told once per run). `error` as
+// above.
+bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error = nullptr,
+                 TOldVersion old = TOldVersion::KeepBackup);
 
 // The same, with the bytes handed over piece by piece as they are made, so that a large file
 // need not be built whole in memory first: `produce` calls `write` with each piece in order,
@@ -42,7 +52,7 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* e
 using WritePieceFn = std::function<bool(std::string_view piece)>;
 bool ReplaceFileWith(const std::string& path,
                      const std::function<bool(const WritePieceFn& write)>& produce,
-                     std::string* error = nullptr);
+                     std::string* error = nullptr, TOldVersion old = TOldVersion::KeepBackup);
 
 bool FileExists(const std::string& path);
 
@@ -69,8 +79,9 @@ struct FileStamp {
 };
 std::optional<FileStamp> StampOf(const std::string& path);
 
-// Removes the temporary files that saves killed half-way left in the folder. Only safe while
-// no other copy of the program saves there (the program holds the folder's lock).
+// Removes the temporary files that saves killed half-way left in the folder and in its
+// backups folder. Only safe while no other copy of the program saves there (the program holds
+// the folder's lock).
 void RemoveLeftoverSaves(const std::string& folder);
 
 }  // namespace Platform

@@ -1,5 +1,6 @@
 #include "vocabulary/VocSetup.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include "platform/TextGate.h"
 #include "ui_VocSetup.h"
 #include "vocabulary/Collation.h"
+#include "vocabulary/RestoreU.h"
 
 using namespace VocEngine;
 using Platform::FromQt;
@@ -104,6 +106,19 @@ TSetupForm::TSetupForm() : ui_(std::make_unique<Ui::TSetupForm>()) {
     connect(onLauchShowItems_, &QButtonGroup::idClicked, this,
             Platform::Guarded([this](int id) { OnLauchShowClick(id); }));
     connect(OKBtn, &QPushButton::clicked, this, Platform::Guarded([this] { OKBtnClick(); }));
+
+    // Beside the window's own controls: a key and a context menu, so the form stays as it is.
+    RestoreItem = new QAction(QStringLiteral("Restore..."), this);
+    RestoreItem->setObjectName(QStringLiteral("RestoreItem"));
+    RestoreItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    RestoreItem->setShortcutContext(Qt::WindowShortcut);
+    for (QWidget* holder : {static_cast<QWidget*>(this), static_cast<QWidget*>(FileListBox),
+                            static_cast<QWidget*>(LangList)}) {
+        holder->addAction(RestoreItem);
+        holder->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
+    connect(RestoreItem, &QAction::triggered, this,
+            Platform::Guarded([this] { RestoreItemClick(); }));
 
     CenterOnScreen();
 }
@@ -251,3 +266,22 @@ void TSetupForm::OnLauchShowClick(int position) {
 }
 
 void TSetupForm::OKBtnClick() { CloseWindow(); }
+
+void TSetupForm::RestoreItemClick() {
+    bool restored = false;
+    const QMetaObject::Connection watch =
+        connect(RestoreForm, &TRestoreForm::Restored, this, [&restored] { restored = true; });
+    RestoreForm->ShowModal();
+    disconnect(watch);
+    if (restored) ShowRestoredSettings();
+}
+
+void TSetupForm::ShowRestoredSettings() {
+    // A vocabulary put back may be one the list did not hold.
+    ReadFileList();
+    SelectedFile = VocSettings.VocFileName();
+    selectedRefused_.reset();
+    SetSourceFileCaption(SelectedFile);
+    FillLanguageList();
+    SetOnLauchShow(VocSettings.StartPage());
+}

@@ -9,6 +9,7 @@
 
 #include "platform/Form.h"
 
+class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -41,6 +42,9 @@ class TSetupForm : public TForm {
     void LangListClick();
     void OnLauchShowClick(int position);
     void OKBtnClick();
+    // "Restore..." (Ctrl+R, and the context menu of the window and its lists): the versions
+    // the saves kept, in the Restore window.
+    void RestoreItemClick();
 
     QLabel* Label1 = nullptr;
     QLabel* SourceFileLab = nullptr;
@@ -54,6 +58,7 @@ class TSetupForm : public TForm {
     QCheckBox* AllLangCheck = nullptr;
     QGroupBox* OnLauchShow = nullptr;
     QPushButton* OKBtn = nullptr;
+    QAction* RestoreItem = nullptr;
 
   protected:
     void FormShow() override;
@@ -63,6 +68,8 @@ class TSetupForm : public TForm {
     // Lists the "*.voc" files of the working directory.
     void ReadFileList();
     void SetSourceFileCaption(const std::string& text);
+    // Shows again what a restore may have changed: the file in use, the languages, the page.
+    void ShowRestoredSettings();
     QButtonGroup* onLauchShowItems_ = nullptr;
     QString fileListDirectory_;
     // The character that keeps the file chosen in the list out of voc.ini, if one does.

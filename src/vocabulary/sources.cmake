@@ -11,6 +11,8 @@ list(APPEND TOLVANE_GUI_SOURCES
   src/vocabulary/AddNew.ui
   src/vocabulary/ModifyW.cpp
   src/vocabulary/ModifyW.ui
+  src/vocabulary/RestoreU.cpp
+  src/vocabulary/RestoreU.ui
 )
 list(APPEND TOLVANE_CORE_SOURCES
   src/vocabulary/ExpressionParser.cpp

@@ -1,9 +1,11 @@
 // Saves under faults. Each run makes the save driver save one kind of file (state b over state
 // a) while a fault is injected, then judges what is left on disk. Every run must end one of two
-// ways, with no other file left in the folder:
-//   new  the driver showed no box, and the file holds the new bytes;
-//   old  the driver showed exactly the kind's failure message, and the file holds the old
-//        bytes (or is still missing when there was none).
+// ways, with no other file left in the folder than the folder "backups":
+//   new  the driver showed no box, the file holds the new bytes, and "backups" holds one
+//        version, the old bytes whole (none for a file saved where the learner chose); or it
+//        showed only the box that says a backup could not be kept, and "backups" holds none;
+//   old  the driver showed exactly the kind's failure message, the file holds the old bytes
+//        (or is still missing when there was none), and "backups" holds no version.
 // Anything else counts as "other" and fails the test.
 //
 //   fault_runner budget  <driver> <kind> <shim>  the disk fills after N bytes, N = 0..size
@@ -11,6 +13,9 @@
 //   fault_runner fullfs  <driver> <kind>         a really full file system (tmpfs)
 //   fault_runner perms   <driver> <kind>         permission faults, as an unprivileged user
 //   fault_runner crash   <driver> <kind> [runs]  SIGKILL at random moments during saves
+//   fault_runner budget-copy|fullfs-copy <driver> <kind> <shim>, crash-copy <driver> <kind>
+//                <runs> <shim>: the same on a file system that cannot link or clone a file, so
+//                that every backup is a copy (the shim with FAULT_NO_HARDLINK=1)
 //
 // Prints one table row (kind, file, faults, runs, old kept, new written, other) and the
 // details of every other outcome. Exits 77 (skipped) with the reason where the machine cannot
@@ -36,6 +41,7 @@
 #include <iostream>
 #include <optional>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -140,6 +146,8 @@ class Sweep {
         old_ = Reference('a');
         new_ = Reference('b');
         if (old_ == new_) Fail("states a and b give the same bytes");
+        // The notebook's "Save as" writes where the learner chose, and keeps no versions there.
+        keepsBackups_ = kind_ != "saveas";
     }
     ~Sweep() {
         std::error_code ec;
@@ -151,6 +159,7 @@ class Sweep {
     const std::string& Driver() const { return driver_; }
     const std::string& Kind() const { return kind_; }
     std::size_t NewSize() const { return new_.size(); }
+    std::size_t OldSize() const { return old_.size(); }
     const fs::path& Scratch() const { return scratch_; }
     // How long one run of the driver took, start-up and one save.
     std::chrono::steady_clock::duration ReferenceTime() const { return referenceTime_; }
@@ -168,21 +177,61 @@ class Sweep {
         return dir;
     }
 
-    // Judges a run. `expected` names the one outcome allowed ("old"/"new"), or is empty.
+    // The versions in the folder's "backups", each of which must be one of `versions` whole;
+    // anything else there (a cut copy, a temporary name) is a problem, unless `temporaries`
+    // (a killed save may leave a temporary name, never a cut version).
+    int KeptVersions(const fs::path& dir, const std::vector<const std::string*>& versions,
+                     std::string& problem, bool temporaries = false) const {
+        const fs::path backups = dir / "backups";
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(backups, ec))) return 0;
+        if (!fs::is_directory(fs::symlink_status(backups, ec))) {
+            problem = "\"backups\" is not a folder";
+            return 0;
+        }
+        const std::regex version(
+            std::regex_replace(file_, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+            R"(\.\d{8}-\d{6}(-[1-9]\d*)?)");
+        int kept = 0;
+        for (const auto& entry : fs::directory_iterator(backups, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (std::regex_match(name, version) && entry.is_regular_file()) {
+                const std::string bytes = ReadFile(entry.path());
+                if (std::none_of(versions.begin(), versions.end(),
+                                 [&](const std::string* v) { return *v == bytes; }))
+                    problem = "the backup " + name + " is no whole version (" +
+                              std::to_string(bytes.size()) + " bytes)";
+                ++kept;
+            } else if (!temporaries || name.find(".tolvane-save-") == std::string::npos) {
+                problem = "left in backups: " + name;
+            }
+        }
+        return kept;
+    }
+
+    // Judges a run. `expected` names the one outcome allowed ("old"/"new"), or is empty;
+    // `backup` what became of the old version on a "new" outcome ("kept"/"told"), or is empty.
     void Judge(const fs::path& dir, const Run& run, bool hadOld, const std::string& label,
-               const std::string& expected = {}, std::string problem = {}) {
+               const std::string& expected = {}, std::string problem = {},
+               const std::string& backup = {}) {
         std::vector<std::string> boxes;
-        bool done = false;
+        bool done = false, told = false;
         for (const std::string& line : Lines(run.output)) {
             if (line == "done")
                 done = true;
+            else if (line.rfind("information: Tolvane could not keep a backup of \"", 0) == 0 &&
+                     line.find("; the file itself is saved.") != std::string::npos && !told)
+                told = true;
             else
                 boxes.push_back(line);
         }
         std::string extra;
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(dir, ec))
-            if (entry.path().filename() != file_) extra += entry.path().filename().string() + " ";
+            if (entry.path().filename() != file_ && entry.path().filename() != "backups")
+                extra += entry.path().filename().string() + " ";
+        std::string backupProblem;
+        const int kept = KeptVersions(dir, {&old_}, backupProblem);
         const std::optional<std::string> now = ReadIfFile(dir / file_);
         std::string verdict;
         if (!problem.empty()) {
@@ -190,16 +239,29 @@ class Sweep {
             problem = "the driver ended with status " + std::to_string(run.status);
         } else if (!extra.empty()) {
             problem = "left behind: " + extra;
+        } else if (!backupProblem.empty()) {
+            problem = backupProblem;
         } else if (boxes.empty()) {
-            if (now == new_)
-                verdict = "new";
-            else
+            const int versions = told || !hadOld || !keepsBackups_ ? 0 : 1;
+            if (now != new_)
                 problem = "reported saved, but the file is not the new one";
-        } else if (boxes.size() == 1 && boxes[0].find(": " + message_) != std::string::npos) {
-            if (hadOld ? now == old_ : !fs::exists(fs::symlink_status(dir / file_)))
-                verdict = "old";
+            else if (kept != versions)
+                problem = std::to_string(kept) + " backups kept, " + std::to_string(versions) +
+                          " expected";
+            else if (!backup.empty() && keepsBackups_ && hadOld &&
+                     backup != (told ? "told" : "kept"))
+                problem = std::string("expected the backup ") + backup + ", got it " +
+                          (told ? "told" : "kept");
             else
+                verdict = "new";
+        } else if (boxes.size() == 1 && !told &&
+                   boxes[0].find(": " + message_) != std::string::npos) {
+            if (!(hadOld ? now == old_ : !fs::exists(fs::symlink_status(dir / file_))))
                 problem = "failure reported, but the file is not the old one";
+            else if (kept != 0)
+                problem = "a failed save left a backup";
+            else
+                verdict = "old";
         } else {
             problem = "unexpected boxes";
         }
@@ -222,6 +284,9 @@ class Sweep {
     // Counts a run by the file alone (the crash test, where the driver reports nothing).
     void JudgeFile(const fs::path& dir, const std::string& label) {
         const std::optional<std::string> now = ReadIfFile(dir / file_);
+        std::string backupProblem;
+        KeptVersions(dir, {&old_, &new_}, backupProblem, true);
+        if (!backupProblem.empty()) Problem(label + ": " + backupProblem);
         ++runs_;
         if (now == old_)
             ++kept_;
@@ -275,6 +340,7 @@ class Sweep {
     std::string driver_, kind_, file_, message_;
     fs::path scratch_;
     std::string old_, new_;
+    bool keepsBackups_ = true;
     std::chrono::steady_clock::duration referenceTime_{};
     int runs_ = 0, kept_ = 0, written_ = 0, other_ = 0;
     std::string details_;
@@ -287,8 +353,11 @@ class Sweep {
 // of a mebibyte (over 256 KiB) is cut in 16 steps and on each side of every piece's end. A second,
 // shorter sweep takes the path of a file system without unnamed temporary files (vfat, some network
 // file systems), where the temporary file has a name: strace makes O_TMPFILE fail for it.
-int Budget(Sweep& sweep, const std::string& shim) {
+// Where every backup is a copy, the budget also runs out while the old version is copied, after
+// the new one is complete: then the save is done, and the learner told that no backup was kept.
+int Budget(Sweep& sweep, const std::string& shim, bool copies) {
     const std::size_t size = sweep.NewSize();
+    const std::size_t copied = copies ? sweep.OldSize() : 0;
     const std::size_t step = size > 4096 ? 1024 : std::max<std::size_t>(1, size / 32);
     auto sweepOf = [size](std::vector<std::size_t> budgets) {
         for (std::size_t n : {std::size_t{0}, std::size_t{1}, size - 1, size})
@@ -307,6 +376,10 @@ int Budget(Sweep& sweep, const std::string& shim) {
         for (std::size_t n = 0; n < size; n += step) unnamed.push_back(n);
     }
     for (std::size_t k = 1; k < 4; ++k) named.push_back(size * k / 4);
+    for (std::size_t k = 0; copied > 0 && k <= 16; ++k) unnamed.push_back(size + copied * k / 16);
+    if (copied > 0)
+        for (std::size_t n : {size + 1, size + copied - 1, size + copied, size + copied + 1})
+            unnamed.push_back(n);
     unnamed = sweepOf(unnamed);
     named = sweepOf(named);
     const bool canStrace =
@@ -344,7 +417,10 @@ int Budget(Sweep& sweep, const std::string& shim) {
             const std::string label = "budget " + std::to_string(n) + " of " +
                                       std::to_string(size) +
                                       (namedTemporary ? " (named temporary file)" : "");
-            sweep.Judge(dir, run, true, label, n < size ? "old" : "new");
+            sweep.Judge(dir, run, true, label, n < size ? "old" : "new", {},
+                        n < size            ? ""
+                        : n < size + copied ? "told"
+                                            : "kept");
             // A run the shim never cut proves nothing about the budget. Every process it was
             // loaded into (strace too) adds a line.
             long long refused = 0;
@@ -352,13 +428,15 @@ int Budget(Sweep& sweep, const std::string& shim) {
                 const std::size_t at = line.find("refused ");
                 if (at != std::string::npos) refused += std::atoll(line.c_str() + at + 8);
             }
-            if (n < size && refused == 0) sweep.Problem(label + ": the shim refused no write");
+            if (n < size + copied && refused == 0)
+                sweep.Problem(label + ": the shim refused no write");
             ++runs;
         }
     }
-    return sweep.Report("disk full after N bytes (N = 0.." + std::to_string(size) + ", " +
+    return sweep.Report("disk full after N bytes (N = 0.." + std::to_string(size + copied) + ", " +
                         std::to_string(runs) + " values" +
-                        (canStrace ? ", some with a named temporary file" : "") + ")");
+                        (canStrace ? ", some with a named temporary file" : "") +
+                        (copies ? ", backups copied" : "") + ")");
 }
 
 // ---- failing system calls: strace fault injection ----
@@ -372,11 +450,17 @@ int Syscalls(Sweep& sweep) {
         const char* error;
     };
     // linkat ENOSPC takes Qt's retry under another name; openat EOPNOTSUPP its fallback to a
-    // named temporary file, as on file systems without O_TMPFILE.
-    const Fault faults[] = {
-        {"fdatasync", "EIO"},    {"fsync", "EIO"},     {"rename,renameat,renameat2", "EIO"},
-        {"linkat", "EIO"},       {"linkat", "ENOSPC"}, {"openat", "EACCES"},
-        {"openat", "EOPNOTSUPP"}};
+    // named temporary file, as on file systems without O_TMPFILE. A failed linkat of the old
+    // file makes its backup a copy; a failed mkdirat or openat of "backups" leaves it unkept.
+    const Fault faults[] = {{"fdatasync", "EIO"},
+                            {"fsync", "EIO"},
+                            {"rename,renameat,renameat2", "EIO"},
+                            {"linkat", "EIO"},
+                            {"linkat", "ENOSPC"},
+                            {"openat", "EACCES"},
+                            {"openat", "EOPNOTSUPP"},
+                            {"mkdir,mkdirat", "EACCES"},
+                            {"mkdir,mkdirat", "ENOSPC"}};
     for (const bool withOld : {true, false}) {
         for (const Fault& fault : faults) {
             const std::string calls = fault.calls;
@@ -386,7 +470,7 @@ int Syscalls(Sweep& sweep) {
                                                  "--seccomp-bpf", "-o", traceFile};
                 // openat is used everywhere; only opens of the save's folder and file fail.
                 if (calls == "openat")
-                    for (const fs::path& p : {dir, dir / sweep.File()})
+                    for (const fs::path& p : {dir, dir / sweep.File(), dir / "backups"})
                         argv.insert(argv.end(), {"-P", p.string()});
                 argv.insert(argv.end(), {"-e", "trace=" + calls});
                 if (!inject.empty()) argv.insert(argv.end(), {"-e", "inject=" + inject});
@@ -411,16 +495,20 @@ int Syscalls(Sweep& sweep) {
             }
         }
     }
-    return sweep.Report("fdatasync, fsync, rename, linkat, openat fail (each call, then all)");
+    return sweep.Report(
+        "fdatasync, fsync, rename, linkat, openat, mkdirat fail (each call, then all)");
 }
 
 // ---- a really full file system: a small tmpfs in a user and mount namespace ----
-int FullFileSystem(Sweep& sweep) {
+// Where backups are copies, room for the new file but not for the copy of the old one saves the
+// file and tells that no backup was kept; room for both keeps it.
+int FullFileSystem(Sweep& sweep, bool copies) {
     const std::size_t page = 4096;
     const std::size_t pages = (sweep.NewSize() + page - 1) / page;
+    const std::size_t both = pages + (sweep.OldSize() + page - 1) / page;
     const fs::path mnt = sweep.Scratch() / "mnt";
     fs::create_directories(mnt);
-    const std::string options = "size=" + std::to_string((2 * pages + 8) * page) + ",mode=755";
+    const std::string options = "size=" + std::to_string((pages + both + 8) * page) + ",mode=755";
     if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, options.c_str()) != 0) {
         std::printf("SKIP: cannot mount a tmpfs here (%s)\n", std::strerror(errno));
         return kSkipped;
@@ -433,9 +521,12 @@ int FullFileSystem(Sweep& sweep) {
     } else {
         for (std::size_t k = 0; k < 16; ++k) free.push_back(pages * k / 16);
         for (std::size_t k : {std::size_t{1}, pages - 1, pages, pages + 1}) free.push_back(k);
-        std::sort(free.begin(), free.end());
-        free.erase(std::unique(free.begin(), free.end()), free.end());
     }
+    if (copies)
+        for (std::size_t k : {pages + 1, (pages + both) / 2 + 1, both, both + 1, both + 2})
+            free.push_back(k);
+    std::sort(free.begin(), free.end());
+    free.erase(std::unique(free.begin(), free.end()), free.end());
     for (const std::size_t k : free) {
         const fs::path dir = sweep.FreshFolder(true, mnt);
         std::error_code ec;
@@ -453,11 +544,13 @@ int FullFileSystem(Sweep& sweep) {
         sweep.Judge(dir, run, true, std::to_string(k) + " pages free",
                     k == 0      ? "old"
                     : k > pages ? "new"
-                                : "");
+                                : "",
+                    {}, copies && k > both + 1 ? "kept" : "");
     }
     umount(mnt.c_str());
     return sweep.Report("file system full (tmpfs, " + std::to_string(free.size()) +
-                        " sizes from 0 to " + std::to_string(pages + 1) + " pages free)");
+                        " sizes from 0 to " + std::to_string(free.back()) + " pages free" +
+                        (copies ? ", backups copied" : "") + ")");
 }
 
 // ---- permission faults, as an unprivileged user ----
@@ -495,6 +588,7 @@ int Permissions(Sweep& sweep) {
         // Checks what only this case can break, and puts the folder back into the shape the
         // judge knows (the file in its place); returns a problem or nothing.
         std::function<std::string(const fs::path&)> restore;
+        const char* backup = "";  // what becomes of the old version when the save is done
     };
     const auto mode = [](const fs::path& p, int bits) { fs::permissions(p, fs::perms(bits)); };
     const Case cases[] = {
@@ -534,13 +628,60 @@ int Permissions(Sweep& sweep) {
              if (!fs::is_symlink(d / file)) return "the link was replaced by a file";
              std::size_t beside = 0;
              for (const auto& e : fs::directory_iterator(d / "elsewhere"))
-                 beside += e.path().filename() != file;
+                 beside += e.path().filename() != file && e.path().filename() != "backups";
              if (beside) return "a file was left beside the link's target";
+             if (fs::exists(d / "backups")) return "the backup is not beside the link's target";
              fs::remove(d / file);
              fs::rename(d / "elsewhere" / file, d / file);
+             // Judged where the versions of a file that is no link would be.
+             if (fs::exists(d / "elsewhere" / "backups"))
+                 fs::rename(d / "elsewhere" / "backups", d / "backups");
              fs::remove(d / "elsewhere");
              return {};
-         }},
+         },
+         "kept"},
+        // A "backups" the program cannot use: the save is done all the same, and the learner told.
+        {"a file in the place of \"backups\"",
+         [&](const fs::path& d) {
+             WriteFile(d / "backups", "mine");
+             giveAway(d / "backups");
+         },
+         "new",
+         [&](const fs::path& d) -> std::string {
+             if (ReadIfFile(d / "backups") != std::optional<std::string>("mine"))
+                 return "the file \"backups\" changed";
+             fs::remove(d / "backups");
+             return {};
+         },
+         "told"},
+        {"\"backups\" a link to another folder",
+         [&](const fs::path& d) {
+             fs::create_directory(d / "elsewhere");
+             giveAway(d / "elsewhere");
+             fs::create_symlink("elsewhere", d / "backups");
+             giveAway(d / "backups");
+         },
+         "new",
+         [&](const fs::path& d) -> std::string {
+             if (!fs::is_empty(d / "elsewhere")) return "a backup was written through the link";
+             fs::remove(d / "backups");
+             fs::remove(d / "elsewhere");
+             return {};
+         },
+         "told"},
+        {"\"backups\" read-only",
+         [&](const fs::path& d) {
+             fs::create_directory(d / "backups");
+             giveAway(d / "backups");
+             mode(d / "backups", 0500);
+         },
+         "new",
+         [&](const fs::path& d) -> std::string {
+             if (!fs::is_empty(d / "backups")) return "a backup was written into it";
+             fs::remove(d / "backups");
+             return {};
+         },
+         "told"},
     };
     for (const Case& c : cases) {
         const fs::path dir = sweep.FreshFolder();
@@ -551,7 +692,8 @@ int Permissions(Sweep& sweep) {
         const Run run = Execute(argv, dir);
         Sweep::MakeRemovable(dir);
         const std::string problem = c.restore ? c.restore(dir) : std::string();
-        sweep.Judge(dir, run, true, std::string(c.label) + " as " + user, c.expected, problem);
+        sweep.Judge(dir, run, true, std::string(c.label) + " as " + user, c.expected, problem,
+                    c.backup);
     }
     return sweep.Report("permission faults as " + user + " (" + std::to_string(std::size(cases)) +
                         " cases)");
@@ -591,8 +733,12 @@ int Crash(Sweep& sweep, int count) {
         sweep.JudgeFile(dir,
                         "kill " + std::to_string(i) + " after " + std::to_string(delay) + " us");
         // A temporary name can outlive a kill between its link and the rename; never the file.
+        // (JudgeFile has checked every version in "backups".)
         for (const auto& e : fs::directory_iterator(dir))
-            leftovers += e.path().filename() != sweep.File();
+            leftovers += e.path().filename() != sweep.File() && e.path().filename() != "backups";
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir / "backups", ec))
+            leftovers += e.path().filename().string().find(".tolvane-save-") != std::string::npos;
     }
     return sweep.Report("SIGKILL during saves, 0-" + std::to_string(longest / 1000) + " ms in (" +
                         std::to_string(leftovers) + " temporary names left)");
@@ -601,7 +747,8 @@ int Crash(Sweep& sweep, int count) {
 int Usage() {
     std::fprintf(
         stderr,
-        "usage: fault_runner budget|syscall|fullfs|perms|crash <driver> <kind> [shim|runs]\n");
+        "usage: fault_runner budget|syscall|fullfs|perms|crash <driver> <kind> [shim|runs]\n"
+        "       fault_runner budget-copy|fullfs-copy|crash-copy <driver> <kind> [runs] <shim>\n");
     return 2;
 }
 
@@ -609,9 +756,20 @@ int Usage() {
 
 int main(int argc, char** argv) {
     if (argc < 4) return Usage();
-    const std::string mode = argv[1];
+    std::string mode = argv[1];
     const std::string driver = fs::absolute(argv[2]).string();
     const std::string kind = argv[3];
+    // On a file system that cannot link or clone, every backup is a copy: the shim plays one
+    // for every process the runner starts.
+    const bool copies = mode.size() > 5 && mode.compare(mode.size() - 5, 5, "-copy") == 0;
+    std::string shim;
+    if (copies) {
+        shim = fs::absolute(argv[argc - 1]).string();
+        setenv("FAULT_NO_HARDLINK", "1", 1);
+        setenv("LD_PRELOAD", shim.c_str(), 1);
+        mode.resize(mode.size() - 5);
+        --argc;
+    }
     if (mode == "fullfs" && !std::getenv("TOLVANE_IN_NAMESPACE")) {
         // Mounting needs a user and mount namespace of our own: run again inside one.
         if (!Succeeds({"unshare", "-rm", "true"})) {
@@ -621,13 +779,14 @@ int main(int argc, char** argv) {
         setenv("TOLVANE_IN_NAMESPACE", "1", 1);
         const std::string self = fs::read_symlink("/proc/self/exe").string();
         execlp("unshare", "unshare", "-rm", self.c_str(), argv[1], driver.c_str(), argv[3],
-               static_cast<char*>(nullptr));
+               copies ? shim.c_str() : nullptr, static_cast<char*>(nullptr));
         return 2;
     }
     Sweep sweep(driver, kind);
-    if (mode == "budget" && argc == 5) return Budget(sweep, fs::absolute(argv[4]).string());
+    if (mode == "budget" && argc == 5) return Budget(sweep, fs::absolute(argv[4]).string(), copies);
+    if (mode == "budget" && copies) return Budget(sweep, shim, copies);
     if (mode == "syscall") return Syscalls(sweep);
-    if (mode == "fullfs") return FullFileSystem(sweep);
+    if (mode == "fullfs") return FullFileSystem(sweep, copies);
     if (mode == "perms") return Permissions(sweep);
     if (mode == "crash") {
         // `make faults-long` asks for more kills than the test suite's.

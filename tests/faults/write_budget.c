@@ -4,12 +4,18 @@
  * anything else (stdout, stderr, pipes, other folders) pass untouched. On exit each process
  * adds a line with the bytes it let through and the writes it refused to FAULT_REPORT, when set,
  * so a test can show the shim was active.
+ * With FAULT_NO_HARDLINK=1 it also plays a file system that cannot give a file a second name
+ * nor clone it (vfat, a network share): link() and linkat() of a named file fail with EPERM,
+ * and the FICLONE ioctl with EOPNOTSUPP, so every backup is a copy. Naming an unnamed
+ * temporary file (linkat of /proc/self/fd/N or AT_EMPTY_PATH) still works.
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/fs.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -36,6 +42,14 @@ static writev_fn real_writev;
 static pwritev_fn real_pwritev;
 static pwritev_fn real_pwritev64;
 
+typedef int (*link_fn)(const char*, const char*);
+typedef int (*linkat_fn)(int, const char*, int, const char*, int);
+typedef int (*ioctl_fn)(int, unsigned long, ...);
+static link_fn real_link;
+static linkat_fn real_linkat;
+static ioctl_fn real_ioctl;
+static int no_hardlink;
+
 __attribute__((constructor)) static void init(void) {
     real_write = (write_fn)dlsym(RTLD_NEXT, "write");
     real_pwrite = (pwrite_fn)dlsym(RTLD_NEXT, "pwrite");
@@ -43,6 +57,11 @@ __attribute__((constructor)) static void init(void) {
     real_writev = (writev_fn)dlsym(RTLD_NEXT, "writev");
     real_pwritev = (pwritev_fn)dlsym(RTLD_NEXT, "pwritev");
     real_pwritev64 = (pwritev_fn)dlsym(RTLD_NEXT, "pwritev64");
+    real_link = (link_fn)dlsym(RTLD_NEXT, "link");
+    real_linkat = (linkat_fn)dlsym(RTLD_NEXT, "linkat");
+    real_ioctl = (ioctl_fn)dlsym(RTLD_NEXT, "ioctl");
+    const char* links = getenv("FAULT_NO_HARDLINK");
+    no_hardlink = links && strcmp(links, "1") == 0;
     const char* dir = getenv("FAULT_DIR");
     const char* amount = getenv("FAULT_WRITE_BUDGET");
     if (!dir || !amount || !realpath(dir, fault_dir)) return;
@@ -160,4 +179,32 @@ ssize_t pwritev(int fd, const struct iovec* iov, int iovcnt, off_t off) {
 
 ssize_t pwritev64(int fd, const struct iovec* iov, int iovcnt, off_t off) {
     return budgeted_vector(fd, iov, iovcnt, off, 1, real_pwritev64);
+}
+
+int link(const char* from, const char* to) {
+    if (no_hardlink) {
+        errno = EPERM;
+        return -1;
+    }
+    return real_link(from, to);
+}
+
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+    if (no_hardlink && !(flags & AT_EMPTY_PATH) && strncmp(from, "/proc/self/fd/", 14) != 0) {
+        errno = EPERM;
+        return -1;
+    }
+    return real_linkat(fromDir, from, toDir, to, flags);
+}
+
+int ioctl(int fd, unsigned long request, ...) {
+    va_list args;
+    va_start(args, request);
+    void* arg = va_arg(args, void*);
+    va_end(args);
+    if (no_hardlink && request == FICLONE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return real_ioctl(fd, request, arg);
 }

@@ -81,8 +81,8 @@ TEST(SaveRoutine, KeepsModeAndGroupFollowsLinksAndReplacesOnlyRegularFiles) {
     EXPECT_EQ(QDir(QString::fromStdString(dir.Path()))
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
                   .size(),
-              5)
-        << "no temporary file is left";
+              6)
+        << "no temporary file is left, only the backups folder is new";
 }
 
 TEST(SaveRoutine, NamesOutsideTheCodePageReachTheFileSystemAsTheyAre) {
@@ -172,21 +172,44 @@ TEST(SaveRoutine, AFileThatCouldNotBeUsedIsKeptAsideOnceBeforeItIsReplaced) {
 
 TEST(SaveRoutine, OnlyTheTemporaryFilesOfKilledSavesAreRemovedAtStart) {
     TempDir dir;
+    const auto left = [](const std::string& folder) {
+        QStringList names = QDir(QString::fromStdString(folder))
+                                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        names.sort();
+        return names;
+    };
     const std::vector<std::string> kept = {
         "words.voc", ".words.voc", "words.voc.tolvane-save-abc123", ".notes.txt.other-abc123",
         "voc.ini.unreadable-20261216-051200"};
-    for (const std::string& name : kept) TempDir::Write(dir.PathOf(name), "keep");
-    for (const char* name : {".words.voc.tolvane-save-Ab12Cd", ".заметки.txt.tolvane-save-zzzzzz"})
+    const std::string backups = dir.PathOf("backups/");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(backups)));
+    for (const std::string& name : kept) {
+        TempDir::Write(dir.PathOf(name), "keep");
+        TempDir::Write(backups + name, "keep");
+    }
+    for (const char* name :
+         {".words.voc.tolvane-save-Ab12Cd", ".заметки.txt.tolvane-save-zzzzzz"}) {
         TempDir::Write(dir.PathOf(name), "half a save");
+        TempDir::Write(backups + name, "half a copy");
+    }
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.PathOf(".dir.tolvane-save-folder"))));
     Platform::RemoveLeftoverSaves(dir.Path());
-    QStringList left = QDir(QString::fromStdString(dir.Path()))
-                           .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    left.sort();
-    QStringList expected{".dir.tolvane-save-folder"};
+    QStringList expected{".dir.tolvane-save-folder", "backups"};
     for (const std::string& name : kept) expected << QString::fromStdString(name);
     expected.sort();
-    EXPECT_EQ(left, expected);
+    EXPECT_EQ(left(dir.Path()), expected);
+    expected.removeOne("backups");
+    expected.removeOne(".dir.tolvane-save-folder");
+    EXPECT_EQ(left(backups), expected);
+
+    // A "backups" that is a link leads out of the folder: nothing is removed through it.
+    TempDir other;
+    const std::string theirs = other.PathOf(".words.voc.tolvane-save-Ab12Cd");
+    TempDir::Write(theirs, "someone else's");
+    ASSERT_TRUE(QDir(QString::fromStdString(backups)).removeRecursively());
+    ASSERT_EQ(symlink(other.Path().c_str(), dir.PathOf("backups").c_str()), 0);
+    Platform::RemoveLeftoverSaves(dir.Path());
+    EXPECT_TRUE(TempDir::Exists(theirs));
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "teacher/EqulsView.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/ModifyW.h"
+#include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
 
@@ -78,23 +79,34 @@ void WriteLearnersFiles(const QString& dir) {
     langs.SetId(2, 'C');
     langs.SetName(2, "Czech");
     Put(dir + "/langset.cfg", std::string(langs.Bytes.begin(), langs.Bytes.end()));
-    Put(dir + "/words.voc", std::string("Vocabulary v0.1") +
-                                "\x01\x02house\x03haus\x07"
-                                "1\x05"
-                                "E\x08"
-                                "00\x04"
-                                "2\x06"
-                                "building\x00"
-                                "\x01\x02"
-                                "d\xF9m\x07"
-                                "2\x05"
-                                "C\x08"
-                                "00\x04"
-                                "1\x00"
-                                "\x01\x02tree\x07"
-                                "3\x05"
-                                "E\x08"
-                                "02");
+    // One literal, taken whole: the records hold zero bytes.
+    static const char records[] =
+        "Vocabulary v0.1"
+        "\x01\x02house\x03haus\x07"
+        "1\x05"
+        "E\x08"
+        "00\x04"
+        "2\x06"
+        "building\x00"
+        "\x01\x02"
+        "d\xF9m\x07"
+        "2\x05"
+        "C\x08"
+        "00\x04"
+        "1\x00"
+        "\x01\x02tree\x07"
+        "3\x05"
+        "E\x08"
+        "02";
+    const std::string words(records, sizeof records - 1);
+    Put(dir + "/words.voc", words);
+    // Versions of the vocabulary that earlier saves kept, at fixed times: before the last word,
+    // before the second, and one that is no vocabulary.
+    QDir(dir).mkdir(QStringLiteral("backups"));
+    const std::size_t second = words.find('\x01', 16), third = words.find('\x01', second + 1);
+    Put(dir + "/backups/words.voc.20261215-194210", words.substr(0, third));
+    Put(dir + "/backups/words.voc.20261214-081503", words.substr(0, second));
+    Put(dir + "/backups/words.voc.20261201-170000", "not a vocabulary");
     Put(dir + "/setup.ini", std::string(1, '\x03'));
     Dovaziva::TTask task;
     task.SetTaskText("Czech lesson");
@@ -178,6 +190,7 @@ int main(int argc, char** argv) {
         {TolvaneSetup, "launcher-setup"},
         {NotebookForm, "notebook"},
         {EqulsListForm, "equivalents"},
+        {RestoreForm, "restore"},
     };
     for (const auto& [window, name] : windows) Shoot(window, out + "/" + name + ".png");
     auto* pages = VocabularyForm->findChild<QTabWidget*>();

@@ -1,0 +1,541 @@
+// The Restore window as a learner meets it: opened from the vocabulary setup by Ctrl+R or the
+// context menu, the versions the saves kept, one put back byte for byte, and the program going
+// on with what was put back.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+
+#include "launcher/TolvaneU.h"
+#include "launcher/tolvane_setup.h"
+#include "notebook/notebook.h"
+#include "platform/Backups.h"
+#include "platform/Controls.h"
+#include "platform/Files.h"
+#include "tasks/Dovaziva.h"
+#include "tasks/TaskStore.h"
+#include "teacher/Teacher.h"
+#include "vocabulary/RestoreU.h"
+#include "vocabulary/VocSetup.h"
+#include "vocabulary/entry_fixture.h"
+
+using namespace VocEngine;
+
+namespace {
+
+const std::vector<DialogsFixture::Language> TwoLanguages = {{"English", 'E'}, {"German", 'G'}};
+const std::string House =
+    Record({"house", "", 1, 'E', 0, {{2, ""}}}) + Record({"Haus", "", 2, 'G', 0, {{1, ""}}});
+
+struct Row {
+    std::string time, size, count;
+    bool operator==(const Row&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Row& r) {
+    return out << "{" << r.time << " | " << r.size << " | " << r.count << "}";
+}
+
+class Restore : public DialogsFixture {
+  protected:
+    static void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    // "&Add..." in the vocabulary window: one word with its equivalents, saved at once.
+    void AddWord(const char* word, const char* expression) {
+        Click(VocabularyForm->AddWordBtn);
+        QTest::keyClicks(AddNew_Form->WordStrInput, QString::fromUtf8(word));
+        QTest::keyClicks(AddNew_Form->Exp1, QString::fromUtf8(expression));
+        Click(AddNew_Form->AddBtn);
+        Click(AddNew_Form->CancelBtn);
+    }
+
+    // The setup window from the vocabulary window's "Setup" button; `inSetup` runs in it and
+    // the window is left with "&OK".
+    void InSetup(const std::function<void()>& inSetup) {
+        user.ExpectModal("SetupForm", [inSetup](QObject*) {
+            inSetup();
+            Click(SetupForm->OKBtn);
+        });
+        Click(VocabularyForm->SetupBtn);
+        EXPECT_TRUE(user.Done());
+    }
+
+    // Ctrl+R in the setup window, with the focus on `where`; `inRestore` runs in the Restore
+    // window, which it leaves open: Esc closes it then.
+    void RestoreByKey(QWidget* where, const std::function<void()>& inRestore) {
+        user.ExpectModal("RestoreForm", [inRestore](QObject*) {
+            inRestore();
+            PressKey(RestoreForm->VersionList, Qt::Key_Escape);
+        });
+        PressKey(where, Qt::Key_R, Qt::ControlModifier);
+    }
+
+    // A right click on `where` and "Restore..." chosen from the menu it opens.
+    void RestoreByMenu(QWidget* where, const std::function<void()>& inRestore) {
+        user.ExpectModal("RestoreForm", [inRestore](QObject*) {
+            inRestore();
+            Click(RestoreForm->CloseBtn);
+        });
+        bool chosen = false;
+        QTimer::singleShot(0, [&chosen] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr) << "no context menu";
+            for (QAction* item : menu->actions()) {
+                if (item->text() != "Restore...") continue;
+                EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+                chosen = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+                return;
+            }
+            menu->close();
+        });
+        const QPoint inside = where->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, inside, where->mapToGlobal(inside));
+        QApplication::sendEvent(where, &event);
+        EXPECT_TRUE(chosen) << "the menu offers \"Restore...\"";
+    }
+
+    static void ChooseFile(const char* name) {
+        const int index = RestoreForm->FileBox->findText(QString::fromUtf8(name));
+        ASSERT_GE(index, 0) << name;
+        RestoreForm->FileBox->setCurrentIndex(index);
+    }
+    static std::vector<std::string> Files() {
+        std::vector<std::string> names;
+        for (int i = 0; i < RestoreForm->FileBox->count(); ++i)
+            names.push_back(RestoreForm->FileBox->itemText(i).toStdString());
+        return names;
+    }
+    static std::vector<Row> Rows() {
+        std::vector<Row> rows;
+        QTreeWidget* list = RestoreForm->VersionList;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = list->topLevelItem(i);
+            rows.push_back({item->text(0).toStdString(), item->text(1).toStdString(),
+                            list->isColumnHidden(2) ? "-" : item->text(2).toStdString()});
+        }
+        return rows;
+    }
+    static std::string CountHeader() {
+        QTreeWidget* list = RestoreForm->VersionList;
+        return list->isColumnHidden(2) ? "" : list->headerItem()->text(2).toStdString();
+    }
+    static void ChooseRow(int row) {
+        QTreeWidget* list = RestoreForm->VersionList;
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        ASSERT_NE(item, nullptr) << "no row " << row;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(item).center());
+    }
+    static QDateTime TimeOf(const Row& row) {
+        return QDateTime::fromString(QString::fromStdString(row.time), "yyyy-MM-dd HH:mm:ss");
+    }
+    static std::string Size(const std::string& bytes) { return std::to_string(bytes.size()); }
+
+    static std::vector<Platform::TBackup> Kept(const std::string& path) {
+        return Platform::BackupsOf(path);
+    }
+    static std::string Bytes(const Platform::TBackup& version) {
+        return TempDir::Read(version.Path);
+    }
+};
+
+TEST_F(Restore, PutsTheChosenVersionBackOnDiskAndInMemoryAndKeepsThePresentOne) {
+    Start(TwoLanguages, "English", "German", House);
+    ShowVocabulary();
+    VocabularyForm->TabbedVocabulary->setCurrentIndex(1);
+    const QDateTime begun = QDateTime::currentDateTime().addSecs(-1);
+    const std::string first = Words();
+    AddWord("tree", "Baum");
+    const std::string second = Words();
+    AddWord("dog", "Hund");
+    const std::string third = Words();
+    const QDateTime saved = QDateTime::currentDateTime().addSecs(1);
+    ASSERT_EQ(Lines(VocabularyForm->List1), (std::vector<std::string>{"dog", "house", "tree"}));
+
+    InSetup([&] {
+        RestoreByKey(SetupForm->FileListBox, [&] {
+            EXPECT_EQ(RestoreForm->windowTitle(), "Restore");
+            EXPECT_EQ(Files(),
+                      (std::vector<std::string>{"words.voc", "voc.ini", "langset.cfg", "setup.ini",
+                                                "dovaziva.dat", "notebook.txt"}));
+            EXPECT_EQ(RestoreForm->FileBox->currentText(), "words.voc");
+            EXPECT_EQ(CountHeader(), "Words");
+            std::vector<Row> rows = Rows();
+            ASSERT_EQ(rows.size(), 2u) << "a version before each of the two saves";
+            EXPECT_EQ(rows[0].size, Size(second));
+            EXPECT_EQ(rows[0].count, "4");
+            EXPECT_EQ(rows[1].size, Size(first));
+            EXPECT_EQ(rows[1].count, "2");
+            for (const Row& row : rows) {
+                EXPECT_TRUE(TimeOf(row).isValid()) << row;
+                EXPECT_GE(TimeOf(row), begun.addSecs(-1)) << row;
+                EXPECT_LE(TimeOf(row), saved) << row;
+            }
+            EXPECT_GE(TimeOf(rows[0]), TimeOf(rows[1])) << "newest first";
+            EXPECT_FALSE(RestoreForm->RestoreBtn->isEnabled()) << "no version chosen yet";
+
+            ChooseRow(1);
+            EXPECT_TRUE(RestoreForm->RestoreBtn->isEnabled());
+            user.ExpectQuestion("Put back \"words.voc\" as it was on " + rows[1].time +
+                                    "? Its present version is kept as a backup.",
+                                true);
+            Click(RestoreForm->RestoreBtn);
+            EXPECT_TRUE(user.Done());
+
+            EXPECT_EQ(Words(), first) << "the chosen version, byte for byte";
+            const std::vector<Platform::TBackup> kept = Kept(WorkPath("words.voc"));
+            ASSERT_EQ(kept.size(), 3u);
+            EXPECT_EQ(Bytes(kept[0]), third) << "the version it replaced is the newest backup";
+            rows = Rows();
+            ASSERT_EQ(rows.size(), 3u) << "the list shows it at once";
+            EXPECT_EQ(rows[0].size, Size(third));
+            EXPECT_EQ(rows[0].count, "6");
+            EXPECT_FALSE(RestoreForm->RestoreBtn->isEnabled());
+        });
+        EXPECT_FALSE(RestoreForm->isVisible()) << "Esc closed it";
+        EXPECT_EQ(SetupForm->SelectedFile, "words.voc");
+    });
+    // The table in memory is the one put back: the lists show it and the next save builds on it.
+    EXPECT_EQ(Lines(VocabularyForm->List1), (std::vector<std::string>{"house"}));
+    EXPECT_EQ(WordCount, 2);
+    AddWord("cat", "Katze");
+    const std::string next = Words();
+    EXPECT_EQ(next.substr(0, first.size()), first);
+    EXPECT_NE(next.find("\x02"
+                        "Katze"),
+              std::string::npos);
+    for (const char* gone : {"\x02"
+                             "tree",
+                             "\x02"
+                             "dog"})
+        EXPECT_EQ(next.find(gone), std::string::npos) << gone;
+    EndProgram();
+    EXPECT_EQ(Words(), next) << "the end writes nothing over it";
+}
+
+TEST_F(Restore, NoChangesNothingAndTheContextMenuOfTheWindowAndItsListsOpensIt) {
+    Start(TwoLanguages, "English", "German", House);
+    ShowVocabulary();
+    VocabularyForm->TabbedVocabulary->setCurrentIndex(1);
+    AddWord("tree", "Baum");
+    const std::string now = Words();
+    InSetup([&] {
+        for (QWidget* where : {static_cast<QWidget*>(SetupForm->LangList->viewport()),
+                               static_cast<QWidget*>(SetupForm->FileListBox->viewport()),
+                               static_cast<QWidget*>(SetupForm->OKBtn)}) {
+            SCOPED_TRACE(where->objectName().toStdString());
+            RestoreByMenu(where, [&] {
+                ASSERT_EQ(Rows().size(), 1u);
+                ChooseRow(0);
+                user.ExpectQuestionStarting("Put back \"words.voc\" as it was on ", false);
+                Click(RestoreForm->RestoreBtn);
+                EXPECT_TRUE(user.Done());
+                EXPECT_EQ(Words(), now);
+                EXPECT_EQ(Rows().size(), 1u);
+                EXPECT_EQ(Kept(WorkPath("words.voc")).size(), 1u);
+            });
+        }
+        // A file no save has replaced yet.
+        RestoreByKey(SetupForm->OKBtn, [] {
+            ChooseFile("setup.ini");
+            EXPECT_EQ(CountHeader(), "") << "a count only for words and tasks";
+            ASSERT_EQ(Rows().size(), 1u);
+            EXPECT_EQ(Rows()[0].time, "No backups of this file yet.");
+            ChooseRow(0);
+            EXPECT_FALSE(RestoreForm->RestoreBtn->isEnabled());
+        });
+    });
+    EXPECT_EQ(Lines(VocabularyForm->List1), (std::vector<std::string>{"house", "tree"}));
+}
+
+TEST_F(Restore, AFailureTakesNothingInAndUnsavedChangesAreNamedThenDropped) {
+    Start(TwoLanguages, "English", "German", House);
+    ShowVocabulary();
+    VocabularyForm->TabbedVocabulary->setCurrentIndex(1);
+    AddWord("tree", "Baum");
+    const std::string withTree = Words();
+    // Hidden but not saved: the table in memory differs from the file.
+    ClickLine(VocabularyForm->List1, "tree");
+    Click(VocabularyForm->HideWordBtn);
+    ASSERT_TRUE(VocabularyForm->HiddenChanged);
+
+    InSetup([&] {
+        RestoreByKey(SetupForm->LangList, [&] {
+            // A version gone since the list was filled: the system's message, nothing taken in.
+            ASSERT_EQ(Rows().size(), 1u);
+            ChooseRow(0);
+            const Platform::TBackup version = Kept(WorkPath("words.voc")).front();
+            ASSERT_TRUE(QFile::rename(QString::fromStdString(version.Path),
+                                      QString::fromStdString(version.Path + ".away")));
+            user.ExpectQuestionStarting("Put back \"words.voc\" as it was on ", true)
+                .ExpectError("\"");
+            Click(RestoreForm->RestoreBtn);
+            EXPECT_TRUE(user.Done());
+            EXPECT_NE(user.Log().back().find("is not a kept version"), std::string::npos)
+                << user.Log().back();
+            EXPECT_EQ(Words(), withTree);
+            EXPECT_TRUE(VocabularyForm->HiddenChanged) << "the table in memory is kept";
+            EXPECT_EQ(Rows()[0].time, "No backups of this file yet.") << "the list is read again";
+
+            ASSERT_TRUE(QFile::rename(QString::fromStdString(version.Path + ".away"),
+                                      QString::fromStdString(version.Path)));
+            ChooseFile("voc.ini");
+            ChooseFile("words.voc");
+            ChooseRow(0);
+            user.ExpectQuestionStarting("Put back \"words.voc\" as it was on ", true);
+            Click(RestoreForm->RestoreBtn);
+            const std::string asked = user.Log().back();
+            EXPECT_NE(asked.find("? Its present version is kept as a backup. Changes not saved "
+                                 "yet are lost."),
+                      std::string::npos)
+                << asked;
+            EXPECT_EQ(Words(), Header() + House);
+            EXPECT_EQ(Bytes(Kept(WorkPath("words.voc")).front()), withTree);
+        });
+    });
+    EXPECT_FALSE(VocabularyForm->HiddenChanged);
+    EXPECT_FALSE(Teacher::ScoreChanged);
+    // Closing asks nothing: the scripted user fails on any question.
+    Click(VocabularyForm->CloseBtn);
+    EXPECT_EQ(Words(), Header() + House);
+}
+
+// One task record as "dovaziva.dat" holds it.
+std::string Task(const std::string& text) {
+    Dovaziva::TTask task;
+    task.SetTaskText(text);
+    task.SetTaskDate(46400);
+    return std::string(reinterpret_cast<const char*>(task.Bytes().data()), Dovaziva::TTask::Size);
+}
+
+TEST_F(Restore, TheTaskFilePutBackIsTheTaskListsAtOnce) {
+    Start(TwoLanguages, "English", "German");
+    const std::string two = Task("lesson") + Task("exam");
+    PutProgramFile("dovaziva.dat", two);
+    VodirazuForm->LoadTasks();
+    VodirazuForm->RefreshTaskList();
+    VodirazuForm->ShowWindow();
+    for (int cut = 0; cut < 2; ++cut) {
+        VodirazuForm->TaskList->setCurrentRow(0);
+        Click(VodirazuForm->CutTaskBtn);
+    }
+    ASSERT_EQ(ProgramFile("dovaziva.dat"), "");
+    ASSERT_EQ(VodirazuForm->TaskList->count(), 0);
+
+    ShowVocabulary();
+    InSetup([&] {
+        RestoreByKey(SetupForm->FileListBox, [&] {
+            ChooseFile("dovaziva.dat");
+            EXPECT_EQ(CountHeader(), "Tasks");
+            const std::vector<Row> rows = Rows();
+            ASSERT_EQ(rows.size(), 2u);
+            EXPECT_EQ(rows[0].size, "56");
+            EXPECT_EQ(rows[0].count, "1");
+            EXPECT_EQ(rows[1].size, "112");
+            EXPECT_EQ(rows[1].count, "2");
+            ChooseRow(1);
+            user.ExpectQuestion("Put back \"dovaziva.dat\" as it was on " + rows[1].time +
+                                    "? Its present version is kept as a backup.",
+                                true);
+            Click(RestoreForm->RestoreBtn);
+        });
+    });
+    EXPECT_EQ(ProgramFile("dovaziva.dat"), two);
+    ASSERT_EQ(VodirazuForm->TaskList->count(), 2);
+    EXPECT_NE(VodirazuForm->TaskList->item(1)->text().indexOf("TASK: exam"), -1);
+    // The next change builds on the tasks put back.
+    VodirazuForm->TaskList->setCurrentRow(0);
+    Click(VodirazuForm->CutTaskBtn);
+    EXPECT_EQ(ProgramFile("dovaziva.dat"), Task("exam"));
+}
+
+TEST_F(Restore, LanguagesLaunchChoiceAndNotesPutBackAreTakenInAtOnce) {
+    Start({{"English", 'E'}, {"German", 'G'}, {"Czech", 'C'}}, "English", "German", House);
+    const std::string threeLanguages = WorkFile("langset.cfg");
+    PutProgramFile("notebook.txt", "Verbs of motion");
+    ShowVocabulary();
+
+    // A language deleted (written at once), the launcher's choice changed, the notes changed.
+    InSetup([] {
+        ClickRow(SetupForm->LangList, 0);
+        Click(SetupForm->DeleteLangBtn);
+    });
+    ASSERT_NE(WorkFile("langset.cfg"), threeLanguages);
+    user.ExpectModal("TolvaneSetup", [](QObject*) {
+        TolvaneSetup->findChild<QAbstractButton*>("NotebookItem")->click();
+        Click(TolvaneSetup->OKBtn);
+    });
+    Tolvane->SetupBtnClick();
+    ASSERT_EQ(TTolvaneSetup::LaunchChoice, 2);
+    NotebookForm->ShowWindow();
+    QTest::keyClick(NotebookForm->NoteMemo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(NotebookForm->NoteMemo, " and rest");
+    Click(NotebookForm->OKBtn);
+    ASSERT_EQ(ProgramFile("notebook.txt"), "Verbs of motion and rest");
+    // Open again, with typing not kept yet.
+    NotebookForm->ShowWindow();
+    QTest::keyClick(NotebookForm->NoteMemo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(NotebookForm->NoteMemo, "!");
+
+    InSetup([&] {
+        ASSERT_EQ(Lines(SetupForm->LangList).size(), 2u);
+        RestoreByKey(SetupForm->LangList, [&] {
+            ChooseFile("langset.cfg");
+            ChooseRow(0);
+            user.ExpectQuestionStarting("Put back \"langset.cfg\" as it was on ", true);
+            Click(RestoreForm->RestoreBtn);
+
+            ChooseFile("setup.ini");
+            ChooseRow(0);
+            user.ExpectQuestionStarting("Put back \"setup.ini\" as it was on ", true);
+            Click(RestoreForm->RestoreBtn);
+
+            ChooseFile("notebook.txt");
+            ChooseRow(0);
+            user.ExpectQuestionStarting("Put back \"notebook.txt\" as it was on ", true);
+            Click(RestoreForm->RestoreBtn);
+            EXPECT_TRUE(user.Done());
+            EXPECT_NE(user.Log().back().find("Changes not saved yet are lost."), std::string::npos)
+                << user.Log().back();
+        });
+        EXPECT_EQ(Lines(SetupForm->LangList),
+                  (std::vector<std::string>{"Czech    with ID: C", "English    with ID: E",
+                                            "German    with ID: G"}))
+            << "the setup window shows the languages put back";
+    });
+    EXPECT_EQ(WorkFile("langset.cfg"), threeLanguages);
+    EXPECT_EQ(LangSet.Name(3), "Czech");
+    EXPECT_EQ(VocabularyForm->Lang1->count(), 3) << "the language boxes are filled again";
+    EXPECT_EQ(TTolvaneSetup::LaunchChoice, 3);
+    EXPECT_EQ(NotebookForm->NoteMemo->toPlainText(), "Verbs of motion");
+    // Leaving the notebook keeps what it shows now: the notes put back.
+    Click(NotebookForm->OKBtn);
+    EXPECT_EQ(ProgramFile("notebook.txt"), "Verbs of motion");
+    EndProgram();
+    EXPECT_EQ(WorkFile("langset.cfg"), threeLanguages) << "the end writes the set put back";
+    EXPECT_EQ(WorkFile("setup.ini"), "\x03");
+}
+
+TEST_F(Restore, AVocIniNamingAnotherVocabularyLoadsThatOne) {
+    Start(TwoLanguages, "English", "German", House);
+    const std::string other = Header() + Record({"tree", "", 1, 'E', 0, {}});
+    PutWorkFile("other.voc", other);
+    ShowVocabulary();
+    VocabularyForm->TabbedVocabulary->setCurrentIndex(1);
+    // "&Load Voc." of another file; voc.ini names it from the end of this run on.
+    InSetup([] {
+        ClickRow(SetupForm->FileListBox, 0);
+        Click(SetupForm->ReloadBtn);
+    });
+    ASSERT_EQ(VocSettings.VocFileName(), WorkPath("other.voc"));
+    EndProgram();
+    StartProgram();
+    ShowVocabulary();
+    VocabularyForm->TabbedVocabulary->setCurrentIndex(1);
+    ASSERT_EQ(Lines(VocabularyForm->List1), (std::vector<std::string>{"tree"}));
+    // Hidden, not saved: lost with the table when voc.ini names another vocabulary.
+    ClickLine(VocabularyForm->List1, "tree");
+    Click(VocabularyForm->HideWordBtn);
+
+    InSetup([&] {
+        RestoreByKey(SetupForm->FileListBox, [&] {
+            EXPECT_EQ(Files().front(), WorkPath("other.voc"));
+            ChooseFile("voc.ini");
+            // The oldest: the one the first run started with (its end wrote voc.ini).
+            ASSERT_GE(Rows().size(), 1u);
+            ChooseRow(static_cast<int>(Rows().size()) - 1);
+            user.ExpectQuestionStarting("Put back \"voc.ini\" as it was on ", true);
+            Click(RestoreForm->RestoreBtn);
+            EXPECT_NE(user.Log().back().find("backup. Changes not saved yet are lost."),
+                      std::string::npos)
+                << user.Log().back();
+            EXPECT_EQ(Files().front(), "words.voc") << "the file box names the vocabulary now";
+            EXPECT_EQ(RestoreForm->FileBox->currentText(), "voc.ini") << "still chosen";
+        });
+        EXPECT_EQ(SetupForm->SelectedFile, "words.voc");
+    });
+    EXPECT_EQ(VocSettings.VocFileName(), "words.voc");
+    EXPECT_EQ(Lines(VocabularyForm->List1), (std::vector<std::string>{"house"}))
+        << "the vocabulary voc.ini names is the one in memory";
+    EXPECT_FALSE(VocabularyForm->HiddenChanged);
+    AddWord("dog", "Hund");
+    EXPECT_EQ(Words().substr(0, Header().size() + House.size()), Header() + House);
+    EXPECT_EQ(WorkFile("other.voc"), other) << "its table was not written over another file";
+    Click(VocabularyForm->CloseBtn);  // no question: nothing unsaved
+}
+
+TEST_F(Restore, VersionsTheProgramCannotReadAreSaidSoAndNotPutBack) {
+    Start(TwoLanguages, "English", "German", House);
+    ShowVocabulary();
+    VocabularyForm->TabbedVocabulary->setCurrentIndex(1);
+    AddWord("tree", "Baum");
+    const std::string now = Words();
+    const std::vector<Platform::TBackup> kept = Kept(WorkPath("words.voc"));
+    ASSERT_EQ(kept.size(), 1u);
+    // The version kept turned to garbage; beside it a directory, a sparse file beyond what the
+    // program loads, and a large vocabulary whose records run across the pieces it is read in.
+    TempDir::Write(kept[0].Path, "\x01\x02not a vocabulary");
+    const QString folder = QFile::decodeName(
+        QByteArray::fromStdString(Platform::BackupFolderOf(WorkPath("words.voc"))));
+    ASSERT_TRUE(QDir(folder).mkdir("words.voc.20200101-000000"));
+    QFile huge(folder + "/words.voc.20200102-000000");
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize((qint64{1} << 30) + 1));
+    huge.close();
+    std::string large = Header();
+    for (int i = 0; i < 400000; ++i) large += "\x01\x02w";
+    TempDir::Write(QFile::encodeName(folder + "/words.voc.20200103-000000").toStdString(), large);
+    // A task file cut inside its second record.
+    const std::string cutTasks = Task("lesson") + Task("exam").substr(0, 4);
+    const QString taskFolder = QFile::decodeName(
+        QByteArray::fromStdString(Platform::BackupFolderOf(ProgramPath("dovaziva.dat"))));
+    ASSERT_TRUE(QDir().mkpath(taskFolder));
+    TempDir::Write(QFile::encodeName(taskFolder + "/dovaziva.dat.20200101-000000").toStdString(),
+                   cutTasks);
+
+    InSetup([&] {
+        RestoreByKey(SetupForm->FileListBox, [&] {
+            const std::vector<Row> rows = Rows();
+            ASSERT_EQ(rows.size(), 3u) << "a directory is no version";
+            EXPECT_EQ(rows[0].count, "unreadable");
+            EXPECT_EQ(rows[1], (Row{"2020-01-03 00:00:00", Size(large), "400000"}));
+            EXPECT_EQ(rows[2], (Row{"2020-01-02 00:00:00", "1073741825", "unreadable"}));
+            for (int row : {0, 2}) {
+                ChooseRow(row);
+                EXPECT_FALSE(RestoreForm->RestoreBtn->isEnabled()) << row;
+                // Enter on the row asks nothing either.
+                PressKey(RestoreForm->VersionList, Qt::Key_Return);
+            }
+            EXPECT_EQ(Words(), now);
+
+            ChooseRow(1);
+            user.ExpectQuestion(
+                "Put back \"words.voc\" as it was on 2020-01-03 00:00:00? Its "
+                "present version is kept as a backup.",
+                true);
+            PressKey(RestoreForm->VersionList, Qt::Key_Return);
+            EXPECT_TRUE(user.Done());
+            EXPECT_TRUE(Words() == large) << "the large version, byte for byte";
+            EXPECT_EQ(WordCount, 400000);
+
+            ChooseFile("dovaziva.dat");
+            ASSERT_EQ(Rows().size(), 1u);
+            EXPECT_EQ(Rows()[0], (Row{"2020-01-01 00:00:00", "60", "1"})) << "whole records only";
+            ChooseRow(0);
+            user.ExpectQuestionStarting("Put back \"dovaziva.dat\" as it was on ", true);
+            Click(RestoreForm->RestoreBtn);
+            EXPECT_EQ(ProgramFile("dovaziva.dat"), cutTasks);
+            EXPECT_EQ(VodirazuForm->TaskList->count(), 1);
+        });
+    });
+}
+
+}  // namespace
