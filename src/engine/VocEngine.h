@@ -52,6 +52,9 @@ inline std::int32_t& NextId = VocState.Next;
 // A table filled outside the engine's operations (a test, a benchmark, a fuzz target): its
 // id index is rebuilt at the next lookup.
 void TableReplaced();
+// Room for the table to hold `words` words without moving again; throws std::bad_alloc
+// before changing anything.
+void ReserveWords(std::size_t words);
 
 void ClearVocabulary();
 // Appends a word; returns its index and sets `Id` to its new id. "Out of memory" leaves the
