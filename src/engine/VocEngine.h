@@ -56,6 +56,8 @@ void TableReplaced();
 // before changing anything.
 void ReserveWords(std::size_t words);
 
+// The operations below that change words tell the undo history (engine/History.h) before
+// they write; ClearVocabulary, TableReplaced and LoadVocabulary forget it.
 void ClearVocabulary();
 // Appends a word; returns its index and sets `Id` to its new id. "Out of memory" leaves the
 // table and both counters as they were, sets `Id` to 0 and returns -1.
