@@ -620,5 +620,5 @@ void TVocabularyForm::FollowStep(std::optional<TStepKind> kind) {
             break;
     }
     AnnounceTableChange();
-    ModifyForm->FollowTableStep();
+    if (ModifyForm) ModifyForm->FollowTableStep();
 }
