@@ -53,7 +53,12 @@ inline std::int32_t& NextId = VocState.Next;
 // A table filled outside the engine's operations (a test, a benchmark, a fuzz target): its
 // id index is rebuilt at the next lookup.
 void TableReplaced();
+// Room for the table to hold `words` words without moving again; throws std::bad_alloc
+// before changing anything.
+void ReserveWords(std::size_t words);
 
+// The operations below that change words tell the undo history (engine/History.h) before
+// they write; ClearVocabulary, TableReplaced and LoadVocabulary forget it.
 void ClearVocabulary();
 // Appends a word; returns its index and sets `Id` to its new id. "Out of memory" leaves the
 // table and both counters as they were, sets `Id` to 0 and returns -1.

@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 
+#include "engine/History.h"
 #include "engine/VocEngine.h"
 #include "engine/VocReader.h"
 #include "platform/Dialogs.h"
@@ -497,6 +498,9 @@ TSettled SettleChangedFile(const std::string& name) {
 }  // namespace
 
 void LoadVocabulary() {
+    // Another file, or another version of it: the steps of this run were steps on the table
+    // that was there, even when this one cannot be read.
+    ForgetHistory();
     const std::string name = Platform::NativeName(VocSettings.VocFileName());
     try {
         if (const auto size = Platform::RegularFileSize(name); size && *size > LargestFile) {

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <new>
 
+#include "engine/History.h"
 #include "engine/VocEngine.h"
 #include "platform/Dialogs.h"
 #include "platform/Memory.h"
@@ -11,7 +12,10 @@ namespace VocEngine {
 
 TVocState VocState;
 
-void TableReplaced() { VocState.Ids.Forget(); }
+void TableReplaced() {
+    VocState.Ids.Forget();
+    ForgetHistory();
+}
 
 namespace {
 
@@ -30,25 +34,24 @@ void AppendLink(TVocWord& word, std::int32_t id, const std::string& note) {
     SetNote(word, word.Equls.size() - 1, note);
 }
 
-// A full table moves to storage twice its size, asked for in large pages before the words
-// are moved in, so that moving a big table does not fault in one small page at a time.
-// Throws std::bad_alloc before changing anything.
-void MakeRoomForOneMore() {
-    if (Vocabulary.size() < Vocabulary.capacity()) return;
-    const std::size_t capacity = std::max<std::size_t>(16, Vocabulary.size() * 2);
-    TVocabulary larger;
-    larger.reserve(capacity);
-    Platform::PreferLargePages(larger.data(), capacity * sizeof(TVocWord));
-    std::move(Vocabulary.begin(), Vocabulary.end(), std::back_inserter(larger));
-    Vocabulary.swap(larger);
-}
-
 std::string NoteQuestion(const std::string& oldNote, const std::string& newNote) {
     return "Note already exist (\"" + Platform::InMessage(oldNote) + "\"), do you wish to add \"" +
            Platform::InMessage(newNote) + "\" ?";
 }
 
 }  // namespace
+
+// A full table moves to storage twice its size, asked for in large pages before the words
+// are moved in, so that moving a big table does not fault in one small page at a time.
+void ReserveWords(std::size_t words) {
+    if (words <= Vocabulary.capacity()) return;
+    const std::size_t capacity = std::max({std::size_t{16}, Vocabulary.size() * 2, words});
+    TVocabulary larger;
+    larger.reserve(capacity);
+    Platform::PreferLargePages(larger.data(), capacity * sizeof(TVocWord));
+    std::move(Vocabulary.begin(), Vocabulary.end(), std::back_inserter(larger));
+    Vocabulary.swap(larger);
+}
 
 const std::string& NoteOf(const TVocWord& word, std::size_t k) {
     return k < word.Notes.size() ? word.Notes[k] : EmptyNote;
@@ -68,6 +71,7 @@ void ClearVocabulary() {
     NextId = 0;
     VocState.Ids.Forget();
     Platform::SetVocabularyEncoding(Platform::TextEncoding::CodePage);
+    ForgetHistory();
 }
 
 std::int32_t AddWord(const std::string& Word, std::uint8_t Lang, const std::string& Pron,
@@ -81,7 +85,7 @@ std::int32_t AddWord(const std::string& Word, std::uint8_t Lang, const std::stri
         word.Notes = Notes;
         word.Lang = Lang;
         VocState.Ids.ReserveOneMore(Vocabulary.size());
-        MakeRoomForOneMore();
+        ReserveWords(Vocabulary.size() + 1);
         Vocabulary.push_back(std::move(word));  // strong guarantee: no change if it throws
     } catch (const std::bad_alloc&) {
         Platform::ShowMessage("Out of memory");
@@ -106,14 +110,16 @@ void AddEquls(std::int32_t Index, const TEquls& Ids, const TNotes& Notes) {
         const std::string& note = i < notes.size() ? notes[i] : EmptyNote;
         std::int32_t pos = 0;
         if (!FindEqu(word.Equls, ids[i], pos)) {
+            NoteWordChange(Index);
             AppendLink(word, ids[i], note);
             continue;
         }
         const std::string oldNote = NoteOf(word, static_cast<std::size_t>(pos));
         if (oldNote.empty()) continue;
         const bool yes = Platform::dialogs().Question(NoteQuestion(oldNote, note));
-        if (yes && at < Vocabulary.size())
-            SetNote(Vocabulary[at], static_cast<std::size_t>(pos), oldNote + " | " + note);
+        if (!yes || at >= Vocabulary.size()) continue;
+        NoteWordChange(Index);
+        SetNote(Vocabulary[at], static_cast<std::size_t>(pos), oldNote + " | " + note);
     }
 }
 
@@ -122,6 +128,7 @@ void ModifyWord(const std::string& OrigWord, const std::string& NewWord, const s
     std::int32_t id = 0;
     const std::int32_t index = FindWord(OrigWord, SearchLang, id);
     if (index < 0) return;
+    NoteWordChange(index);
     TVocWord& word = Vocabulary[static_cast<std::size_t>(index)];
     word.Word = NewWord;
     word.Pron = NewPron;
@@ -131,13 +138,17 @@ void ModifyWord(const std::string& OrigWord, const std::string& NewWord, const s
 void HideWord(const std::string& Word, std::uint8_t Lang) {
     std::int32_t id = 0;
     const std::int32_t index = FindWord(Word, Lang, id);
-    if (index >= 0) Vocabulary[static_cast<std::size_t>(index)].Score = HiddenScore;
+    if (index < 0) return;
+    NoteScoreChange(index);
+    Vocabulary[static_cast<std::size_t>(index)].Score = HiddenScore;
 }
 
 void RefreshWord(const std::string& Word, std::uint8_t Lang) {
     std::int32_t id = 0;
     const std::int32_t index = FindWord(Word, Lang, id);
-    if (index >= 0) Vocabulary[static_cast<std::size_t>(index)].Score = 5;
+    if (index < 0) return;
+    NoteScoreChange(index);
+    Vocabulary[static_cast<std::size_t>(index)].Score = 5;
 }
 
 void CutEqu(const std::string& Word, std::uint8_t Lang, const std::string& EquWord,
@@ -151,6 +162,7 @@ void CutEqu(const std::string& Word, std::uint8_t Lang, const std::string& EquWo
     const auto at = std::find(word.Equls.begin(), word.Equls.end(), equId);
     if (at == word.Equls.end()) return;
     const auto k = at - word.Equls.begin();
+    NoteWordChange(index);
     word.Equls.erase(at);
     if (static_cast<std::size_t>(k) < word.Notes.size()) word.Notes.erase(word.Notes.begin() + k);
 }
@@ -204,6 +216,8 @@ void ConvertToAnyScript() {
     }
     Vocabulary.swap(converted);
     Platform::SetVocabularyEncoding(TextEncoding::Utf8);
+    // The steps taken so far hold texts in the code page.
+    ForgetHistory();
 }
 
 void GetPron(const std::string& Word, std::uint8_t Lang, std::string& Pron) {

@@ -6,4 +6,5 @@ list(APPEND TOLVANE_CORE_SOURCES
   src/engine/VocSettings.cpp
   src/engine/LangSet.cpp
   src/engine/Changes.cpp
+  src/engine/History.cpp
 )

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "engine/History.h"
 #include "platform/Controls.h"
 #include "platform/Guard.h"
 #include "teacher/Teacher.h"
@@ -70,7 +71,10 @@ void TEqulsListForm::ShowCheck(const Teacher::TCheck& check) {
 }
 
 void TEqulsListForm::OKBtnClick() {
-    if (HideCheck->isChecked()) Teacher::HideAskedWord();
+    if (HideCheck->isChecked()) {
+        const VocEngine::TUndoStep step(VocEngine::TStepKind::TeacherHide);
+        Teacher::HideAskedWord();
+    }
     CloseWindow();
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "engine/History.h"
 #include "engine/VocEngine.h"
 #include "platform/Random.h"
 #include "platform/TextEncoding.h"
@@ -268,12 +269,20 @@ void ResetTeacher() {
 }
 
 void HideAskedWord() {
-    if (AskingWord())
-        Vocabulary[static_cast<std::size_t>(CurrentWord)].Score = VocEngine::HiddenScore;
+    if (!AskingWord()) return;
+    VocEngine::NoteScoreChange(CurrentWord);
+    Vocabulary[static_cast<std::size_t>(CurrentWord)].Score = VocEngine::HiddenScore;
 }
 
 void ClearAllScores() {
-    for (VocEngine::TVocWord& word : Vocabulary) word.Score = 0;
+    // Only the scores that change are noted: a step costs the words it changes.
+    const std::size_t count = Vocabulary.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        VocEngine::TVocWord& word = Vocabulary[i];
+        if (word.Score == 0) continue;
+        VocEngine::NoteScoreChange(static_cast<std::int32_t>(i));
+        word.Score = 0;
+    }
 }
 
 void ClearTeacher() {

@@ -70,10 +70,12 @@ std::string AnswerLogLine(const TCheck& check);
 void ResetTeacher();
 
 // Hides the word being asked (score 255); does nothing when no word is being asked.
+// Inside an undo step (engine/History.h) the score it replaces is recorded.
 void HideAskedWord();
 
 // Every word's score back to 0, hidden words included, which are asked again. The words
-// asked since the last reset stay asked, and ScoreChanged stays as it was.
+// asked since the last reset stay asked, and ScoreChanged stays as it was. Inside an undo
+// step the scores it replaces are recorded.
 void ClearAllScores();
 
 // True while CurrentWord designates a word of the table.

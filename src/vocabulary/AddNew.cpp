@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "engine/Changes.h"
+#include "engine/History.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Guard.h"
@@ -136,10 +137,23 @@ void TAddNew_Form::AddBtnClick() {
     if (!LanguageOf(LangBox1, word.Lang) || !LanguageOf(LangBox2, equLang)) return;
     const TVocabulary equivalents = ExpressionParser::ParseExpression(ExpressionText(), equLang);
 
+    if (!AddWordAndEquivalents(word, equivalents)) return;
+    SaveVocabulary();
+    AnnounceTableChange();
+    if (autoclear->isChecked()) {
+        Exp1->Clear();
+        WordStrInput->clear();
+        PronuncStr->clear();
+    }
+}
+
+bool TAddNew_Form::AddWordAndEquivalents(TVocWord& word, const TVocabulary& equivalents) {
+    // One step for the learner: Ctrl+Z in the vocabulary window takes the whole Add back.
+    const TUndoStep step(TStepKind::Add);
     std::int32_t wordIndex = FindWord(word.Word, word.Lang, word.Id);
     if (wordIndex < 0) {
         wordIndex = AddWord(word.Word, word.Lang, word.Pron, {}, word.Id, {});
-        if (wordIndex < 0) return;  // out of memory, already reported; nothing was added
+        if (wordIndex < 0) return false;  // out of memory, already reported; nothing was added
     }
 
     const TEquls backIds{word.Id};
@@ -158,14 +172,7 @@ void TAddNew_Form::AddBtnClick() {
         notes.push_back(equ.Notes.empty() ? std::string() : equ.Notes.front());
     }
     AddEquls(wordIndex, ids, notes);
-
-    SaveVocabulary();
-    AnnounceTableChange();
-    if (autoclear->isChecked()) {
-        Exp1->Clear();
-        WordStrInput->clear();
-        PronuncStr->clear();
-    }
+    return true;
 }
 
 void TAddNew_Form::CancelBtnClick() { CloseWindow(); }

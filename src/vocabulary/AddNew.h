@@ -66,6 +66,10 @@ class TAddNew_Form : public TForm {
     // The language id of a language box's text; false (after a message) when the text names
     // no language of the set.
     bool LanguageOf(const QComboBox* box, std::uint8_t& lang) const;
+    // The word of the upper fields (added when new) linked both ways with its equivalents;
+    // false when the word could not be added.
+    bool AddWordAndEquivalents(VocEngine::TVocWord& word,
+                               const VocEngine::TVocabulary& equivalents);
 };
 
 extern TAddNew_Form* AddNew_Form;

@@ -5,8 +5,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 
 #include "engine/Changes.h"
+#include "engine/History.h"
 #include "engine/VocEngine.h"
 #include "platform/Controls.h"
 #include "platform/Guard.h"
@@ -129,6 +131,21 @@ void TModifyForm::FillEquivalentList() {
     }
 }
 
+void TModifyForm::FollowTableStep() {
+    if (!isVisible()) return;
+    FillEquivalentList();
+    CutEquBtn->setEnabled(false);
+    if (NoteIndex < 0) return;
+    std::int32_t k = -1;
+    if (ModWordValid()) {
+        const TEquls& equls = Vocabulary[ModWordIndex].Equls;
+        const auto at = std::find(equls.begin(), equls.end(), noteLinkId_);
+        if (at != equls.end()) k = static_cast<std::int32_t>(at - equls.begin());
+    }
+    NoteIndex = k;
+    if (k < 0) NotesMemo->Clear();
+}
+
 void TModifyForm::ReadRow(const std::string& row, std::string& word, std::uint8_t& lang) {
     const std::size_t bracket = row.find('[');
     word =
@@ -162,6 +179,7 @@ void TModifyForm::IncludedEqulsClick() {
     // Notes may be shorter than Equls (a word read without any note); a missing note is an
     // empty one, and the link can still be given a note.
     NoteIndex = static_cast<std::int32_t>(k);
+    noteLinkId_ = id;
     NotesMemo->SetLines({k < word.Notes.size() ? word.Notes[k] : std::string()});
 }
 
@@ -202,7 +220,10 @@ void TModifyForm::CutEquBtnClick() {
     const std::uint8_t lang = LangIdOf(FromQt(MLangBox->currentText()));
     std::int32_t id = 0;
     if (!ModWordValid() || FindWord(word, lang, id) != ModWordIndex) return;
-    CutEqu(word, lang, equWord, equLang);
+    {
+        const TUndoStep step(TStepKind::CutEqu);
+        CutEqu(word, lang, equWord, equLang);
+    }
     FillEquivalentList();
     CutEquBtn->setEnabled(false);
     SaveVocabulary();
@@ -224,18 +245,21 @@ void TModifyForm::ModifyBtnClick() {
     // found under its original text, no note is written anywhere.
     const bool listedWordFound =
         ModWordValid() && FindWord(OrigWord, Lang1Id(), id) == ModWordIndex;
-    ModifyWord(OrigWord, FromQt(IncludedWord->text()), FromQt(IncludedPron->text()), Lang1Id(),
-               LangIdOf(FromQt(MLangBox->currentText())));
-
     std::string note;
     for (const std::string& line : NotesMemo->Lines()) note += line;
     note = Platform::Trim(note);
-    if (!note.empty() && listedWordFound) {
-        TVocWord& word = Vocabulary[ModWordIndex];
-        // Notes stay paired with Equls: a note is only ever stored for an existing link.
-        if (word.Notes.size() < word.Equls.size()) word.Notes.resize(word.Equls.size());
-        if (NoteIndex >= 0 && static_cast<std::size_t>(NoteIndex) < word.Notes.size())
-            word.Notes[NoteIndex] = note;
+    {
+        const TUndoStep step(TStepKind::Modify);
+        ModifyWord(OrigWord, FromQt(IncludedWord->text()), FromQt(IncludedPron->text()), Lang1Id(),
+                   LangIdOf(FromQt(MLangBox->currentText())));
+        if (!note.empty() && listedWordFound) {
+            NoteWordChange(ModWordIndex);
+            TVocWord& word = Vocabulary[ModWordIndex];
+            // Notes stay paired with Equls: a note is only ever stored for an existing link.
+            if (word.Notes.size() < word.Equls.size()) word.Notes.resize(word.Equls.size());
+            if (NoteIndex >= 0 && static_cast<std::size_t>(NoteIndex) < word.Notes.size())
+                word.Notes[NoteIndex] = note;
+        }
     }
 
     SaveVocabulary();

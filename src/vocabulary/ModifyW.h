@@ -41,6 +41,10 @@ class TModifyForm : public TForm {
     std::string OrigWord;
 
     void FillEquivalentList();
+    // An action was taken back or done again in the vocabulary window: the word's links may
+    // have come back, gone or moved, so the list is filled again and the note shown stays
+    // with its link (or is let go when the link is gone).
+    void FollowTableStep();
     void IncludedEqulsClick();
     void AddEqulsClick();
     void CutEquBtnClick();
@@ -77,6 +81,8 @@ class TModifyForm : public TForm {
     // which character cannot be (text can reach a field without passing its gate).
     bool FieldsAdmitted() const;
     bool waitingForEntry_ = false;
+    // The id of the link whose note the notes box shows (at NoteIndex).
+    std::int32_t noteLinkId_ = 0;
 };
 
 extern TModifyForm* ModifyForm;

@@ -2,15 +2,19 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "engine/Changes.h"
@@ -88,6 +92,62 @@ QIcon NextArrowIcon() {
     return icon;
 }
 
+bool IsUndoKey(const QKeyEvent* key) {
+    const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
+    return key->key() == Qt::Key_Z && held == Qt::ControlModifier;
+}
+
+bool IsRedoKey(const QKeyEvent* key) {
+    const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
+    return (key->key() == Qt::Key_Z && held == (Qt::ControlModifier | Qt::ShiftModifier)) ||
+           (key->key() == Qt::Key_Y && held == Qt::ControlModifier);
+}
+
+// What a text field can take back or do again of its own typing.
+struct TFieldUndo {
+    bool undo = false;
+    bool redo = false;
+};
+
+TFieldUndo FieldUndoOf(QObject* field) {
+    if (auto* box = qobject_cast<QComboBox*>(field)) field = box->lineEdit();
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        return {edit->isUndoAvailable(), edit->isRedoAvailable()};
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(field); memo && !memo->isReadOnly())
+        return {memo->document()->isUndoAvailable(), memo->document()->isRedoAvailable()};
+    return {};
+}
+
+// In a text field the undo keys first take back the field's own typing, as in any field;
+// once it has none left (or none to do again), they reach the table's undo. The window's
+// shortcuts alone would never fire there: a field claims the keys whether it can use them
+// or not.
+class TFieldUndoKeys final : public QObject {
+  public:
+    TFieldUndoKeys(QObject* parent, std::function<void()> undo, std::function<void()> redo)
+        : QObject(parent), undo_(std::move(undo)), redo_(std::move(redo)) {}
+
+  protected:
+    bool eventFilter(QObject* field, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const TFieldUndo own = FieldUndoOf(field);
+        if (IsUndoKey(key) && !own.undo) {
+            undo_();
+            return true;
+        }
+        if (IsRedoKey(key) && !own.redo) {
+            redo_();
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> undo_;
+    std::function<void()> redo_;
+};
+
 }  // namespace
 
 TVocabularyForm::TVocabularyForm() : ui_(std::make_unique<Ui::TVocabularyForm>()) {
@@ -105,6 +165,7 @@ TVocabularyForm::TVocabularyForm() : ui_(std::make_unique<Ui::TVocabularyForm>()
     for (QComboBox* box : {Lang1, Lang2})
         if (box->lineEdit()) Platform::RestrictToCodePage(box->lineEdit());
     ConnectHandlers();
+    ConnectUndoKeys();
     CenterOnScreen();
     OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
     FormCreate();
@@ -187,6 +248,26 @@ void TVocabularyForm::ConnectHandlers() {
             Platform::Guarded([this] { RefreshWordPanels(); }));
     connect(&Changes(), &TChanges::LanguagesChanged, this,
             Platform::Guarded([this] { FillLanguageBoxes(); }));
+}
+
+void TVocabularyForm::ConnectUndoKeys() {
+    const auto undo = Platform::Guarded([this] { UndoKeyPress(); });
+    const auto redo = Platform::Guarded([this] { RedoKeyPress(); });
+    const std::pair<QKeySequence, std::function<void()>> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), undo},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), redo},
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), redo},
+    };
+    for (const auto& [sequence, handler] : keys) {
+        auto* shortcut = new QShortcut(sequence, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, handler);
+    }
+    auto* fieldKeys = new TFieldUndoKeys(this, undo, redo);
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(fieldKeys);
+    for (QComboBox* box : findChildren<QComboBox*>()) box->installEventFilter(fieldKeys);
+    for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>())
+        memo->installEventFilter(fieldKeys);
 }
 
 // ---- Creating, showing, closing ----
@@ -448,14 +529,18 @@ void TVocabularyForm::HideWordBtnClick() {
     HiddenChanged = true;
     DisableWordButtons();
     std::string line;
-    if (SelectedLine(line)) HideWord(line, Lang1Id);
+    if (!SelectedLine(line)) return;
+    const TUndoStep step(TStepKind::Hide);
+    HideWord(line, Lang1Id);
 }
 
 void TVocabularyForm::RefreshWordBtnClick() {
     RefreshedChanged = true;
     DisableWordButtons();
     std::string line;
-    if (SelectedLine(line)) RefreshWord(line, Lang1Id);
+    if (!SelectedLine(line)) return;
+    const TUndoStep step(TStepKind::Refresh);
+    RefreshWord(line, Lang1Id);
 }
 
 void TVocabularyForm::CloseBtnClick() { CloseWindow(); }
@@ -485,7 +570,9 @@ void TVocabularyForm::NextWordBtnClick() {
         Platform::ShowMessage(check.Message);
     } else {
         EqulsListForm->ShowCheck(check);
-        InputQuery->clear();
+        // Emptied with its typing forgotten: the answer is checked and logged, and the undo
+        // keys in the field reach the table (a word hidden just now).
+        InputQuery->setText(QString());
         WordsList->addItem(ToQt(Teacher::AnswerLogLine(check)));
     }
     EqulsListForm->SetEqulsLines(Teacher::FillEqulsList());
@@ -499,6 +586,39 @@ void TVocabularyForm::RSTteacherBtnClick() {
 }
 
 void TVocabularyForm::ClrTotScrClick() {
-    Teacher::ClearAllScores();
+    {
+        const TUndoStep step(TStepKind::ClearScores);
+        Teacher::ClearAllScores();
+    }
     WordsList->clear();
+}
+
+// ---- Undo ----
+
+void TVocabularyForm::UndoKeyPress() { FollowStep(UndoStep()); }
+
+void TVocabularyForm::RedoKeyPress() { FollowStep(RedoStep()); }
+
+void TVocabularyForm::FollowStep(std::optional<TStepKind> kind) {
+    if (!kind) return;
+    switch (*kind) {
+        case TStepKind::Add:
+        case TStepKind::Modify:
+        case TStepKind::CutEqu:
+            // These actions write the file at once; so does taking them back.
+            SaveVocabulary();
+            break;
+        case TStepKind::Hide:
+            HiddenChanged = true;
+            break;
+        case TStepKind::Refresh:
+            RefreshedChanged = true;
+            break;
+        case TStepKind::ClearScores:
+        case TStepKind::TeacherHide:
+            // They set no mark of their own either.
+            break;
+    }
+    AnnounceTableChange();
+    if (ModifyForm) ModifyForm->FollowTableStep();
 }

@@ -3,8 +3,10 @@
 // languages on "My Vocabulary".
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/History.h"
 #include "platform/Form.h"
 
 class QCheckBox;
@@ -56,6 +58,10 @@ class TVocabularyForm : public TForm {
     void NextWordBtnClick();
     void RSTteacherBtnClick();
     void ClrTotScrClick();
+    // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: the learner's last table-changing action of this run
+    // taken back, and done again.
+    void UndoKeyPress();
+    void RedoKeyPress();
 
     bool HiddenChanged = false;
     bool RefreshedChanged = false;
@@ -106,6 +112,10 @@ class TVocabularyForm : public TForm {
   private:
     void BindControls();
     void ConnectHandlers();
+    void ConnectUndoKeys();
+    // After an action was taken back or done again: the marks and the save that the action
+    // itself makes, and the windows told.
+    void FollowStep(std::optional<VocEngine::TStepKind> kind);
     void FormCreate();
     void FormDestroy();
 
