@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/VocEngine.h"
@@ -225,7 +226,13 @@ int RestoreFromBackup(int argc, char** argv) {
     std::set<std::string> before;
     for (const Platform::TBackup& kept : Platform::BackupsOf(*file)) before.insert(kept.Path);
     std::string error;
-    const bool restored = Platform::RestoreBackup(*file, from, &error);
+    bool restored = false;
+    try {
+        restored = Platform::RestoreBackup(*file, from, &error);
+    } catch (const std::exception& failure) {
+        // Out of memory, say: the save routine has left the file as it was.
+        error = failure.what();
+    }
     Platform::SetDialogs(nullptr);
     if (!restored) {
         ConsoleDialogs::Print(error);

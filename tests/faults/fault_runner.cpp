@@ -2,7 +2,8 @@
 // a) while a fault is injected, then judges what is left on disk. Every run must end one of two
 // ways, with no other file left in the folder than the folder "backups":
 //   new  the driver showed no box, the file holds the new bytes, and "backups" holds one
-//        version, the old bytes whole (none for a file saved where the learner chose); or it
+//        version, the old bytes whole (none for a file saved where the learner chose; a
+//        restore's source, kept there before, aside); or it
 //        showed only the box that says a backup could not be kept, and "backups" holds none;
 //   old  the driver showed exactly the kind's failure message, the file holds the old bytes
 //        (or is still missing when there was none), and "backups" holds no version.
@@ -156,6 +157,7 @@ class Sweep {
     }
 
     const std::string& File() const { return file_; }
+    bool Restores() const { return kind_ == "restore"; }
     const std::string& Driver() const { return driver_; }
     const std::string& Kind() const { return kind_; }
     std::size_t NewSize() const { return new_.size(); }
@@ -174,6 +176,12 @@ class Sweep {
         fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                  fs::perms::others_read | fs::perms::others_exec);
         if (withOld) WriteFile(dir / file_, old_);
+        // A restore puts back this kept version, state b's bytes.
+        if (Restores()) {
+            fs::create_directory(dir / "backups");
+            fs::permissions(dir / "backups", fs::perms::owner_all);
+            WriteFile(dir / "backups" / (file_ + ".20000101-000000"), new_);
+        }
         return dir;
     }
 
@@ -231,7 +239,10 @@ class Sweep {
             if (entry.path().filename() != file_ && entry.path().filename() != "backups")
                 extra += entry.path().filename().string() + " ";
         std::string backupProblem;
-        const int kept = KeptVersions(dir, {&old_}, backupProblem);
+        // Besides the version a restore puts back, the old one when it was kept.
+        const int restored = Restores() ? 1 : 0;
+        const int kept =
+            KeptVersions(dir, {&old_, Restores() ? &new_ : &old_}, backupProblem) - restored;
         const std::optional<std::string> now = ReadIfFile(dir / file_);
         std::string verdict;
         if (!problem.empty()) {

@@ -21,6 +21,7 @@
 #include "engine/VocEngine.h"
 #include "launcher/tolvane_setup.h"
 #include "notebook/notebook.h"
+#include "platform/Backups.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -147,6 +148,22 @@ void MakeNotes(char state) {
     NotebookForm->NoteMemo->SetLines(lines);
 }
 
+// A restore puts back the version the fault runner keeps as this backup (state b's bytes);
+// state a, and state b where no version is kept (the runner's reference runs), are saved.
+constexpr char KeptVersion[] = "backups/words.voc.20000101-000000";
+char restoreState = 'a';
+
+void SaveOrRestore() {
+    std::string error;
+    if (restoreState == 'b' && Platform::FileExists(KeptVersion)) {
+        // Refused or failed: the reason after a fixed start, which the judge knows.
+        if (!Platform::RestoreBackup("words.voc", KeptVersion, &error))
+            printed.GeneralError("Cannot restore: " + error);
+    } else if (!Platform::ReplaceFile("words.voc", Filler(restoreState, 30000), &error)) {
+        printed.GeneralError(error);
+    }
+}
+
 std::map<std::string, Kind> Kinds() {
     std::map<std::string, Kind> kinds;
     kinds["setup"] = {"setup.ini", "can't write on hdd!",
@@ -167,6 +184,8 @@ std::map<std::string, Kind> Kinds() {
                          true};
     kinds["saveas"] = {"notes-saved-as.txt", "Cannot ", MakeNotes,
                        [] { NotebookForm->SaveAsBtn->click(); }, true};
+    kinds["restore"] = {"words.voc", "Cannot ", [](char state) { restoreState = state; },
+                        SaveOrRestore};
     return kinds;
 }
 
