@@ -364,18 +364,49 @@ int OpenBackupFolder(const QString& target, QString& reason) {
     return fd;
 }
 
+// Whether the file and the one named in the folder hold the same bytes, for files of at most
+// 64 KiB; a larger one is taken as different without reading it.
+bool SameSmallFile(const QByteArray& path, int folderFd, const std::string& name) {
+    constexpr std::size_t Largest = 65536;
+    const auto read = [](int fd, std::string& bytes) {
+        struct stat st;
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_size > static_cast<off_t>(Largest))
+            return false;
+        bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+        const ssize_t n = ReadFull(fd, bytes.data(), bytes.size());
+        if (n != st.st_size) return false;
+        bytes.resize(static_cast<std::size_t>(n));
+        return true;
+    };
+    Descriptor mine(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    Descriptor kept(::openat(folderFd, name.c_str(),
+                             O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+    std::string a, b;
+    return read(mine.get(), a) && read(kept.get(), b) && a == b;
+}
+
 // Keeps the file `target` as it is now in the backups folder, under the next free version name
 // of this second: as a second name of the same file where the file system allows (the save
 // never writes into the old file, so that stays as it is), else as a clone or a copy. The name,
-// or empty with the reason.
-QByteArray KeepBackup(int folderFd, const QString& target, QString& reason) {
+// or empty: with the reason, or with `alreadyKept` when the newest version holds these bytes.
+QByteArray KeepBackup(int folderFd, const QString& target, QString& reason, bool& alreadyKept) {
     const QByteArray from = QFile::encodeName(target);
     const std::string of = QFile::encodeName(QFileInfo(target).fileName()).toStdString();
     TVersionName next{NowSeconds(), 1};
+    std::optional<std::pair<TVersionName, std::string>> newest;
     for (const std::string& name : NamesIn(folderFd))
-        if (const std::optional<TVersionName> version = ParseVersionName(name, of))
+        if (const std::optional<TVersionName> version = ParseVersionName(name, of)) {
             if (version->KeptAt == next.KeptAt)
                 next.Number = std::max(next.Number, version->Number + 1);
+            if (!newest || std::pair(version->KeptAt, version->Number) >
+                               std::pair(newest->first.KeptAt, newest->first.Number))
+                newest = {*version, name};
+        }
+    // A small file saved unchanged (the settings at every end) is not kept once more: its
+    // versions would push the ones that differ out of the folder.
+    alreadyKept = newest && SameSmallFile(from, folderFd, newest->second);
+    if (alreadyKept) return {};
     for (int attempt = 0; attempt < 100; ++attempt, ++next.Number) {
         const QByteArray name = QByteArray::fromStdString(VersionName(of, next));
         if (::linkat(AT_FDCWD, from.constData(), folderFd, name.constData(), 0) == 0) return name;
@@ -543,7 +574,8 @@ bool ReplaceFileWith(const std::string& path,
     // Not synced on its own: the directory sync after the rename commits it too where the file
     // system has one journal, and elsewhere a crash can at worst lose this newest backup.
     QByteArray backup;
-    if (backups.get() >= 0) backup = KeepBackup(backups.get(), target, backupProblem);
+    bool alreadyKept = false;
+    if (backups.get() >= 0) backup = KeepBackup(backups.get(), target, backupProblem, alreadyKept);
     if (::rename(named.constData(), targetBytes.constData()) != 0) {
         const int e = errno;
         // No save, so no version was replaced: the backup made for it goes.

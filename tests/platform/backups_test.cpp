@@ -108,6 +108,24 @@ TEST_F(Backups, EverySaveKeepsTheVersionItReplacedNewestFirst) {
     EXPECT_FALSE(TempDir::Exists(dir.PathOf("backups")));
 }
 
+// The settings are written at every end of the program, mostly unchanged: a version that is
+// already the newest kept is not kept again, so the ones that differ stay.
+TEST_F(Backups, ASmallFileSavedUnchangedIsNotKeptAgain) {
+    const std::string file = dir.PathOf("voc.ini");
+    const std::int64_t start = At(2026, 12, 16, 10);
+    SaveAt(file, "first", start);
+    SaveAt(file, "second", start + 1);
+    for (int run = 0; run < 25; ++run) SaveAt(file, "second", start + 2 + run);
+    std::vector<TBackup> backups = BackupsOf(file);
+    ASSERT_EQ(backups.size(), 2u);
+    EXPECT_EQ(TempDir::Read(backups[0].Path), "second");
+    EXPECT_EQ(TempDir::Read(backups[1].Path), "first") << "not pushed out by unchanged saves";
+    SaveAt(file, "third", start + 100);
+    backups = BackupsOf(file);
+    ASSERT_EQ(backups.size(), 2u) << "the newest kept already holds \"second\"";
+    EXPECT_EQ(TempDir::Read(file), "third");
+}
+
 TEST_F(Backups, TwentyVersionsAndTheNewestOfEachOfThirtyDaysAreKept) {
     const std::string file = dir.PathOf("words.voc");
     const std::string backups = dir.PathOf("backups/");
