@@ -24,6 +24,7 @@
 #include "teacher/EqulsView.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/ModifyW.h"
+#include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
 
@@ -31,11 +32,11 @@ namespace {
 
 class Accessibility : public ProgramFixture {
   protected:
-    // The twelve windows, in the order of their creation.
+    // The windows, in the order of their creation.
     static std::vector<QWidget*> Windows() {
-        return {Tolvane,     VocabularyForm, VodirazuForm, AddTask,
-                EditTask,    SetupForm,      AddNew_Form,  ModifyForm,
-                WarningForm, TolvaneSetup,   NotebookForm, EqulsListForm};
+        return {Tolvane,      VocabularyForm, VodirazuForm, AddTask,     EditTask,
+                SetupForm,    AddNew_Form,    ModifyForm,   WarningForm, TolvaneSetup,
+                NotebookForm, EqulsListForm,  RestoreForm};
     }
 };
 

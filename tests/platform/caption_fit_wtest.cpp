@@ -28,6 +28,7 @@
 #include "teacher/EqulsView.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/ModifyW.h"
+#include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
 #include "vocabulary/vocabulary_fixture.h"
@@ -218,6 +219,7 @@ TEST_F(CaptionFit, EveryCaptionOfEveryWindowIsShownWhole) {
         {TolvaneSetup, "launcher setup", -1},
         {NotebookForm, "notebook", -1},
         {EqulsListForm, "equivalents", -1},
+        {RestoreForm, "restore", -1},
     };
     std::vector<std::string> cut;
     std::set<std::string> measured;
