@@ -95,9 +95,10 @@ bool ParseVocabulary(std::string_view bytes, TVocabulary& words,
                      Platform::TextEncoding* encoding = nullptr);
 std::string VocabularyBytes();
 
-// Turns the table's texts from the code page into UTF-8 and makes it a vocabulary for any
-// script; nothing is written. A table that is already one stays as it is.
-void ConvertToAnyScript();
+// Writes the table as a vocabulary for any script to the file `name` (a native name), its texts
+// turned from the code page into UTF-8 where the table is a classic one; the table and its own
+// file stay as they are. False, reported, when it cannot be written.
+bool SaveAnyScriptCopy(const std::string& name);
 
 // ---- voc.ini ----
 class TVocSettings {

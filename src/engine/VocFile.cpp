@@ -379,6 +379,11 @@ class TRecordReader {
     std::int32_t highest_ = 0;
 };
 
+std::string AnyScriptText(const std::string& classic) {
+    return Platform::Encode(Platform::Decode(classic, Platform::TextEncoding::CodePage),
+                            Platform::TextEncoding::Utf8);
+}
+
 std::size_t WordsToSave() {
     return std::min(Vocabulary.size(), static_cast<std::size_t>(std::max(WordCount, 0)));
 }
@@ -387,15 +392,15 @@ std::size_t WordsToSave() {
 // bigger) and hands each to `write`, in order: a save then needs no buffer the size of the
 // file, and the one it uses stays in the cache. Stops with false as soon as `write` does.
 template <class Write>
-bool WritePieces(Write&& write) {
-    const std::size_t count = WordsToSave();
+bool WritePieces(const TVocabulary& words, std::size_t count, Platform::TextEncoding encoding,
+                 Write&& write) {
     // About what a small vocabulary needs, so that it is not given a whole mebibyte.
     std::string piece(std::min(PieceSize, Header.size() + count * 64), '\0');
-    const std::string_view header = HeaderOf(Platform::VocabularyEncoding());
+    const std::string_view header = HeaderOf(encoding);
     std::size_t used = static_cast<std::size_t>(
         std::copy(header.begin(), header.end(), piece.data()) - piece.data());
     for (std::size_t i = 0; i < count; ++i) {
-        const TVocWord& word = Vocabulary[i];
+        const TVocWord& word = words[i];
         if (!ReadsBack(word)) return false;
         const std::size_t room = RecordRoom(word);
         if (used + room > piece.size()) {
@@ -429,10 +434,8 @@ bool ParseVocabularyInPieces(std::string_view bytes, std::size_t pieceSize, TVoc
     return true;
 }
 
-bool ParseVocabulary(std::string_view bytes, TVocabulary& words,
-                     Platform::TextEncoding* encoding) {
-    return ParseVocabularyInPieces(bytes, std::max<std::size_t>(bytes.size(), 1), words,
-                                   encoding);
+bool ParseVocabulary(std::string_view bytes, TVocabulary& words, Platform::TextEncoding* encoding) {
+    return ParseVocabularyInPieces(bytes, std::max<std::size_t>(bytes.size(), 1), words, encoding);
 }
 
 std::string VocabularyBytes() {
@@ -442,7 +445,7 @@ std::string VocabularyBytes() {
     std::string out;
     out.reserve(room);
     Platform::PreferLargePages(out.data(), room);
-    WritePieces([&out](std::string_view piece) {
+    WritePieces(Vocabulary, count, Platform::VocabularyEncoding(), [&out](std::string_view piece) {
         out.append(piece);
         return true;
     });
@@ -575,7 +578,9 @@ void SaveVocabulary() {
         const std::string name = Platform::NativeName(VocSettings.VocFileName());
         const TSettled settled = SettleChangedFile(name);
         if (settled == TSettled::Reloaded) return;
-        const auto produce = [](const Platform::WritePieceFn& write) { return WritePieces(write); };
+        const auto produce = [](const Platform::WritePieceFn& write) {
+            return WritePieces(Vocabulary, WordsToSave(), Platform::VocabularyEncoding(), write);
+        };
         if (settled == TSettled::Save && Platform::ReplaceFileWith(name, produce)) {
             Remember(name, Platform::StampOf(name));
             return;
@@ -583,6 +588,25 @@ void SaveVocabulary() {
     } catch (const std::bad_alloc&) {
     }
     Platform::ShowMessage("Voc. file can't be created");
+}
+
+bool SaveAnyScriptCopy(const std::string& name) {
+    try {
+        TVocabulary copy(Vocabulary.begin(),
+                         Vocabulary.begin() + static_cast<std::ptrdiff_t>(WordsToSave()));
+        if (Platform::VocabularyEncoding() == Platform::TextEncoding::CodePage)
+            for (TVocWord& word : copy) {
+                for (std::string* text : {&word.Word, &word.Pron}) *text = AnyScriptText(*text);
+                for (std::string& note : word.Notes) note = AnyScriptText(note);
+            }
+        const auto produce = [&copy](const Platform::WritePieceFn& write) {
+            return WritePieces(copy, copy.size(), Platform::TextEncoding::Utf8, write);
+        };
+        if (Platform::ReplaceFileWith(name, produce)) return true;
+    } catch (const std::bad_alloc&) {
+    }
+    Platform::ShowMessage("Voc. file can't be created");
+    return false;
 }
 
 }  // namespace VocEngine

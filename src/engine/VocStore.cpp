@@ -201,25 +201,6 @@ std::int32_t NextFreeId() {
     return FollowingId(highest);
 }
 
-void ConvertToAnyScript() {
-    using Platform::TextEncoding;
-    if (Platform::VocabularyEncoding() == TextEncoding::Utf8) return;
-    const auto convert = [](std::string& text) {
-        text = Platform::Encode(Platform::Decode(text, TextEncoding::CodePage), TextEncoding::Utf8);
-    };
-    // Built aside first, so that running out of memory leaves the table as it was.
-    TVocabulary converted = Vocabulary;
-    for (TVocWord& word : converted) {
-        convert(word.Word);
-        convert(word.Pron);
-        for (std::string& note : word.Notes) convert(note);
-    }
-    Vocabulary.swap(converted);
-    Platform::SetVocabularyEncoding(TextEncoding::Utf8);
-    // The steps taken so far hold texts in the code page.
-    ForgetHistory();
-}
-
 void GetPron(const std::string& Word, std::uint8_t Lang, std::string& Pron) {
     std::int32_t id = 0;
     const std::int32_t index = FindWord(Word, Lang, id);

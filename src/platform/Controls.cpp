@@ -310,13 +310,13 @@ std::vector<std::string> TMemo::Lines() const {
     std::vector<std::string> lines;
     const QString text = Text();
     if (text.isEmpty()) return lines;
-    for (const QString& line : text.split(QLatin1Char('\n'))) lines.push_back(FromQt(line));
+    for (const QString& line : text.split(QLatin1Char('\n'))) lines.push_back(FromQt(line, kind_));
     return lines;
 }
 
 void TMemo::SetLines(const std::vector<std::string>& lines) {
     QStringList list;
-    for (const std::string& line : lines) list << ToQt(line);
+    for (const std::string& line : lines) list << ToQt(line, kind_);
     setPlainText(list.join(QLatin1Char('\n')));
 }
 

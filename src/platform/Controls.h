@@ -64,7 +64,7 @@ class TMemo : public QPlainTextEdit {
     void SetTextKind(TextKind kind) { kind_ = kind; }
     // The whole text with every line break as '\n' (soft wraps are not line breaks).
     QString Text() const;
-    // The lines as the memo holds them.
+    // The lines as the memo holds them, in the encoding of its kind of text.
     std::vector<std::string> Lines() const;
     void SetLines(const std::vector<std::string>& lines);
     void Clear() { clear(); }

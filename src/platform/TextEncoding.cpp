@@ -64,6 +64,24 @@ std::string InMessage(const std::string& vocabularyText) {
     return CodePage::FromUnicode(Decode(vocabularyText, TextEncoding::Utf8));
 }
 
+std::string_view CharacterAt(std::string_view text, std::size_t place, TextEncoding encoding) {
+    if (encoding == TextEncoding::CodePage)
+        return place < text.size() ? text.substr(place, 1) : std::string_view();
+    std::size_t begin = 0;
+    std::size_t found = 0;
+    for (std::size_t p = 0; p < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = NextCodePoint(text, p, c);
+        if (p > 0 && !IsMark(c)) {
+            if (found == place) return text.substr(begin, p - begin);
+            ++found;
+            begin = p;
+        }
+        p += length;
+    }
+    return found == place && begin < text.size() ? text.substr(begin) : std::string_view();
+}
+
 std::vector<std::string_view> Characters(std::string_view text, TextEncoding encoding) {
     std::vector<std::string_view> characters;
     characters.reserve(text.size());

@@ -29,5 +29,7 @@ std::string InMessage(const std::string& vocabularyText);
 // combining marks after it (a letter and its accent), in the code page each byte. Bytes that
 // are no valid UTF-8 count one character each.
 std::vector<std::string_view> Characters(std::string_view text, TextEncoding encoding);
+// The character at place `place` (from 0), or empty past the end.
+std::string_view CharacterAt(std::string_view text, std::size_t place, TextEncoding encoding);
 
 }  // namespace Platform

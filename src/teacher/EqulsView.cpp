@@ -57,14 +57,16 @@ void TEqulsListForm::SetDesignFonts() {
 void TEqulsListForm::SetEqulsLines(const std::vector<std::string>& lines) {
     EqulsList->clear();
     for (const std::string& line : lines) {
-        auto* item = new QListWidgetItem(Platform::ToQt(line), EqulsList);
+        auto* item = new QListWidgetItem(Platform::ToQt(line, Platform::TextKind::VocabularyText),
+                                         EqulsList);
         item->setSizeHint(QSize(0, 20));
     }
 }
 
 void TEqulsListForm::ShowCheck(const Teacher::TCheck& check) {
     SetEqulsLines(check.EqulsLines);
-    AskedWordLabel->setText(Platform::ToQt(check.AskedWordText));
+    AskedWordLabel->setText(
+        Platform::ToQt(check.AskedWordText, Platform::TextKind::VocabularyText));
     ResultLabel->setText(Platform::ToQt(check.Result));
     ResultLabel->adjustSize();
     ShowModal();

@@ -16,6 +16,7 @@
 
 using namespace VocEngine;
 using Platform::FromQt;
+using Platform::TextKind;
 using Platform::ToQt;
 
 TAddNew_Form* AddNew_Form = nullptr;
@@ -68,8 +69,8 @@ void TAddNew_Form::OpenBlank() {
 
 void TAddNew_Form::PrepareFor(const std::string& word, const std::string& pron) {
     Exp1->Clear();
-    WordStrInput->setText(ToQt(word));
-    PronuncStr->setText(ToQt(pron));
+    WordStrInput->setText(ToQt(word, TextKind::VocabularyText));
+    PronuncStr->setText(ToQt(pron, TextKind::VocabularyText));
 }
 
 void TAddNew_Form::FillLanguageBoxes() {
@@ -97,9 +98,9 @@ void TAddNew_Form::WordStrInputChange() { AddBtn->setEnabled(!WordStrInput->text
 
 TVocWord TAddNew_Form::ReadWordFields() const {
     TVocWord word;
-    word.Word = FromQt(WordStrInput->text());
+    word.Word = FromQt(WordStrInput->text(), TextKind::VocabularyText);
     word.Lang = LangIdOf(FromQt(LangBox1->currentText()));
-    word.Pron = FromQt(PronuncStr->text());
+    word.Pron = FromQt(PronuncStr->text(), TextKind::VocabularyText);
     word.Score = 0;
     word.Id = -1;
     return word;
@@ -113,7 +114,6 @@ std::string TAddNew_Form::ExpressionText() const {
 
 bool TAddNew_Form::FieldsAdmitted() const {
     using Platform::AdmitText;
-    using Platform::TextKind;
     return AdmitText(LangBox1->currentText(), TextKind::Plain) &&
            AdmitText(WordStrInput->text(), TextKind::VocabularyText) &&
            AdmitText(PronuncStr->text(), TextKind::VocabularyText) &&

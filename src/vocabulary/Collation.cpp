@@ -1,11 +1,10 @@
 #include "vocabulary/Collation.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <algorithm>
 #include <array>
 #include <cstdint>
-
-#include <QCollator>
-#include <QLocale>
 
 #include "platform/CodePage.h"
 #include "platform/TextEncoding.h"

@@ -19,6 +19,7 @@
 
 using namespace VocEngine;
 using Platform::FromQt;
+using Platform::TextKind;
 using Platform::ToQt;
 
 TModifyForm* ModifyForm = nullptr;
@@ -32,6 +33,10 @@ using ModifyW::ModWordIndex;
 using ModifyW::NoteIndex;
 
 namespace {
+
+// What a row of the equivalents list stands for.
+constexpr int RowWordRole = Qt::UserRole;
+constexpr int RowLangRole = Qt::UserRole + 1;
 
 std::uint8_t Lang1Id() { return VocabularyForm ? VocabularyForm->Lang1Id : 0; }
 
@@ -94,8 +99,8 @@ TModifyForm::~TModifyForm() = default;
 
 void TModifyForm::Open(const std::string& word, const std::string& pron,
                        const QString& languageName) {
-    IncludedWord->setText(ToQt(word));
-    IncludedPron->setText(ToQt(pron));
+    IncludedWord->setText(ToQt(word, TextKind::VocabularyText));
+    IncludedPron->setText(ToQt(pron, TextKind::VocabularyText));
     MLangBox->setCurrentText(languageName);
     ShowWindow();
 }
@@ -103,7 +108,7 @@ void TModifyForm::Open(const std::string& word, const std::string& pron,
 void TModifyForm::FormShow() { TakeWord(); }
 
 void TModifyForm::TakeWord() {
-    OrigWord = FromQt(IncludedWord->text());
+    OrigWord = FromQt(IncludedWord->text(), TextKind::VocabularyText);
     // A note shown for an earlier word must not be stored into this one.
     NoteIndex = -1;
     NotesMemo->Clear();
@@ -126,8 +131,14 @@ void TModifyForm::FillEquivalentList() {
         const std::int32_t index = IndexOfId(equls[k]);
         if (index < 0 || Vocabulary[index].Score == HiddenScore) continue;
         const TVocWord& equ = Vocabulary[index];
-        IncludedEquls->addItem(ToQt(equ.Word + " [ " + equ.Pron + " ] /" +
-                                    std::string(1, static_cast<char>(equ.Lang))));
+        // The row's word and language are kept beside its text, which mixes the vocabulary's
+        // texts with the language's byte.
+        auto* row = new QListWidgetItem(
+            ToQt(equ.Word + " [ " + equ.Pron + " ] /", TextKind::VocabularyText) +
+                ToQt(std::string(1, static_cast<char>(equ.Lang))),
+            IncludedEquls);
+        row->setData(RowWordRole, QByteArray::fromStdString(equ.Word));
+        row->setData(RowLangRole, static_cast<int>(equ.Lang));
     }
 }
 
@@ -146,20 +157,11 @@ void TModifyForm::FollowTableStep() {
     if (k < 0) NotesMemo->Clear();
 }
 
-void TModifyForm::ReadRow(const std::string& row, std::string& word, std::uint8_t& lang) {
-    const std::size_t bracket = row.find('[');
-    word =
-        bracket == std::string::npos || bracket == 0 ? std::string() : row.substr(0, bracket - 1);
-    const std::size_t slash = row.find('/');
-    lang = slash == std::string::npos || slash + 1 >= row.size()
-               ? 0
-               : static_cast<std::uint8_t>(row[slash + 1]);
-}
-
 bool TModifyForm::SelectedRow(std::string& word, std::uint8_t& lang) const {
     const QList<QListWidgetItem*> selected = IncludedEquls->selectedItems();
     if (selected.isEmpty()) return false;
-    ReadRow(FromQt(selected.front()->text()), word, lang);
+    word = selected.front()->data(RowWordRole).toByteArray().toStdString();
+    lang = static_cast<std::uint8_t>(selected.front()->data(RowLangRole).toInt());
     return true;
 }
 
@@ -186,10 +188,11 @@ void TModifyForm::IncludedEqulsClick() {
 void TModifyForm::AddEqulsClick() {
     // Handed over as code-page texts: a character set into a field past its gate would
     // otherwise arrive as '?', so it is refused here.
-    if (!Platform::AdmitText(IncludedWord->text(), Platform::TextKind::Plain) ||
-        !Platform::AdmitText(IncludedPron->text(), Platform::TextKind::Plain))
+    if (!Platform::AdmitText(IncludedWord->text(), TextKind::VocabularyText) ||
+        !Platform::AdmitText(IncludedPron->text(), TextKind::VocabularyText))
         return;
-    AddNew_Form->PrepareFor(FromQt(IncludedWord->text()), FromQt(IncludedPron->text()));
+    AddNew_Form->PrepareFor(FromQt(IncludedWord->text(), TextKind::VocabularyText),
+                            FromQt(IncludedPron->text(), TextKind::VocabularyText));
     if (AddNew_Form->isVisible()) {
         // Already open beside the vocabulary window, where it cannot be shown modally: bring
         // it to the front, and list what it added once it is closed.
@@ -216,7 +219,7 @@ void TModifyForm::CutEquBtnClick() {
         return;
     }
     // Edited texts that name another word (or none) must not cut that word's link.
-    const std::string word = FromQt(IncludedWord->text());
+    const std::string word = FromQt(IncludedWord->text(), TextKind::VocabularyText);
     const std::uint8_t lang = LangIdOf(FromQt(MLangBox->currentText()));
     std::int32_t id = 0;
     if (!ModWordValid() || FindWord(word, lang, id) != ModWordIndex) return;
@@ -231,7 +234,6 @@ void TModifyForm::CutEquBtnClick() {
 
 bool TModifyForm::FieldsAdmitted() const {
     using Platform::AdmitText;
-    using Platform::TextKind;
     return AdmitText(MLangBox->currentText(), TextKind::Plain) &&
            AdmitText(IncludedWord->text(), TextKind::VocabularyText) &&
            AdmitText(IncludedPron->text(), TextKind::VocabularyText) &&
@@ -250,7 +252,8 @@ void TModifyForm::ModifyBtnClick() {
     note = Platform::Trim(note);
     {
         const TUndoStep step(TStepKind::Modify);
-        ModifyWord(OrigWord, FromQt(IncludedWord->text()), FromQt(IncludedPron->text()), Lang1Id(),
+        ModifyWord(OrigWord, FromQt(IncludedWord->text(), TextKind::VocabularyText),
+                   FromQt(IncludedPron->text(), TextKind::VocabularyText), Lang1Id(),
                    LangIdOf(FromQt(MLangBox->currentText())));
         if (!note.empty() && listedWordFound) {
             NoteWordChange(ModWordIndex);

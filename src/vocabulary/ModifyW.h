@@ -73,8 +73,7 @@ class TModifyForm : public TForm {
     std::unique_ptr<Ui::TModifyForm> ui_;
     // Takes the word now in IncludedWord as the word being modified.
     void TakeWord();
-    // The equivalent a row stands for: its text and its language.
-    static void ReadRow(const std::string& row, std::string& word, std::uint8_t& lang);
+    // The equivalent the selected row stands for: its text and its language.
     bool SelectedRow(std::string& word, std::uint8_t& lang) const;
     bool ModWordValid() const;
     // True when every field may be stored as it stands; otherwise the learner has been told

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "engine/VocEngine.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 #include "platform/Guard.h"
 #include "platform/QtDialogs.h"
 #include "platform/TextGate.h"
@@ -49,6 +51,9 @@ std::string StorableName(const QString& path, std::optional<char32_t>& refused) 
     // A name of storable characters that is merely long is cut, as it always was.
     return refused ? std::string() : Platform::FromQt(shortest);
 }
+
+// The file type of a vocabulary whose words may be in any script.
+const char* const AnyScriptFilter = "Vocabulary for any script (UTF-8)|*.voc";
 
 std::string NameRefusedMessage(char32_t c) {
     return "Tolvane cannot store the character " + Platform::CodePointText(c) +
@@ -119,6 +124,13 @@ TSetupForm::TSetupForm() : ui_(std::make_unique<Ui::TSetupForm>()) {
     }
     connect(RestoreItem, &QAction::triggered, this,
             Platform::Guarded([this] { RestoreItemClick(); }));
+    ConvertItem = new QAction(QStringLiteral("Copy for any script..."), this);
+    ConvertItem->setObjectName(QStringLiteral("ConvertItem"));
+    for (QWidget* holder : {static_cast<QWidget*>(this), static_cast<QWidget*>(FileListBox),
+                            static_cast<QWidget*>(LangList)})
+        holder->addAction(ConvertItem);
+    connect(ConvertItem, &QAction::triggered, this,
+            Platform::Guarded([this] { ConvertItemClick(); }));
 
     CenterOnScreen();
 }
@@ -202,9 +214,13 @@ void TSetupForm::FillLanguageList() {
 void TSetupForm::CreateNewVocBtnClick() {
     Platform::SaveFileRequest request;
     request.title = "Enter new vocabulary file name";
-    request.filter = "Vocabulary|*.voc";
+    // The second type makes a vocabulary for any script; the first, the classic one, is chosen
+    // unless the learner picks it.
+    request.filter = "Vocabulary|*.voc|" + std::string(AnyScriptFilter);
     request.defaultExt = "voc";
     request.confirmOverwrite = true;
+    int type = 0;
+    request.chosenFilter = &type;
     std::string chosen;
     if (!Platform::dialogs().SaveFileName(request, chosen)) return;
     chosen = Platform::WithDefaultExtension(chosen, request.defaultExt);
@@ -216,10 +232,50 @@ void TSetupForm::CreateNewVocBtnClick() {
         return;
     }
     ClearVocabulary();
+    if (type == 1) Platform::SetVocabularyEncoding(Platform::TextEncoding::Utf8);
     VocSettings.SetVocFileName(name);
     SaveVocabulary();
     ReadFileList();
     FileListBoxChange();
+}
+
+void TSetupForm::ConvertItemClick() {
+    if (Platform::VocabularyEncoding() == Platform::TextEncoding::Utf8) {
+        Platform::ShowMessage("This vocabulary already takes words in any script.");
+        return;
+    }
+    Platform::SaveFileRequest request;
+    request.title = "Name the copy of this vocabulary for any script";
+    request.filter = AnyScriptFilter;
+    request.defaultExt = "voc";
+    request.confirmOverwrite = true;
+    std::string chosen;
+    if (!Platform::dialogs().SaveFileName(request, chosen)) return;
+    chosen = Platform::WithDefaultExtension(chosen, request.defaultExt);
+    const QString chosenName = QFile::decodeName(QByteArray::fromStdString(chosen));
+    std::optional<char32_t> refused;
+    const std::string name = StorableName(chosenName, refused);
+    if (refused) {
+        Platform::ShowMessage(NameRefusedMessage(*refused));
+        return;
+    }
+    // The classic file is never replaced by its copy.
+    const QFileInfo current(QFile::decodeName(
+        QByteArray::fromStdString(Platform::NativeName(VocSettings.VocFileName()))));
+    if (QFileInfo(chosenName).absoluteFilePath() == current.absoluteFilePath()) {
+        Platform::ShowMessage(
+            "The copy for any script is a new file beside this one; choose another name.");
+        return;
+    }
+    if (!SaveAnyScriptCopy(chosen)) return;
+    // The copy is the vocabulary in use from now on; the classic file stays as it was saved.
+    VocSettings.SetVocFileName(name);
+    LoadVocabulary();
+    AnnounceTableChange();
+    ReadFileList();
+    SelectedFile = VocSettings.VocFileName();
+    selectedRefused_.reset();
+    SetSourceFileCaption(SelectedFile);
 }
 
 void TSetupForm::ReloadBtnClick() {

@@ -45,6 +45,9 @@ class TSetupForm : public TForm {
     // "Restore..." (Ctrl+R, and the context menu of the window and its lists): the versions
     // the saves kept, in the Restore window.
     void RestoreItemClick();
+    // "Copy for any script...": writes the open vocabulary as a new file that takes words in
+    // any script and makes it the one in use; the classic file stays as it was.
+    void ConvertItemClick();
 
     QLabel* Label1 = nullptr;
     QLabel* SourceFileLab = nullptr;
@@ -59,6 +62,7 @@ class TSetupForm : public TForm {
     QGroupBox* OnLauchShow = nullptr;
     QPushButton* OKBtn = nullptr;
     QAction* RestoreItem = nullptr;
+    QAction* ConvertItem = nullptr;
 
   protected:
     void FormShow() override;

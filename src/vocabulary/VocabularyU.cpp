@@ -38,6 +38,7 @@ std::int32_t SelectedWord = 0;
 using namespace VocEngine;
 using Platform::FromQt;
 using Platform::ToQt;
+constexpr Platform::TextKind VocabularyText = Platform::TextKind::VocabularyText;
 
 namespace {
 
@@ -160,8 +161,8 @@ TVocabularyForm::TVocabularyForm() : ui_(std::make_unique<Ui::TVocabularyForm>()
     AskedWord->setFont(PixelFont(font(), 17));
     Label1->setFont(PixelFont(QFont(QStringLiteral("DejaVu Sans")), 40));
     NextWordBtn->setIcon(NextArrowIcon());
-    Platform::RestrictToCodePage(InputQuery);
-    Platform::RestrictToCodePage(FindWord);
+    Platform::RestrictToCodePage(InputQuery, Platform::TextKind::VocabularyText);
+    Platform::RestrictToCodePage(FindWord, Platform::TextKind::VocabularyText);
     for (QComboBox* box : {Lang1, Lang2})
         if (box->lineEdit()) Platform::RestrictToCodePage(box->lineEdit());
     ConnectHandlers();
@@ -212,6 +213,7 @@ void TVocabularyForm::BindControls() {
     ShowHiddenCheck = ui_->ShowHiddenCheck;
     AutoSwapCheck = ui_->AutoSwapCheck;
     NotesMemo = ui_->NotesMemo;
+    NotesMemo->SetTextKind(Platform::TextKind::VocabularyText);
 }
 
 void TVocabularyForm::ConnectHandlers() {
@@ -409,11 +411,11 @@ void TVocabularyForm::RefreshWordPanels() {
     }
     // Both lists often hold the same words (both languages universal, say): sorted once.
     const bool same = first == second;
-    Collation::Sort(first);
+    Collation::SortWords(first);
     if (same)
         second = first;
     else
-        Collation::Sort(second);
+        Collation::SortWords(second);
     // Both are complete before either list changes: running out of memory above leaves the
     // two lists as they were, never one refilled and the other not.
     List1->SetSortedLines(std::move(first));
@@ -487,14 +489,16 @@ void TVocabularyForm::List2Click() {
 }
 
 void TVocabularyForm::FindWordChange() {
-    const std::string s = FromQt(FindWord->text());
+    // Place by place, a place being a character as the learner counts it.
+    const Platform::TextEncoding encoding = Platform::VocabularyEncoding();
+    const std::string s = FromQt(FindWord->text(), VocabularyText);
+    const std::vector<std::string_view> typed = Platform::Characters(s, encoding);
     const int count = List1->Count();
     int start = 0;
     bool found = false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    for (std::size_t i = 0; i < typed.size(); ++i) {
         for (int row = start; row < count; ++row) {
-            const std::string& line = List1->Line(row);
-            if (i < line.size() && line[i] == s[i]) {
+            if (Platform::CharacterAt(List1->Line(row), i, encoding) == typed[i]) {
                 start = row;
                 found = true;
                 break;
@@ -550,7 +554,7 @@ void TVocabularyForm::SetupBtnClick() { SetupForm->ShowModal(); }
 // ---- The Teacher page ----
 
 void TVocabularyForm::ShowSelection(const Teacher::TSelection& selection) {
-    if (selection.Chosen) AskedWord->setText(ToQt(selection.AskedWordText));
+    if (selection.Chosen) AskedWord->setText(ToQt(selection.AskedWordText, VocabularyText));
     if (selection.EndReached) {
         Platform::ShowMessage(Teacher::EndMessage);
         NextWordBtn->setEnabled(false);
@@ -560,7 +564,7 @@ void TVocabularyForm::ShowSelection(const Teacher::TSelection& selection) {
 void TVocabularyForm::AskNextWord() { ShowSelection(Teacher::SelectNextWord()); }
 
 void TVocabularyForm::NextWordBtnClick() {
-    const std::string answer = Platform::Trim(FromQt(InputQuery->text()));
+    const std::string answer = Platform::Trim(FromQt(InputQuery->text(), VocabularyText));
     if (answer.empty()) {
         Platform::ShowMessage("You didn't type any character...!");
         return;
@@ -573,7 +577,7 @@ void TVocabularyForm::NextWordBtnClick() {
         // Emptied with its typing forgotten: the answer is checked and logged, and the undo
         // keys in the field reach the table (a word hidden just now).
         InputQuery->setText(QString());
-        WordsList->addItem(ToQt(Teacher::AnswerLogLine(check)));
+        WordsList->addItem(ToQt(Teacher::AnswerLogLine(check), VocabularyText));
     }
     EqulsListForm->SetEqulsLines(Teacher::FillEqulsList());
     AskNextWord();

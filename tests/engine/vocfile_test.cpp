@@ -514,18 +514,13 @@ TEST_F(VocFile, AVocabularyForAnyScriptKeepsItsHeaderAndUtf8Texts) {
     }
 }
 
-TEST_F(VocFile, ConvertingToAnyScriptKeepsEveryWordAndChangesOnlyTheTexts) {
+TEST_F(VocFile, AnAnyScriptCopyKeepsEveryWordAndChangesOnlyTheTexts) {
     // č, ř and š are single bytes of the code page.
     SetTable({MakeWord("\xe8\x61j", "\xf8", 1, 'C', 7, {2}, {"\x9a"}),
               MakeWord("tea", "", 2, 'E', 255, {1})});
     const std::string classic = VocabularyBytes();
-    ConvertToAnyScript();
-    EXPECT_EQ(Platform::VocabularyEncoding(), Platform::TextEncoding::Utf8);
-    EXPECT_EQ(Vocabulary[0].Word,
-              "\xc4\x8d"
-              "aj");
-    EXPECT_EQ(Vocabulary[0].Pron, "\xc5\x99");
-    EXPECT_EQ(NoteOf(Vocabulary[0], 0), "\xc5\xa1");
+    const std::string copy = dir.PathOf("any.voc");
+    ASSERT_TRUE(SaveAnyScriptCopy(copy));
     std::string expected = classic;
     expected.replace(0, Head.size(), "Vocabulary u0.1");
     expected.replace(expected.find("\xe8\x61j"), 3,
@@ -533,7 +528,19 @@ TEST_F(VocFile, ConvertingToAnyScriptKeepsEveryWordAndChangesOnlyTheTexts) {
                      "aj");
     expected.replace(expected.find('\xf8'), 1, "\xc5\x99");
     expected.replace(expected.find('\x9a'), 1, "\xc5\xa1");
-    EXPECT_EQ(VocabularyBytes(), expected);
-    ConvertToAnyScript();
-    EXPECT_EQ(VocabularyBytes(), expected) << "converting twice changes nothing";
+    EXPECT_EQ(TempDir::Read(copy), expected);
+    EXPECT_EQ(Platform::VocabularyEncoding(), Platform::TextEncoding::CodePage);
+    EXPECT_EQ(VocabularyBytes(), classic) << "the table itself is still the classic one";
+
+    // Loaded, the copy is a vocabulary for any script; its own copy is the same file again.
+    VocSettings.SetVocFileName("any.voc");
+    LoadVocabulary();
+    EXPECT_EQ(Platform::VocabularyEncoding(), Platform::TextEncoding::Utf8);
+    ASSERT_TRUE(SaveAnyScriptCopy(dir.PathOf("again.voc")));
+    EXPECT_EQ(TempDir::Read(dir.PathOf("again.voc")), expected);
+
+    // A copy that cannot be written is reported.
+    user.ExpectInformation("Voc. file can't be created");
+    EXPECT_FALSE(SaveAnyScriptCopy(dir.PathOf("no such folder/x.voc")));
+    EXPECT_TRUE(user.Done());
 }

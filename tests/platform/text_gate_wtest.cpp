@@ -182,12 +182,13 @@ TEST_F(TextGate, EveryFieldRefusesAKeyOrAPasteWholeAndTakesWhatItCanHold) {
              OpenNotebook();
              return NotebookForm->NoteMemo;
          }},
-        {"answer", TextKind::Plain,
+        // Words are answered and looked up: what no word can hold is refused there too.
+        {"answer", TextKind::VocabularyText,
          [this]() -> QWidget* {
              OpenVocabulary();
              return VocabularyForm->InputQuery;
          }},
-        {"find word", TextKind::Plain,
+        {"find word", TextKind::VocabularyText,
          [this]() -> QWidget* {
              OpenVocabulary();
              VocabularyForm->TabbedVocabulary->setCurrentIndex(1);

@@ -101,4 +101,17 @@ TEST(Characters, AreCodePointsWithTheirCombiningMarksOrBytes) {
     EXPECT_EQ(split("\xc0\xaf", TextEncoding::Utf8), Parts({"\xc0", "\xaf"}));
     EXPECT_EQ(split("\xed\xa0\x80", TextEncoding::Utf8), Parts({"\xed", "\xa0", "\x80"}));
     EXPECT_EQ(split("", TextEncoding::Utf8), Parts());
+
+    // One character picked out by its place is the same as in the whole list.
+    for (const TextEncoding encoding : {TextEncoding::CodePage, TextEncoding::Utf8})
+        for (const std::string_view text : {"e\xcc\x81\xcc\xa3x",
+                                            "\xcc\x81"
+                                            "a\xf0\x9f\x98\x80",
+                                            "\xe7\x8c", "abc", ""}) {
+            const std::vector<std::string_view> all = Platform::Characters(text, encoding);
+            for (std::size_t place = 0; place <= all.size(); ++place)
+                EXPECT_EQ(Platform::CharacterAt(text, place, encoding),
+                          place < all.size() ? all[place] : std::string_view())
+                    << text << " at " << place;
+        }
 }

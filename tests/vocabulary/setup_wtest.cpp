@@ -206,7 +206,10 @@ TEST_F(VocabularySetup, TheSaveDialogAsksBeforeReplacingAndCancelChangesNothing)
         Click(SetupForm->CreateNewVocBtn);
         ASSERT_EQ(probe.shown, 1);
         EXPECT_EQ(probe.request.title, "Enter new vocabulary file name");
-        EXPECT_EQ(probe.request.filter, "Vocabulary|*.voc");
+        // The designed type first, so that it is the one chosen unless the learner picks the
+        // added one.
+        EXPECT_EQ(probe.request.filter,
+                  "Vocabulary|*.voc|Vocabulary for any script (UTF-8)|*.voc");
         EXPECT_EQ(probe.request.defaultExt, "voc");
         EXPECT_TRUE(probe.request.confirmOverwrite);
     }
