@@ -158,12 +158,12 @@ TEST_F(AnyScript, WordsOfEveryScriptAreEnteredSavedReadAgainAndQuizzedByCharacte
             EXPECT_EQ(Answer(*expected), "It's OK My Baby!") << bytes;
             ++exact;
         } else {
-            // The last place wrong: one of the word's characters, however many bytes it has.
-            QString wrong;
-            for (std::size_t k = 0; k + 1 < places.size(); ++k)
+            // The first place wrong: one of the word's characters, however many bytes it has;
+            // counted in bytes, every place after it would be shifted.
+            QString wrong = QStringLiteral("x");
+            for (std::size_t k = 1; k < places.size(); ++k)
                 wrong +=
                     QString::fromUtf8(places[k].data(), static_cast<qsizetype>(places[k].size()));
-            wrong += QLatin1Char('x');
             const std::size_t size = places.size();
             const int ratio = static_cast<int>((200 * (size - 1) + size) / (2 * size));
             EXPECT_EQ(Answer(wrong),
