@@ -22,9 +22,15 @@ int TSortedLines::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant TSortedLines::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
-    return Platform::ToQt(lines_[static_cast<std::size_t>(index.row())],
-                          Platform::TextKind::VocabularyText);
+    if ((role != Qt::DisplayRole && role != Qt::TextAlignmentRole) || !index.isValid() ||
+        index.row() >= rowCount())
+        return {};
+    const QString line = Platform::ToQt(lines_[static_cast<std::size_t>(index.row())],
+                                        Platform::TextKind::VocabularyText);
+    if (role == Qt::DisplayRole) return line;
+    // A word of a script written right to left starts at the right, as it is read.
+    return QVariant::fromValue(Qt::AlignVCenter |
+                               (line.isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
 }
 
 TWordListBox::TWordListBox(QWidget* parent) : QListView(parent), model_(new TSortedLines(this)) {
