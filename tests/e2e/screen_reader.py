@@ -4,7 +4,8 @@
 Usage: screen_reader.py PID [TITLE]        the text of the box titled TITLE ("Tolvane!")
        screen_reader.py --lists PID TITLE  the lists of the window titled TITLE, one line each
        screen_reader.py --where PID TITLE NAME  the screen point (x y) of the middle of the
-                                                push button or list item NAME in that window
+                                                push button, list item or combo box NAME in
+                                                that window
 
 Qt publishes every window to the accessibility bus (AT-SPI), so what a box says and what a list
 holds can be read as a blind learner hears it, without any help from the program. A box's text
@@ -64,7 +65,7 @@ def windows(pid, title, roles=None):
                 yield window
 
 
-CLICKABLE = {Atspi.Role.PUSH_BUTTON, Atspi.Role.LIST_ITEM}
+CLICKABLE = {Atspi.Role.PUSH_BUTTON, Atspi.Role.LIST_ITEM, Atspi.Role.COMBO_BOX}
 
 
 def buttons(accessible, name):
