@@ -236,6 +236,7 @@ std::optional<TStepKind> UndoStep() {
     WordCount = step.CountBefore;
     NextId = step.NextBefore;
     if (appended > 0) VocState.Ids.Forget();
+    WordOrderChanged();
     --history.done;
     return step.Kind;
 }
@@ -263,6 +264,7 @@ std::optional<TStepKind> RedoStep() {
     WordCount = step.CountAfter;
     NextId = step.NextAfter;
     if (step.CountAfter != step.CountBefore) VocState.Ids.Forget();
+    WordOrderChanged();
     ++history.done;
     return step.Kind;
 }

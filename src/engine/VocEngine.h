@@ -53,6 +53,12 @@ inline std::int32_t& NextId = VocState.Next;
 // A table filled outside the engine's operations (a test, a benchmark, a fuzz target): its
 // id index is rebuilt at the next lookup.
 void TableReplaced();
+
+// Counts the changes after which an order of the table's words made before no longer holds: a
+// word's text or language changed, words taken away, another table. Words appended at the end
+// leave it as it is, so that such an order can take them in.
+std::uint64_t WordOrderVersion();
+void WordOrderChanged() noexcept;
 // Room for the table to hold `words` words without moving again; throws std::bad_alloc
 // before changing anything.
 void ReserveWords(std::size_t words);

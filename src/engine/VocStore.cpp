@@ -12,10 +12,19 @@ namespace VocEngine {
 
 TVocState VocState;
 
+namespace {
+std::uint64_t wordOrderVersion = 0;
+}
+
 void TableReplaced() {
     VocState.Ids.Forget();
     ForgetHistory();
+    WordOrderChanged();
 }
+
+std::uint64_t WordOrderVersion() { return wordOrderVersion; }
+
+void WordOrderChanged() noexcept { ++wordOrderVersion; }
 
 namespace {
 
@@ -71,6 +80,7 @@ void ClearVocabulary() {
     NextId = 0;
     VocState.Ids.Forget();
     Platform::SetVocabularyEncoding(Platform::TextEncoding::CodePage);
+    WordOrderChanged();
     ForgetHistory();
 }
 
@@ -129,6 +139,7 @@ void ModifyWord(const std::string& OrigWord, const std::string& NewWord, const s
     const std::int32_t index = FindWord(OrigWord, SearchLang, id);
     if (index < 0) return;
     NoteWordChange(index);
+    WordOrderChanged();
     TVocWord& word = Vocabulary[static_cast<std::size_t>(index)];
     word.Word = NewWord;
     word.Pron = NewPron;

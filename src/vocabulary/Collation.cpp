@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/VocEngine.h"
 #include "platform/CodePage.h"
 #include "platform/TextEncoding.h"
 
@@ -47,18 +48,24 @@ QString Folded(const QString& text) {
     return folded.toCaseFolded();
 }
 
-void SortAnyScript(std::vector<std::string>& lines) {
+const QCollator& AnyScriptCollator() {
     static const QCollator collator{QLocale()};
+    return collator;
+}
+
+QCollatorSortKey AnyScriptKey(const std::string& text) {
+    return AnyScriptCollator().sortKey(
+        Folded(Platform::Decode(text, Platform::TextEncoding::Utf8)));
+}
+
+void SortAnyScript(std::vector<std::string>& lines) {
     struct Entry {
         QCollatorSortKey key;
         std::size_t index;
     };
     std::vector<Entry> entries;
     entries.reserve(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        entries.push_back(
-            {collator.sortKey(Folded(Platform::Decode(lines[i], Platform::TextEncoding::Utf8))),
-             i});
+    for (std::size_t i = 0; i < lines.size(); ++i) entries.push_back({AnyScriptKey(lines[i]), i});
     std::sort(entries.begin(), entries.end(), [&lines](const Entry& x, const Entry& y) {
         const int order = x.key.compare(y.key);
         if (order != 0) return order < 0;
@@ -110,6 +117,80 @@ void Sort(std::vector<std::string>& lines) {
     for (const Entry& e : entries) sorted.push_back(std::move(lines[e.index]));
     lines.swap(sorted);
 }
+
+namespace {
+
+struct TRanks {
+    std::uint64_t version = ~std::uint64_t{0};
+    std::vector<std::uint32_t> order;  // word indices in the learner's order
+    std::vector<std::uint32_t> rank;   // the place of each index in `order`
+} ranks;
+
+void RankFromOrder() {
+    ranks.rank.resize(ranks.order.size());
+    for (std::size_t place = 0; place < ranks.order.size(); ++place)
+        ranks.rank[ranks.order[place]] = static_cast<std::uint32_t>(place);
+}
+
+void RankAll() {
+    const VocEngine::TVocabulary& words = VocEngine::Vocabulary;
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(words.size());
+    for (const VocEngine::TVocWord& word : words) keys.push_back(AnyScriptKey(word.Word));
+    ranks.order.resize(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) ranks.order[i] = static_cast<std::uint32_t>(i);
+    std::sort(ranks.order.begin(), ranks.order.end(), [&](std::uint32_t x, std::uint32_t y) {
+        const int order = keys[x].compare(keys[y]);
+        if (order != 0) return order < 0;
+        if (words[x].Word != words[y].Word) return words[x].Word < words[y].Word;
+        return x < y;
+    });
+    RankFromOrder();
+}
+
+// Words appended since the order was made find their places by halving, each compared with a
+// few of the words already placed.
+void RankAppended() {
+    const VocEngine::TVocabulary& words = VocEngine::Vocabulary;
+    for (std::size_t i = ranks.order.size(); i < words.size(); ++i) {
+        const QCollatorSortKey key = AnyScriptKey(words[i].Word);
+        const auto at =
+            std::upper_bound(ranks.order.begin(), ranks.order.end(), static_cast<std::uint32_t>(i),
+                             [&](std::uint32_t self, std::uint32_t other) {
+                                 const int order = key.compare(AnyScriptKey(words[other].Word));
+                                 if (order != 0) return order < 0;
+                                 if (words[self].Word != words[other].Word)
+                                     return words[self].Word < words[other].Word;
+                                 return self < other;
+                             });
+        ranks.order.insert(at, static_cast<std::uint32_t>(i));
+    }
+    RankFromOrder();
+}
+
+}  // namespace
+
+const std::vector<std::uint32_t>& AnyScriptRanks() {
+    const std::size_t count = VocEngine::Vocabulary.size();
+    if (ranks.version != VocEngine::WordOrderVersion() || ranks.order.size() > count) {
+        ranks.version = ~std::uint64_t{0};  // not valid until whole
+        RankAll();
+        ranks.version = VocEngine::WordOrderVersion();
+    } else if (ranks.order.size() < count) {
+        // Many at once (a whole import) are placed faster by ranking everything again.
+        const std::size_t appended = count - ranks.order.size();
+        if (appended > 1024 && appended > count / 64) ranks.order.clear();
+        ranks.version = ~std::uint64_t{0};
+        if (ranks.order.empty())
+            RankAll();
+        else
+            RankAppended();
+        ranks.version = VocEngine::WordOrderVersion();
+    }
+    return ranks.rank;
+}
+
+const std::vector<std::uint32_t>& AnyScriptOrder() { return ranks.order; }
 
 void SortWords(std::vector<std::string>& lines) {
     if (Platform::VocabularyEncoding() == Platform::TextEncoding::Utf8)

@@ -405,6 +405,25 @@ void TVocabularyForm::RefreshWordPanels() {
     std::vector<std::string> second;
     first.reserve(firstCount);
     second.reserve(secondCount);
+    if (Platform::VocabularyEncoding() == Platform::TextEncoding::Utf8) {
+        // Collation keys are made once per table, not once per list: the lists sort numbers.
+        const std::vector<std::uint32_t>& rank = Collation::AnyScriptRanks();
+        const std::vector<std::uint32_t>& order = Collation::AnyScriptOrder();
+        const auto fill = [&](const auto& belongs, std::size_t count,
+                              std::vector<std::string>& lines) {
+            std::vector<std::uint32_t> places;
+            places.reserve(count);
+            for (std::size_t i = 0; i < Vocabulary.size(); ++i)
+                if (belongs(Vocabulary[i])) places.push_back(rank[i]);
+            std::sort(places.begin(), places.end());
+            for (const std::uint32_t place : places) lines.push_back(Vocabulary[order[place]].Word);
+        };
+        fill(inFirst, firstCount, first);
+        fill(inSecond, secondCount, second);
+        List1->SetSortedLines(std::move(first));
+        List2->SetSortedLines(std::move(second));
+        return;
+    }
     for (const TVocWord& word : Vocabulary) {
         if (inFirst(word)) first.push_back(word.Word);
         if (inSecond(word)) second.push_back(word.Word);

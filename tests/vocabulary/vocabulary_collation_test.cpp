@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 
+#include "engine/VocEngine.h"
 #include "platform/TextEncoding.h"
 #include "vocabulary/Collation.h"
 
@@ -71,4 +73,48 @@ TEST(Collation, AnyScriptFollowsTheAlphabetsAndKeepsEveryTextApart) {
     lines = {"b", "\xE1", "a", "A"};
     Collation::SortWords(lines);
     EXPECT_EQ(lines, std::vector<std::string>({"A", "a", "\xE1", "b"}));
+}
+
+// The order made once per table gives exactly what sorting the texts gives, also after words
+// were appended (placed one by one, or many at once) or a text changed.
+TEST(Collation, TheOrderMadeOncePerTableIsTheOrderOfTheTexts) {
+    const char* const pieces[] = {"а",       "Б", "ё", "е", "α", "Ά", "家",
+                                  "e\u0301", "é", "E", "ß", "x", ""};
+    std::mt19937 random(20261216);
+    const auto text = [&] {
+        std::string t;
+        for (std::size_t k = random() % 4; k > 0; --k) t += pieces[random() % std::size(pieces)];
+        return t;
+    };
+    const auto expectSameOrder = [](const char* when) {
+        std::vector<std::string> sorted;
+        for (const VocEngine::TVocWord& w : VocEngine::Vocabulary) sorted.push_back(w.Word);
+        Collation::SortWords(sorted);
+        const std::vector<std::uint32_t>& rank = Collation::AnyScriptRanks();
+        std::vector<std::string> ranked(VocEngine::Vocabulary.size());
+        for (std::size_t i = 0; i < rank.size(); ++i)
+            ranked[rank[i]] = VocEngine::Vocabulary[i].Word;
+        EXPECT_EQ(ranked, sorted) << when;
+    };
+    Platform::SetVocabularyEncoding(Platform::TextEncoding::Utf8);
+    for (int round = 0; round < 20; ++round) {
+        VocEngine::ClearVocabulary();
+        Platform::SetVocabularyEncoding(Platform::TextEncoding::Utf8);
+        std::int32_t id = 0;
+        for (std::size_t n = random() % 40; n > 0; --n)
+            VocEngine::AddWord(text(), 'X', "", {}, id, {});
+        expectSameOrder("made");
+        for (std::size_t n = 1 + random() % 3; n > 0; --n)
+            VocEngine::AddWord(text(), 'X', "", {}, id, {});
+        expectSameOrder("appended");
+        if (!VocEngine::Vocabulary.empty()) {
+            const std::string old =
+                VocEngine::Vocabulary[random() % VocEngine::Vocabulary.size()].Word;
+            VocEngine::ModifyWord(old, text(), "", 'X', 'X');
+            expectSameOrder("changed");
+        }
+        for (int n = 0; n < 1500; ++n) VocEngine::AddWord(text(), 'X', "", {}, id, {});
+        expectSameOrder("many appended");
+    }
+    VocEngine::ClearVocabulary();
 }
