@@ -36,6 +36,7 @@
 #include "platform/Files.h"
 #include "platform/Random.h"
 #include "teacher/Teacher.h"
+#include "vocabulary/Collation.h"
 #include "vocabulary/VocabularyU.h"
 #include "vocabulary/WordListBox.h"
 
@@ -67,7 +68,9 @@ struct TSize {
 };
 
 std::map<std::int32_t, TSize> sizes;
-std::int32_t inTable = 0;  // the size whose words Vocabulary holds; 0 for none
+// The same vocabularies for any script: the words of every other language in Cyrillic letters,
+// in UTF-8 under the second header. Kept under the negative size.
+std::int32_t inTable = 0;  // the size whose words Vocabulary holds (negative: for any script)
 BenchSupport::AnsweringUser user;
 std::string dataDir;
 
@@ -79,6 +82,13 @@ void ParkTable() {
     ClearVocabulary();
 }
 
+std::int32_t Words(std::int32_t key) { return key < 0 ? -key : key; }
+
+void SetEncodingOf(std::int32_t key) {
+    Platform::SetVocabularyEncoding(key < 0 ? Platform::TextEncoding::Utf8
+                                            : Platform::TextEncoding::CodePage);
+}
+
 // Vocabulary holds the words of size n as LoadVocabulary leaves them, with the id map built
 // (as after the first lookup), all outside the timing.
 void UseTable(std::int32_t n) {
@@ -87,10 +97,57 @@ void UseTable(std::int32_t n) {
         Vocabulary.swap(sizes[n].Table);
         inTable = n;
     }
-    WordCount = n;
-    NextId = n + 1;
+    SetEncodingOf(n);
+    WordCount = Words(n);
+    NextId = Words(n) + 1;
     TableReplaced();
     IndexOfId(1);
+}
+
+// Latin small letters of every other language become Cyrillic ones (two bytes each in UTF-8).
+std::string InCyrillic(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (const char c : text) {
+        if (c >= 'a' && c <= 'z') {
+            const unsigned code = 0x430u + static_cast<unsigned>(c - 'a');
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void PrepareAnyScript(std::int32_t n) {
+    const TSize& classic = sizes[n];
+    TSize& s = sizes[-n];
+    s.Words = n;
+    s.Table = classic.Table;
+    for (TVocWord& word : s.Table)
+        if ((word.Lang - BenchData::Languages[0].Id) % 2 != 0) {
+            word.Word = InCyrillic(word.Word);
+            word.Pron = InCyrillic(word.Pron);
+        }
+    Vocabulary.swap(s.Table);
+    WordCount = n;
+    Platform::SetVocabularyEncoding(Platform::TextEncoding::Utf8);
+    s.Bytes = VocabularyBytes();
+    Platform::SetVocabularyEncoding(Platform::TextEncoding::CodePage);
+    Vocabulary.swap(s.Table);
+    WordCount = 0;
+    TVocabulary check;
+    if (!ParseVocabulary(s.Bytes, check) || check.size() != static_cast<std::size_t>(n))
+        throw std::runtime_error("the vocabulary for any script of " + std::to_string(n) +
+                                 " words does not load");
+    s.File = dataDir + "any-" + std::to_string(n) + ".voc";
+    std::ofstream(s.File, std::ios::binary | std::ios::trunc) << s.Bytes;
+    s.FileBytes = BenchSupport::FileSize(s.File);
+    s.SaveFile = dataDir + "work/save-any-" + std::to_string(n) + ".voc";
+    s.PlainFile = dataDir + "work/plain-any-" + std::to_string(n) + ".voc";
+    s.LastText = s.Table.back().Word;
+    s.LastLang = s.Table.back().Lang;
 }
 
 void PrepareSize(std::int32_t n) {
@@ -107,6 +164,7 @@ void PrepareSize(std::int32_t n) {
     s.PlainFile = dataDir + "work/plain-" + std::to_string(n) + ".voc";
     s.LastText = s.Table.back().Word;
     s.LastLang = s.Table.back().Lang;
+    PrepareAnyScript(n);
 }
 
 // A box during a benchmark means the operation failed (a save that could not write...).
@@ -144,7 +202,7 @@ void Load(benchmark::State& state, std::int32_t n) {
     for (auto _ : state) {
         LoadVocabulary();
         state.PauseTiming();
-        if (WordCount != n) {
+        if (WordCount != Words(n)) {
             state.SkipWithError("the load did not give every word");
             break;
         }
@@ -213,6 +271,16 @@ void Save(benchmark::State& state, std::int32_t n) {
     CheckNoBox(state);
 }
 
+// What a vocabulary for any script does once per table, at its first list: the collation order
+// of all its words.
+void RankAnyScript(benchmark::State& state, std::int32_t n) {
+    UseTable(-n);
+    for (auto _ : state) {
+        TableReplaced();
+        benchmark::DoNotOptimize(Collation::AnyScriptRanks().size());
+    }
+}
+
 void FindLastWord(benchmark::State& state, std::int32_t n) {
     UseTable(n);
     const TSize& s = sizes[n];
@@ -274,6 +342,7 @@ void ShowVocabularyPage() {
 void RefreshPanels(benchmark::State& state, std::int32_t n, std::uint8_t lang1,
                    std::uint8_t lang2) {
     UseTable(n);
+    Collation::AnyScriptRanks();  // made once per table, measured by itself
     ShowVocabularyPage();
     VocabularyForm->ShowHiddenCheck->setChecked(false);
     VocabularyForm->Lang1Id = lang1;
@@ -373,6 +442,28 @@ void Register() {
         add(
             "ShowVocabularyWindow", [n](benchmark::State& s) { ShowVocabulary(s, n); }, reps, once,
             benchmark::kMillisecond);
+        // The same vocabulary for any script.
+        add(
+            "PlainReadScanAnyScript", [n](benchmark::State& s) { PlainReadScan(s, -n); }, reps,
+            once, benchmark::kMillisecond);
+        add(
+            "PlainWriteSyncAnyScript", [n](benchmark::State& s) { PlainWriteSync(s, -n); }, reps,
+            once, benchmark::kMillisecond);
+        add(
+            "LoadVocabularyAnyScript", [n](benchmark::State& s) { Load(s, -n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "SaveVocabularyAnyScript", [n](benchmark::State& s) { Save(s, -n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "AnyScriptRanks", [n](benchmark::State& s) { RankAnyScript(s, n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "RefreshWordPanelsAnyScript",
+            [n](benchmark::State& s) {
+                RefreshPanels(s, -n, BenchData::Languages[0].Id, BenchData::Languages[1].Id);
+            },
+            reps, once, benchmark::kMillisecond);
     }
 }
 
@@ -612,6 +703,19 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
           refresh);
     timed("vocabulary window shown (in-process)", "ShowVocabularyWindow", "PlainReadScan", read,
           {});
+    // Any script: each against the plain read or write of its own (larger) file, to be read
+    // beside the classic rows' ratios.
+    timed("plain read + scan, vocabulary for any script", "PlainReadScanAnyScript", nullptr, "",
+          {});
+    timed("plain write + fdatasync, any script", "PlainWriteSyncAnyScript", nullptr, "", {});
+    timed("LoadVocabulary, any script", "LoadVocabularyAnyScript", "PlainReadScanAnyScript", read,
+          {});
+    timed("SaveVocabulary, any script", "SaveVocabularyAnyScript", "PlainWriteSyncAnyScript", write,
+          {});
+    timed("  collation order of all words (once per table)", "AnyScriptRanks",
+          "PlainReadScanAnyScript", read, {});
+    timed("RefreshWordPanels, any script", "RefreshWordPanelsAnyScript", "PlainReadScanAnyScript",
+          read, refresh);
     if (!starts) return rows;
 
     const TTarget startEmpty = AtMostTime(300e6, "< 300 ms");
