@@ -228,6 +228,46 @@ TEST(ExchangeMerge, UnstorableFieldsAreListedAndLeftOut) {
     EXPECT_EQ(plan.Unstorable[0].Character, U'\u0001');
 }
 
+// A Greek list in KVTML, imported into a new vocabulary for any script, keeps every word as it
+// is written (accents composed and combined), and the file holds them in UTF-8.
+TEST(ExchangeMerge, AGreekKvtmlListKeepsEveryWordInAVocabularyForAnyScript) {
+    TempDir dir;
+    Start({{"English", 'E'}});
+    Platform::SetVocabularyEncoding(Platform::TextEncoding::Utf8);
+    const std::pair<std::string, std::string> words[] = {
+        {"σπίτι", "house"}, {"νερό", "water"},
+        {"βιβλίο", "book"}, {"ά\u0301λφα", "alpha"},  // a mark combined beyond the composed one
+        {"Ωμέγα", "omega"}, {"ψυχή", "soul"},
+    };
+    std::string kvtml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" "
+        "\"http://edu.kde.org/kvtml/kvtml2.dtd\">\n<kvtml version=\"2.0\"><identifiers>"
+        "<identifier id=\"0\"><name>Greek</name><locale>el</locale></identifier>"
+        "<identifier id=\"1\"><name>English</name><locale>en</locale></identifier>"
+        "</identifiers><entries>";
+    int id = 0;
+    for (const auto& [greek, english] : words)
+        kvtml += "<entry id=\"" + std::to_string(id++) + "\"><translation id=\"0\"><text>" + greek +
+                 "</text></translation><translation id=\"1\"><text>" + english +
+                 "</text></translation></entry>";
+    kvtml += "</entries></kvtml>\n";
+    const TPlan plan = Import(kvtml, TFormat::Kvtml);
+    EXPECT_TRUE(plan.Unstorable.empty());
+    EXPECT_EQ(plan.NewWords, 12);
+    const std::uint8_t greek = LangIdOf("Greek");
+    ASSERT_NE(greek, 0) << "the language was added";
+    VocEngine::TVocabulary stored;
+    Platform::TextEncoding encoding = Platform::TextEncoding::CodePage;
+    ASSERT_TRUE(ParseVocabulary(TempDir::Read(dir.PathOf("v.voc")), stored, &encoding));
+    EXPECT_EQ(encoding, Platform::TextEncoding::Utf8);
+    std::multiset<std::string> greekWords;
+    for (const TVocWord& w : stored)
+        if (w.Lang == greek) greekWords.insert(w.Word);
+    std::multiset<std::string> expected;
+    for (const auto& [word, english] : words) expected.insert(word);
+    EXPECT_EQ(greekWords, expected);
+}
+
 TEST(ExchangeMerge, TheTwentyFirstLanguageIsRefusedAndNothingChanges) {
     TempDir dir;
     std::vector<std::pair<std::string, char>> twenty;
