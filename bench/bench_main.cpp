@@ -31,6 +31,7 @@
 #include "Summary.h"
 #include "VocGenerator.h"
 #include "engine/VocEngine.h"
+#include "exchange/Exchange.h"
 #include "launcher/Program.h"
 #include "platform/Backups.h"
 #include "platform/Files.h"
@@ -281,6 +282,75 @@ void RankAnyScript(benchmark::State& state, std::int32_t n) {
     }
 }
 
+// ---- Import and export ----
+
+constexpr std::int32_t ExchangeRows = 100000;
+
+// A file of `rows` rows in two languages, every word new to an empty vocabulary.
+std::string ExchangeFile(Exchange::TFormat format, std::int32_t rows) {
+    std::string out;
+    if (format == Exchange::TFormat::Kvtml) {
+        out =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kvtml version=\"2.0\"><identifiers>"
+            "<identifier id=\"0\"><name>English</name></identifier>"
+            "<identifier id=\"1\"><name>German</name></identifier></identifiers><entries>";
+        for (std::int32_t i = 0; i < rows; ++i) {
+            const std::string n = std::to_string(i);
+            out += "<entry id=\"" + n + "\"><translation id=\"0\"><text>word" + n +
+                   "</text></translation><translation id=\"1\"><text>Wort" + n +
+                   "</text></translation></entry>\n";
+        }
+        return out + "</entries></kvtml>\n";
+    }
+    out = "English,German\n";
+    for (std::int32_t i = 0; i < rows; ++i)
+        out += "word" + std::to_string(i) + ",Wort" + std::to_string(i) + "\n";
+    return out;
+}
+
+// Reading the file, planning and applying the import into an empty vocabulary, its one save
+// included; the table is emptied outside the timing.
+void ImportRows(benchmark::State& state, Exchange::TFormat format) {
+    const std::string file = dataDir + "work/import." + Exchange::FormatExtension(format);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << ExchangeFile(format, ExchangeRows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ParkTable();
+        VocSettings.SetVocFileName(dataDir + "work/imported.voc");
+        LangSet = TLangSet();
+        LangSet.SetMagic();
+        LangSet.SetId(1, 'E');
+        LangSet.SetName(1, "English");
+        LangSet.SetId(2, 'G');
+        LangSet.SetName(2, "German");
+        state.ResumeTiming();
+        Exchange::TTable table;
+        Exchange::TPlan plan;
+        std::string error;
+        if (Exchange::ReadTable(file, format, table, error) != Exchange::TOutcome::Done ||
+            Exchange::ApplyImport(table, plan, error) != Exchange::TOutcome::Done ||
+            WordCount != 2 * ExchangeRows) {
+            state.SkipWithError(("the import failed: " + error).c_str());
+            break;
+        }
+    }
+    ParkTable();
+    CheckNoBox(state);
+}
+
+void ExportWords(benchmark::State& state, Exchange::TFormat format) {
+    UseTable(ExchangeRows);
+    const std::string file = dataDir + "work/exported." + Exchange::FormatExtension(format);
+    for (auto _ : state) {
+        std::string error;
+        if (Exchange::ExportToFile(file, {format, {}}, error) != Exchange::TOutcome::Done) {
+            state.SkipWithError(("the export failed: " + error).c_str());
+            break;
+        }
+    }
+    CheckNoBox(state);
+}
+
 void FindLastWord(benchmark::State& state, std::int32_t n) {
     UseTable(n);
     const TSize& s = sizes[n];
@@ -458,6 +528,21 @@ void Register() {
         add(
             "AnyScriptRanks", [n](benchmark::State& s) { RankAnyScript(s, n); }, reps, once,
             benchmark::kMillisecond);
+        if (n == ExchangeRows) {
+            using Exchange::TFormat;
+            add(
+                "ImportKvtml", [](benchmark::State& s) { ImportRows(s, TFormat::Kvtml); }, 5, 1,
+                benchmark::kMillisecond);
+            add(
+                "ImportCsv", [](benchmark::State& s) { ImportRows(s, TFormat::Csv); }, 5, 1,
+                benchmark::kMillisecond);
+            add(
+                "ExportKvtml", [](benchmark::State& s) { ExportWords(s, TFormat::Kvtml); }, 5, 1,
+                benchmark::kMillisecond);
+            add(
+                "ExportCsv", [](benchmark::State& s) { ExportWords(s, TFormat::Csv); }, 5, 1,
+                benchmark::kMillisecond);
+        }
         add(
             "RefreshWordPanelsAnyScript",
             [n](benchmark::State& s) {
@@ -716,6 +801,11 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
           "PlainReadScanAnyScript", read, {});
     timed("RefreshWordPanels, any script", "RefreshWordPanelsAnyScript", "PlainReadScanAnyScript",
           read, refresh);
+    const std::map<std::int32_t, TTarget> second = {{ExchangeRows, AtMostTime(1e9, "< 1 s")}};
+    timed("import of 100,000 rows, KVTML, saved", "ImportKvtml", nullptr, "", second);
+    timed("import of 100,000 rows, CSV, saved", "ImportCsv", nullptr, "", second);
+    timed("export of 100,000 words, KVTML", "ExportKvtml", nullptr, "", second);
+    timed("export of 100,000 words, CSV", "ExportCsv", nullptr, "", second);
     if (!starts) return rows;
 
     const TTarget startEmpty = AtMostTime(300e6, "< 300 ms");
