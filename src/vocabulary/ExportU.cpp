@@ -17,6 +17,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Guard.h"
+#include "platform/QtDialogs.h"
 #include "tasks/TaskStore.h"
 #include "ui_ExportU.h"
 #include "vocabulary/Collation.h"
@@ -29,8 +30,7 @@ TExportForm* ExportForm = nullptr;
 
 namespace {
 
-const char* const NoLanguageTicked =
-    "Tick the languages to export, or choose \"All languages\".";
+const char* const NoLanguageTicked = "Tick the languages to export, or choose \"All languages\".";
 const char* const OwnFileMessage =
     "That is one of Tolvane's own files; choose another name for the exported words.";
 
@@ -58,9 +58,12 @@ QString PathKey(const QString& path) {
 // An export is written without a backup: over the vocabulary or a settings file it would
 // throw the learner's data away.
 bool IsOwnFile(const std::string& path) {
-    const std::string own[] = {
-        Platform::NativeName(VocEngine::VocSettings.VocFileName()), "voc.ini", "langset.cfg",
-        "setup.ini", Dovaziva::TaskFileName(), TNotebookForm::NoteFileName()};
+    const std::string own[] = {Platform::NativeName(VocEngine::VocSettings.VocFileName()),
+                               "voc.ini",
+                               "langset.cfg",
+                               "setup.ini",
+                               Dovaziva::TaskFileName(),
+                               TNotebookForm::NoteFileName()};
     const QString chosen = PathKey(QFile::decodeName(QByteArray::fromStdString(path)));
     for (const std::string& name : own)
         if (!name.empty() && PathKey(QFile::decodeName(QByteArray::fromStdString(name))) == chosen)
@@ -121,7 +124,8 @@ void TExportForm::FillLangList() {
     // The ticks of an earlier showing stay, for the languages still in the set.
     QSet<QString> ticked;
     for (int i = 0; i < LangList->count(); ++i)
-        if (LangList->item(i)->checkState() == Qt::Checked) ticked.insert(LangList->item(i)->text());
+        if (LangList->item(i)->checkState() == Qt::Checked)
+            ticked.insert(LangList->item(i)->text());
     std::vector<std::string> names;
     for (int slot = 1; slot <= VocEngine::TLangSet::Slots; ++slot) {
         std::string name = VocEngine::LangSet.Name(slot);

@@ -172,14 +172,21 @@ bool TImportForm::ImportFile(const std::string& path) {
     path_ = path;
     format_ = *format;
     imported_ = false;
-    ShowModal();
+    PrepareControls();
+    // The file is read and planned before the window waits for the learner; a long file shows
+    // the window at once, with its progress and Cancel.
+    if (ReadChosenFile()) {
+        ShowTable();
+        if (Replan()) ShowModal();
+    }
+    if (isVisible()) hide();
+    setWindowModality(Qt::NonModal);
     Forget();
     return imported_;
 }
 
-void TImportForm::FormShow() {
-    // Shown without a file (only a test of the windows does so), it waits with nothing read.
-    state_ = path_.empty() ? TState::Idle : TState::Reading;
+void TImportForm::PrepareControls() {
+    state_ = TState::Idle;
     cancelAsked_ = false;
     planned_ = false;
     namedLanguages_.clear();
@@ -194,12 +201,9 @@ void TImportForm::FormShow() {
     RoleBox->setEnabled(false);
     CountsLab->setText(path_.empty() ? QString() : QStringLiteral("Reading the file..."));
     RefusalLab->clear();
-    CancelBtn->setFocus();
-    if (path_.empty()) return;
-    // Read once the window is up, so that a long file shows its progress in it.
-    QMetaObject::invokeMethod(
-        this, Platform::Guarded([this] { ReadChosenFile(); }), Qt::QueuedConnection);
 }
+
+void TImportForm::FormShow() { (state_ == TState::Ready ? ImportBtn : CancelBtn)->setFocus(); }
 
 bool TImportForm::FormCloseQuery() {
     // Closing while work runs asks it to stop; the window goes once it has.
@@ -229,25 +233,30 @@ void TImportForm::Forget() {
     state_ = TState::Idle;
 }
 
-void TImportForm::ReadChosenFile() {
-    if (state_ != TState::Reading || !isVisible()) return;
+bool TImportForm::ReadChosenFile() {
+    state_ = TState::Reading;
     std::string error;
     Exchange::TOutcome outcome = Exchange::TOutcome::Failed;
     try {
         TWorkProgress progress(ProgressBar, cancelAsked_);
-        outcome = Exchange::ReadTable(path_, format_, table_, error, progress.Callback());
+        const Exchange::TProgress shown = progress.Callback();
+        outcome = Exchange::ReadTable(path_, format_, table_, error,
+                                      [this, &shown](std::int64_t done, std::int64_t total) {
+                                          // Only a long file reports its progress: the window comes
+                                          // up for it.
+                                          if (!isVisible()) {
+                                              setWindowModality(Qt::ApplicationModal);
+                                              show();
+                                          }
+                                          return shown(done, total);
+                                      });
     } catch (...) {
-        Leave();
+        state_ = TState::Idle;
         throw;
     }
+    state_ = TState::Idle;
     if (outcome == Exchange::TOutcome::Failed && !error.empty()) Platform::ShowMessage(error);
-    if (outcome != Exchange::TOutcome::Done) {
-        Leave();
-        return;
-    }
-    state_ = TState::Ready;
-    ShowTable();
-    Replan();
+    return outcome == Exchange::TOutcome::Done;
 }
 
 // ---- The table and its columns ----
@@ -345,16 +354,15 @@ void TImportForm::ShowRoleOfColumn() {
     const TColumnRole& role = table_.Roles[static_cast<std::size_t>(column)];
     const auto option = std::find(roleOptions_.begin(), roleOptions_.end(), role);
     const QSignalBlocker quiet(RoleBox);
-    RoleBox->setCurrentIndex(option == roleOptions_.end()
-                                 ? 0
-                                 : static_cast<int>(option - roleOptions_.begin()));
+    RoleBox->setCurrentIndex(
+        option == roleOptions_.end() ? 0 : static_cast<int>(option - roleOptions_.begin()));
 }
 
 void TImportForm::HeaderCheckClick() {
     if (state_ != TState::Ready) return;
     Exchange::SetFirstRowIsHeader(table_, HeaderCheck->isChecked());
     ShowTable();
-    Replan();
+    if (!Replan()) Leave();
 }
 
 void TImportForm::ColumnBoxChange() {
@@ -404,12 +412,12 @@ void TImportForm::SetRole(int column, const TColumnRole& role) {
     FillPreview();
     FillRoleBox();
     ShowRoleOfColumn();
-    Replan();
+    if (!Replan()) Leave();
 }
 
 // ---- The plan ----
 
-void TImportForm::Replan() {
+bool TImportForm::Replan() {
     planned_ = false;
     ImportBtn->setEnabled(false);
     state_ = TState::Working;
@@ -418,16 +426,17 @@ void TImportForm::Replan() {
         TWorkProgress progress(ProgressBar, cancelAsked_);
         outcome = Exchange::PlanImport(table_, plan_, progress.Callback());
     } catch (...) {
-        Leave();
+        state_ = TState::Idle;
         throw;
     }
     if (outcome != Exchange::TOutcome::Done) {
-        Leave();
-        return;
+        state_ = TState::Idle;
+        return false;
     }
     state_ = TState::Ready;
     planned_ = true;
     ShowPlan();
+    return true;
 }
 
 void TImportForm::ShowPlan() {
@@ -451,9 +460,8 @@ void TImportForm::ShowPlan() {
     else if (!somethingNew)
         RefusalLab->setText(QString::fromLatin1(NothingNewText));
     else if (!plan_.Unstorable.empty())
-        RefusalLab->setText(
-            QStringLiteral("%1 fields below are left out if you import the rest.")
-                .arg(plan_.Unstorable.size()));
+        RefusalLab->setText(QStringLiteral("%1 fields below are left out if you import the rest.")
+                                .arg(plan_.Unstorable.size()));
     else
         RefusalLab->clear();
     ImportBtn->setText(plan_.Unstorable.empty() ? QStringLiteral("&Import")

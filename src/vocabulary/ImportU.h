@@ -36,7 +36,7 @@ class TImportForm : public TForm {
     bool ChooseAndImport();
     // Shows the window modally for that file (a native name); true when words were imported.
     bool ImportFile(const std::string& path);
-    // The whole file was read and the window waits for the learner (tests wait for it).
+    // The whole file was read and planned, and the window waits for the learner.
     bool Ready() const { return state_ == TState::Ready; }
     bool Busy() const { return state_ == TState::Reading || state_ == TState::Working; }
 
@@ -74,7 +74,8 @@ class TImportForm : public TForm {
   private:
     enum class TState { Idle, Reading, Ready, Working, Finished };
 
-    void ReadChosenFile();
+    void PrepareControls();
+    bool ReadChosenFile();
     // A cancel or a failure while reading, planning or importing: the window goes.
     void Leave();
     void Forget();
@@ -85,7 +86,7 @@ class TImportForm : public TForm {
     void FillRoleBox();
     void ShowRoleOfColumn();
     // Plans the import again after the table or a column's role changed.
-    void Replan();
+    bool Replan();
     void ShowPlan();
     void SetRole(int column, const Exchange::TColumnRole& role);
     bool NameNewLanguage();

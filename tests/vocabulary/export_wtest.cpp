@@ -48,8 +48,10 @@ class Export : public VocabularyFixture {
         EXPECT_FALSE(ExportForm->isVisible());
     }
 
-    // A right click on a word list and "Export..." chosen from its menu.
-    void ExportByMenu(QWidget* where, const std::function<void()>& inExport) {
+    // A right click on a word list (its viewport takes the mouse) and "Export..." chosen from
+    // the menu it opens.
+    void ExportByMenu(QAbstractScrollArea* list, const std::function<void()>& inExport) {
+        QWidget* where = list->viewport();
         user.ExpectModal("ExportForm", [inExport](QObject*) { inExport(); });
         bool chosen = false;
         QTimer::singleShot(0, [&chosen] {
@@ -74,6 +76,12 @@ class Export : public VocabularyFixture {
         EXPECT_TRUE(user.Done());
     }
 
+    // Alt and the access key: the control is clicked a moment later, as it is drawn pressed.
+    static void AccessKey(Qt::Key key, const std::function<bool()>& done) {
+        PressKey(ExportForm->FormatBox, key, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor(done)) << "Alt+" << QKeySequence(key).toString().toStdString();
+    }
+
     static void ChooseFormat(int index) {
         PressKey(ExportForm->FormatBox, Qt::Key_Home);
         for (int i = 0; i < index; ++i) PressKey(ExportForm->FormatBox, Qt::Key_Down);
@@ -83,8 +91,7 @@ class Export : public VocabularyFixture {
     // Ticks the languages with the keyboard: "Only the languages ticked" by its access key,
     // then each language reached with the arrows and ticked with the space bar.
     static void TickOnly(const std::vector<std::string>& names) {
-        PressKey(ExportForm->FormatBox, Qt::Key_O, Qt::AltModifier);
-        ASSERT_TRUE(ExportForm->ChosenLangsRadio->isChecked());
+        AccessKey(Qt::Key_O, [] { return ExportForm->ChosenLangsRadio->isChecked(); });
         ASSERT_TRUE(ExportForm->LangList->isEnabled());
         QListWidget* list = ExportForm->LangList;
         for (int row = 0; row < list->count(); ++row) {
@@ -146,12 +153,13 @@ TEST_F(Export, EachFormatWritesEveryLanguageAndReadsBackAsTheSameMeanings) {
             EXPECT_TRUE(ExportForm->AllLangsRadio->isChecked());
             user.ExpectSaveFile("Export words", WorkPath(c.answered));
             user.ExpectInformation("Exported 5 words of 3 languages.");
-            PressKey(ExportForm->FormatBox, Qt::Key_E, Qt::AltModifier);
+            AccessKey(Qt::Key_E, [] { return !ExportForm->isVisible(); });
         });
         const Read read = ReadBack(c.file, c.written);
-        EXPECT_EQ(read.rows, (std::vector<std::vector<std::string>>{
-                                 {"Haus", "casa", "house", "la"},
-                                 {"Baum", "ba\xC5\xAFm", "tree"}}));
+        // Haus and casa are no equivalents of each other: house goes out once with each.
+        EXPECT_EQ(read.rows, (std::vector<std::vector<std::string>>{{"Baum", "ba\xC5\xAFm", "tree"},
+                                                                    {"Haus", "house"},
+                                                                    {"casa", "house", "la"}}));
     }
 }
 
@@ -160,23 +168,25 @@ TEST_F(Export, OnlyTheTickedLanguagesAreWritten) {
         ChooseFormat(1);
         TickOnly({"English", "Spanish"});
         user.ExpectSaveFile("Export words", WorkPath("two.csv"));
-        user.ExpectInformation("Exported 2 words of 2 languages.");
+        user.ExpectInformation("Exported 3 words of 2 languages.");
         ExportForm->ExportBtn->click();
     });
     const Read read = ReadBack("two.csv", Exchange::TFormat::Csv);
     EXPECT_TRUE(Holds(read.header, "English") && Holds(read.header, "Spanish"));
     EXPECT_FALSE(Holds(read.header, "German"));
-    for (const auto& row : read.rows) EXPECT_FALSE(Holds(row, "Haus") || Holds(row, "Baum"));
+    // tree has no Spanish equivalent and goes out alone.
+    EXPECT_EQ(read.rows,
+              (std::vector<std::vector<std::string>>{{"casa", "house", "la"}, {"tree"}}));
 }
 
 TEST_F(Export, NoLanguageTickedOrOneOfTolvanesOwnFilesChangesNothing) {
     const std::string words = WorkFile("words.voc");
     const std::string langset = WorkFile("langset.cfg");
     ExportByKey(VocabularyForm->List2, [this] {
-        PressKey(ExportForm->FormatBox, Qt::Key_O, Qt::AltModifier);
+        AccessKey(Qt::Key_O, [] { return ExportForm->LangList->isEnabled(); });
         user.ExpectInformation("Tick the languages to export, or choose \"All languages\".");
         ExportForm->ExportBtn->click();
-        PressKey(ExportForm->FormatBox, Qt::Key_A, Qt::AltModifier);
+        AccessKey(Qt::Key_A, [] { return ExportForm->AllLangsRadio->isChecked(); });
         // The vocabulary and the language set are written without a backup by an export:
         // refused, whatever extension the dialog gave them.
         for (const char* own : {"words.voc", "langset.cfg"}) {
