@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -293,6 +294,84 @@ TEST_F(Import, FieldsTheVocabularyCannotStoreAreListedAndTheRestImportedOrNothin
     EXPECT_EQ(EqulsOf("Haus", German), std::vector<std::string>{"house"});
     for (const TVocWord& word : WordsOnDisk())
         EXPECT_EQ(word.Word.find("Katze"), std::string::npos) << "a field left out is left whole";
+}
+
+TEST_F(Import, CancelWhileReadingOrImportingLeavesTheTableAndEveryFileAsTheyWere) {
+    StartWith(HouseHaus);
+    // Long enough for both the reading and the merge to report their progress.
+    std::string sheet = "English,German\n";
+    for (int i = 0; i < 6000; ++i)
+        sheet += "word" + std::to_string(i) + ",Wort" + std::to_string(i) + "\n";
+    PutWorkFile("long.csv", sheet);
+    const TFiles before = Files();
+    // The learner presses Cancel as soon as the bar moves, while `armed`.
+    bool armed = true;
+    int cancels = 0;
+    QObject::connect(ImportForm->ProgressBar, &QProgressBar::valueChanged, ImportForm,
+                     [&armed, &cancels](int value) {
+                         if (!armed || value == 0 || !ImportForm->Busy()) return;
+                         ++cancels;
+                         ImportForm->CancelBtn->click();
+                     });
+
+    // While reading: the window came up for the long file, and goes with nothing read.
+    user.ExpectOpenFile("Import words", WorkPath("long.csv"));
+    PressKey(VocabularyForm->List1, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_FALSE(ImportForm->isVisible());
+
+    // While importing: the counts were shown, the import began and was cancelled.
+    armed = false;
+    ImportByKey(VocabularyForm->List1, "long.csv", [&armed] {
+        EXPECT_EQ(Counts(), "New words: 12000, new links: 6000, new languages: 0, rows refused: 0");
+        armed = true;
+        ImportForm->ImportBtn->click();
+    });
+    EXPECT_EQ(cancels, 2);
+    EXPECT_FALSE(ImportForm->isVisible());
+    EXPECT_EQ(VocEngine::WordCount, 2);
+    EXPECT_EQ(Lines(VocabularyForm->List1), std::vector<std::string>{"house"});
+    EXPECT_EQ(Files(), before);
+}
+
+TEST_F(Import, AFileItCannotReadIsToldAndChangesNothing) {
+    StartWith(HouseHaus);
+    PutWorkFile("broken.kvtml", "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><entries><entry");
+    PutWorkFile("notes.doc", "dog,Hund\n");
+    // The window tells what the reader found, as the reader words it.
+    Exchange::TTable table;
+    std::string readerSays;
+    ASSERT_EQ(
+        Exchange::ReadTable(WorkPath("broken.kvtml"), Exchange::TFormat::Kvtml, table, readerSays),
+        Exchange::TOutcome::Failed);
+    ASSERT_FALSE(readerSays.empty());
+    struct Case {
+        const char* file;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"broken.kvtml", readerSays},
+        {"notes.doc",
+         "Tolvane imports words from KVTML (.kvtml), CSV (.csv), TSV (.tsv) and Anki's notes in "
+         "plain text (.txt)."},
+        {"missing.csv", ""},
+    };
+    const TFiles before = Files();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string told = c.told;
+        if (told.empty()) {
+            ASSERT_EQ(Exchange::ReadTable(WorkPath(c.file), Exchange::TFormat::Csv, table, told),
+                      Exchange::TOutcome::Failed);
+        }
+        user.ExpectOpenFile("Import words", WorkPath(c.file));
+        user.ExpectInformation(told);
+        PressKey(VocabularyForm->List2, Qt::Key_I, Qt::ControlModifier);
+        EXPECT_TRUE(user.Done());
+        EXPECT_FALSE(ImportForm->isVisible());
+    }
+    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(VocEngine::WordCount, 2);
 }
 
 }  // namespace
