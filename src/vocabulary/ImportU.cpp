@@ -304,6 +304,10 @@ void TImportForm::FillPreview() {
             Preview->setItem(r, c, cell);
         }
     }
+    // Wide enough for the roles and the words, yet a long note leaves room for the others.
+    Preview->resizeColumnsToContents();
+    for (int c = 0; c < columns; ++c)
+        Preview->setColumnWidth(c, std::clamp(Preview->columnWidth(c), 80, 200));
 }
 
 void TImportForm::FillColumnBox() {
@@ -459,6 +463,8 @@ void TImportForm::ShowPlan() {
         RefusalLab->setText(ToQt(plan_.Refusal));
     else if (!somethingNew)
         RefusalLab->setText(QString::fromLatin1(NothingNewText));
+    else if (plan_.Unstorable.size() == 1)
+        RefusalLab->setText(QStringLiteral("The field below is left out if you import the rest."));
     else if (!plan_.Unstorable.empty())
         RefusalLab->setText(QStringLiteral("%1 fields below are left out if you import the rest.")
                                 .arg(plan_.Unstorable.size()));
