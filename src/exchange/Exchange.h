@@ -56,9 +56,9 @@ struct TTable {
     // The column names the file gives (a header row, Anki's #columns:, KVTML's identifiers);
     // empty when it gives none, and the learner then maps the columns.
     std::vector<QString> Header;
-    std::vector<TColumnRole> Roles;        // one per column; guessed from the header
+    std::vector<TColumnRole> Roles;          // one per column; guessed from the header
     std::vector<std::vector<QString>> Rows;  // the data rows, as read; rows may be ragged
-    std::vector<std::int64_t> RowLines;    // where each row starts in the file (line, from 1)
+    std::vector<std::int64_t> RowLines;      // where each row starts in the file (line, from 1)
     int Columns() const;
 };
 

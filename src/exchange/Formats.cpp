@@ -1,6 +1,6 @@
-#include "exchange/Exchange.h"
-
 #include <QFileInfo>
+
+#include "exchange/Exchange.h"
 
 namespace Exchange {
 

@@ -80,9 +80,10 @@ bool NameVocabulary(const std::string& path) {
     bool ok = false;
     const std::string name = CodePage::FromUnicode(Shown(path), &ok);
     if (!ok || name.empty() || name.size() > 255 || Platform::NativeName(name) != path) {
-        PrintLine(QStringLiteral("the vocabulary's name \"%1\" cannot be used; give one of at most 255 "
-                                 "characters of the code page.")
-                      .arg(Shown(path)));
+        PrintLine(
+            QStringLiteral("the vocabulary's name \"%1\" cannot be used; give one of at most 255 "
+                           "characters of the code page.")
+                .arg(Shown(path)));
         return false;
     }
     VocEngine::VocSettings.SetVocFileName(name);
@@ -107,15 +108,17 @@ int Import(const TImportCommand& command) {
     TTable table;
     std::string error;
     if (ReadTable(command.File, *format, table, error) != TOutcome::Done) {
-        PrintCodePage(CodePage::FromUnicode(QString::fromStdString(error)) + "; nothing was imported.");
+        PrintCodePage(CodePage::FromUnicode(QString::fromStdString(error)) +
+                      "; nothing was imported.");
         return Failed;
     }
     if (!ReadLanguageSet() || !NameVocabulary(command.Into)) return Failed;
     if (Platform::FileExists(command.Into)) {
         if (command.AnyScript) {
-            PrintLine(QStringLiteral("--any-script makes a new vocabulary, and \"%1\" exists already; "
-                                     "nothing was imported.")
-                          .arg(Shown(command.Into)));
+            PrintLine(
+                QStringLiteral("--any-script makes a new vocabulary, and \"%1\" exists already; "
+                               "nothing was imported.")
+                    .arg(Shown(command.Into)));
             return Failed;
         }
         if (!OpenVocabulary()) return Failed;
@@ -130,28 +133,34 @@ int Import(const TImportCommand& command) {
     }
     if (!plan.Unstorable.empty() && !command.SkipUnrepresentable) {
         for (const TUnstorable& field : plan.Unstorable)
-            PrintLine(QStringLiteral("\"%1\" line %2, column %3: the character %4 cannot be stored in "
-                                     "this vocabulary.")
-                          .arg(Shown(command.File))
-                          .arg(field.Line)
-                          .arg(field.Column)
-                          .arg(QString::fromStdString(Platform::CodePointText(field.Character))));
-        PrintLine(QStringLiteral("%1 fields hold characters this vocabulary cannot store; nothing was "
-                                 "imported (--skip-unrepresentable imports the rest).")
-                      .arg(plan.Unstorable.size()));
+            PrintLine(
+                QStringLiteral("\"%1\" line %2, column %3: the character %4 cannot be stored in "
+                               "this vocabulary.")
+                    .arg(Shown(command.File))
+                    .arg(field.Line)
+                    .arg(field.Column)
+                    .arg(QString::fromStdString(Platform::CodePointText(field.Character))));
+        PrintLine(
+            QStringLiteral("%1 fields hold characters this vocabulary cannot store; nothing was "
+                           "imported (--skip-unrepresentable imports the rest).")
+                .arg(plan.Unstorable.size()));
         return Unstorable;
     }
     if (ApplyImport(table, plan, error) != TOutcome::Done) {
         PrintCodePage(error + " Nothing was imported.");
         return Failed;
     }
-    QString summary = QStringLiteral("Imported \"%1\" into \"%2\": %3 new words, %4 new links, %5 new languages")
-                          .arg(Shown(command.File), Shown(command.Into))
-                          .arg(plan.NewWords)
-                          .arg(plan.NewLinks)
-                          .arg(plan.NewLanguages.size());
-    if (!plan.NewLanguages.empty()) summary += QStringLiteral(" (%1)").arg(Names(plan.NewLanguages));
-    summary += QStringLiteral(", %1 rows refused, %2 fields left out.").arg(plan.RowsRefused).arg(plan.Unstorable.size());
+    QString summary =
+        QStringLiteral("Imported \"%1\" into \"%2\": %3 new words, %4 new links, %5 new languages")
+            .arg(Shown(command.File), Shown(command.Into))
+            .arg(plan.NewWords)
+            .arg(plan.NewLinks)
+            .arg(plan.NewLanguages.size());
+    if (!plan.NewLanguages.empty())
+        summary += QStringLiteral(" (%1)").arg(Names(plan.NewLanguages));
+    summary += QStringLiteral(", %1 rows refused, %2 fields left out.")
+                   .arg(plan.RowsRefused)
+                   .arg(plan.Unstorable.size());
     std::printf("%s\n", summary.toLocal8Bit().constData());
     return 0;
 }
@@ -170,14 +179,15 @@ int Export(const TExportCommand& command) {
         PrintCodePage(error + " Nothing was exported.");
         return Failed;
     }
-    std::printf("%s\n", QStringLiteral("Exported %1 words of %2 languages from \"%3\" to \"%4\" (%5, %6 entries).")
-                            .arg(summary.Words)
-                            .arg(summary.Languages)
-                            .arg(Shown(command.Vocabulary), Shown(command.To),
-                                 QLatin1String(FormatName(*format)))
-                            .arg(summary.Entries)
-                            .toLocal8Bit()
-                            .constData());
+    std::printf(
+        "%s\n",
+        QStringLiteral("Exported %1 words of %2 languages from \"%3\" to \"%4\" (%5, %6 entries).")
+            .arg(summary.Words)
+            .arg(summary.Languages)
+            .arg(Shown(command.Vocabulary), Shown(command.To), QLatin1String(FormatName(*format)))
+            .arg(summary.Entries)
+            .toLocal8Bit()
+            .constData());
     return 0;
 }
 
@@ -188,7 +198,8 @@ int Guarded(const Run& run) {
         return run();
     } catch (const std::exception& failure) {
         // Out of memory, say: every step above changes files only through the save routine.
-        PrintLine(QString::fromLocal8Bit(failure.what()) + QStringLiteral("; nothing was changed."));
+        PrintLine(QString::fromLocal8Bit(failure.what()) +
+                  QStringLiteral("; nothing was changed."));
         return Failed;
     }
 }

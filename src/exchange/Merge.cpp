@@ -111,7 +111,8 @@ class TMerger {
             names.push_back(name);
         }
         if (columns_.empty()) {
-            plan_.Refusal = "No column holds words of a language: name the languages of the columns.";
+            plan_.Refusal =
+                "No column holds words of a language: name the languages of the columns.";
             return false;
         }
         // A pronunciation or a note belongs to the nearest word column of its language before
@@ -132,9 +133,11 @@ class TMerger {
     }
 
     bool LanguageOf(const QString& name, std::uint8_t& lang) {
-        if (const std::optional<char32_t> c = Platform::RefusedCharacter(name, Platform::TextKind::Plain)) {
-            plan_.Refusal = "The language name \"" + CodePage::FromUnicode(name) + "\" holds the character " +
-                            Platform::CodePointText(*c) + ", which a language name cannot hold.";
+        if (const std::optional<char32_t> c =
+                Platform::RefusedCharacter(name, Platform::TextKind::Plain)) {
+            plan_.Refusal = "The language name \"" + CodePage::FromUnicode(name) +
+                            "\" holds the character " + Platform::CodePointText(*c) +
+                            ", which a language name cannot hold.";
             return false;
         }
         const std::string bytes = CodePage::FromUnicode(name);
@@ -161,7 +164,8 @@ class TMerger {
     void IndexWords() {
         index_.reserve(state_.Words.size() + table_.Rows.size() * columns_.size());
         for (std::size_t i = 0; i < state_.Words.size(); ++i)
-            index_.emplace(TWordKey{state_.Words[i].Lang, state_.Words[i].Word}, static_cast<std::int32_t>(i));
+            index_.emplace(TWordKey{state_.Words[i].Lang, state_.Words[i].Word},
+                           static_cast<std::int32_t>(i));
     }
 
     // The field as the vocabulary stores it, or nothing when it is empty or cannot be stored
@@ -171,9 +175,12 @@ class TMerger {
         if (column < 0 || static_cast<std::size_t>(column) >= row.size()) return std::nullopt;
         const QString text = row[static_cast<std::size_t>(column)].trimmed();
         if (text.isEmpty()) return std::nullopt;
-        if (const std::optional<char32_t> c = Platform::RefusedCharacter(text, Platform::TextKind::VocabularyText)) {
-            plan_.Unstorable.push_back({r + 1, table_.RowLines.empty() ? r + 1 : table_.RowLines[static_cast<std::size_t>(r)],
-                                        column + 1, *c});
+        if (const std::optional<char32_t> c =
+                Platform::RefusedCharacter(text, Platform::TextKind::VocabularyText)) {
+            plan_.Unstorable.push_back(
+                {r + 1,
+                 table_.RowLines.empty() ? r + 1 : table_.RowLines[static_cast<std::size_t>(r)],
+                 column + 1, *c});
             return std::nullopt;
         }
         return Platform::Encode(text, Platform::VocabularyEncoding());
@@ -190,15 +197,18 @@ class TMerger {
         bool anyText = false;
         for (const TWordColumn& column : columns_) {
             const auto& row = table_.Rows[static_cast<std::size_t>(r)];
-            if (column.Word < static_cast<int>(row.size()) && !row[static_cast<std::size_t>(column.Word)].trimmed().isEmpty())
+            if (column.Word < static_cast<int>(row.size()) &&
+                !row[static_cast<std::size_t>(column.Word)].trimmed().isEmpty())
                 anyText = true;
             std::optional<std::string> text = Field(r, column.Word);
+            // Every field is looked at, so that each one that cannot be stored is listed.
+            std::optional<std::string> pron = Field(r, column.Pron), note = Field(r, column.Note);
             if (!text) continue;
             TRowWord word;
             word.Lang = column.Lang;
             word.Text = std::move(*text);
-            word.Pron = Field(r, column.Pron).value_or(std::string());
-            word.Note = Field(r, column.Note).value_or(std::string());
+            word.Pron = pron.value_or(std::string());
+            word.Note = note.value_or(std::string());
             const auto found = index_.find(TWordKey{word.Lang, word.Text});
             if (found != index_.end()) word.Index = found->second;
             // The same word twice in a row is one word.
@@ -220,7 +230,9 @@ class TMerger {
             const TVocWord& w = state_.Words[static_cast<std::size_t>(word.Index)];
             std::size_t gained = 0;
             for (const TRowWord& other : words)
-                if (&other != &word && (other.Index < 0 || !Links(w, state_.Words[static_cast<std::size_t>(other.Index)].Id)))
+                if (&other != &word &&
+                    (other.Index < 0 ||
+                     !Links(w, state_.Words[static_cast<std::size_t>(other.Index)].Id)))
                     ++gained;
             if (w.Equls.size() + gained > MostEquls) {
                 ++plan_.RowsRefused;
@@ -264,7 +276,8 @@ class TMerger {
         const std::int32_t id = state_.Words[static_cast<std::size_t>(to.Index)].Id;
         if (Links(w, id)) return false;
         w.Equls.push_back(id);
-        if (!to.Note.empty() || !w.Notes.empty()) VocEngine::SetNote(w, w.Equls.size() - 1, to.Note);
+        if (!to.Note.empty() || !w.Notes.empty())
+            VocEngine::SetNote(w, w.Equls.size() - 1, to.Note);
         return true;
     }
 
@@ -314,7 +327,8 @@ TOutcome PlanImport(const TTable& table, TPlan& plan, const TProgress& progress)
     }
 }
 
-TOutcome ApplyImport(const TTable& table, TPlan& plan, std::string& error, const TProgress& progress) {
+TOutcome ApplyImport(const TTable& table, TPlan& plan, std::string& error,
+                     const TProgress& progress) {
     error.clear();
     std::optional<TMergeState> state;
     try {
@@ -332,7 +346,8 @@ TOutcome ApplyImport(const TTable& table, TPlan& plan, std::string& error, const
         error = plan.Refusal;
         return TOutcome::Failed;
     }
-    if (plan.NewWords == 0 && plan.NewLinks == 0 && plan.NewLanguages.empty()) return TOutcome::Done;
+    if (plan.NewWords == 0 && plan.NewLinks == 0 && plan.NewLanguages.empty())
+        return TOutcome::Done;
     const bool languages = !plan.NewLanguages.empty();
     // The new table and language set go in, are saved, and come out again unless both saves
     // worked: the vocabulary first, so that its words never name a language the set lacks.

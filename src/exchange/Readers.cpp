@@ -1,12 +1,15 @@
 // The three readers: CSV/TSV (RFC 4180, any separator), Anki's plain text with its header
 // lines, and KVTML 2.0. Each gives the same table of rows, so the merge knows no format.
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
-#include <cstring>
 #include <QXmlStreamReader>
+#include <cstring>
 #include <new>
 
+#include "engine/VocEngine.h"
 #include "exchange/Exchange.h"
+#include "platform/CodePage.h"
 #include "platform/Files.h"
 
 namespace Exchange {
@@ -31,10 +34,14 @@ std::size_t FirstNonUtf8(std::string_view bytes) {
         }
         std::size_t len = 0;
         char32_t cp = 0, least = 0;
-        if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1F, least = 0x80;
-        else if ((c & 0xF0) == 0xE0) len = 3, cp = c & 0x0F, least = 0x800;
-        else if ((c & 0xF8) == 0xF0) len = 4, cp = c & 0x07, least = 0x10000;
-        else return i;
+        if ((c & 0xE0) == 0xC0)
+            len = 2, cp = c & 0x1F, least = 0x80;
+        else if ((c & 0xF0) == 0xE0)
+            len = 3, cp = c & 0x0F, least = 0x800;
+        else if ((c & 0xF8) == 0xF0)
+            len = 4, cp = c & 0x07, least = 0x10000;
+        else
+            return i;
         if (i + len > n) return i;
         for (std::size_t k = 1; k < len; ++k) {
             if ((p[i + k] & 0xC0) != 0x80) return i;
@@ -49,7 +56,8 @@ std::size_t FirstNonUtf8(std::string_view bytes) {
 std::int64_t LineAt(std::string_view bytes, std::size_t place) {
     std::int64_t line = 1;
     for (std::size_t i = 0; i < place && i < bytes.size(); ++i)
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
+        if (bytes[i] == '\n' ||
+            (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
             ++line;
     return line;
 }
@@ -93,7 +101,8 @@ class TDelimitedReader {
                 ++at_;
                 for (;;) {
                     if (at_ >= text_.size()) {
-                        error = "has a quote that is never closed (line " + std::to_string(opened) + ")";
+                        error = "has a quote that is never closed (line " + std::to_string(opened) +
+                                ")";
                         return false;
                     }
                     const QChar c = text_[at_++];
@@ -168,17 +177,32 @@ TOutcome ReadRows(TDelimitedReader& reader, TTable& table, std::string& error,
     return error.empty() ? TOutcome::Done : TOutcome::Failed;
 }
 
-// A header row is one whose every non-empty field names a role and at least one a word: the
-// rows of words are rarely all named like languages and their parts.
+bool IsLanguageName(const QString& name) {
+    if (VocEngine::LangIdOf(CodePage::FromUnicode(name)) != 0) return true;
+    for (int l = QLocale::C + 1; l <= QLocale::LastLanguage; ++l)
+        if (QLocale::languageToString(static_cast<QLocale::Language>(l))
+                .compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// A first row is a header when every field of it names a column's role and it names a
+// pronunciation or a note, or its word columns are all languages (of the language set, or
+// languages as such): a row of words seldom does either.
 bool LooksLikeHeader(const std::vector<QString>& row) {
     const std::vector<TColumnRole> roles = RolesOfHeader(row);
-    bool word = false;
+    bool word = false, part = false, languages = true;
     for (std::size_t i = 0; i < row.size(); ++i) {
         if (row[i].trimmed().isEmpty()) continue;
         if (roles[i].Kind == TColumnKind::Ignore) return false;
-        word = word || roles[i].Kind == TColumnKind::Word;
+        if (roles[i].Kind == TColumnKind::Word) {
+            word = true;
+            languages = languages && IsLanguageName(roles[i].Language);
+        } else {
+            part = true;
+        }
     }
-    return word;
+    return word && (part || languages);
 }
 
 TOutcome ParseDelimited(const QString& text, QChar separator, TTable& table, std::string& error,
@@ -193,8 +217,9 @@ TOutcome ParseDelimited(const QString& text, QChar separator, TTable& table, std
 // ---- Anki's notes in plain text ----
 
 QChar AnkiSeparator(const QString& value) {
-    static const std::pair<const char*, char> named[] = {
-        {"tab", '\t'}, {"comma", ','}, {"semicolon", ';'}, {"space", ' '}, {"pipe", '|'}, {"colon", ':'}};
+    static const std::pair<const char*, char> named[] = {{"tab", '\t'},      {"comma", ','},
+                                                         {"semicolon", ';'}, {"space", ' '},
+                                                         {"pipe", '|'},      {"colon", ':'}};
     const QString v = value.trimmed();
     for (const auto& [name, c] : named)
         if (v.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return QLatin1Char(c);
@@ -227,7 +252,8 @@ TOutcome ParseAnki(const QString& text, TTable& table, std::string& error,
     std::int64_t line = 1;
     while (at < text.size() && text[at] == QLatin1Char('#')) {
         qsizetype end = at;
-        while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+        while (end < text.size() && text[end] != QLatin1Char('\n') &&
+               text[end] != QLatin1Char('\r'))
             ++end;
         const QString header = text.mid(at + 1, end - at - 1);
         const qsizetype colon = header.indexOf(QLatin1Char(':'));
@@ -235,8 +261,8 @@ TOutcome ParseAnki(const QString& text, TTable& table, std::string& error,
         const QString value = colon < 0 ? QString() : header.mid(colon + 1);
         if (key == QLatin1String("separator")) {
             separator = AnkiSeparator(value);
-            if (separator.isNull() || separator == QLatin1Char('"') || separator == QLatin1Char('\n') ||
-                separator == QLatin1Char('\r')) {
+            if (separator.isNull() || separator == QLatin1Char('"') ||
+                separator == QLatin1Char('\n') || separator == QLatin1Char('\r')) {
                 error = "names a separator Tolvane cannot use (line " + std::to_string(line) + ")";
                 return TOutcome::Failed;
             }
@@ -283,7 +309,8 @@ QString PartName(const QString& language, const char* part) {
 
 TOutcome ParseKvtml(std::string_view bytes, TTable& table, std::string& error,
                     const TProgress& progress) {
-    QXmlStreamReader xml(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QXmlStreamReader xml(
+        QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
     // Entities declared in the file itself expand inside the reader; a few levels of them
     // could make gigabytes of text out of a small file.
     xml.setEntityExpansionLimit(1024);
@@ -324,7 +351,9 @@ TOutcome ParseKvtml(std::string_view bytes, TTable& table, std::string& error,
             if (!sawRoot) {
                 sawRoot = true;
                 if (name != QLatin1String("kvtml")) return fail("is not a KVTML file");
-                if (!xml.attributes().value(QLatin1String("version")).startsWith(QLatin1String("2")))
+                if (!xml.attributes()
+                         .value(QLatin1String("version"))
+                         .startsWith(QLatin1String("2")))
                     return fail("is not KVTML 2.0, the version Tolvane reads");
             }
             const QString parent = path.empty() ? QString() : path.back();
@@ -348,8 +377,8 @@ TOutcome ParseKvtml(std::string_view bytes, TTable& table, std::string& error,
                 if (translation >= 0) entry.push_back({translation, {}});
             }
             const bool text = name == QLatin1String("text") || name == QLatin1String("comment") ||
-                              name == QLatin1String("pronunciation") || name == QLatin1String("name") ||
-                              name == QLatin1String("locale");
+                              name == QLatin1String("pronunciation") ||
+                              name == QLatin1String("name") || name == QLatin1String("locale");
             if (!text) continue;
             if (inIdentifiers && path.size() == 4 && parent == QLatin1String("identifier") &&
                 identifier >= 0) {
@@ -357,16 +386,19 @@ TOutcome ParseKvtml(std::string_view bytes, TTable& table, std::string& error,
                 path.pop_back();
                 QString& language = languages[static_cast<std::size_t>(identifier)];
                 // The name, else the locale: a file may give only one of them.
-                if (name == QLatin1String("name") && !value.trimmed().isEmpty()) language = value.trimmed();
-                if (name == QLatin1String("locale") && language.isEmpty()) language = value.trimmed();
+                if (name == QLatin1String("name") && !value.trimmed().isEmpty())
+                    language = value.trimmed();
+                if (name == QLatin1String("locale") && language.isEmpty())
+                    language = value.trimmed();
             } else if (inEntries && path.size() == 5 && parent == QLatin1String("translation") &&
-                       translation >= 0 && name != QLatin1String("name") && name != QLatin1String("locale")) {
+                       translation >= 0 && name != QLatin1String("name") &&
+                       name != QLatin1String("locale")) {
                 const QString value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
                 path.pop_back();
                 TTranslation& t = entry.back().second;
-                (name == QLatin1String("text") ? t.Text
+                (name == QLatin1String("text")      ? t.Text
                  : name == QLatin1String("comment") ? t.Comment
-                                                     : t.Pron) = value;
+                                                    : t.Pron) = value;
             }
         } else if (token == QXmlStreamReader::EndElement) {
             if (path.empty()) continue;
@@ -380,7 +412,8 @@ TOutcome ParseKvtml(std::string_view bytes, TTable& table, std::string& error,
                 finishEntry();
                 if (++sinceReport == 1024) {
                     sinceReport = 0;
-                    if (!Report(progress, xml.characterOffset(), static_cast<std::int64_t>(bytes.size())))
+                    if (!Report(progress, xml.characterOffset(),
+                                static_cast<std::int64_t>(bytes.size())))
                         return TOutcome::Cancelled;
                 }
             }
@@ -418,7 +451,9 @@ std::vector<TColumnRole> RolesOfHeader(const std::vector<QString>& header) {
         for (const auto& [suffix, kind] : parts)
             if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive) &&
                 name.size() > static_cast<qsizetype>(std::strlen(suffix))) {
-                role = {kind, name.left(name.size() - static_cast<qsizetype>(std::strlen(suffix))).trimmed()};
+                role = {
+                    kind,
+                    name.left(name.size() - static_cast<qsizetype>(std::strlen(suffix))).trimmed()};
             }
         if (role.Kind == TColumnKind::Ignore && !name.isEmpty() && !name.contains(QLatin1Char('(')))
             role = {TColumnKind::Word, name};
@@ -456,9 +491,9 @@ TOutcome ParseTable(std::string_view bytes, TFormat format, TTable& table, std::
             if (!DecodeUtf8(bytes, text, error)) return TOutcome::Failed;
             outcome = format == TFormat::Anki
                           ? ParseAnki(text, fresh, error, progress)
-                          : ParseDelimited(text, format == TFormat::Tsv ? QLatin1Char('\t')
-                                                                        : QLatin1Char(','),
-                                           fresh, error, progress);
+                          : ParseDelimited(
+                                text, format == TFormat::Tsv ? QLatin1Char('\t') : QLatin1Char(','),
+                                fresh, error, progress);
         }
     } catch (const std::bad_alloc&) {
         error = "is too large to read (out of memory)";

@@ -35,7 +35,8 @@ struct TColumn {
 };
 
 std::uint64_t PairKey(std::int32_t a, std::int32_t b) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) |
+           static_cast<std::uint32_t>(b);
 }
 
 class TGrouping {
@@ -74,7 +75,8 @@ class TGrouping {
     // itself); -1 otherwise.
     std::int32_t Target(const TVocWord& w, std::size_t k) const {
         const std::int32_t e = VocEngine::IndexOfId(w.Equls[k]);
-        if (e < 0 || !chosen_[VocEngine::Vocabulary[static_cast<std::size_t>(e)].Lang] || w.Equls[k] == w.Id)
+        if (e < 0 || !chosen_[VocEngine::Vocabulary[static_cast<std::size_t>(e)].Lang] ||
+            w.Equls[k] == w.Id)
             return -1;
         return e;
     }
@@ -93,7 +95,8 @@ class TGrouping {
         const auto& words = VocEngine::Vocabulary;
         const TVocWord& w = words[static_cast<std::size_t>(root)];
         const TVocWord& f = words[static_cast<std::size_t>(first)];
-        TEntry entry{{root, NoteTo(f, w.Id).value_or(std::string())}, {first, VocEngine::NoteOf(w, k)}};
+        TEntry entry{{root, NoteTo(f, w.Id).value_or(std::string())},
+                     {first, VocEngine::NoteOf(w, k)}};
         const bool mutual = NoteTo(f, w.Id).has_value() && !covered_.count(PairKey(f.Id, w.Id));
         if (mutual) {
             for (std::size_t m = k + 1; m < w.Equls.size(); ++m) {
@@ -116,7 +119,8 @@ class TGrouping {
         for (const TMember& m : entry) {
             if (m.Index == candidate) return false;
             const TVocWord& mw = words[static_cast<std::size_t>(m.Index)];
-            if (covered_.count(PairKey(mw.Id, c.Id)) || covered_.count(PairKey(c.Id, mw.Id))) return false;
+            if (covered_.count(PairKey(mw.Id, c.Id)) || covered_.count(PairKey(c.Id, mw.Id)))
+                return false;
             const std::optional<std::string> to = NoteTo(mw, c.Id), back = NoteTo(c, mw.Id);
             if (!to || !back || *back != m.Note) return false;
             if (note && *note != *to) return false;
@@ -140,7 +144,8 @@ QString LanguageName(std::uint8_t lang) {
 
 // The columns every entry is laid out in: per language (in the order the languages are
 // chosen), as many as the most words of that language any entry has.
-std::vector<TColumn> Columns(const std::vector<TEntry>& entries, const std::vector<std::uint8_t>& order) {
+std::vector<TColumn> Columns(const std::vector<TEntry>& entries,
+                             const std::vector<std::uint8_t>& order) {
     std::array<int, 256> most{};
     for (const TEntry& entry : entries) {
         std::array<int, 256> count{};
@@ -159,28 +164,33 @@ std::vector<TColumn> Columns(const std::vector<TEntry>& entries, const std::vect
 const TMember* InColumn(const TEntry& entry, const TColumn& column) {
     int seen = 0;
     for (const TMember& m : entry)
-        if (VocEngine::Vocabulary[static_cast<std::size_t>(m.Index)].Lang == column.Lang && seen++ == column.Occurrence)
+        if (VocEngine::Vocabulary[static_cast<std::size_t>(m.Index)].Lang == column.Lang &&
+            seen++ == column.Occurrence)
             return &m;
     return nullptr;
 }
 
-QString Text(const std::string& bytes) { return Platform::Decode(bytes, Platform::VocabularyEncoding()); }
+QString Text(const std::string& bytes) {
+    return Platform::Decode(bytes, Platform::VocabularyEncoding());
+}
 
 // A character XML 1.0 cannot carry (most control characters).
 std::optional<char32_t> NotXml(const QString& text) {
     for (QChar c : text)
-        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') &&
+            c != QLatin1Char('\r'))
             return c.unicode();
     return std::nullopt;
 }
 
-bool WriteKvtml(const std::vector<TEntry>& entries, const std::vector<TColumn>& columns, QByteArray& out,
-                std::string& error) {
+bool WriteKvtml(const std::vector<TEntry>& entries, const std::vector<TColumn>& columns,
+                QByteArray& out, std::string& error) {
     QXmlStreamWriter xml(&out);
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(1);
     xml.writeStartDocument();
-    xml.writeDTD(QStringLiteral("<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">"));
+    xml.writeDTD(QStringLiteral(
+        "<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">"));
     xml.writeStartElement(QStringLiteral("kvtml"));
     xml.writeAttribute(QStringLiteral("version"), QStringLiteral("2.0"));
     xml.writeStartElement(QStringLiteral("information"));
@@ -218,7 +228,8 @@ bool WriteKvtml(const std::vector<TEntry>& entries, const std::vector<TColumn>& 
             xml.writeStartElement(QStringLiteral("translation"));
             xml.writeAttribute(QStringLiteral("id"), QString::number(c));
             // An empty word is still a word of the entry.
-            if (!text("text", w.Word, true) || !text("comment", m->Note) || !text("pronunciation", w.Pron))
+            if (!text("text", w.Word, true) || !text("comment", m->Note) ||
+                !text("pronunciation", w.Pron))
                 return false;
             xml.writeEndElement();
         }
@@ -269,8 +280,8 @@ void PutRow(QString& out, const std::vector<QString>& fields, QChar separator, c
     out += QLatin1String(end);
 }
 
-void WriteDelimited(TFormat format, const std::vector<TEntry>& entries, const std::vector<TColumn>& columns,
-                    QByteArray& bytes) {
+void WriteDelimited(TFormat format, const std::vector<TEntry>& entries,
+                    const std::vector<TColumn>& columns, QByteArray& bytes) {
     const QChar separator = format == TFormat::Csv ? QLatin1Char(',') : QLatin1Char('\t');
     const char* end = format == TFormat::Csv ? "\r\n" : "\n";
     // Pronunciation and note columns only where some word has one.
@@ -278,7 +289,8 @@ void WriteDelimited(TFormat format, const std::vector<TEntry>& entries, const st
     for (const TEntry& entry : entries)
         for (std::size_t c = 0; c < columns.size(); ++c)
             if (const TMember* m = InColumn(entry, columns[c])) {
-                prons[c] = prons[c] || !VocEngine::Vocabulary[static_cast<std::size_t>(m->Index)].Pron.empty();
+                prons[c] = prons[c] ||
+                           !VocEngine::Vocabulary[static_cast<std::size_t>(m->Index)].Pron.empty();
                 notes[c] = notes[c] || !m->Note.empty();
             }
     std::vector<QString> header;
@@ -300,7 +312,8 @@ void WriteDelimited(TFormat format, const std::vector<TEntry>& entries, const st
         fields.clear();
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const TMember* m = InColumn(entry, columns[c]);
-            const TVocWord* w = m ? &VocEngine::Vocabulary[static_cast<std::size_t>(m->Index)] : nullptr;
+            const TVocWord* w =
+                m ? &VocEngine::Vocabulary[static_cast<std::size_t>(m->Index)] : nullptr;
             fields.push_back(w ? Text(w->Word) : QString());
             if (prons[c]) fields.push_back(w ? Text(w->Pron) : QString());
             if (notes[c]) fields.push_back(m ? Text(m->Note) : QString());
