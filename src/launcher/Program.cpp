@@ -35,6 +35,8 @@
 #include "teacher/EqulsView.h"
 #include "teacher/Teacher.h"
 #include "vocabulary/AddNew.h"
+#include "vocabulary/ExportU.h"
+#include "vocabulary/ImportU.h"
 #include "vocabulary/ModifyW.h"
 #include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
@@ -71,6 +73,8 @@ void CreateWindows() {
     EqulsListForm = new TEqulsListForm();
     // The windows added to the twelve come after them, and go before them.
     RestoreForm = new TRestoreForm();
+    ImportForm = new TImportForm();
+    ExportForm = new TExportForm();
 }
 
 void ShowMainWindow() { Tolvane->ShowWindow(); }
@@ -82,6 +86,8 @@ void Destroy(T*& window) {
 }
 
 void DestroyWindows() {
+    Destroy(ExportForm);
+    Destroy(ImportForm);
     Destroy(RestoreForm);
     Destroy(EqulsListForm);
     Destroy(NotebookForm);

@@ -15,6 +15,14 @@ struct SaveFileRequest {
     int* chosenFilter = nullptr;
 };
 
+struct OpenFileRequest {
+    std::string title;
+    std::string filter;     // "Word lists|*.kvtml;*.csv|All files|*"
+    std::string directory;  // native name of where the dialog opens; empty: the working directory
+    // When given: set to the position of the filter the learner chose (0 for the first).
+    int* chosenFilter = nullptr;
+};
+
 class Dialogs {
   public:
     virtual ~Dialogs() = default;
@@ -31,6 +39,13 @@ class Dialogs {
     // Save-file dialog; true and the chosen name when the user confirms. The name is a native
     // file name (the file system's bytes, QFile::encodeName), not code-page text.
     virtual bool SaveFileName(const SaveFileRequest& request, std::string& fileName) = 0;
+    // Open-file dialog for an existing file; true and its native name when the user confirms.
+    // Dialogs that offer no files (the console's, a test's that expects none) cancel.
+    virtual bool OpenFileName(const OpenFileRequest& request, std::string& fileName) {
+        (void)request;
+        (void)fileName;
+        return false;
+    }
 };
 
 Dialogs& dialogs();

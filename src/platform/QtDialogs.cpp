@@ -101,4 +101,22 @@ bool QtDialogs::SaveFileName(const SaveFileRequest& request, std::string& fileNa
     return true;
 }
 
+bool QtDialogs::OpenFileName(const OpenFileRequest& request, std::string& fileName) {
+    QFileDialog dialog(nullptr, CodePage::ToUnicode(request.title),
+                       request.directory.empty()
+                           ? QDir::currentPath()
+                           : QFile::decodeName(QByteArray::fromStdString(request.directory)));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const QStringList filters = QtFileFilter(request.filter).split(QStringLiteral(";;"));
+    dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    fileName = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+    if (request.chosenFilter)
+        *request.chosenFilter =
+            std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
+    return true;
+}
+
 }  // namespace Platform

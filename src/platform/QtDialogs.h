@@ -12,6 +12,7 @@ class QtDialogs final : public Dialogs {
                     std::string& text) override;
     void GeneralError(const std::string& message) override;
     bool SaveFileName(const SaveFileRequest& request, std::string& fileName) override;
+    bool OpenFileName(const OpenFileRequest& request, std::string& fileName) override;
 };
 
 // "Text file|*.txt|HTML file|*.html" as Qt's "Text file (*.txt);;HTML file (*.html)".

@@ -1,5 +1,6 @@
 #include "vocabulary/VocabularyU.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -28,6 +29,8 @@
 #include "ui_VocabularyU.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/Collation.h"
+#include "vocabulary/ExportU.h"
+#include "vocabulary/ImportU.h"
 #include "vocabulary/ModifyW.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/WordListBox.h"
@@ -149,6 +152,26 @@ class TFieldUndoKeys final : public QObject {
     std::function<void()> redo_;
 };
 
+// A text field claims Ctrl+E (the end of the line, on X11) before the window's shortcut sees
+// it; the window's import and export keys win in every field.
+class TWindowKeysFirst final : public QObject {
+  public:
+    TWindowKeysFirst(QObject* parent, std::vector<QKeySequence> keys)
+        : QObject(parent), keys_(std::move(keys)) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride) return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        // Left unaccepted, so that the shortcut takes the key.
+        return std::find(keys_.begin(), keys_.end(), pressed) != keys_.end();
+    }
+
+  private:
+    std::vector<QKeySequence> keys_;
+};
+
 }  // namespace
 
 TVocabularyForm::TVocabularyForm() : ui_(std::make_unique<Ui::TVocabularyForm>()) {
@@ -167,6 +190,7 @@ TVocabularyForm::TVocabularyForm() : ui_(std::make_unique<Ui::TVocabularyForm>()
         if (box->lineEdit()) Platform::RestrictToCodePage(box->lineEdit());
     ConnectHandlers();
     ConnectUndoKeys();
+    ConnectExchangeItems();
     CenterOnScreen();
     OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
     FormCreate();
@@ -270,6 +294,33 @@ void TVocabularyForm::ConnectUndoKeys() {
     for (QComboBox* box : findChildren<QComboBox*>()) box->installEventFilter(fieldKeys);
     for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>())
         memo->installEventFilter(fieldKeys);
+}
+
+void TVocabularyForm::ConnectExchangeItems() {
+    // Beside the window's own controls: keys and a context menu on the word lists.
+    const auto item = [this](const char* caption, const char* name, Qt::Key key,
+                             void (TVocabularyForm::*handler)()) {
+        auto* action = new QAction(QString::fromLatin1(caption), this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(QKeySequence(Qt::CTRL | key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this,
+                Platform::Guarded([this, handler] { (this->*handler)(); }));
+        return action;
+    };
+    ImportItem = item("Import...", "ImportItem", Qt::Key_I, &TVocabularyForm::ImportItemClick);
+    ExportItem = item("Export...", "ExportItem", Qt::Key_E, &TVocabularyForm::ExportItemClick);
+    for (TWordListBox* list : {List1, List2}) {
+        list->addAction(ImportItem);
+        list->addAction(ExportItem);
+        list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
+    auto* keysFirst = new TWindowKeysFirst(
+        this, {QKeySequence(Qt::CTRL | Qt::Key_I), QKeySequence(Qt::CTRL | Qt::Key_E)});
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(keysFirst);
+    for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>())
+        memo->installEventFilter(keysFirst);
 }
 
 // ---- Creating, showing, closing ----
@@ -615,6 +666,22 @@ void TVocabularyForm::ClrTotScrClick() {
     }
     WordsList->clear();
 }
+
+// ---- Import and export ----
+
+void TVocabularyForm::ImportItemClick() {
+    if (!ImportForm->ChooseAndImport()) return;
+    // New languages refill the language boxes, which leaves them empty: the chosen pair is
+    // shown again, as on every showing.
+    SetLangText(Lang1, VocSettings.Lang1Name());
+    SetLangText(Lang2, VocSettings.Lang2Name());
+    RelabelDirections();
+    Lang1Id = LangIdOf(Lang1Text());
+    Lang2Id = LangIdOf(Lang2Text());
+    RefreshWordPanels();
+}
+
+void TVocabularyForm::ExportItemClick() { ExportForm->ShowModal(); }
 
 // ---- Undo ----
 

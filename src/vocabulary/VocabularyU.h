@@ -9,6 +9,7 @@
 #include "engine/History.h"
 #include "platform/Form.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -62,6 +63,10 @@ class TVocabularyForm : public TForm {
     // taken back, and done again.
     void UndoKeyPress();
     void RedoKeyPress();
+    // Ctrl+I and Ctrl+E, also on the word lists' context menu: words from another program's
+    // file, and the words written for one.
+    void ImportItemClick();
+    void ExportItemClick();
 
     bool HiddenChanged = false;
     bool RefreshedChanged = false;
@@ -103,6 +108,8 @@ class TVocabularyForm : public TForm {
     QCheckBox* ShowHiddenCheck = nullptr;
     QCheckBox* AutoSwapCheck = nullptr;
     Platform::TMemo* NotesMemo = nullptr;
+    QAction* ImportItem = nullptr;
+    QAction* ExportItem = nullptr;
 
   protected:
     void FormShow() override;
@@ -113,6 +120,7 @@ class TVocabularyForm : public TForm {
     void BindControls();
     void ConnectHandlers();
     void ConnectUndoKeys();
+    void ConnectExchangeItems();
     // After an action was taken back or done again: the marks and the save that the action
     // itself makes, and the windows told.
     void FollowStep(std::optional<VocEngine::TStepKind> kind);

@@ -13,6 +13,11 @@ list(APPEND TOLVANE_GUI_SOURCES
   src/vocabulary/ModifyW.ui
   src/vocabulary/RestoreU.cpp
   src/vocabulary/RestoreU.ui
+  src/vocabulary/ImportU.cpp
+  src/vocabulary/ImportU.ui
+  src/vocabulary/ExportU.cpp
+  src/vocabulary/ExportU.ui
+  src/vocabulary/WorkProgress.cpp
 )
 list(APPEND TOLVANE_CORE_SOURCES
   src/vocabulary/ExpressionParser.cpp

@@ -23,6 +23,8 @@
 #include "tasks/Warning.h"
 #include "teacher/EqulsView.h"
 #include "vocabulary/AddNew.h"
+#include "vocabulary/ExportU.h"
+#include "vocabulary/ImportU.h"
 #include "vocabulary/ModifyW.h"
 #include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
@@ -36,7 +38,7 @@ class Accessibility : public ProgramFixture {
     static std::vector<QWidget*> Windows() {
         return {Tolvane,      VocabularyForm, VodirazuForm, AddTask,     EditTask,
                 SetupForm,    AddNew_Form,    ModifyForm,   WarningForm, TolvaneSetup,
-                NotebookForm, EqulsListForm,  RestoreForm};
+                NotebookForm, EqulsListForm,  RestoreForm,  ImportForm,  ExportForm};
     }
 };
 

@@ -27,6 +27,8 @@
 #include "tasks/Warning.h"
 #include "teacher/EqulsView.h"
 #include "vocabulary/AddNew.h"
+#include "vocabulary/ExportU.h"
+#include "vocabulary/ImportU.h"
 #include "vocabulary/ModifyW.h"
 #include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
@@ -220,6 +222,8 @@ TEST_F(CaptionFit, EveryCaptionOfEveryWindowIsShownWhole) {
         {NotebookForm, "notebook", -1},
         {EqulsListForm, "equivalents", -1},
         {RestoreForm, "restore", -1},
+        {ImportForm, "import", -1},
+        {ExportForm, "export", -1},
     };
     std::vector<std::string> cut;
     std::set<std::string> measured;

@@ -74,6 +74,14 @@ ScriptedUser& ScriptedUser::ExpectSaveFile(const std::string& title,
     return *this;
 }
 
+ScriptedUser& ScriptedUser::ExpectOpenFile(const std::string& title,
+                                           std::optional<std::string> answer) {
+    Step s = MakeStep<Step>("openfile", title);
+    s.answer = std::move(answer);
+    script_.push_back(std::move(s));
+    return *this;
+}
+
 ScriptedUser& ScriptedUser::ExpectModal(const std::string& objectName,
                                         std::function<void(QObject*)> action) {
     Step s = MakeStep<Step>("modal", objectName);
@@ -127,6 +135,13 @@ bool ScriptedUser::SaveFileName(const Platform::SaveFileRequest& request, std::s
     if (!step || !step->answer) return false;
     fileName = *step->answer;
     if (request.chosenFilter) *request.chosenFilter = step->filter;
+    return true;
+}
+
+bool ScriptedUser::OpenFileName(const Platform::OpenFileRequest& request, std::string& fileName) {
+    const auto step = Next("openfile", request.title);
+    if (!step || !step->answer) return false;
+    fileName = *step->answer;
     return true;
 }
 

@@ -37,6 +37,8 @@ class ScriptedUser : public Platform::Dialogs {
     // the file type the learner chose, when the dialog offers more than one.
     ScriptedUser& ExpectSaveFile(const std::string& title, std::optional<std::string> answer,
                                  int filter = 0);
+    // Open-file dialog with this title; `answer` empty means Cancel.
+    ScriptedUser& ExpectOpenFile(const std::string& title, std::optional<std::string> answer);
     // A window shown modally (by its objectName); `action` runs inside its modal showing and
     // should close it, as a user would.
     ScriptedUser& ExpectModal(const std::string& objectName, std::function<void(QObject*)> action);
@@ -54,6 +56,7 @@ class ScriptedUser : public Platform::Dialogs {
                     std::string& text) override;
     void GeneralError(const std::string& message) override;
     bool SaveFileName(const Platform::SaveFileRequest& request, std::string& fileName) override;
+    bool OpenFileName(const Platform::OpenFileRequest& request, std::string& fileName) override;
 
   private:
     struct Step {

@@ -27,6 +27,8 @@
 #include "tasks/Warning.h"
 #include "teacher/EqulsView.h"
 #include "vocabulary/AddNew.h"
+#include "vocabulary/ExportU.h"
+#include "vocabulary/ImportU.h"
 #include "vocabulary/ModifyW.h"
 #include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
@@ -191,8 +193,15 @@ int main(int argc, char** argv) {
         {NotebookForm, "notebook"},
         {EqulsListForm, "equivalents"},
         {RestoreForm, "restore"},
+        {ExportForm, "export"},
     };
     for (const auto& [window, name] : windows) Shoot(window, out + "/" + name + ".png");
+    // The import window as a learner meets it: a spreadsheet's words, one of them in a script
+    // the vocabulary cannot store (drawn by the modal showing, as ImportForm-modal.png).
+    Put(folder.path() + "/spreadsheet.csv",
+        "English,Czech,Czech (pronunciation)\nhouse,d\xC5\xAFm,du:m\ntree,strom,\n"
+        "cat,ko\xC4\x8Dka,\ntea,\xE8\x8C\xB6,\n");
+    ImportForm->ImportFile(QFile::encodeName(folder.path() + "/spreadsheet.csv").toStdString());
     auto* pages = VocabularyForm->findChild<QTabWidget*>();
     for (int page = 0; pages && page < pages->count(); ++page) {
         VocabularyForm->show();

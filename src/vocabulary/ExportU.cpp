@@ -1,0 +1,223 @@
+#include "vocabulary/ExportU.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+
+#include "engine/VocEngine.h"
+#include "exchange/Exchange.h"
+#include "notebook/notebook.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Guard.h"
+#include "platform/QtDialogs.h"
+#include "tasks/TaskStore.h"
+#include "ui_ExportU.h"
+#include "vocabulary/Collation.h"
+#include "vocabulary/WorkProgress.h"
+
+using Platform::FromQt;
+using Platform::ToQt;
+
+TExportForm* ExportForm = nullptr;
+
+namespace {
+
+const char* const NoLanguageTicked = "Tick the languages to export, or choose \"All languages\".";
+const char* const OwnFileMessage =
+    "That is one of Tolvane's own files; choose another name for the exported words.";
+
+// The export filter's pairs ("KVTML (KWordQuiz, Parley)|*.kvtml"), one per format in order.
+std::vector<std::string> FilterPairs() {
+    std::vector<std::string> pairs;
+    const std::string filter = Exchange::ExportFilter;
+    std::size_t start = 0;
+    while (start < filter.size()) {
+        const std::size_t bar = filter.find('|', start);
+        if (bar == std::string::npos) break;
+        const std::size_t end = std::min(filter.find('|', bar + 1), filter.size());
+        pairs.push_back(filter.substr(start, end - start));
+        start = end + 1;
+    }
+    return pairs;
+}
+
+QString PathKey(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+// An export is written without a backup: over the vocabulary or a settings file it would
+// throw the learner's data away.
+bool IsOwnFile(const std::string& path) {
+    const std::string own[] = {Platform::NativeName(VocEngine::VocSettings.VocFileName()),
+                               "voc.ini",
+                               "langset.cfg",
+                               "setup.ini",
+                               Dovaziva::TaskFileName(),
+                               TNotebookForm::NoteFileName()};
+    const QString chosen = PathKey(QFile::decodeName(QByteArray::fromStdString(path)));
+    for (const std::string& name : own)
+        if (!name.empty() && PathKey(QFile::decodeName(QByteArray::fromStdString(name))) == chosen)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TExportForm::TExportForm() : ui_(std::make_unique<Ui::TExportForm>()) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    ui_->setupUi(this);
+    FormatLab = ui_->FormatLab;
+    FormatBox = ui_->FormatBox;
+    AllLangsRadio = ui_->AllLangsRadio;
+    ChosenLangsRadio = ui_->ChosenLangsRadio;
+    LangList = ui_->LangList;
+    ProgressBar = ui_->ProgressBar;
+    ExportBtn = ui_->ExportBtn;
+    CancelBtn = ui_->CancelBtn;
+
+    for (const std::string& pair : FilterPairs())
+        FormatBox->addItem(ToQt(pair.substr(0, pair.find('|'))));
+    FormatBox->setCurrentIndex(0);
+
+    connect(AllLangsRadio, &QRadioButton::toggled, this,
+            Platform::Guarded([this](bool) { ChosenLangsRadioClick(); }));
+    connect(ExportBtn, &QPushButton::clicked, this,
+            Platform::Guarded([this] { ExportBtnClick(); }));
+    connect(CancelBtn, &QPushButton::clicked, this,
+            Platform::Guarded([this] { CancelBtnClick(); }));
+    OnWindowKey(Qt::Key_Escape, [this] { CancelBtnClick(); });
+    CenterOnScreen();
+}
+
+TExportForm::~TExportForm() = default;
+
+void TExportForm::FormShow() {
+    busy_ = false;
+    cancelAsked_ = false;
+    ProgressBar->setValue(0);
+    ExportBtn->setEnabled(true);
+    FillLangList();
+    ChosenLangsRadioClick();
+    FormatBox->setFocus();
+}
+
+bool TExportForm::FormCloseQuery() {
+    if (busy_) {
+        cancelAsked_ = true;
+        return false;
+    }
+    return true;
+}
+
+void TExportForm::FillLangList() {
+    // The ticks of an earlier showing stay, for the languages still in the set.
+    QSet<QString> ticked;
+    for (int i = 0; i < LangList->count(); ++i)
+        if (LangList->item(i)->checkState() == Qt::Checked)
+            ticked.insert(LangList->item(i)->text());
+    std::vector<std::string> names;
+    for (int slot = 1; slot <= VocEngine::TLangSet::Slots; ++slot) {
+        std::string name = VocEngine::LangSet.Name(slot);
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(std::move(name));
+    }
+    Collation::Sort(names);
+    LangList->clear();
+    for (const std::string& name : names) {
+        auto* item = new QListWidgetItem(ToQt(name), LangList);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(ticked.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
+    }
+    if (LangList->count() > 0) LangList->setCurrentRow(0);
+}
+
+void TExportForm::ChosenLangsRadioClick() { LangList->setEnabled(ChosenLangsRadio->isChecked()); }
+
+std::vector<std::string> TExportForm::TickedLanguages() const {
+    std::vector<std::string> names;
+    for (int i = 0; i < LangList->count(); ++i)
+        if (LangList->item(i)->checkState() == Qt::Checked)
+            names.push_back(FromQt(LangList->item(i)->text()));
+    return names;
+}
+
+bool TExportForm::AskFileName(std::string& path) const {
+    const auto format = static_cast<Exchange::TFormat>(FormatBox->currentIndex());
+    const std::vector<std::string> pairs = FilterPairs();
+    Platform::SaveFileRequest request;
+    request.title = "Export words";
+    // Only the chosen format's type: the format box decides what is written.
+    request.filter = pairs.at(static_cast<std::size_t>(FormatBox->currentIndex()));
+    request.defaultExt = Exchange::FormatExtension(format);
+    request.confirmOverwrite = true;
+    if (!Platform::dialogs().SaveFileName(request, path)) return false;
+    path = Platform::WithDefaultExtension(path, request.defaultExt);
+    return true;
+}
+
+void TExportForm::ExportBtnClick() {
+    if (busy_ || FormatBox->currentIndex() < 0) return;
+    Exchange::TExportOptions options;
+    options.Format = static_cast<Exchange::TFormat>(FormatBox->currentIndex());
+    if (ChosenLangsRadio->isChecked()) {
+        options.Languages = TickedLanguages();
+        if (options.Languages.empty()) {
+            Platform::ShowMessage(NoLanguageTicked);
+            return;
+        }
+    }
+    std::string path;
+    if (!AskFileName(path)) return;
+    if (IsOwnFile(path)) {
+        Platform::ShowMessage(OwnFileMessage);
+        return;
+    }
+    busy_ = true;
+    cancelAsked_ = false;
+    ExportBtn->setEnabled(false);
+    std::string error;
+    Exchange::TExportSummary summary;
+    Exchange::TOutcome outcome = Exchange::TOutcome::Failed;
+    try {
+        TWorkProgress progress(ProgressBar, cancelAsked_);
+        outcome = Exchange::ExportToFile(path, options, error, &summary, progress.Callback());
+    } catch (...) {
+        busy_ = false;
+        ExportBtn->setEnabled(true);
+        throw;
+    }
+    busy_ = false;
+    ExportBtn->setEnabled(true);
+    switch (outcome) {
+        case Exchange::TOutcome::Done:
+            Platform::ShowMessage("Exported " + std::to_string(summary.Words) + " words of " +
+                                  std::to_string(summary.Languages) + " languages.");
+            CloseWindow();
+            break;
+        case Exchange::TOutcome::Cancelled:
+            CloseWindow();
+            break;
+        case Exchange::TOutcome::Failed:
+            if (!error.empty()) Platform::ShowMessage(error);
+            break;
+    }
+}
+
+void TExportForm::CancelBtnClick() {
+    if (busy_) {
+        cancelAsked_ = true;
+        return;
+    }
+    CloseWindow();
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The "Import" window: words of another program's file (KVTML, CSV, TSV, Anki's notes) taken
+// into the open vocabulary. It shows the first rows, lets the learner say what each column
+// holds, counts what the import would add, lists every field the vocabulary cannot store, and
+// imports the rest as one change. Long work shows its progress and can be cancelled; a cancel
+// leaves the table and every file as they were.
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "exchange/Exchange.h"
+#include "platform/Form.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QTreeView;
+class TUnstorableModel;
+namespace Ui {
+class TImportForm;
+}
+
+class TImportForm : public TForm {
+    Q_OBJECT
+  public:
+    TImportForm();
+    ~TImportForm() override;
+
+    // Asks for a file and shows the window modally for it; returns once the window is closed.
+    // True when words were imported.
+    bool ChooseAndImport();
+    // Shows the window modally for that file (a native name); true when words were imported.
+    bool ImportFile(const std::string& path);
+    // The whole file was read and planned, and the window waits for the learner.
+    bool Ready() const { return state_ == TState::Ready; }
+    bool Busy() const { return state_ == TState::Reading || state_ == TState::Working; }
+
+    // How many rows of the file the preview shows.
+    static constexpr int PreviewRows = 10;
+
+    void HeaderCheckClick();
+    void ColumnBoxChange();
+    void RoleBoxChange();
+    void PreviewClick();
+    void ImportBtnClick();
+    void CancelBtnClick();
+
+    QLabel* FileLab = nullptr;
+    QLabel* FileNameLab = nullptr;
+    QLabel* PreviewLab = nullptr;
+    QTableWidget* Preview = nullptr;
+    QCheckBox* HeaderCheck = nullptr;
+    QLabel* ColumnLab = nullptr;
+    QComboBox* ColumnBox = nullptr;
+    QLabel* RoleLab = nullptr;
+    QComboBox* RoleBox = nullptr;
+    QLabel* CountsLab = nullptr;
+    QLabel* RefusalLab = nullptr;
+    QLabel* UnstorableLab = nullptr;
+    QTreeView* UnstorableList = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+    QPushButton* ImportBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+
+  protected:
+    void FormShow() override;
+    bool FormCloseQuery() override;
+
+  private:
+    enum class TState { Idle, Reading, Ready, Working, Finished };
+
+    void PrepareControls();
+    bool ReadChosenFile();
+    // A cancel or a failure while reading, planning or importing: the window goes.
+    void Leave();
+    void Forget();
+
+    void ShowTable();
+    void FillPreview();
+    void FillColumnBox();
+    void FillRoleBox();
+    void ShowRoleOfColumn();
+    // Plans the import again after the table or a column's role changed.
+    bool Replan();
+    void ShowPlan();
+    void SetRole(int column, const Exchange::TColumnRole& role);
+    bool NameNewLanguage();
+    QString ColumnTitle(int column) const;
+    int ChosenColumn() const;
+
+    std::unique_ptr<Ui::TImportForm> ui_;
+    TUnstorableModel* unstorable_ = nullptr;
+    std::string path_;
+    Exchange::TFormat format_ = Exchange::TFormat::Csv;
+    Exchange::TTable table_;
+    Exchange::TPlan plan_;
+    bool planned_ = false;
+    TState state_ = TState::Idle;
+    bool cancelAsked_ = false;
+    bool imported_ = false;
+    // What the role box offers, item by item; the languages named in this window come last.
+    std::vector<Exchange::TColumnRole> roleOptions_;
+    std::vector<QString> namedLanguages_;
+};
+
+extern TImportForm* ImportForm;
