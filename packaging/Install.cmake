@@ -38,10 +38,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Tolvane maintainers <maintainers@users.noreply.c-seed-196e09e3.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "vocabulary trainer with a quiz, task reminders and a notebook")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Tolvane is a small program for language learners: a multilingual vocabulary with a\n"
-    "quiz that asks the weakest words first, dated task reminders with a red warning\n"
-    "window, and a notebook, all opened from a small launcher window. Every word belongs\n"
-    "to one language and is linked to its equivalents in the others.")
+    "Tolvane is a small program for language learners: a multilingual\n"
+    "vocabulary with a quiz that asks the weakest words first, dated task\n"
+    "reminders with a red warning window, and a notebook, all opened from\n"
+    "a small launcher window. Every word belongs to one language and is\n"
+    "linked to its equivalents in the others.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -32,19 +32,21 @@ QIcon Draw(const std::function<void(QPainter&)>& paint) {
 
 // The book is the program's icon as well: one drawing, kept as the SVG file that is installed
 // as the application icon and compiled into the program.
-QIcon DrawBook(int side, std::initializer_list<int> scales) {
+// Each side in pixels, and each at the device pixel ratios given, from the one drawing.
+QIcon DrawBook(std::initializer_list<int> sides, std::initializer_list<int> scales) {
     static const bool loaded = (LoadBookResource(), true);
     (void)loaded;
     QSvgRenderer book(QStringLiteral(":/launcher/book.svg"));
     QIcon icon;
-    for (int scale : scales) {
-        QPixmap pixmap(side * scale, side * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        book.render(&p, QRectF(0, 0, side, side));
-        icon.addPixmap(pixmap);
-    }
+    for (int side : sides)
+        for (int scale : scales) {
+            QPixmap pixmap(side * scale, side * scale);
+            pixmap.setDevicePixelRatio(scale);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            book.render(&p, QRectF(0, 0, side, side));
+            icon.addPixmap(pixmap);
+        }
     return icon;
 }
 
@@ -54,9 +56,9 @@ QPen Outline(qreal width = 2.0) {
 
 }  // namespace
 
-QIcon Book() { return DrawBook(kSide, {1, 2}); }
+QIcon Book() { return DrawBook({kSide}, {1, 2}); }
 
-QIcon ProgramIcon() { return DrawBook(16, {1, 2, 3, 4, 8, 16}); }
+QIcon ProgramIcon() { return DrawBook({16, 22, 24, 32, 48, 64, 128, 256}, {1}); }
 
 QIcon Calendar() {
     return Draw([](QPainter& p) {

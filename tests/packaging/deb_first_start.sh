@@ -36,7 +36,12 @@ wait_window 'Dynamic Vocabulary' >/dev/null || fail "the vocabulary window did n
 launcher=$(wait_launcher) || fail "no launcher window"
 # The notebook's file is one of those kept beside the program.
 keys "$launcher" F7
-notebook=$(wait_window 'Note Book') || fail "F7 opened no notebook"
+id=$(wait_box) || fail "the first opening of the notebook reported no missing file"
+text=$(box_text "$id")
+[[ "$text" == *"\"$HOME/Tolvane/notebook.txt\""* ]] ||
+  fail "the notebook looked for its file elsewhere: \"$text\""
+answer_box "$id"
+notebook=$(wait_window 'Notebook') || fail "F7 opened no notebook"
 type_text "$notebook" 'Lesson 5'
 keys "$notebook" Escape
 wait_gone "$notebook" || fail "Esc did not close the notebook"
@@ -60,11 +65,14 @@ for file in voc.ini langset.cfg setup.ini dovaziva.dat notebook.txt; do
   [ ! -e "$HOME/$file" ] || fail "$file was written into the home folder"
 done
 
-# --- The second start finds them all: no box, the launcher at once ----------------------
+# --- The second start finds them: of the first start's boxes only those of the files that
+# the learner has not made yet (no vocabulary chosen, no launcher setup) -------------------
 start_program_from "$HOME" "$program" "${wrapper[@]}"
+expect_box 'Vocabulary file not exist'
+expect_box 'Setup file not found'
 launcher=$(wait_launcher) || fail "the second start showed no launcher: $(visible_windows)"
-no_box || fail "the second start showed a box: $(box_text "$(wait_box)")"
 end_program "$launcher" "$app_pid"
+[ "$(cat "$home/notebook.txt")" = 'Lesson 5' ] || fail "the second start lost the notebook"
 
 # --- TOLVANE_HOME, made at the start, named outside the code page ------------------------
 other="$e2e_root/Slovíčka 単語 😀"

@@ -13,7 +13,7 @@ if ! command -v lintian >/dev/null; then
 fi
 debs=("$build"/package/tolvane_*.deb)
 [ -f "${debs[0]}" ] || fail "no package in $build/package (the test packaging_deb_build makes it)"
-report=$(lintian --allow-root --no-tag-display-limit "${debs[0]}" 2>&1)
+report=$(lintian --allow-root --tag-display-limit 0 "${debs[0]}" 2>&1)
 status=$?
 echo "$report"
 errors=$(grep -E '^E: ' <<<"$report")
