@@ -4,7 +4,7 @@ JOBS        ?= $(shell nproc)
 WERROR      ?= $(if $(CI),ON,OFF)
 TOLVANE_HOME ?= $(HOME)/Tolvane
 
-.PHONY: all deps configure build run test faults-long bench fuzz asan format format-check clean
+.PHONY: all deps configure build run install package test faults-long bench fuzz asan format format-check clean
 
 all: build
 
@@ -23,6 +23,17 @@ run: build
 	@mkdir -p "$(TOLVANE_HOME)"
 	@install -m 755 $(BUILD)/tolvane "$(TOLVANE_HOME)/tolvane"
 	@cd "$(TOLVANE_HOME)" && exec ./tolvane
+
+# Installs into PREFIX (/usr/local unless given), under DESTDIR when that is set, as any
+# CMake project does: `sudo make install`, or `make install PREFIX=$$HOME/.local`.
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, into $(BUILD)/package: `sudo apt install ./build/package/tolvane_*.deb`.
+package: build
+	@cd $(BUILD) && cpack -G DEB >/dev/null
+	@ls $(BUILD)/package/*.deb
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -3,8 +3,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QSvgRenderer>
 #include <QtMath>
 #include <functional>
+#include <initializer_list>
+
+// The resources of a static library are linked in only when something calls for them.
+static void LoadBookResource() { Q_INIT_RESOURCE(LauncherPictures); }
 
 namespace LauncherPictures {
 namespace {
@@ -25,41 +30,35 @@ QIcon Draw(const std::function<void(QPainter&)>& paint) {
     return icon;
 }
 
+// The book is the program's icon as well: one drawing, kept as the SVG file that is installed
+// as the application icon and compiled into the program.
+// Each side in pixels, and each at the device pixel ratios given, from the one drawing.
+QIcon DrawBook(std::initializer_list<int> sides, std::initializer_list<int> scales) {
+    static const bool loaded = (LoadBookResource(), true);
+    (void)loaded;
+    QSvgRenderer book(QStringLiteral(":/launcher/book.svg"));
+    QIcon icon;
+    for (int side : sides)
+        for (int scale : scales) {
+            QPixmap pixmap(side * scale, side * scale);
+            pixmap.setDevicePixelRatio(scale);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            book.render(&p, QRectF(0, 0, side, side));
+            icon.addPixmap(pixmap);
+        }
+    return icon;
+}
+
 QPen Outline(qreal width = 2.0) {
     return QPen(QColor(40, 40, 40), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
 }  // namespace
 
-QIcon Book() {
-    return Draw([](QPainter& p) {
-        p.setPen(Outline());
-        // Two open pages with a spine.
-        QPainterPath left;
-        left.moveTo(24, 12);
-        left.cubicTo(18, 8, 10, 8, 5, 10);
-        left.lineTo(5, 38);
-        left.cubicTo(10, 36, 18, 36, 24, 40);
-        left.closeSubpath();
-        QPainterPath right;
-        right.moveTo(24, 12);
-        right.cubicTo(30, 8, 38, 8, 43, 10);
-        right.lineTo(43, 38);
-        right.cubicTo(38, 36, 30, 36, 24, 40);
-        right.closeSubpath();
-        p.setBrush(QColor(250, 246, 230));
-        p.drawPath(left);
-        p.drawPath(right);
-        p.setPen(QPen(QColor(120, 120, 140), 1.2));
-        for (int y = 17; y <= 31; y += 5) {
-            p.drawLine(QPointF(9, y - 1), QPointF(20, y + 1));
-            p.drawLine(QPointF(28, y + 1), QPointF(39, y - 1));
-        }
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(170, 30, 30));
-        p.drawRect(QRectF(22.5, 38, 3, 7));
-    });
-}
+QIcon Book() { return DrawBook({kSide}, {1, 2}); }
+
+QIcon ProgramIcon() { return DrawBook({16, 22, 24, 32, 48, 64, 128, 256}, {1}); }
 
 QIcon Calendar() {
     return Draw([](QPainter& p) {

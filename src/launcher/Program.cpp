@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "engine/VocEngine.h"
+#include "launcher/CommandLine.h"
+#include "launcher/LauncherPictures.h"
 #include "launcher/TolvaneU.h"
 #include "launcher/tolvane_setup.h"
 #include "notebook/notebook.h"
@@ -127,12 +129,18 @@ bool QuitRequested() { return quitRequested; }
 
 std::vector<QString> LearnersFolders() {
     std::vector<QString> folders{QDir::currentPath()};
-    const QString programFolder =
-        QFileInfo(QFile::decodeName(QByteArray::fromStdString(Platform::ExecutablePath())))
-            .absolutePath();
-    if (QFileInfo(programFolder).canonicalFilePath() !=
-        QFileInfo(folders.front()).canonicalFilePath())
-        folders.push_back(programFolder);
+    const auto add = [&folders](const QString& folder) {
+        for (const QString& known : folders)
+            if (QFileInfo(folder).canonicalFilePath() == QFileInfo(known).canonicalFilePath())
+                return;
+        folders.push_back(folder);
+    };
+    add(QFileInfo(QFile::decodeName(QByteArray::fromStdString(Platform::ExecutablePath())))
+            .absolutePath());
+    // Installed, a command run from a shell elsewhere still meets a Tolvane running in the
+    // learner's folder (once the windows settled there, it is the working directory).
+    if (Platform::RunsInstalled())
+        add(QFile::decodeName(QByteArray::fromStdString(Platform::LearnersHome())));
     return folders;
 }
 
@@ -187,16 +195,10 @@ class ConsoleDialogs final : public Platform::Dialogs {
     }
 };
 
-bool IsRestoreCommand(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--restore") == 0 || std::strcmp(argv[i], "--from") == 0)
-            return true;
-    return false;
-}
+}  // namespace
 
-// `tolvane --restore FILE --from BACKUP`, in the learner's folder, with no display: puts a kept
-// version back as a save of the program would. The names are taken as the bytes given (not
-// through Qt's argument list), so a name in no encoding still names its file.
+// The names are taken as the bytes given (not through Qt's argument list), so a name in no
+// encoding still names its file.
 int RestoreFromBackup(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::optional<std::string> file, backup;
@@ -253,12 +255,13 @@ int RestoreFromBackup(int argc, char** argv) {
     return 0;
 }
 
-}  // namespace
-
 int Run(int argc, char** argv) {
-    if (IsRestoreCommand(argc, argv)) return RestoreFromBackup(argc, argv);
+    if (const std::optional<int> code = CommandLine::RunWithoutWindows(argc, argv)) return *code;
     StartUnits();
     QApplication app(argc, argv);
+    // The task bar's icon, and the desktop entry it belongs to (its icon and name on Wayland).
+    QApplication::setWindowIcon(LauncherPictures::ProgramIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("tolvane"));
     Platform::QtDialogs dialogs;
     Platform::SetDialogs(&dialogs);
     // Held for the "Out of memory" box, which must be shown when nothing else can be had.
@@ -266,6 +269,15 @@ int Run(int argc, char** argv) {
     std::vector<std::unique_ptr<QLockFile>> locks;
     // The box below comes before the windows, and bears the program's title as every box does.
     QApplication::setApplicationName(QStringLiteral("Tolvane!"));
+    // Installed where nothing can be written: the learner's Tolvane folder holds everything.
+    if (const std::optional<std::string> reason = Platform::SettleInLearnersHome()) {
+        Platform::ShowMessage("Tolvane cannot keep its files in the folder:\r" +
+                              CodePage::FromUnicode(QDir::toNativeSeparators(QFile::decodeName(
+                                  QByteArray::fromStdString(Platform::LearnersHome())))) +
+                              "\r" + CodePage::FromUnicode(QString::fromLocal8Bit(*reason)));
+        Platform::SetDialogs(nullptr);
+        return 1;
+    }
     if (const std::optional<QString> taken = LockLearnersFolders(locks)) {
         Platform::ShowMessage("Tolvane is already running in this folder:\r" +
                               CodePage::FromUnicode(QDir::toNativeSeparators(*taken)));

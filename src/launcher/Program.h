@@ -32,7 +32,11 @@ std::vector<QString> LearnersFolders();
 // Locks every learner's folder for this run; the folder that another running copy holds, if any.
 std::optional<QString> LockLearnersFolders(std::vector<std::unique_ptr<QLockFile>>& locks);
 
-// The whole run, as main() starts it.
+// `tolvane --restore FILE --from BACKUP`, in the learner's folder, with no display: puts a kept
+// version back as a save of the program would. The exit code: 0 restored, 1 failed, 2 usage.
+int RestoreFromBackup(int argc, char** argv);
+
+// The whole run, as main() starts it: the command line first, then the windows.
 int Run(int argc, char** argv);
 
 }  // namespace Program
