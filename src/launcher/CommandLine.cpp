@@ -1,8 +1,10 @@
 #include "launcher/CommandLine.h"
 
+#include <QFile>
 #include <QStringList>
 #include <cstdio>
 
+#include "exchange/Exchange.h"
 #include "launcher/Program.h"
 
 namespace CommandLine {
@@ -80,6 +82,26 @@ QString OptionNames(const QCommandLineOption& option) {
 
 QString Version() { return QStringLiteral(TOLVANE_VERSION); }
 
+namespace {
+
+// --format belongs to both --import and --export.
+const QCommandLineOption FormatOption =
+    Valued("format", "F", "kvtml, csv, tsv or anki; without it the file name's extension decides.");
+
+std::string Native(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+// The format --format names; false, told, for a name that is none.
+bool FormatOf(const QCommandLineParser& parser, std::optional<Exchange::TFormat>& format) {
+    if (!parser.isSet(FormatOption)) return true;
+    format = Exchange::FormatNamed(parser.value(FormatOption).toStdString());
+    if (format) return true;
+    Print(stderr, QStringLiteral("tolvane: Unknown format '") + parser.value(FormatOption) +
+                      QStringLiteral("'; kvtml, csv, tsv or anki.\n"));
+    return false;
+}
+
+}  // namespace
+
 const std::vector<THeadlessCommand>& HeadlessCommands() {
     static const std::vector<THeadlessCommand> commands{
         {Valued("restore", "FILE", ""),
@@ -89,6 +111,51 @@ const std::vector<THeadlessCommand>& HeadlessCommands() {
                         "it, back as FILE; the version it replaces is kept there first."),
          [](const QCommandLineParser&, int argc, char** argv) {
              return Program::RestoreFromBackup(argc, argv);
+         }},
+        {Valued("import", "FILE", ""),
+         {Valued("into", "VOCFILE", ""), QCommandLineOption(QStringLiteral("skip-unrepresentable")),
+          QCommandLineOption(QStringLiteral("any-script"))},
+         QStringLiteral("--import FILE --into VOCFILE [--format F] [--skip-unrepresentable] "
+                        "[--any-script]"),
+         QStringLiteral("Adds the words of FILE (KVTML, CSV, TSV or Anki's notes in plain text) "
+                        "to the vocabulary VOCFILE, and new languages to langset.cfg; "
+                        "--any-script makes a new VOCFILE a vocabulary for any script. Exit 3, "
+                        "nothing changed, when characters cannot be stored, unless "
+                        "--skip-unrepresentable leaves those fields out."),
+         [](const QCommandLineParser& parser, int argc, char** argv) {
+             Exchange::TImportCommand command;
+             command.File = Native(parser.value(QStringLiteral("import")));
+             command.Into = Native(parser.value(QStringLiteral("into")));
+             command.SkipUnrepresentable = parser.isSet(QStringLiteral("skip-unrepresentable"));
+             command.AnyScript = parser.isSet(QStringLiteral("any-script"));
+             if (!FormatOf(parser, command.Format)) return 2;
+             if (command.File.empty() || command.Into.empty()) {
+                 Print(stderr,
+                       QStringLiteral("tolvane: --import needs FILE and --into VOCFILE.\n"));
+                 return 2;
+             }
+             return Program::RunWithFoldersLocked(
+                 argc, argv, [&command] { return Exchange::RunImport(command); });
+         }},
+        {Valued("export", "VOCFILE", ""),
+         {Valued("to", "FILE", ""), Valued("languages", "A,B", "")},
+         QStringLiteral("--export VOCFILE --to FILE [--format F] [--languages A,B]"),
+         QStringLiteral("Writes the words of the vocabulary VOCFILE to FILE (KVTML, CSV, TSV or "
+                        "Anki's notes in plain text), all its languages or those named."),
+         [](const QCommandLineParser& parser, int argc, char** argv) {
+             Exchange::TExportCommand command;
+             command.Vocabulary = Native(parser.value(QStringLiteral("export")));
+             command.To = Native(parser.value(QStringLiteral("to")));
+             if (!FormatOf(parser, command.Format)) return 2;
+             if (command.Vocabulary.empty() || command.To.empty()) {
+                 Print(stderr, QStringLiteral("tolvane: --export needs VOCFILE and --to FILE.\n"));
+                 return 2;
+             }
+             const QByteArray languages = parser.value(QStringLiteral("languages")).toLocal8Bit();
+             if (parser.isSet(QStringLiteral("languages")))
+                 command.Languages = Exchange::LanguagesOfOption(languages.constData());
+             return Program::RunWithFoldersLocked(
+                 argc, argv, [&command] { return Exchange::RunExport(command); });
          }},
     };
     return commands;
@@ -105,6 +172,8 @@ QString HelpText() {
     for (const THeadlessCommand& command : HeadlessCommands())
         text += QStringLiteral("  ") + command.Synopsis + QLatin1Char('\n') +
                 Wrapped(command.Description, 6);
+    text += QStringLiteral("  ") + OptionNames(FormatOption) + QLatin1Char('\n') +
+            Wrapped(FormatOption.description(), 6);
     return text;
 }
 
@@ -113,6 +182,7 @@ std::optional<int> RunWithoutWindows(int argc, char** argv) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOption(HelpOption);
     parser.addOption(VersionOption);
+    parser.addOption(FormatOption);
     for (const QCommandLineOption& option : ToolkitOptions()) parser.addOption(option);
     for (const THeadlessCommand& command : HeadlessCommands()) {
         parser.addOption(command.Name);
@@ -151,6 +221,11 @@ std::optional<int> RunWithoutWindows(int argc, char** argv) {
         chosen = &command;
     }
     if (chosen) return chosen->Run(parser, argc, argv);
+    if (parser.isSet(FormatOption)) {
+        Print(stderr, QStringLiteral("tolvane: --format belongs to --import or --export.\n\n") +
+                          HelpText());
+        return 2;
+    }
     return std::nullopt;
 }
 

@@ -255,6 +255,17 @@ int RestoreFromBackup(int argc, char** argv) {
     return 0;
 }
 
+int RunWithFoldersLocked(int argc, char** argv, const std::function<int()>& command) {
+    QCoreApplication app(argc, argv);
+    std::vector<std::unique_ptr<QLockFile>> locks;
+    if (const std::optional<QString> taken = LockLearnersFolders(locks)) {
+        std::fprintf(stderr, "tolvane: Tolvane is running in the folder %s; nothing was changed.\n",
+                     QDir::toNativeSeparators(*taken).toLocal8Bit().constData());
+        return 1;
+    }
+    return command();
+}
+
 int Run(int argc, char** argv) {
     if (const std::optional<int> code = CommandLine::RunWithoutWindows(argc, argv)) return *code;
     StartUnits();

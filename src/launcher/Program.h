@@ -3,6 +3,7 @@
 // their order, the event loop, and their destruction in reverse order.
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,6 +36,11 @@ std::optional<QString> LockLearnersFolders(std::vector<std::unique_ptr<QLockFile
 // `tolvane --restore FILE --from BACKUP`, in the learner's folder, with no display: puts a kept
 // version back as a save of the program would. The exit code: 0 restored, 1 failed, 2 usage.
 int RestoreFromBackup(int argc, char** argv);
+
+// A command that changes the learner's files without a window (an import): run in a console
+// application with the learner's folders locked, so that no running Tolvane writes them
+// meanwhile. Exit 1, with a line on the standard error naming the folder, when one is taken.
+int RunWithFoldersLocked(int argc, char** argv, const std::function<int()>& command);
 
 // The whole run, as main() starts it: the command line first, then the windows.
 int Run(int argc, char** argv);
