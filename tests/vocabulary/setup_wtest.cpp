@@ -208,8 +208,7 @@ TEST_F(VocabularySetup, TheSaveDialogAsksBeforeReplacingAndCancelChangesNothing)
         EXPECT_EQ(probe.request.title, "Enter new vocabulary file name");
         // The designed type first, so that it is the one chosen unless the learner picks the
         // added one.
-        EXPECT_EQ(probe.request.filter,
-                  "Vocabulary|*.voc|Vocabulary for any script (UTF-8)|*.voc");
+        EXPECT_EQ(probe.request.filter, "Vocabulary|*.voc|Vocabulary for any script (UTF-8)|*.voc");
         EXPECT_EQ(probe.request.defaultExt, "voc");
         EXPECT_TRUE(probe.request.confirmOverwrite);
     }
