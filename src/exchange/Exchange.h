@@ -106,7 +106,8 @@ TOutcome PlanImport(const TTable& table, TPlan& plan, const TProgress& progress 
 // Imports the table into the open vocabulary (the one VocSettings names) and the language set,
 // leaving out the unstorable fields: saves the vocabulary once, and langset.cfg when it
 // gained languages, then announces the change. Nothing changes unless it is Done; `error`
-// holds the reason when it Failed (a failed save has been reported to the learner already).
+// holds the reason when it Failed, or is empty when a failed save has told the learner in its
+// own box already.
 // The undo history is forgotten: the save has kept the version before the import as a
 // backup, which the Restore window puts back.
 TOutcome ApplyImport(const TTable& table, TPlan& plan, std::string& error,

@@ -147,7 +147,8 @@ int Import(const TImportCommand& command) {
         return Unstorable;
     }
     if (ApplyImport(table, plan, error) != TOutcome::Done) {
-        PrintCodePage(error + " Nothing was imported.");
+        PrintCodePage(error.empty() ? std::string("Nothing was imported.")
+                                    : error + " Nothing was imported.");
         return Failed;
     }
     QString summary =

@@ -363,8 +363,9 @@ TOutcome ApplyImport(const TTable& table, TPlan& plan, std::string& error,
             return TOutcome::Failed;
         }
         if (watch.told) {
+            // The save's box has told the learner; a second one would say it again.
             SwapIntoEngine(*state);
-            error = "Voc. file can't be created";
+            error.clear();
             return TOutcome::Failed;
         }
     }
@@ -374,7 +375,7 @@ TOutcome ApplyImport(const TTable& table, TPlan& plan, std::string& error,
         if (watch.told) {
             SwapIntoEngine(*state);
             VocEngine::SaveVocabulary();
-            error = "neda se ulozit soubor jazykove sady";
+            error.clear();
             return TOutcome::Failed;
         }
     }

@@ -307,6 +307,8 @@ TEST(ExchangeMerge, AFailedSaveLeavesTableAndLanguagesAsTheyWere) {
     std::string error;
     EXPECT_EQ(ApplyImport(Parse("English,German\na,b\n", TFormat::Csv), plan, error),
               TOutcome::Failed);
+    EXPECT_TRUE(user.Done());
+    EXPECT_EQ(error, "") << "the save's box has said it; nothing more to tell";
     EXPECT_EQ(WordCount, 0);
     EXPECT_EQ(LangIdOf("German"), 0);
     EXPECT_FALSE(TempDir::Exists(dir.PathOf("langset.cfg")));
