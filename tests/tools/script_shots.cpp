@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "PrintedBoxes.h"
 #include "engine/VocEngine.h"
 #include "launcher/Program.h"
 #include "platform/Dialogs.h"
@@ -23,18 +24,6 @@
 #include "vocabulary/WordListBox.h"
 
 namespace {
-
-class AnswerNo final : public Platform::Dialogs {
-    void Information(const std::string& text) override {
-        std::fprintf(stderr, "box: %s\n", text.c_str());
-    }
-    bool Question(const std::string&) override { return false; }
-    bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
-    void GeneralError(const std::string& text) override {
-        std::fprintf(stderr, "error: %s\n", text.c_str());
-    }
-    bool SaveFileName(const Platform::SaveFileRequest&, std::string&) override { return false; }
-};
 
 struct TScript {
     char id;
@@ -150,7 +139,7 @@ int main(int argc, char** argv) {
     QDir::setCurrent(folder.path());
     Platform::SetExecutablePathForTests(
         QFile::encodeName(folder.path() + "/tolvane").toStdString());
-    AnswerNo dialogs;
+    TPrintedBoxes dialogs;
     Platform::SetDialogs(&dialogs);
     Program::StartUnits();
     Platform::SeedRandom(20261216u);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "PrintedBoxes.h"
 #include "engine/VocEngine.h"
 #include "launcher/Program.h"
 #include "launcher/TolvaneU.h"
@@ -35,18 +36,6 @@
 #include "vocabulary/VocabularyU.h"
 
 namespace {
-
-class AnswerOk final : public Platform::Dialogs {
-    void Information(const std::string& text) override {
-        std::fprintf(stderr, "box: %s\n", text.c_str());
-    }
-    bool Question(const std::string&) override { return false; }
-    bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
-    void GeneralError(const std::string& text) override {
-        std::fprintf(stderr, "error: %s\n", text.c_str());
-    }
-    bool SaveFileName(const Platform::SaveFileRequest&, std::string&) override { return false; }
-};
 
 // A window shown modally (the warning of a due task) is drawn and closed, not waited on.
 class DrawAndClose final : public Platform::ModalRunner {
@@ -173,7 +162,7 @@ int main(int argc, char** argv) {
         QFile::encodeName(folder.path() + "/tolvane").toStdString());
     Platform::SetTodayForTests(Platform::DayNumber(2026, 12, 15));
     Platform::SetDateConventionForTests(Platform::DateConvention{"dd.mm.yyyy", '.'});
-    AnswerOk dialogs;
+    TPrintedBoxes dialogs;
     Platform::SetDialogs(&dialogs);
     DrawAndClose modal(out);
     Platform::SetModalRunner(&modal);
