@@ -3,14 +3,16 @@
 # the second file type chosen in the real file dialog, then a Japanese word and a Russian
 # pronunciation pasted from the clipboard into the word entry dialog. The new file has the second
 # header and the texts in UTF-8; the classic words.voc is untouched; a classic vocabulary keeps
-# refusing the same paste.
+# refusing the same paste. And the other way to one: "Copy for any script..." from the setup
+# window's context menu (the Menu key) writes the classic čaj as UTF-8 into a new file.
 set -u
 source "$(dirname "$0")/lib.sh" any_script "$1"
 
 learner_folder
 quiet_start_files "$dir"
+printf 'Vocabulary v0.1\001\002\350aj\0071\005E\01000' >"$dir/words.voc"  # čaj in the code page
 cp "$dir/words.voc" "$e2e_root/words.voc.before"
-keyboard_for kana.voc
+keyboard_for kana.voc copy.voc
 start_program "$dir"
 launcher=$(wait_launcher) || fail "no launcher"
 keys "$launcher" F5
@@ -25,6 +27,23 @@ keys "$entry" ctrl+v
 expect_box 'Tolvane cannot store the character U+732B here, so nothing was entered.'
 press_button 'Add New...' OK "$app_pid"
 wait_gone "$entry" || fail "OK did not close the word entry dialog"
+
+# The copy for any script, from the context menu of the setup window.
+press_button 'Dynamic Vocabulary' Setup "$app_pid"
+setup=$(wait_window 'Vocabulary Setup') || fail "Setup opened no vocabulary setup"
+keys "$setup" Menu
+sleep 0.5  # the menu opens
+keys "$setup" Down Down Return
+dialog=$(wait_window 'Name the copy of this vocabulary for any script') || fail "no file dialog for the copy"
+keys "$dialog" ctrl+a
+type_text "$dialog" copy.voc
+keys "$dialog" Return
+wait_gone "$dialog" || fail "the file dialog of the copy stayed open after Enter"
+printf 'Vocabulary u0.1\001\002\304\215aj\0071\005E\01000' >"$e2e_root/copy.expected"
+wait_until 100 cmp -s "$dir/copy.voc" "$e2e_root/copy.expected" ||
+  fail "copy.voc is not čaj in UTF-8: $(od -c "$dir/copy.voc" 2>&1 | head -3)"
+press_button 'Vocabulary Setup' OK "$app_pid"
+wait_gone "$setup" || fail "OK did not close the vocabulary setup"
 
 # Create New, the file type "Vocabulary for any script": a click on the type box, Down to the
 # second type and Enter, then Enter to save.
