@@ -778,6 +778,10 @@ int main(int argc, char** argv) {
         shim = fs::absolute(argv[argc - 1]).string();
         setenv("FAULT_NO_HARDLINK", "1", 1);
         setenv("LD_PRELOAD", shim.c_str(), 1);
+        // A sanitized driver would refuse a library loaded before its runtime.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS",
+               (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
         mode.resize(mode.size() - 5);
         --argc;
     }
