@@ -40,6 +40,8 @@ start_program "$dir" prlimit --as="$limit"
 launcher=$(wait_launcher 900) || fail "no launcher under the limit"
 no_box || fail "under the limit the start said: $(box_text "$(window_id 'Tolvane!')")"
 keys "$launcher" F5
+# Going through 30 million words takes a while on a busy machine before the question fails.
+wait_box 900 >/dev/null || fail "no box within 90 s of F5; visible windows: $(visible_windows)"
 expect_box 'Out of memory'
 # The program goes on: its windows take keys, the vocabulary window closes with Esc (nothing
 # changed, so no question), and Esc in the launcher ends it with status 0.
