@@ -337,16 +337,20 @@ void TVocabularyForm::FormDestroy() {
     SaveVocIni();
 }
 
-void TVocabularyForm::FormShow() {
-    const std::uint8_t page = VocSettings.StartPage();
-    if (page < TabbedVocabulary->count()) TabbedVocabulary->setCurrentIndex(page);
-    SetupForm->SetOnLauchShow(page);
+void TVocabularyForm::ShowChosenLanguages() {
     SetLangText(Lang1, VocSettings.Lang1Name());
     SetLangText(Lang2, VocSettings.Lang2Name());
     RelabelDirections();
     Lang1Id = LangIdOf(Lang1Text());
     Lang2Id = LangIdOf(Lang2Text());
     RefreshWordPanels();
+}
+
+void TVocabularyForm::FormShow() {
+    const std::uint8_t page = VocSettings.StartPage();
+    if (page < TabbedVocabulary->count()) TabbedVocabulary->setCurrentIndex(page);
+    SetupForm->SetOnLauchShow(page);
+    ShowChosenLanguages();
     AskNextWord();
 }
 
@@ -673,12 +677,7 @@ void TVocabularyForm::ImportItemClick() {
     if (!ImportForm->ChooseAndImport()) return;
     // New languages refill the language boxes, which leaves them empty: the chosen pair is
     // shown again, as on every showing.
-    SetLangText(Lang1, VocSettings.Lang1Name());
-    SetLangText(Lang2, VocSettings.Lang2Name());
-    RelabelDirections();
-    Lang1Id = LangIdOf(Lang1Text());
-    Lang2Id = LangIdOf(Lang2Text());
-    RefreshWordPanels();
+    ShowChosenLanguages();
 }
 
 void TVocabularyForm::ExportItemClick() { ExportForm->ShowModal(); }

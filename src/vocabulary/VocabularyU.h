@@ -139,6 +139,8 @@ class TVocabularyForm : public TForm {
     std::string Lang1Text() const;
     std::string Lang2Text() const;
     void SetLangText(QComboBox* box, const std::string& text);
+    // The two languages voc.ini names, in the boxes and the directions, and their word lists.
+    void ShowChosenLanguages();
 
     std::unique_ptr<Ui::TVocabularyForm> ui_;
 };
