@@ -32,6 +32,9 @@ TEqulsListForm::TEqulsListForm() : ui_(std::make_unique<Ui::TEqulsListForm>()) {
     EqulsList = ui_->EqulsList;
     OKBtn = ui_->OKBtn;
     HideCheck = ui_->HideCheck;
+    ClosestLabel = ui_->ClosestLabel;
+    ClosestLabel->setTextFormat(Qt::RichText);
+    ClosestLabel->hide();
 
     SetDesignFonts();
     ResultLabel->adjustSize();  // to its caption in the design's font
@@ -69,7 +72,36 @@ void TEqulsListForm::ShowCheck(const Teacher::TCheck& check) {
         Platform::ToQt(check.AskedWordText, Platform::TextKind::VocabularyText));
     ResultLabel->setText(Platform::ToQt(check.Result));
     ResultLabel->adjustSize();
+    ShowClosest(check.Closest ? &*check.Closest : nullptr);
     ShowModal();
+}
+
+// The closest answer's letters, escaped for rich text, those that differ from the answer in red
+// and underlined (so that they show without colour too).
+void TEqulsListForm::ShowClosest(const Teacher::TClosestAnswer* closest) {
+    if (!closest) {
+        ClosestLabel->hide();
+        if (heightBeforeClosest_ > 0) resize(width(), heightBeforeClosest_);
+        heightBeforeClosest_ = 0;
+        return;
+    }
+    QString marked;
+    for (std::size_t i = 0; i < closest->Places.size(); ++i) {
+        const QString place =
+            Platform::ToQt(closest->Places[i], Platform::TextKind::VocabularyText).toHtmlEscaped();
+        if (i < closest->Differs.size() && closest->Differs[i])
+            marked += QStringLiteral("<span style=\"color:#d00000; text-decoration:underline\">") +
+                      place + QStringLiteral("</span>");
+        else
+            marked += place;
+    }
+    ClosestLabel->setText(QStringLiteral("Closest answer: <b>") + marked + QStringLiteral("</b>"));
+    ClosestLabel->show();
+    const int needed = ClosestLabel->geometry().bottom() + 6;
+    if (height() < needed) {
+        if (heightBeforeClosest_ == 0) heightBeforeClosest_ = height();
+        resize(width(), needed);
+    }
 }
 
 void TEqulsListForm::OKBtnClick() {

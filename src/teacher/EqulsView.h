@@ -14,7 +14,8 @@ class QPushButton;
 
 namespace Teacher {
 struct TCheck;
-}
+struct TClosestAnswer;
+}  // namespace Teacher
 namespace Ui {
 class TEqulsListForm;
 }
@@ -37,12 +38,19 @@ class TEqulsListForm : public TForm {
     QListWidget* EqulsList = nullptr;
     QPushButton* OKBtn = nullptr;
     QCheckBox* HideCheck = nullptr;
+    // With "Show the closest answer", after a wrong answer: the accepted answer nearest to it,
+    // its differing letters marked. Hidden otherwise, and the window as designed.
+    QLabel* ClosestLabel = nullptr;
 
   protected:
     void FormShow() override;
 
   private:
     void SetDesignFonts();
+    void ShowClosest(const Teacher::TClosestAnswer* closest);
+
+    // The window's height before it grew to show the closest answer; 0 while not grown.
+    int heightBeforeClosest_ = 0;
 
     std::unique_ptr<Ui::TEqulsListForm> ui_;
 };

@@ -7,8 +7,11 @@
 
 #include "engine/History.h"
 #include "engine/VocEngine.h"
+#include "platform/Clock.h"
 #include "platform/Random.h"
 #include "platform/TextEncoding.h"
+#include "teacher/LearningOptions.h"
+#include "teacher/Schedule.h"
 
 namespace Teacher {
 
@@ -125,7 +128,62 @@ std::string Joined(const std::vector<std::string>& texts) {
     return joined;
 }
 
+// The low-score draw: CandidateDraws fresh draws over the table, the lowest score drawn first
+// wins. Words in `resting` (ascending indices) count as asked ones.
+std::int32_t DrawLowScore(int& misses, const std::vector<std::int32_t>* resting) {
+    const auto rests = [resting](std::int32_t r) {
+        return resting && std::binary_search(resting->begin(), resting->end(), r);
+    };
+    std::int32_t chosen = NoWord;
+    int best = VocEngine::HiddenScore;
+    int draws = 0;
+    while (draws < CandidateDraws && misses < MissThreshold) {
+        const std::int32_t r = Platform::RandomIndex(WordCount);
+        if (Asked(r) || rests(r)) {
+            ++misses;
+            continue;
+        }
+        const int score = Vocabulary[static_cast<std::size_t>(r)].Score;
+        if (score < best) {
+            chosen = r;
+            best = score;
+        }
+        misses = 0;
+        ++draws;
+    }
+    return chosen;
+}
+
+// "Due words first": the same draw among the words due today that are not asked yet; when
+// there are none, the draw over the table, passing over the words that rest until a later day.
+std::int32_t DrawDueFirst(int& misses) {
+    Schedule::Follow();
+    Schedule::TPlan plan = Schedule::PlanFor(Platform::Today());
+    std::vector<std::int32_t> due;
+    due.reserve(plan.Due.size());
+    for (const std::int32_t index : plan.Due)
+        if (!Asked(index)) due.push_back(index);
+    if (due.empty()) return DrawLowScore(misses, &plan.Resting);
+    std::int32_t chosen = NoWord;
+    int best = VocEngine::HiddenScore;
+    for (int draws = 0; draws < CandidateDraws; ++draws) {
+        const std::int32_t r =
+            due[static_cast<std::size_t>(Platform::RandomIndex(static_cast<int>(due.size())))];
+        const int score = Vocabulary[static_cast<std::size_t>(r)].Score;
+        if (score < best) {
+            chosen = r;
+            best = score;
+        }
+    }
+    return chosen;
+}
+
 }  // namespace
+
+std::size_t DueWordCount() {
+    Schedule::Follow();
+    return Schedule::DueCount(Platform::Today());
+}
 
 bool AskingWord() {
     if (CurrentWord < 0 || CurrentWord >= WordCount) return false;
@@ -143,22 +201,10 @@ TSelection SelectNextWord() {
     std::int32_t chosen = NoWord;
     int misses = 0;
     if (WordCount > 0) {
-        int best = VocEngine::HiddenScore;
-        int draws = 0;
-        while (draws < CandidateDraws && misses < MissThreshold) {
-            const std::int32_t r = Platform::RandomIndex(WordCount);
-            if (Asked(r)) {
-                ++misses;
-                continue;
-            }
-            const int score = Vocabulary[static_cast<std::size_t>(r)].Score;
-            if (score < best) {
-                chosen = r;
-                best = score;
-            }
-            misses = 0;
-            ++draws;
-        }
+        if (LearningOptions::Options.DueWordsFirst)
+            chosen = DrawDueFirst(misses);
+        else
+            chosen = DrawLowScore(misses, nullptr);
     }
 
     std::string text;
@@ -192,22 +238,63 @@ TSelection SelectNextWord() {
     return shown;
 }
 
-std::uint8_t MatchRatio(const std::string& answer, const std::string& expected) {
-    if (expected.empty()) return 0;
-    // Place by place, a place being a character as the learner counts it (a letter with its
-    // accents), whatever bytes the vocabulary's encoding gives it.
+namespace {
+
+// Percent of `count` out of `places`, rounded half to even.
+std::uint8_t RatioOf(std::uint64_t count, std::uint64_t places) {
+    const std::uint64_t num = count * 100;
+    std::uint64_t ratio = num / places;
+    const std::uint64_t twiceRest = 2 * (num % places);
+    if (twiceRest > places || (twiceRest == places && ratio % 2 == 1)) ++ratio;
+    return static_cast<std::uint8_t>(ratio);
+}
+
+// Place by place, a place being a character as the learner counts it (a letter with its
+// accents), whatever bytes the vocabulary's encoding gives it. `marks`, when given, receives
+// per place of the expected text whether it is a mismatch.
+std::uint64_t MatchingPlaces(const std::string& answer, const std::string& expected,
+                             TFolding folding, std::vector<bool>* marks) {
     const Platform::TextEncoding encoding = Platform::VocabularyEncoding();
     const std::vector<std::string_view> given = Platform::Characters(answer, encoding);
     const std::vector<std::string_view> wanted = Platform::Characters(expected, encoding);
+    if (marks) marks->assign(wanted.size(), true);
     std::uint64_t count = 0;
-    for (std::size_t p = 0; p < wanted.size() && p < given.size(); ++p)
-        if (given[p] == wanted[p]) ++count;
-    const std::uint64_t num = count * 100;
-    const std::uint64_t den = wanted.size();
-    std::uint64_t ratio = num / den;
-    const std::uint64_t twiceRest = 2 * (num % den);
-    if (twiceRest > den || (twiceRest == den && ratio % 2 == 1)) ++ratio;
-    return static_cast<std::uint8_t>(ratio);
+    for (std::size_t p = 0; p < wanted.size() && p < given.size(); ++p) {
+        const bool same =
+            given[p] == wanted[p] || (folding.Any() && Folded(given[p], encoding, folding) ==
+                                                           Folded(wanted[p], encoding, folding));
+        if (!same) continue;
+        ++count;
+        if (marks) (*marks)[p] = false;
+    }
+    return count;
+}
+
+}  // namespace
+
+std::uint8_t MatchRatio(const std::string& answer, const std::string& expected) {
+    return MatchRatio(answer, expected, TFolding{});
+}
+
+std::uint8_t MatchRatio(const std::string& answer, const std::string& expected, TFolding folding) {
+    if (expected.empty()) return 0;
+    const std::size_t places =
+        Platform::Characters(expected, Platform::VocabularyEncoding()).size();
+    return RatioOf(MatchingPlaces(answer, expected, folding, nullptr), places);
+}
+
+std::vector<bool> MismatchedPlaces(const std::string& answer, const std::string& expected,
+                                   TFolding folding) {
+    std::vector<bool> marks;
+    MatchingPlaces(answer, expected, folding, &marks);
+    return marks;
+}
+
+bool SameAnswer(const std::string& answer, const std::string& expected, TFolding folding) {
+    if (answer == expected) return true;
+    if (!folding.Any()) return false;
+    const Platform::TextEncoding encoding = Platform::VocabularyEncoding();
+    return Folded(answer, encoding, folding) == Folded(expected, encoding, folding);
 }
 
 TCheck CheckAnswer(const std::string& answer) {
@@ -220,13 +307,22 @@ TCheck CheckAnswer(const std::string& answer) {
         return check;
     }
 
+    const TFolding folding = FoldingOfOptions();
     bool exact = false;
     long long sum = 0;
+    int closestRatio = -1;
+    const std::string* closest = nullptr;
     for (const std::string& expected : ExpectedAnswers) {
-        if (expected == answer)
+        if (SameAnswer(answer, expected, folding)) {
             exact = true;
-        else
-            sum += MatchRatio(answer, expected);
+            continue;
+        }
+        const int ratio = MatchRatio(answer, expected, folding);
+        sum += ratio;
+        if (ratio > closestRatio) {
+            closestRatio = ratio;
+            closest = &expected;
+        }
     }
     check.Checked = true;
     check.Exact = exact;
@@ -240,7 +336,17 @@ TCheck CheckAnswer(const std::string& answer) {
     else
         check.Result =
             "Some errors, average ratio of succes: " + std::to_string(check.Average) + "%";
+    if (!exact && closest && LearningOptions::Options.ShowClosestAnswer) {
+        TClosestAnswer shown;
+        for (const std::string_view place :
+             Platform::Characters(*closest, Platform::VocabularyEncoding()))
+            shown.Places.emplace_back(place);
+        shown.Differs = MismatchedPlaces(answer, *closest, folding);
+        check.Closest = std::move(shown);
+    }
 
+    // Recorded first: it is the last step that can run out of memory.
+    Schedule::RecordAnswer(CurrentWord, exact, Platform::Today());
     // The check is whole: only now does it count.
     ForgetExpectedAnswers();
     if (exact) {
@@ -295,6 +401,7 @@ void ClearTeacher() {
     askedText.clear();
     ForgetExpectedAnswers();
     ScoreChanged = false;
+    Schedule::ForgetSchedule();
 }
 
 }  // namespace Teacher

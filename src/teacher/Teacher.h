@@ -7,8 +7,11 @@
 // vocabulary, a long word), throws std::bad_alloc having changed nothing: the page's handler
 // is then abandoned with the "Out of memory" box, and the learner goes on.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "teacher/Folding.h"
 
 namespace Teacher {
 
@@ -40,9 +43,18 @@ struct TSelection {
 };
 TSelection SelectNextWord();
 
+// With "Show the closest answer": the accepted answer nearest to a wrong one, place by place
+// (a place being a character as MatchRatio counts it), and which places MatchRatio counted as
+// mismatches.
+struct TClosestAnswer {
+    std::vector<std::string> Places;
+    std::vector<bool> Differs;
+};
+
 // What a check shows. With Checked false only Message is shown (in a message box); otherwise
-// the equivalents window gets EqulsLines, AskedWordText and Result and is shown modally,
-// after which the answer field is emptied and AnswerLogLine is appended to the log.
+// the equivalents window gets EqulsLines, AskedWordText, Result and, when there is one, Closest,
+// and is shown modally, after which the answer field is emptied and AnswerLogLine is appended
+// to the log.
 struct TCheck {
     bool Checked = false;
     std::string Message;
@@ -52,6 +64,7 @@ struct TCheck {
     bool Exact = false;
     int Average = 0;
     std::string Joined;  // the expected texts separated by ", "
+    std::optional<TClosestAnswer> Closest;
 };
 // `answer` is trimmed and not empty.
 TCheck CheckAnswer(const std::string& answer);
@@ -59,6 +72,14 @@ TCheck CheckAnswer(const std::string& answer);
 // Share of the expected text's positions at which the answer has the same byte, in percent,
 // rounded half to even; 0 for an empty expected text.
 std::uint8_t MatchRatio(const std::string& answer, const std::string& expected);
+// The same with the learning options' folding: a place matches when both characters fold
+// alike. With no folding it is the ratio above.
+std::uint8_t MatchRatio(const std::string& answer, const std::string& expected, TFolding folding);
+// Per place of the expected text: whether the ratio above counts it as a mismatch.
+std::vector<bool> MismatchedPlaces(const std::string& answer, const std::string& expected,
+                                   TFolding folding);
+// Whether the answer counts as exact: the same bytes, or, with folding, the same folded text.
+bool SameAnswer(const std::string& answer, const std::string& expected, TFolding folding);
 
 // The lines of the equivalents list, «text (note)»; empties ExpectedAnswers.
 std::vector<std::string> FillEqulsList();
@@ -77,6 +98,9 @@ void HideAskedWord();
 // asked since the last reset stay asked, and ScoreChanged stays as it was. Inside an undo
 // step the scores it replaces are recorded.
 void ClearAllScores();
+
+// Words due today by the schedule (engine of "Due words first"): visible, not yet answered.
+std::size_t DueWordCount();
 
 // True while CurrentWord designates a word of the table.
 bool AskingWord();

@@ -1,4 +1,8 @@
 list(APPEND TOLVANE_CORE_SOURCES
+  src/teacher/Folding.cpp
+  src/teacher/LearningOptions.cpp
+  src/teacher/Schedule.cpp
+  src/teacher/SideFiles.cpp
   src/teacher/Teacher.cpp
 )
 list(APPEND TOLVANE_GUI_SOURCES

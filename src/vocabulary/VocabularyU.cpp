@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include "platform/Guard.h"
 #include "platform/Text.h"
 #include "teacher/EqulsView.h"
+#include "teacher/LearningOptions.h"
 #include "teacher/Teacher.h"
 #include "ui_VocabularyU.h"
 #include "vocabulary/AddNew.h"
@@ -191,6 +193,7 @@ TVocabularyForm::TVocabularyForm() : ui_(std::make_unique<Ui::TVocabularyForm>()
     ConnectHandlers();
     ConnectUndoKeys();
     ConnectExchangeItems();
+    ConnectLearningItems();
     CenterOnScreen();
     OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
     FormCreate();
@@ -323,6 +326,69 @@ void TVocabularyForm::ConnectExchangeItems() {
         memo->installEventFilter(keysFirst);
 }
 
+void TVocabularyForm::ConnectLearningItems() {
+    const auto item = [this](const char* caption, const char* name) {
+        auto* action = new QAction(QString::fromLatin1(caption), this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this,
+                Platform::Guarded([this](bool) { LearningItemClick(); }));
+        return action;
+    };
+    // Access keys apart from those of the answer field's own editing items.
+    DueWordsFirstItem = item("&Due words first", "DueWordsFirstItem");
+    ClosestAnswerItem = item("Show the closest a&nswer", "ClosestAnswerItem");
+    IgnoreCaseItem = item("Ignore ca&se", "IgnoreCaseItem");
+    IgnoreAccentsItem = item("Ignore acc&ents", "IgnoreAccentsItem");
+    const QList<QAction*> items = {DueWordsFirstItem, ClosestAnswerItem, IgnoreCaseItem,
+                                   IgnoreAccentsItem};
+    // On every control of the page that has no menu of its own.
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{TabbedVocabulary->widget(0), Bevel3, LabelAskedWords,
+                                         WordsList, QuerryPanel, HowToSay, TextPanel, AskedWord}) {
+        control->addActions(items);
+        control->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
+    // The answer field keeps its editing menu; the options follow it.
+    InputQuery->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(InputQuery, &QWidget::customContextMenuRequested, this,
+            Platform::Guarded([this, items](const QPoint& at) {
+                std::unique_ptr<QMenu> menu(InputQuery->createStandardContextMenu());
+                menu->setObjectName(QStringLiteral("InputQueryMenu"));
+                menu->addSeparator();
+                menu->addActions(items);
+                menu->exec(InputQuery->mapToGlobal(at));
+            }));
+    // Hiding, refreshing, loading words changes what is due.
+    connect(&Changes(), &TChanges::TableChanged, this,
+            Platform::Guarded([this] { ShowDueCount(); }));
+}
+
+void TVocabularyForm::ShowLearningOptions() {
+    const LearningOptions::TOptions& options = LearningOptions::Options;
+    DueWordsFirstItem->setChecked(options.DueWordsFirst);
+    ClosestAnswerItem->setChecked(options.ShowClosestAnswer);
+    IgnoreCaseItem->setChecked(options.IgnoreCase);
+    IgnoreAccentsItem->setChecked(options.IgnoreAccents);
+}
+
+void TVocabularyForm::LearningItemClick() {
+    LearningOptions::TOptions& options = LearningOptions::Options;
+    options.DueWordsFirst = DueWordsFirstItem->isChecked();
+    options.ShowClosestAnswer = ClosestAnswerItem->isChecked();
+    options.IgnoreCase = IgnoreCaseItem->isChecked();
+    options.IgnoreAccents = IgnoreAccentsItem->isChecked();
+    LearningOptions::SaveLearningOptions();
+    ShowDueCount();
+}
+
+void TVocabularyForm::ShowDueCount() {
+    QString caption = QStringLiteral("&Teacher");
+    if (LearningOptions::Options.DueWordsFirst)
+        caption += QStringLiteral(" (%1 due)").arg(Teacher::DueWordCount());
+    if (TabbedVocabulary->tabText(0) != caption) TabbedVocabulary->setTabText(0, caption);
+}
+
 // ---- Creating, showing, closing ----
 
 void TVocabularyForm::FormCreate() {
@@ -330,6 +396,9 @@ void TVocabularyForm::FormCreate() {
     LoadLangSet();
     LoadVocIni();
     FillLanguageBoxes();
+    // Beside voc.ini: the learner's choices of how the Teacher asks.
+    LearningOptions::LoadLearningOptions();
+    ShowLearningOptions();
 }
 
 void TVocabularyForm::FormDestroy() {
@@ -352,6 +421,7 @@ void TVocabularyForm::FormShow() {
     SetupForm->SetOnLauchShow(page);
     ShowChosenLanguages();
     AskNextWord();
+    ShowDueCount();
 }
 
 bool TVocabularyForm::FormCloseQuery() {
@@ -655,6 +725,7 @@ void TVocabularyForm::NextWordBtnClick() {
     }
     EqulsListForm->SetEqulsLines(Teacher::FillEqulsList());
     AskNextWord();
+    ShowDueCount();
 }
 
 void TVocabularyForm::RSTteacherBtnClick() {

@@ -110,6 +110,11 @@ class TVocabularyForm : public TForm {
     Platform::TMemo* NotesMemo = nullptr;
     QAction* ImportItem = nullptr;
     QAction* ExportItem = nullptr;
+    // The learning options on the Teacher page's context menu, each a tick.
+    QAction* DueWordsFirstItem = nullptr;
+    QAction* ClosestAnswerItem = nullptr;
+    QAction* IgnoreCaseItem = nullptr;
+    QAction* IgnoreAccentsItem = nullptr;
 
   protected:
     void FormShow() override;
@@ -121,6 +126,14 @@ class TVocabularyForm : public TForm {
     void ConnectHandlers();
     void ConnectUndoKeys();
     void ConnectExchangeItems();
+    void ConnectLearningItems();
+    // A learning option ticked or unticked: kept, and saved.
+    void LearningItemClick();
+    // The ticks as the options stand, after they were read.
+    void ShowLearningOptions();
+    // With "Due words first", the Teacher page's tab says how many words are due today;
+    // otherwise it reads as designed.
+    void ShowDueCount();
     // After an action was taken back or done again: the marks and the save that the action
     // itself makes, and the windows told.
     void FollowStep(std::optional<VocEngine::TStepKind> kind);

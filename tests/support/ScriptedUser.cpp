@@ -25,6 +25,13 @@ ScriptedUser& ScriptedUser::ExpectInformation(const std::string& text) {
     return *this;
 }
 
+ScriptedUser& ScriptedUser::ExpectInformationStarting(const std::string& textStart) {
+    Step s = MakeStep<Step>("information", textStart);
+    s.prefixOnly = true;
+    script_.push_back(std::move(s));
+    return *this;
+}
+
 ScriptedUser& ScriptedUser::ExpectKeptAside(const std::string& name) {
     Step s = MakeStep<Step>(
         "information",

@@ -21,6 +21,8 @@ class ScriptedUser : public Platform::Dialogs {
 
     // Information box with exactly this text, answered with OK.
     ScriptedUser& ExpectInformation(const std::string& text);
+    // Information box whose text begins so (the rest holds the system's reason).
+    ScriptedUser& ExpectInformationStarting(const std::string& textStart);
     // The information box that says the unreadable file `name` was kept aside before a save
     // (its new name holds the time, so only the part before it is compared).
     ScriptedUser& ExpectKeptAside(const std::string& name);

@@ -1,0 +1,101 @@
+#include "teacher/LearningOptions.h"
+
+#include <new>
+
+#include "platform/Files.h"
+#include "teacher/SideFiles.h"
+
+namespace LearningOptions {
+
+TOptions Options;
+
+const char* const FileName = "learning.ini";
+
+namespace {
+
+constexpr std::string_view Section = "[Learning]";
+// Far beyond what any version writes; a larger file is not read.
+constexpr std::int64_t LargestFile = 64 * 1024;
+
+struct TNamed {
+    std::string_view name;
+    bool TOptions::*flag;
+};
+constexpr TNamed Named[] = {
+    {"DueWordsFirst", &TOptions::DueWordsFirst},
+    {"ShowClosestAnswer", &TOptions::ShowClosestAnswer},
+    {"IgnoreCase", &TOptions::IgnoreCase},
+    {"IgnoreAccents", &TOptions::IgnoreAccents},
+};
+
+// The next line of `bytes` from `at`, without its "\n" or "\r\n".
+std::string_view NextLine(std::string_view bytes, std::size_t& at) {
+    const std::size_t end = bytes.find('\n', at);
+    std::string_view line = bytes.substr(at, end == std::string_view::npos ? end : end - at);
+    at = end == std::string_view::npos ? bytes.size() : end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+}  // namespace
+
+std::optional<TOptions> Parse(std::string_view bytes) {
+    TOptions options;
+    bool headed = false;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::string_view line = NextLine(bytes, at);
+        if (line.empty()) continue;
+        if (!headed) {
+            if (line != Section) return std::nullopt;
+            headed = true;
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) return std::nullopt;
+        const std::string_view name = line.substr(0, equals);
+        const std::string_view value = line.substr(equals + 1);
+        if (name.empty() || (value != "0" && value != "1")) return std::nullopt;
+        for (const TNamed& named : Named)
+            if (named.name == name) options.*named.flag = value == "1";
+    }
+    return options;  // an empty file holds no choice: the defaults
+}
+
+std::string Bytes(const TOptions& options) {
+    std::string text(Section);
+    text += '\n';
+    for (const TNamed& named : Named) {
+        text += named.name;
+        text += options.*named.flag ? "=1\n" : "=0\n";
+    }
+    return text;
+}
+
+void LoadLearningOptions() {
+    Options = {};
+    if (!Platform::StampOf(FileName)) return;  // the learner never changed an option
+    const std::optional<std::int64_t> size = Platform::RegularFileSize(FileName);
+    std::string bytes;
+    std::optional<TOptions> read;
+    try {
+        if (size && *size <= LargestFile && Platform::ReadWholeFile(FileName, bytes))
+            read = Parse(bytes);
+    } catch (const std::bad_alloc&) {
+        read.reset();
+    }
+    if (read) {
+        Options = *read;
+        return;
+    }
+    SideFiles::SetAside(FileName, FileName, "the learning options");
+}
+
+bool SaveLearningOptions() {
+    std::string error;
+    if (Platform::ReplaceFile(FileName, Bytes(Options), &error)) return true;
+    SideFiles::TellNotSaved(FileName, error);
+    return false;
+}
+
+}  // namespace LearningOptions

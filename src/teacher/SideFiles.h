@@ -1,0 +1,25 @@
+#pragma once
+// What the files beside the specified ones share: the learning options and the schedule are the
+// program's own additions, read with the care of the specified files. A bad one never stops
+// the program: it is kept aside as the learner had it, said once, and a fresh one is used.
+#include <string>
+
+namespace SideFiles {
+
+// A side file larger than this is no file the program wrote: it is not read.
+constexpr long long LargestFile = 1LL << 30;
+
+// Keeps the unusable file `path` (a native name; `shown` is its name in the code page) aside
+// under "<path>.unreadable-<date>-<time>" and tells the learner that `what` starts afresh. A
+// file already reported in this run, unchanged since, is not reported again. Where it cannot
+// be kept aside, its next save keeps it first.
+void SetAside(const std::string& path, const std::string& shown, const std::string& what);
+
+// Tells the learner that the file `shown` could not be written, with the system's reason; once
+// per file in a run, so that a full disk does not bring a box after every answer.
+void TellNotSaved(const std::string& shown, const std::string& reason);
+
+// Forgets what was told, for tests that run the program again in one process.
+void ForgetTold();
+
+}  // namespace SideFiles
