@@ -26,6 +26,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "tasks/TaskStore.h"
+#include "teacher/LearningOptions.h"
+#include "teacher/Schedule.h"
 
 namespace {
 
@@ -148,6 +150,26 @@ void MakeNotes(char state) {
     NotebookForm->NoteMemo->SetLines(lines);
 }
 
+void MakeLearningOptions(char state) {
+    LearningOptions::Options = {};
+    LearningOptions::Options.DueWordsFirst = state == 'b';
+    LearningOptions::Options.IgnoreAccents = state == 'a';
+    LearningOptions::Options.IgnoreCase = state == 'b';
+}
+
+// The schedule of a vocabulary whose words were answered many times: more than a mebibyte, so
+// that it is written in two pieces.
+Schedule::TEntries scheduleEntries;
+void MakeSchedule(char state) {
+    VocEngine::VocSettings = {};
+    VocEngine::VocSettings.SetVocFileName("words.voc");
+    const int count = state == 'a' ? 90000 : 100000;
+    scheduleEntries.clear();
+    for (int i = 0; i < count; ++i)
+        scheduleEntries.push_back({i * 3 + (state == 'a' ? 1 : 2), 46000 + i % 400,
+                                   static_cast<std::uint8_t>(i % 9), 2166136261u * i});
+}
+
 // A restore puts back the version the fault runner keeps as this backup (state b's bytes);
 // state a, and state b where no version is kept (the runner's reference runs), are saved.
 constexpr char KeptVersion[] = "backups/words.voc.20000101-000000";
@@ -184,6 +206,10 @@ std::map<std::string, Kind> Kinds() {
                          true};
     kinds["saveas"] = {"notes-saved-as.txt", "Cannot ", MakeNotes,
                        [] { NotebookForm->SaveAsBtn->click(); }, true};
+    kinds["learning"] = {"learning.ini", "\"learning.ini\" could not be saved. ",
+                         MakeLearningOptions, [] { LearningOptions::SaveLearningOptions(); }};
+    kinds["schedule"] = {"words.voc.schedule", "\"words.voc.schedule\" could not be saved. ",
+                         MakeSchedule, [] { Schedule::ReplaceEntries(scheduleEntries); }};
     kinds["restore"] = {"words.voc", "Cannot ", [](char state) { restoreState = state; },
                         SaveOrRestore};
     return kinds;
