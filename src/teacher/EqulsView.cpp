@@ -85,13 +85,17 @@ void TEqulsListForm::ShowClosest(const Teacher::TClosestAnswer* closest) {
         heightBeforeClosest_ = 0;
         return;
     }
+    // A red that reads on the desktop's background, light or dark.
+    const bool darkDesktop = palette().color(QPalette::Window).lightness() < 128;
+    const QString open =
+        QStringLiteral("<span style=\"color:%1; text-decoration:underline\">")
+            .arg(darkDesktop ? QStringLiteral("#ff6b6b") : QStringLiteral("#d00000"));
     QString marked;
     for (std::size_t i = 0; i < closest->Places.size(); ++i) {
         const QString place =
             Platform::ToQt(closest->Places[i], Platform::TextKind::VocabularyText).toHtmlEscaped();
         if (i < closest->Differs.size() && closest->Differs[i])
-            marked += QStringLiteral("<span style=\"color:#d00000; text-decoration:underline\">") +
-                      place + QStringLiteral("</span>");
+            marked += open + place + QStringLiteral("</span>");
         else
             marked += place;
     }

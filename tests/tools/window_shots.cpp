@@ -27,6 +27,9 @@
 #include "tasks/TaskStore.h"
 #include "tasks/Warning.h"
 #include "teacher/EqulsView.h"
+#include "teacher/LearningOptions.h"
+#include "teacher/Schedule.h"
+#include "teacher/Teacher.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/ExportU.h"
 #include "vocabulary/ImportU.h"
@@ -142,6 +145,29 @@ void Shoot(QWidget* window, const QString& file) {
     QApplication::processEvents();
 }
 
+// The learning options at work: the Teacher tab counting the words due (house and tree are due
+// today), and the closest answer to "dum" for the Czech word dům.
+void ShootLearningOptions(const QString& out) {
+    Schedule::ReplaceEntries({{1, Platform::Today(), 1, Schedule::CheckOf("house")},
+                              {3, Platform::Today() - 2, 2, Schedule::CheckOf("tree")}});
+    LearningOptions::Options.ShowClosestAnswer = true;
+    VocabularyForm->DueWordsFirstItem->trigger();
+    VocabularyForm->show();
+    VocabularyForm->TabbedVocabulary->setCurrentIndex(0);
+    Shoot(VocabularyForm, out + QStringLiteral("/vocabulary-due.png"));
+
+    Teacher::TCheck check;
+    check.Checked = true;
+    check.AskedWordText = "house";
+    check.EqulsLines = {"d\xF9m (building)"};
+    check.Result = "Some errors, average ratio of succes: 67%";
+    check.Closest = Teacher::TClosestAnswer{{"d", "\xF9", "m"}, {false, true, false}};
+    EqulsListForm->ShowCheck(check);
+    QFile::remove(out + QStringLiteral("/equivalents-closest.png"));
+    QFile::rename(out + QStringLiteral("/EqulsListForm-modal.png"),
+                  out + QStringLiteral("/equivalents-closest.png"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,6 +223,7 @@ int main(int argc, char** argv) {
         pages->setCurrentIndex(page);
         Shoot(VocabularyForm, out + QStringLiteral("/vocabulary-page%1.png").arg(page));
     }
+    ShootLearningOptions(out);
     Program::DestroyWindows();
     Platform::SetDialogs(nullptr);
     Platform::SetModalRunner(nullptr);
