@@ -34,8 +34,11 @@
 #include "exchange/Exchange.h"
 #include "launcher/Program.h"
 #include "platform/Backups.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
+#include "teacher/LearningOptions.h"
+#include "teacher/Schedule.h"
 #include "teacher/Teacher.h"
 #include "vocabulary/Collation.h"
 #include "vocabulary/VocabularyU.h"
@@ -398,6 +401,31 @@ void SelectNext(benchmark::State& state, std::int32_t n) {
     CheckNoBox(state);
 }
 
+// "Due words first" where one word in ten was answered before, half of those due today: each
+// selection plans the day over the schedule. The asked words are drawn first without it.
+void SelectNextDueFirst(benchmark::State& state, std::int32_t n) {
+    UseTable(n);
+    VocSettings.SetVocFileName(sizes[n].SaveFile);
+    const std::int32_t today = Platform::Today();
+    Schedule::TEntries entries;
+    for (std::size_t i = 0; i < Vocabulary.size(); i += 10)
+        entries.push_back({Vocabulary[i].Id, today + static_cast<std::int32_t>(i / 10 % 2), 1,
+                           Schedule::CheckOf(Vocabulary[i].Word)});
+    std::sort(entries.begin(), entries.end(),
+              [](const Schedule::TEntry& a, const Schedule::TEntry& b) { return a.Id < b.Id; });
+    entries.erase(std::unique(entries.begin(), entries.end(),
+                              [](const Schedule::TEntry& a, const Schedule::TEntry& b) {
+                                  return a.Id == b.Id;
+                              }),
+                  entries.end());
+    StartTeacher();
+    Schedule::ReplaceEntries(std::move(entries));
+    LearningOptions::Options.DueWordsFirst = true;
+    for (auto _ : state) benchmark::DoNotOptimize(Teacher::SelectNextWord());
+    LearningOptions::Options.DueWordsFirst = false;
+    CheckNoBox(state);
+}
+
 void ShowVocabularyPage() {
     if (!VocabularyForm->isVisible()) {
         TPaintWatch watch(VocabularyForm);
@@ -499,6 +527,9 @@ void Register() {
         add(
             "SelectNextWord", [n](benchmark::State& s) { SelectNext(s, n); }, 9, 1000,
             benchmark::kMicrosecond);
+        add(
+            "SelectNextWordDueFirst", [n](benchmark::State& s) { SelectNextDueFirst(s, n); }, 5, 20,
+            benchmark::kMillisecond);
         add(
             "RefreshWordPanels",
             [n](benchmark::State& s) {
@@ -781,6 +812,9 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
     timed("AddWord + SaveVocabulary", "AddWordAndSave", "PlainWriteSync", write, {});
     timed("SelectNextWord, 10,000 asked", "SelectNextWord", "PlainReadScan", read,
           {{Largest, AtMostTime(50e3, "< 50 us")}});
+    // Under a key press: well below the tenth of a second a learner notices.
+    timed("  Due words first, 1 in 10 scheduled", "SelectNextWordDueFirst", "PlainReadScan", read,
+          {{Largest, AtMostTime(50e6, "< 50 ms")}});
     const std::map<std::int32_t, TTarget> refresh = {{100000, AtMostTime(100e6, "< 100 ms")},
                                                      {Largest, AtMostTime(1.2e9, "< 1.2 s")}};
     timed("RefreshWordPanels, English/German", "RefreshWordPanels", "PlainReadScan", read, refresh);
