@@ -42,7 +42,8 @@ std::string_view NextLine(std::string_view bytes, std::size_t& at) {
 std::optional<TOptions> Parse(std::string_view bytes) {
     TOptions options;
     bool headed = false;
-    std::size_t at = 0;
+    // A text editor may have put its byte-order mark in front.
+    std::size_t at = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
     while (at < bytes.size()) {
         const std::string_view line = NextLine(bytes, at);
         if (line.empty()) continue;

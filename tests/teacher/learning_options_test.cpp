@@ -36,6 +36,8 @@ TEST(LearningOptionsText, TakesWhatAVersionWritesAndRefusesTheRest) {
         {"empty", "", off},
         {"crlf and blank lines", "\r\n[Learning]\r\nDueWordsFirst=1\r\n\r\nIgnoreCase=1\r\n",
          caseAndDue},
+        {"an editor's byte-order mark", "\xEF\xBB\xBF[Learning]\nIgnoreCase=1\nDueWordsFirst=1\n",
+         caseAndDue},
         {"a later version's option", "[Learning]\nIgnoreCase=1\nSpeakWords=1\nDueWordsFirst=1\n",
          caseAndDue},
         {"the last of a repeated one", "[Learning]\nIgnoreCase=1\nIgnoreCase=0\n", off},
