@@ -116,9 +116,11 @@ bool Save() {
 }  // namespace
 
 std::int32_t IntervalOf(std::uint8_t step) {
-    static constexpr std::int32_t first[] = {1, 1, 3, 7, 15, 30};
+    // Answered on its day each time, a word comes back 1, 3, 7, 15 and 30 days after its first
+    // exact answer, then at twice the distance each time.
+    static constexpr std::int32_t first[] = {1, 1, 2, 4, 8, 15, 30};
     if (step < std::size(first)) return first[step];
-    const int doublings = std::min<int>(step, LastStep) - 5;
+    const int doublings = std::min<int>(step, LastStep) - 6;
     return 30 << doublings;
 }
 

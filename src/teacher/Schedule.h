@@ -1,6 +1,6 @@
 #pragma once
-// When each word is next due: an exact answer sends a word further out (1, 3, 7, 15, 30 days,
-// then twice the last step), a wrong one brings it back to tomorrow. Kept in the side file
+// When each word is next due: exact answers send a word further out (back 1, 3, 7, 15, 30 days
+// after the first, then doubling), a wrong one brings it back to tomorrow. Kept in the side file
 // "<vocabulary file>.schedule" beside the vocabulary, which it follows to whatever file is in
 // use. Every checked answer is recorded, so that a learner who turns "Due words first" on finds
 // the words already spaced; the vocabulary file itself never changes for it.
@@ -33,7 +33,7 @@ using TEntries = std::vector<TEntry>;
 
 constexpr std::size_t HeaderSize = 16;
 constexpr std::size_t RecordSize = 13;
-// The step whose interval (3,840 days, some ten years) no exact answer lengthens further.
+// The step whose interval (1,920 days, some five years) no exact answer lengthens further.
 constexpr std::uint8_t LastStep = 12;
 
 // The days after an exact answer at `step` (1 for the first exact answer in a row).

@@ -106,21 +106,26 @@ TEST_F(ScheduleTest, AnExactAnswerRestsTheWordForItsIntervalAndAWrongOneBringsIt
     EXPECT_TRUE(before.empty()) << *before.begin();
     Teacher::CheckAnswer("word3!");
     Teacher::FillEqulsList();
-    EXPECT_EQ(DueOf("word3"), 1 + 3) << "the second exact answer: three days on";
+    EXPECT_EQ(DueOf("word3"), 3) << "the second exact answer: three days after the first";
     EXPECT_EQ(Teacher::DueWordCount(), 0u);
 
-    SetDay(D + 3);
+    SetDay(D + 2);
     EXPECT_FALSE(AskedBeforeAllOthers("word3", nullptr));
-    SetDay(D + 4);
+    SetDay(D + 3);
     EXPECT_TRUE(AskedBeforeAllOthers("word3", nullptr));
     Teacher::CheckAnswer("wort3");
     Teacher::FillEqulsList();
-    EXPECT_EQ(DueOf("word3"), 5) << "a wrong answer: tomorrow";
+    EXPECT_EQ(DueOf("word3"), 4) << "a wrong answer: tomorrow";
     EXPECT_EQ(Schedule::EntryOf(Vocabulary[static_cast<std::size_t>(Index("word3"))])->Step, 0);
 
-    // The steps: 1, 3, 7, 15, 30 days, then doubling up to the last step.
-    const std::int32_t steps[] = {1, 1, 3, 7, 15, 30, 60, 120};
-    for (std::uint8_t s = 1; s < 8; ++s) EXPECT_EQ(Schedule::IntervalOf(s), steps[s]);
+    // Answered on time, a word comes back 1, 3, 7, 15, 30 days after its first exact answer,
+    // then at doubling distances.
+    std::int32_t day = 0;
+    const std::int32_t comesBack[] = {1, 3, 7, 15, 30, 60, 120, 240};
+    for (std::uint8_t s = 1; s <= 8; ++s) {
+        day += Schedule::IntervalOf(s);
+        EXPECT_EQ(day, comesBack[s - 1]) << "step " << int(s);
+    }
     EXPECT_EQ(Schedule::IntervalOf(Schedule::LastStep + 5),
               Schedule::IntervalOf(Schedule::LastStep));
 }
