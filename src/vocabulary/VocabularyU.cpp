@@ -24,7 +24,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Guard.h"
 #include "platform/Text.h"
+#include "teacher/AnswerHistory.h"
 #include "teacher/EqulsView.h"
+#include "teacher/StatisticsU.h"
 #include "teacher/Teacher.h"
 #include "ui_VocabularyU.h"
 #include "vocabulary/AddNew.h"
@@ -191,6 +193,7 @@ TVocabularyForm::TVocabularyForm() : ui_(std::make_unique<Ui::TVocabularyForm>()
     ConnectHandlers();
     ConnectUndoKeys();
     ConnectExchangeItems();
+    ConnectStatisticsItem();
     CenterOnScreen();
     OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
     FormCreate();
@@ -318,6 +321,25 @@ void TVocabularyForm::ConnectExchangeItems() {
     }
     auto* keysFirst = new TWindowKeysFirst(
         this, {QKeySequence(Qt::CTRL | Qt::Key_I), QKeySequence(Qt::CTRL | Qt::Key_E)});
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(keysFirst);
+    for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>())
+        memo->installEventFilter(keysFirst);
+}
+
+void TVocabularyForm::ConnectStatisticsItem() {
+    StatisticsItem = new QAction(QStringLiteral("Statistics..."), this);
+    StatisticsItem->setObjectName(QStringLiteral("StatisticsItem"));
+    StatisticsItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    StatisticsItem->setShortcutContext(Qt::WindowShortcut);
+    addAction(StatisticsItem);
+    connect(StatisticsItem, &QAction::triggered, this,
+            Platform::Guarded([this] { StatisticsItemClick(); }));
+    // The Teacher page's menu: on the answer log, and on the page around it.
+    for (QWidget* place : {static_cast<QWidget*>(WordsList), TabbedVocabulary->widget(0)}) {
+        place->addAction(StatisticsItem);
+        place->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
+    auto* keysFirst = new TWindowKeysFirst(this, {QKeySequence(Qt::CTRL | Qt::Key_T)});
     for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(keysFirst);
     for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>())
         memo->installEventFilter(keysFirst);
@@ -635,7 +657,19 @@ void TVocabularyForm::ShowSelection(const Teacher::TSelection& selection) {
     }
 }
 
-void TVocabularyForm::AskNextWord() { ShowSelection(Teacher::SelectNextWord()); }
+void TVocabularyForm::AskNextWord() {
+    ShowSelection(Teacher::SelectNextWord());
+    // The round moved on.
+    if (StatisticsForm) StatisticsForm->RefreshStatistics();
+}
+
+void TVocabularyForm::RecordAnswer(const Teacher::TCheck& check) {
+    // The word checked is still the one asked: the next is drawn after the verdict.
+    if (!Teacher::AskingWord()) return;
+    const std::int32_t id = Vocabulary[static_cast<std::size_t>(Teacher::CurrentWord)].Id;
+    AnswerHistory::RecordAnswer(id, check.Exact, static_cast<std::uint8_t>(check.Average));
+    if (StatisticsForm) StatisticsForm->RefreshStatistics();
+}
 
 void TVocabularyForm::NextWordBtnClick() {
     const std::string answer = Platform::Trim(FromQt(InputQuery->text(), VocabularyText));
@@ -647,6 +681,7 @@ void TVocabularyForm::NextWordBtnClick() {
     if (!check.Checked) {
         Platform::ShowMessage(check.Message);
     } else {
+        RecordAnswer(check);
         EqulsListForm->ShowCheck(check);
         // Emptied with its typing forgotten: the answer is checked and logged, and the undo
         // keys in the field reach the table (a word hidden just now).
@@ -661,6 +696,7 @@ void TVocabularyForm::RSTteacherBtnClick() {
     Teacher::ResetTeacher();
     NextWordBtn->setEnabled(true);
     WordsList->clear();
+    if (StatisticsForm) StatisticsForm->RefreshStatistics();
 }
 
 void TVocabularyForm::ClrTotScrClick() {
@@ -681,6 +717,10 @@ void TVocabularyForm::ImportItemClick() {
 }
 
 void TVocabularyForm::ExportItemClick() { ExportForm->ShowModal(); }
+
+// ---- Statistics ----
+
+void TVocabularyForm::StatisticsItemClick() { StatisticsForm->ShowWindow(); }
 
 // ---- Undo ----
 
