@@ -161,6 +161,18 @@ TEST_F(HistoryFile, BeyondAnyLearnersSizeIsNotReadButKeptAside) {
     EXPECT_EQ(TempDir::Read(File()), HistoryBytes({{Day, 3, 0, false}}));
 }
 
+TEST_F(HistoryFile, ThatIsEndlessIsNeitherReadNorReplaced) {
+    std::filesystem::create_symlink("/dev/zero", File());
+    EXPECT_TRUE(Answers().empty());
+    EXPECT_EQ(State(), TState::Unreadable);
+    user.ExpectInformation("The answer history could not be saved: Cannot create file \"" + File() +
+                           "\". Invalid argument (not a regular file). Tolvane keeps this run's "
+                           "answers and saves them with the next one it can; this is said only "
+                           "once.");
+    RecordAnswer(1, true, 100);
+    EXPECT_EQ(std::filesystem::read_symlink(File()), "/dev/zero");
+}
+
 TEST_F(HistoryFile, ThatCannotBeSavedIsToldOnceAndKeepsTheAnswersForTheNextSave) {
     VocEngine::VocSettings.SetVocFileName("later/words.voc");
     user.ExpectInformation("The answer history could not be saved: Cannot create file \"" +
