@@ -37,8 +37,10 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
+#include "teacher/AnswerHistory.h"
 #include "teacher/LearningOptions.h"
 #include "teacher/Schedule.h"
+#include "teacher/Statistics.h"
 #include "teacher/Teacher.h"
 #include "vocabulary/Collation.h"
 #include "vocabulary/VocabularyU.h"
@@ -388,6 +390,68 @@ void AddWordAndSave(benchmark::State& state, std::int32_t n) {
     CheckNoBox(state);
 }
 
+// ---- The answer history ----
+
+void StartTeacher();
+
+// n answers spread over the last three years, two in three exact, as after long use.
+AnswerHistory::TAnswers MadeAnswers(std::int32_t n) {
+    const std::int32_t today = Platform::Today();
+    AnswerHistory::TAnswers answers;
+    answers.reserve(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) {
+        const bool exact = i % 3 != 0;
+        answers.push_back({today - 1095 + i * 1095 / n, 1 + i % 100000,
+                           static_cast<std::uint8_t>(exact ? 100 : i % 100), exact});
+    }
+    return answers;
+}
+
+std::string HistoryVocabulary(std::int32_t n) {
+    return dataDir + "work/history-" + std::to_string(n) + ".voc";
+}
+
+// What every checked answer costs: the record added and the whole history saved, its backups
+// kept as for a learner (the folder filled first, as in Save).
+void RecordAnswer(benchmark::State& state, std::int32_t n) {
+    VocSettings.SetVocFileName(HistoryVocabulary(n));
+    AnswerHistory::ReplaceAnswers(MadeAnswers(n));
+    FillBackups(AnswerHistory::FileName(), [] { AnswerHistory::SaveHistory(); });
+    for (auto _ : state) AnswerHistory::RecordAnswer(1, true, 100);
+    AnswerHistory::ClearAnswerHistory();
+    CheckNoBox(state);
+}
+
+// The first look at the statistics after a start: the history file read.
+void ReadHistory(benchmark::State& state, std::int32_t n) {
+    VocSettings.SetVocFileName(HistoryVocabulary(n));
+    AnswerHistory::ReplaceAnswers(MadeAnswers(n));
+    AnswerHistory::SaveHistory();
+    for (auto _ : state) {
+        state.PauseTiming();
+        AnswerHistory::ClearAnswerHistory();
+        state.ResumeTiming();
+        if (AnswerHistory::Answers().size() < static_cast<std::size_t>(n)) {
+            state.SkipWithError("the history was not read whole");
+            break;
+        }
+    }
+    AnswerHistory::ClearAnswerHistory();
+    CheckNoBox(state);
+}
+
+// What the open "Statistics" window counts again after each answer: n words and n answers.
+void CountStatistics(benchmark::State& state, std::int32_t n) {
+    UseTable(n);
+    StartTeacher();
+    const AnswerHistory::TAnswers answers = MadeAnswers(n);
+    const std::int32_t today = Platform::Today();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Statistics::SummariseWords());
+        benchmark::DoNotOptimize(Statistics::DailyCounts(answers, today, 365));
+    }
+}
+
 void StartTeacher() {
     Teacher::ClearTeacher();
     Platform::SeedRandom(20261215u);
@@ -529,6 +593,15 @@ void Register() {
             benchmark::kMicrosecond);
         add(
             "SelectNextWordDueFirst", [n](benchmark::State& s) { SelectNextDueFirst(s, n); }, 5, 20,
+            benchmark::kMillisecond);
+        add(
+            "RecordAnswer", [n](benchmark::State& s) { RecordAnswer(s, n); }, reps, 0,
+            benchmark::kMillisecond);
+        add(
+            "ReadHistory", [n](benchmark::State& s) { ReadHistory(s, n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "CountStatistics", [n](benchmark::State& s) { CountStatistics(s, n); }, reps, once,
             benchmark::kMillisecond);
         add(
             "RefreshWordPanels",
@@ -815,6 +888,13 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
     // Under a key press: well below the tenth of a second a learner notices.
     timed("  Due words first, 1 in 10 scheduled", "SelectNextWordDueFirst", "PlainReadScan", read,
           {{Largest, AtMostTime(50e6, "< 50 ms")}});
+    // n answers in the history (10 bytes each), not n words.
+    timed("answer recorded, history of n answers saved", "RecordAnswer", nullptr, "",
+          {{100000, AtMostTime(50e6, "< 50 ms")}, {Largest, AtMostTime(300e6, "< 300 ms")}});
+    timed("history of n answers read", "ReadHistory", nullptr, "",
+          {{Largest, AtMostTime(300e6, "< 300 ms")}});
+    timed("statistics counted, n words and n answers", "CountStatistics", nullptr, "",
+          {{100000, AtMostTime(50e6, "< 50 ms")}});
     const std::map<std::int32_t, TTarget> refresh = {{100000, AtMostTime(100e6, "< 100 ms")},
                                                      {Largest, AtMostTime(1.2e9, "< 1.2 s")}};
     timed("RefreshWordPanels, English/German", "RefreshWordPanels", "PlainReadScan", read, refresh);

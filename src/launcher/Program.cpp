@@ -34,7 +34,9 @@
 #include "tasks/Dovaziva.h"
 #include "tasks/EditTaskU.h"
 #include "tasks/Warning.h"
+#include "teacher/AnswerHistory.h"
 #include "teacher/EqulsView.h"
+#include "teacher/StatisticsU.h"
 #include "teacher/Teacher.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/ExportU.h"
@@ -52,6 +54,7 @@ bool quitRequested = false;
 void StartUnits() {
     VocEngine::ClearVocabulary();
     Teacher::ClearTeacher();
+    AnswerHistory::ClearAnswerHistory();
     Platform::SeedRandomFromTime();
     quitRequested = false;
 }
@@ -77,6 +80,7 @@ void CreateWindows() {
     RestoreForm = new TRestoreForm();
     ImportForm = new TImportForm();
     ExportForm = new TExportForm();
+    StatisticsForm = new TStatisticsForm();
 }
 
 void ShowMainWindow() { Tolvane->ShowWindow(); }
@@ -88,6 +92,7 @@ void Destroy(T*& window) {
 }
 
 void DestroyWindows() {
+    Destroy(StatisticsForm);
     Destroy(ExportForm);
     Destroy(ImportForm);
     Destroy(RestoreForm);

@@ -4,8 +4,13 @@ list(APPEND TOLVANE_CORE_SOURCES
   src/teacher/Schedule.cpp
   src/teacher/SideFiles.cpp
   src/teacher/Teacher.cpp
+  src/teacher/AnswerHistory.cpp
+  src/teacher/Statistics.cpp
 )
 list(APPEND TOLVANE_GUI_SOURCES
   src/teacher/EqulsView.cpp
   src/teacher/EqulsView.ui
+  src/teacher/StatisticsU.cpp
+  src/teacher/StatisticsU.ui
+  src/teacher/StatisticsCharts.cpp
 )

@@ -19,6 +19,7 @@
 #include "platform/Guard.h"
 #include "platform/QtDialogs.h"
 #include "tasks/TaskStore.h"
+#include "teacher/AnswerHistory.h"
 #include "ui_ExportU.h"
 #include "vocabulary/Collation.h"
 #include "vocabulary/WorkProgress.h"
@@ -59,6 +60,7 @@ QString PathKey(const QString& path) {
 // throw the learner's data away.
 bool IsOwnFile(const std::string& path) {
     const std::string own[] = {Platform::NativeName(VocEngine::VocSettings.VocFileName()),
+                               AnswerHistory::FileName(),
                                "voc.ini",
                                "langset.cfg",
                                "setup.ini",

@@ -21,6 +21,7 @@
 #include "platform/Guard.h"
 #include "platform/QtDialogs.h"
 #include "platform/TextGate.h"
+#include "teacher/AnswerHistory.h"
 #include "ui_VocSetup.h"
 #include "vocabulary/Collation.h"
 #include "vocabulary/RestoreU.h"
@@ -234,7 +235,12 @@ void TSetupForm::CreateNewVocBtnClick() {
     ClearVocabulary();
     if (type == 1) Platform::SetVocabularyEncoding(Platform::TextEncoding::Utf8);
     VocSettings.SetVocFileName(name);
+    const std::string native = Platform::NativeName(name);
+    const auto before = Platform::StampOf(native);
     SaveVocabulary();
+    // A history under this name was the replaced words'; it stays when nothing was replaced.
+    if (const auto after = Platform::StampOf(native); after && after != before)
+        AnswerHistory::StartNewHistory();
     ReadFileList();
     FileListBoxChange();
 }

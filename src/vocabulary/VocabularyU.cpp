@@ -25,8 +25,10 @@
 #include "platform/Dialogs.h"
 #include "platform/Guard.h"
 #include "platform/Text.h"
+#include "teacher/AnswerHistory.h"
 #include "teacher/EqulsView.h"
 #include "teacher/LearningOptions.h"
+#include "teacher/StatisticsU.h"
 #include "teacher/Teacher.h"
 #include "ui_VocabularyU.h"
 #include "vocabulary/AddNew.h"
@@ -193,6 +195,7 @@ TVocabularyForm::TVocabularyForm() : ui_(std::make_unique<Ui::TVocabularyForm>()
     ConnectHandlers();
     ConnectUndoKeys();
     ConnectExchangeItems();
+    ConnectStatisticsItem();
     ConnectLearningItems();
     CenterOnScreen();
     OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
@@ -340,8 +343,10 @@ void TVocabularyForm::ConnectLearningItems() {
     ClosestAnswerItem = item("Show the closest a&nswer", "ClosestAnswerItem");
     IgnoreCaseItem = item("Ignore ca&se", "IgnoreCaseItem");
     IgnoreAccentsItem = item("Ignore acc&ents", "IgnoreAccentsItem");
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
     const QList<QAction*> items = {DueWordsFirstItem, ClosestAnswerItem, IgnoreCaseItem,
-                                   IgnoreAccentsItem};
+                                   IgnoreAccentsItem, separator,         StatisticsItem};
     // On every control of the page that has no menu of its own.
     for (QWidget* control :
          std::initializer_list<QWidget*>{TabbedVocabulary->widget(0), Bevel3, LabelAskedWords,
@@ -387,6 +392,21 @@ void TVocabularyForm::ShowDueCount() {
     if (LearningOptions::Options.DueWordsFirst)
         caption += QStringLiteral(" (%1 due)").arg(Teacher::DueWordCount());
     if (TabbedVocabulary->tabText(0) != caption) TabbedVocabulary->setTabText(0, caption);
+}
+
+void TVocabularyForm::ConnectStatisticsItem() {
+    StatisticsItem = new QAction(QStringLiteral("Statistics..."), this);
+    StatisticsItem->setObjectName(QStringLiteral("StatisticsItem"));
+    StatisticsItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    StatisticsItem->setShortcutContext(Qt::WindowShortcut);
+    addAction(StatisticsItem);
+    connect(StatisticsItem, &QAction::triggered, this,
+            Platform::Guarded([this] { StatisticsItemClick(); }));
+    // On the Teacher page's menus it follows the learning options (ConnectLearningItems).
+    auto* keysFirst = new TWindowKeysFirst(this, {QKeySequence(Qt::CTRL | Qt::Key_T)});
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(keysFirst);
+    for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>())
+        memo->installEventFilter(keysFirst);
 }
 
 // ---- Creating, showing, closing ----
@@ -705,7 +725,19 @@ void TVocabularyForm::ShowSelection(const Teacher::TSelection& selection) {
     }
 }
 
-void TVocabularyForm::AskNextWord() { ShowSelection(Teacher::SelectNextWord()); }
+void TVocabularyForm::AskNextWord() {
+    ShowSelection(Teacher::SelectNextWord());
+    // The round moved on.
+    if (StatisticsForm) StatisticsForm->RefreshStatistics();
+}
+
+void TVocabularyForm::RecordAnswer(const Teacher::TCheck& check) {
+    // The word checked is still the one asked: the next is drawn after the verdict.
+    if (!Teacher::AskingWord()) return;
+    const std::int32_t id = Vocabulary[static_cast<std::size_t>(Teacher::CurrentWord)].Id;
+    AnswerHistory::RecordAnswer(id, check.Exact, static_cast<std::uint8_t>(check.Average));
+    if (StatisticsForm) StatisticsForm->RefreshStatistics();
+}
 
 void TVocabularyForm::NextWordBtnClick() {
     const std::string answer = Platform::Trim(FromQt(InputQuery->text(), VocabularyText));
@@ -717,6 +749,7 @@ void TVocabularyForm::NextWordBtnClick() {
     if (!check.Checked) {
         Platform::ShowMessage(check.Message);
     } else {
+        RecordAnswer(check);
         EqulsListForm->ShowCheck(check);
         // Emptied with its typing forgotten: the answer is checked and logged, and the undo
         // keys in the field reach the table (a word hidden just now).
@@ -732,6 +765,7 @@ void TVocabularyForm::RSTteacherBtnClick() {
     Teacher::ResetTeacher();
     NextWordBtn->setEnabled(true);
     WordsList->clear();
+    if (StatisticsForm) StatisticsForm->RefreshStatistics();
 }
 
 void TVocabularyForm::ClrTotScrClick() {
@@ -752,6 +786,10 @@ void TVocabularyForm::ImportItemClick() {
 }
 
 void TVocabularyForm::ExportItemClick() { ExportForm->ShowModal(); }
+
+// ---- Statistics ----
+
+void TVocabularyForm::StatisticsItemClick() { StatisticsForm->ShowWindow(); }
 
 // ---- Undo ----
 

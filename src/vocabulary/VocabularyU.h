@@ -25,8 +25,9 @@ namespace Platform {
 class TMemo;
 }
 namespace Teacher {
+struct TCheck;
 struct TSelection;
-}
+}  // namespace Teacher
 namespace Ui {
 class TVocabularyForm;
 }
@@ -67,6 +68,8 @@ class TVocabularyForm : public TForm {
     // file, and the words written for one.
     void ImportItemClick();
     void ExportItemClick();
+    // Ctrl+T, also on the Teacher page's context menu: the "Statistics" window.
+    void StatisticsItemClick();
 
     bool HiddenChanged = false;
     bool RefreshedChanged = false;
@@ -115,6 +118,7 @@ class TVocabularyForm : public TForm {
     QAction* ClosestAnswerItem = nullptr;
     QAction* IgnoreCaseItem = nullptr;
     QAction* IgnoreAccentsItem = nullptr;
+    QAction* StatisticsItem = nullptr;
 
   protected:
     void FormShow() override;
@@ -126,6 +130,7 @@ class TVocabularyForm : public TForm {
     void ConnectHandlers();
     void ConnectUndoKeys();
     void ConnectExchangeItems();
+    // The options, and the Statistics item made before, on the Teacher page's menus.
     void ConnectLearningItems();
     // A learning option ticked or unticked: kept, and saved.
     void LearningItemClick();
@@ -134,6 +139,7 @@ class TVocabularyForm : public TForm {
     // With "Due words first", the Teacher page's tab says how many words are due today;
     // otherwise it reads as designed.
     void ShowDueCount();
+    void ConnectStatisticsItem();
     // After an action was taken back or done again: the marks and the save that the action
     // itself makes, and the windows told.
     void FollowStep(std::optional<VocEngine::TStepKind> kind);
@@ -146,6 +152,8 @@ class TVocabularyForm : public TForm {
     void RelabelDirections();
     void ShowSelection(const Teacher::TSelection& selection);
     void AskNextWord();
+    // A checked answer into the answer history, and the "Statistics" window told.
+    void RecordAnswer(const Teacher::TCheck& check);
     void DisableWordButtons();
     // The selected line of List1; false when none is selected.
     bool SelectedLine(std::string& line) const;

@@ -297,6 +297,11 @@ window_lists() {  # title pid
   /usr/bin/python3 "$e2e_dir/screen_reader.py" --lists "$2" "$1"
 }
 
+# The labels of the window titled $1 of process $2, one line each, as a screen reader reads them.
+window_labels() {  # title pid
+  /usr/bin/python3 "$e2e_dir/screen_reader.py" --labels "$2" "$1"
+}
+
 # Puts text on the clipboard (as UTF-8) and keeps it there until the next one replaces it.
 clipboard_put() {  # text
   [ -n "${e2e_clip_pid:-}" ] && kill "$e2e_clip_pid" 2>/dev/null && wait "$e2e_clip_pid" 2>/dev/null

@@ -3,6 +3,7 @@
 
 Usage: screen_reader.py PID [TITLE]        the text of the box titled TITLE ("Tolvane!")
        screen_reader.py --lists PID TITLE  the lists of the window titled TITLE, one line each
+       screen_reader.py --labels PID TITLE the labels of the window titled TITLE, one line each
        screen_reader.py --where PID TITLE NAME  the screen point (x y) of the middle of the
                                                 push button, list item or combo box NAME in
                                                 that window
@@ -85,6 +86,13 @@ def main(argv):
                 if box.width > 0 and box.height > 0:
                     print(box.x + box.width // 2, box.y + box.height // 2)
                     return 0
+        return 1
+    if argv and argv[0] == "--labels":
+        pid, title = int(argv[1]), argv[2]
+        for window in windows(pid, title):
+            for text in labels(window):
+                print(text)
+            return 0
         return 1
     if argv and argv[0] == "--lists":
         pid, title = int(argv[1]), argv[2]

@@ -128,6 +128,12 @@ const BadFile kCases[] = {
               Task("minus infinity", -std::numeric_limits<double>::infinity(), 9, 14) +
               Task("far future", 1e300, 255, 10) + Task("length past the room", 46400, 0, 200) +
               Task("before year 1", -700000, 0, 13) + "a tail shorter than a record"},
+    // The answer history is no file of the start: a bad one is not even read, and stays as it
+    // is until an answer is saved (the history's own tests follow it from there).
+    {.label = "HistoryCutShort",
+     .file = "words.voc.history",
+     .bytes = std::string("TOLVANE-ANSWERS\x01\x05\x00\x00\x00", 20) + "cut"},
+    {.label = "HistoryThatIsAFolder", .file = "words.voc.history", .folder = true},
     {.label = "NotebookThatIsAFolder",
      .file = "notebook.txt",
      .besideProgram = true,

@@ -26,6 +26,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "tasks/TaskStore.h"
+#include "teacher/AnswerHistory.h"
 #include "teacher/LearningOptions.h"
 #include "teacher/Schedule.h"
 
@@ -170,6 +171,19 @@ void MakeSchedule(char state) {
                                    static_cast<std::uint8_t>(i % 9), 2166136261u * i});
 }
 
+// A history of some thousand answers over a year; state b has more, so its file is larger.
+void MakeHistory(char state) {
+    VocEngine::VocSettings.SetVocFileName("words.voc");
+    AnswerHistory::TAnswers answers;
+    const int count = state == 'a' ? 2000 : 2200;
+    for (int i = 0; i < count; ++i) {
+        const bool exact = (i + state) % 3 != 0;
+        answers.push_back({46000 + i / 6, 1 + (i * 37 + state) % 1500,
+                           static_cast<std::uint8_t>(exact ? 100 : (i * 7) % 100), exact});
+    }
+    AnswerHistory::ReplaceAnswers(std::move(answers));
+}
+
 // A restore puts back the version the fault runner keeps as this backup (state b's bytes);
 // state a, and state b where no version is kept (the runner's reference runs), are saved.
 constexpr char KeptVersion[] = "backups/words.voc.20000101-000000";
@@ -210,6 +224,8 @@ std::map<std::string, Kind> Kinds() {
                          MakeLearningOptions, [] { LearningOptions::SaveLearningOptions(); }};
     kinds["schedule"] = {"words.voc.schedule", "\"words.voc.schedule\" could not be saved. ",
                          MakeSchedule, [] { Schedule::ReplaceEntries(scheduleEntries); }};
+    kinds["history"] = {"words.voc.history", "The answer history could not be saved", MakeHistory,
+                        [] { AnswerHistory::SaveHistory(); }};
     kinds["restore"] = {"words.voc", "Cannot ", [](char state) { restoreState = state; },
                         SaveOrRestore};
     return kinds;

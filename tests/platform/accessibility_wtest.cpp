@@ -22,6 +22,7 @@
 #include "tasks/EditTaskU.h"
 #include "tasks/Warning.h"
 #include "teacher/EqulsView.h"
+#include "teacher/StatisticsU.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/ExportU.h"
 #include "vocabulary/ImportU.h"
@@ -36,9 +37,10 @@ class Accessibility : public ProgramFixture {
   protected:
     // The windows, in the order of their creation.
     static std::vector<QWidget*> Windows() {
-        return {Tolvane,      VocabularyForm, VodirazuForm, AddTask,     EditTask,
-                SetupForm,    AddNew_Form,    ModifyForm,   WarningForm, TolvaneSetup,
-                NotebookForm, EqulsListForm,  RestoreForm,  ImportForm,  ExportForm};
+        return {Tolvane,     VocabularyForm, VodirazuForm, AddTask,
+                EditTask,    SetupForm,      AddNew_Form,  ModifyForm,
+                WarningForm, TolvaneSetup,   NotebookForm, EqulsListForm,
+                RestoreForm, ImportForm,     ExportForm,   StatisticsForm};
     }
 };
 

@@ -26,6 +26,7 @@
 #include "tasks/EditTaskU.h"
 #include "tasks/Warning.h"
 #include "teacher/EqulsView.h"
+#include "teacher/StatisticsU.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/ExportU.h"
 #include "vocabulary/ImportU.h"
@@ -224,6 +225,7 @@ TEST_F(CaptionFit, EveryCaptionOfEveryWindowIsShownWhole) {
         {RestoreForm, "restore", -1},
         {ImportForm, "import", -1},
         {ExportForm, "export", -1},
+        {StatisticsForm, "statistics", -1},
     };
     std::vector<std::string> cut;
     std::set<std::string> measured;

@@ -26,9 +26,11 @@
 #include "tasks/EditTaskU.h"
 #include "tasks/TaskStore.h"
 #include "tasks/Warning.h"
+#include "teacher/AnswerHistory.h"
 #include "teacher/EqulsView.h"
 #include "teacher/LearningOptions.h"
 #include "teacher/Schedule.h"
+#include "teacher/StatisticsU.h"
 #include "teacher/Teacher.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/ExportU.h"
@@ -109,6 +111,18 @@ void WriteLearnersFiles(const QString& dir) {
     Put(dir + "/dovaziva.dat",
         std::string(reinterpret_cast<const char*>(task.Bytes().data()), Dovaziva::TTask::Size));
     Put(dir + "/notebook.txt", "Verbs of motion\r\nReview on Friday");
+    // A learner's answers of the last months, more of them lately, most exact.
+    AnswerHistory::TAnswers answers;
+    const int today = Platform::DayNumber(2026, 12, 15);
+    for (int ago = 200; ago >= 0; --ago) {
+        const int count = ago % 7 == 3 ? 0 : (220 - ago) / 12 + (ago * 7) % 5;
+        for (int i = 0; i < count; ++i) {
+            const bool exact = (i * 3 + ago) % 4 != 0;
+            answers.push_back({today - ago, 1 + i % 3,
+                               static_cast<std::uint8_t>(exact ? 100 : 20 + (i * 13) % 70), exact});
+        }
+    }
+    Put(dir + "/words.voc.history", AnswerHistory::HistoryBytes(answers));
 }
 
 // A dark desktop's colours, as a dark theme gives them to every program.
@@ -209,6 +223,7 @@ int main(int argc, char** argv) {
         {EqulsListForm, "equivalents"},
         {RestoreForm, "restore"},
         {ExportForm, "export"},
+        {StatisticsForm, "statistics"},
     };
     for (const auto& [window, name] : windows) Shoot(window, out + "/" + name + ".png");
     // The import window as a learner meets it: a spreadsheet's words, one of them in a script

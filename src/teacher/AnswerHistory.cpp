@@ -1,0 +1,266 @@
+#include "teacher/AnswerHistory.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <new>
+#include <set>
+
+#include "engine/VocEngine.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Memory.h"
+
+namespace AnswerHistory {
+namespace {
+
+constexpr std::string_view Magic = "TOLVANE-ANSWERS";
+static_assert(Magic.size() + 1 + 4 == HeaderSize);
+constexpr std::uint8_t ExactFlag = 1;
+
+// A quarter of a gibibyte holds some 27 million answers, centuries of daily learning: a bigger
+// file is none of the learner's, and reading it would take the machine's memory.
+constexpr std::int64_t LargestFile = std::int64_t{1} << 28;
+
+// Written a mebibyte at a time, so that a long history is never built twice in memory.
+constexpr std::size_t PieceRecords = (std::size_t{1} << 20) / RecordSize;
+
+std::uint32_t ReadU32(const unsigned char* p) {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+           std::uint32_t{p[3]} << 24;
+}
+
+void PutU32(std::string& out, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(value >> shift));
+}
+
+std::string Header(std::size_t count) {
+    std::string header(Magic);
+    header.push_back(static_cast<char>(Version));
+    PutU32(header, static_cast<std::uint32_t>(count));
+    return header;
+}
+
+void PutRecord(std::string& out, const TAnswer& answer) {
+    PutU32(out, static_cast<std::uint32_t>(answer.Day));
+    PutU32(out, static_cast<std::uint32_t>(answer.WordId));
+    out.push_back(static_cast<char>(answer.Match));
+    out.push_back(static_cast<char>(answer.Exact ? ExactFlag : 0));
+}
+
+bool ReadRecord(const unsigned char* p, TAnswer& answer) {
+    static const std::int32_t LastDay = Platform::DayNumber(9999, 12, 31);
+    answer.Day = static_cast<std::int32_t>(ReadU32(p));
+    answer.WordId = static_cast<std::int32_t>(ReadU32(p + 4));
+    answer.Match = p[8];
+    const std::uint8_t flags = p[9];
+    answer.Exact = flags == ExactFlag;
+    // What no check records: a day before the calendar's first or after its last, a match over
+    // 100, an unknown flag, an exact answer that did not match whole.
+    return answer.Day >= 0 && answer.Day <= LastDay && answer.Match <= 100 &&
+           (flags & ~ExactFlag) == 0 && (!answer.Exact || answer.Match == 100);
+}
+
+// ---- The history in use ----
+
+struct THistory {
+    std::string path;      // the file the answers belong to
+    std::string key;       // its absolute name, which tells another vocabulary's history
+    bool loaded = false;   // `answers` holds the file of `key`
+    bool unsaved = false;  // answers that a failed save left in memory only
+    TState state = TState::NoFile;
+    TAnswers answers;
+    std::set<std::string> toldNotSaved;
+} history;
+
+std::string KeyOf(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+bool Save() {
+    if (history.path.empty()) return true;
+    std::string error;
+    const TAnswers& answers = history.answers;
+    const auto produce = [&answers](const Platform::WritePieceFn& write) {
+        std::string piece = Header(answers.size());
+        piece.reserve(HeaderSize + std::min(answers.size(), PieceRecords) * RecordSize);
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            PutRecord(piece, answers[i]);
+            if ((i + 1) % PieceRecords == 0) {
+                if (!write(piece)) return false;
+                piece.clear();
+            }
+        }
+        return piece.empty() || write(piece);
+    };
+    bool saved = false;
+    try {
+        saved = Platform::ReplaceFileWith(history.path, produce, &error);
+    } catch (const std::bad_alloc&) {
+        error = Platform::OutOfMemoryMessage;
+    }
+    history.unsaved = !saved;
+    if (saved) {
+        history.state = TState::Read;
+        return true;
+    }
+    // Once per run and file: a full disk would otherwise stop every answer with a box.
+    if (history.toldNotSaved.insert(history.key).second) {
+        if (error.empty()) error = "Cannot write file \"" + history.path + "\"";
+        Platform::ShowMessage("The answer history could not be saved: " + error +
+                              ". Tolvane keeps this run's answers and saves them with the next "
+                              "one it can; this is said only once.");
+    }
+    return false;
+}
+
+void Load(const std::string& path) {
+    history.path = path;
+    history.key = KeyOf(path);
+    history.loaded = true;
+    history.unsaved = false;
+    history.answers.clear();
+    history.answers.shrink_to_fit();
+    history.state = TState::NoFile;
+    if (path.empty()) return;
+    const std::optional<std::int64_t> size = Platform::RegularFileSize(path);
+    if (!size && !Platform::StampOf(path)) return;  // no file yet: a new history
+    if (size && *size > LargestFile) {
+        Platform::MarkUnreadable(path);
+        history.state = TState::Unreadable;
+        return;
+    }
+    try {
+        std::string bytes;
+        // A file that cannot be read is marked by the read itself.
+        if (!Platform::ReadWholeFile(path, bytes)) {
+            history.state = TState::Unreadable;
+            return;
+        }
+        // An empty file holds no answer to lose (a save never leaves one).
+        if (bytes.empty()) return;
+        TAnswers answers;
+        if (ParseHistory(bytes, answers) != TProblem::None) {
+            Platform::MarkUnreadable(path);
+            history.state = TState::Unreadable;
+            return;
+        }
+        history.answers.swap(answers);
+        history.state = TState::Read;
+    } catch (const std::bad_alloc&) {
+        // Not the file's fault, but it must not be replaced by the little that was read.
+        Platform::MarkUnreadable(path);
+        history.state = TState::Unreadable;
+        Platform::ShowOutOfMemory();
+    }
+}
+
+// The history of the vocabulary voc.ini names now; the one followed until now keeps every
+// answer it was given.
+void Follow() {
+    const std::string path = FileName();
+    if (history.loaded && KeyOf(path) == history.key) return;
+    if (history.loaded && history.unsaved) Save();
+    Load(path);
+}
+
+}  // namespace
+
+TProblem ParseHistory(std::string_view bytes, TAnswers& answers) {
+    if (bytes.size() < HeaderSize) {
+        const std::size_t shown = std::min(bytes.size(), Magic.size());
+        return bytes.substr(0, shown) == Magic.substr(0, shown) ? TProblem::CutShort
+                                                                : TProblem::Foreign;
+    }
+    if (bytes.substr(0, Magic.size()) != Magic) return TProblem::Foreign;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (data[Magic.size()] != Version) return TProblem::OtherVersion;
+    const std::size_t body = bytes.size() - HeaderSize;
+    if (body % RecordSize != 0) return TProblem::CutShort;
+    const std::size_t records = body / RecordSize;
+    if (ReadU32(data + Magic.size() + 1) != records) return TProblem::CountWrong;
+    TAnswers read;
+    read.reserve(records);
+    for (std::size_t i = 0; i < records; ++i) {
+        TAnswer answer;
+        if (!ReadRecord(data + HeaderSize + i * RecordSize, answer)) return TProblem::BadRecord;
+        read.push_back(answer);
+    }
+    answers.swap(read);
+    return TProblem::None;
+}
+
+std::string HistoryBytes(const TAnswers& answers) {
+    std::string bytes = Header(answers.size());
+    bytes.reserve(HeaderSize + answers.size() * RecordSize);
+    for (const TAnswer& answer : answers) PutRecord(bytes, answer);
+    return bytes;
+}
+
+std::string FileNameOf(const std::string& vocabularyFile) {
+    return vocabularyFile.empty() ? std::string() : vocabularyFile + ".history";
+}
+
+std::string FileName() {
+    return FileNameOf(Platform::NativeName(VocEngine::VocSettings.VocFileName()));
+}
+
+const TAnswers& Answers() {
+    Follow();
+    return history.answers;
+}
+
+TState State() {
+    Follow();
+    return history.state;
+}
+
+void RecordAnswer(std::int32_t wordId, bool exact, std::uint8_t match) {
+    try {
+        Follow();
+        if (history.path.empty()) return;
+        history.answers.push_back(
+            {Platform::Today(), wordId, exact ? std::uint8_t{100} : match, exact});
+    } catch (const std::bad_alloc&) {
+        Platform::ShowOutOfMemory();
+        return;
+    }
+    Save();
+}
+
+bool SaveHistory() {
+    Follow();
+    return Save();
+}
+
+void ReplaceAnswers(TAnswers answers) {
+    history.path = FileName();
+    history.key = KeyOf(history.path);
+    history.loaded = true;
+    history.unsaved = false;
+    history.state = TState::Read;
+    history.answers.swap(answers);
+}
+
+void StartNewHistory() {
+    Follow();
+    // Only a history that is there needs replacing; its old version goes to backups/.
+    history.answers.clear();
+    if (history.state != TState::NoFile) Save();
+}
+
+void ClearAnswerHistory() {
+    history.path.clear();
+    history.key.clear();
+    history.loaded = false;
+    history.unsaved = false;
+    history.state = TState::NoFile;
+    history.answers.clear();
+    history.answers.shrink_to_fit();
+    history.toldNotSaved.clear();
+}
+
+}  // namespace AnswerHistory

@@ -1,0 +1,76 @@
+#pragma once
+// The answer history: one record per checked answer (the day, the word's id, whether the check
+// counted it exact, its match in percent), kept in a side file beside the vocabulary,
+// "<vocabulary file>.history". The vocabulary file stays as it is; a history that cannot be
+// read never stops the vocabulary: it is kept aside at the next save and a new one starts.
+//
+// The file: a 16-byte header "TOLVANE-ANSWERS" and the format's version byte (1), the number
+// of records as a 32-bit little-endian integer, then the records, 10 bytes each: the day
+// (Platform::Today's day number) and the word id as 32-bit little-endian integers, the match
+// (0 to 100), and the flags (1 for exact, no other bit). A file whose count differs from the
+// records that are there, or whose records say what no check says, is no history.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace AnswerHistory {
+
+struct TAnswer {
+    std::int32_t Day = 0;
+    std::int32_t WordId = 0;
+    std::uint8_t Match = 0;  // percent; 100 for an exact answer
+    bool Exact = false;
+    bool operator==(const TAnswer&) const = default;
+};
+using TAnswers = std::vector<TAnswer>;
+
+constexpr std::size_t HeaderSize = 20;
+constexpr std::size_t RecordSize = 10;
+constexpr std::uint8_t Version = 1;
+
+// ---- The format, without a file (tests, fuzzing, benchmarks) ----
+
+// Why bytes are no history.
+enum class TProblem { None, Foreign, OtherVersion, CutShort, CountWrong, BadRecord };
+// Builds the answers of a file's bytes into `answers` (replacing them); on a problem returns it
+// and leaves `answers` as it was. Never trusts the count beyond the bytes that are there.
+TProblem ParseHistory(std::string_view bytes, TAnswers& answers);
+std::string HistoryBytes(const TAnswers& answers);
+
+// ---- The history of the vocabulary in use ----
+
+// The side file of a vocabulary file (native names); empty for an empty name.
+std::string FileNameOf(const std::string& vocabularyFile);
+// The history file of the vocabulary voc.ini names now.
+std::string FileName();
+
+// What became of the history file when it was read.
+enum class TState { NoFile, Read, Unreadable };
+
+// The answers of the vocabulary in use: read from its history file the first time they are
+// asked for after the vocabulary changed (another file chosen, made or restored).
+const TAnswers& Answers();
+TState State();
+
+// Adds today's record of a checked answer and saves the history at once, so that a program
+// that ends unexpectedly loses no answer. A save that fails is told once per run and file; the
+// answers stay, and the next save writes them all. Out of memory is told and changes nothing.
+void RecordAnswer(std::int32_t wordId, bool exact, std::uint8_t match);
+
+// Saves the history as it stands through the one save routine; false when it could not (told
+// as above).
+bool SaveHistory();
+
+// For benchmarks and the fault tests: the history of the vocabulary in use holds `answers`, as
+// if read from its file, which is neither read nor written.
+void ReplaceAnswers(TAnswers answers);
+
+// A vocabulary made new under the name of one that had a history: that history belonged to the
+// old words, so it is replaced by an empty one (the save keeps the old in backups/).
+void StartNewHistory();
+
+// Program start and end, and tests: nothing read, nothing told.
+void ClearAnswerHistory();
+
+}  // namespace AnswerHistory

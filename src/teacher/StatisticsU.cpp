@@ -1,0 +1,152 @@
+#include "teacher/StatisticsU.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "engine/Changes.h"
+#include "engine/VocEngine.h"
+#include "platform/Clock.h"
+#include "platform/Controls.h"
+#include "platform/Guard.h"
+#include "teacher/AnswerHistory.h"
+#include "teacher/Statistics.h"
+#include "teacher/StatisticsCharts.h"
+#include "ui_StatisticsU.h"
+#include "vocabulary/Collation.h"
+
+TStatisticsForm* StatisticsForm = nullptr;
+
+namespace {
+
+// The name the language set gives a language id; a word whose language is not in the set
+// still counts, under its id.
+std::string LanguageName(std::uint8_t lang) {
+    for (int slot = 1; slot <= VocEngine::TLangSet::Slots; ++slot) {
+        if (VocEngine::LangSet.Id(slot) != lang) continue;
+        std::string name = VocEngine::LangSet.Name(slot);
+        if (!name.empty()) return name;
+    }
+    return "(id " + std::to_string(lang) + ")";
+}
+
+QString HistoryFileShown() {
+    const QString native = QFile::decodeName(QByteArray::fromStdString(AnswerHistory::FileName()));
+    return QFileInfo(native).fileName();
+}
+
+}  // namespace
+
+TStatisticsForm::TStatisticsForm() : ui_(std::make_unique<Ui::TStatisticsForm>()) {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    ui_->setupUi(this);
+    LangLab = ui_->LangLab;
+    LangTable = ui_->LangTable;
+    ScoresLab = ui_->ScoresLab;
+    ScoreChart = ui_->ScoreChart;
+    WordsLab = ui_->WordsLab;
+    RoundLab = ui_->RoundLab;
+    Days30Lab = ui_->Days30Lab;
+    Days30Chart = ui_->Days30Chart;
+    Days365Lab = ui_->Days365Lab;
+    Days365Chart = ui_->Days365Chart;
+    Legend = ui_->Legend;
+    TodayLab = ui_->TodayLab;
+    HistoryLab = ui_->HistoryLab;
+    CloseBtn = ui_->CloseBtn;
+
+    LangTable->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    LangTable->header()->setStretchLastSection(false);
+    for (int column : {1, 2}) {
+        LangTable->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        LangTable->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    HistoryLab->setTextFormat(Qt::PlainText);
+
+    connect(CloseBtn, &QPushButton::clicked, this, Platform::Guarded([this] { CloseBtnClick(); }));
+    connect(&VocEngine::Changes(), &VocEngine::TChanges::TableChanged, this,
+            Platform::Guarded([this] { RefreshStatistics(); }));
+    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
+    CenterOnScreen();
+}
+
+TStatisticsForm::~TStatisticsForm() = default;
+
+void TStatisticsForm::FormShow() {
+    RefreshStatistics();
+    CloseBtn->setFocus();
+}
+
+void TStatisticsForm::FormActivate() { RefreshStatistics(); }
+
+void TStatisticsForm::CloseBtnClick() { CloseWindow(); }
+
+void TStatisticsForm::RefreshStatistics() {
+    if (!isVisible()) return;
+    ShowWords();
+    ShowAnswers();
+}
+
+void TStatisticsForm::ShowWords() {
+    const Statistics::TWordSummary summary = Statistics::SummariseWords();
+    struct TRow {
+        std::string name;
+        Statistics::TLanguageCount count;
+    };
+    std::vector<TRow> rows;
+    for (const Statistics::TLanguageCount& count : summary.Languages)
+        rows.push_back({LanguageName(count.Lang), count});
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const TRow& a, const TRow& b) { return Collation::Less(a.name, b.name); });
+    LangTable->clear();
+    for (const TRow& row : rows) {
+        auto* item = new QTreeWidgetItem(LangTable);
+        item->setText(0, Platform::ToQt(row.name));
+        item->setText(1, QString::number(row.count.Words));
+        item->setText(2, QString::number(row.count.Hidden));
+        for (int column : {1, 2}) item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    ScoreChart->SetCounts(summary.ScoreBins, summary.Hidden);
+    WordsLab->setText(
+        QStringLiteral("Words: %1, hidden: %2").arg(summary.Words).arg(summary.Hidden));
+    RoundLab->setText(
+        QStringLiteral("Asked this round: %1, left: %2").arg(summary.Asked).arg(summary.Left));
+}
+
+void TStatisticsForm::ShowAnswers() {
+    const AnswerHistory::TAnswers& answers = AnswerHistory::Answers();
+    const std::int32_t today = Platform::Today();
+    std::vector<Statistics::TDay> year = Statistics::DailyCounts(answers, today, 365);
+    // The last 30 days are the end of the year's.
+    Days30Chart->SetDays(std::vector<Statistics::TDay>(year.end() - 30, year.end()));
+    const Statistics::TDay& now = year.back();
+    TodayLab->setText(
+        QStringLiteral("Today: %1 answered, %2 exact").arg(now.Answered).arg(now.Exact));
+    Days365Chart->SetDays(std::move(year));
+
+    const QString file = HistoryFileShown();
+    switch (AnswerHistory::State()) {
+        case AnswerHistory::TState::NoFile:
+            HistoryLab->setText(file.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral("Answers are kept in \"%1\".").arg(file));
+            break;
+        case AnswerHistory::TState::Read:
+            HistoryLab->setText(
+                QStringLiteral("%1 %2 kept in \"%3\".")
+                    .arg(answers.size())
+                    .arg(answers.size() == 1 ? QStringLiteral("answer") : QStringLiteral("answers"))
+                    .arg(file));
+            break;
+        case AnswerHistory::TState::Unreadable:
+            HistoryLab->setText(QStringLiteral("\"%1\" could not be read; the next answer "
+                                               "keeps it aside and starts a new history.")
+                                    .arg(file));
+            break;
+    }
+}

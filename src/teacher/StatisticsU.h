@@ -1,0 +1,57 @@
+#pragma once
+// The "Statistics" window: how the learner stands and progresses. The words per language, the
+// words by score, the Teacher's round, and the answers of each of the last 30 and 365 days from
+// the answer history. Opened beside the vocabulary window, and drawn again whenever it is shown
+// or something it shows changes.
+#include <memory>
+
+#include "platform/Form.h"
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class TChartLegend;
+class TDailyChart;
+class TScoreChart;
+namespace Ui {
+class TStatisticsForm;
+}
+
+class TStatisticsForm : public TForm {
+    Q_OBJECT
+  public:
+    TStatisticsForm();
+    ~TStatisticsForm() override;
+
+    // Counts and draws everything again; does nothing while the window is hidden.
+    void RefreshStatistics();
+    void CloseBtnClick();
+
+    QLabel* LangLab = nullptr;
+    QTreeWidget* LangTable = nullptr;
+    QLabel* ScoresLab = nullptr;
+    TScoreChart* ScoreChart = nullptr;
+    QLabel* WordsLab = nullptr;
+    QLabel* RoundLab = nullptr;
+    QLabel* Days30Lab = nullptr;
+    TDailyChart* Days30Chart = nullptr;
+    QLabel* Days365Lab = nullptr;
+    TDailyChart* Days365Chart = nullptr;
+    TChartLegend* Legend = nullptr;
+    QLabel* TodayLab = nullptr;
+    QLabel* HistoryLab = nullptr;
+    QPushButton* CloseBtn = nullptr;
+
+  protected:
+    void FormShow() override;
+    // Back to the window after work elsewhere (another vocabulary made, say): counted again.
+    void FormActivate() override;
+
+  private:
+    void ShowWords();
+    void ShowAnswers();
+
+    std::unique_ptr<Ui::TStatisticsForm> ui_;
+};
+
+extern TStatisticsForm* StatisticsForm;

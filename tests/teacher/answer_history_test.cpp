@@ -1,0 +1,205 @@
+// The answer history: its bytes, the files it will not take, and the side file it keeps beside
+// the vocabulary in use.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/VocEngine.h"
+#include "platform/Backups.h"
+#include "platform/Clock.h"
+#include "support/ScriptedUser.h"
+#include "support/TempDir.h"
+#include "teacher/AnswerHistory.h"
+
+namespace {
+
+using namespace AnswerHistory;
+
+const int Day = Platform::DayNumber(2026, 12, 15);
+
+TEST(AnswerHistoryBytes, ReadBackAsWrittenInTheirFixedLayout) {
+    const TAnswers answers = {
+        {Day, 1, 100, true},
+        {Day, -7, 0, false},
+        {0, 2147483647, 99, false},
+        {Platform::DayNumber(9999, 12, 31), 0x12345678, 100, true},
+    };
+    const std::string bytes = HistoryBytes(answers);
+    ASSERT_EQ(bytes.size(), HeaderSize + answers.size() * RecordSize);
+    // The header, then the first record: day 46371 (0000B523), id 1, 100 %, exact.
+    EXPECT_EQ(bytes.substr(0, HeaderSize + RecordSize),
+              "TOLVANE-ANSWERS" + Hex("01 04000000 23B50000 01000000 64 01"));
+    TAnswers read = {{1, 1, 1, false}};
+    EXPECT_EQ(ParseHistory(bytes, read), TProblem::None);
+    EXPECT_EQ(read, answers);
+    EXPECT_EQ(ParseHistory(HistoryBytes({}), read), TProblem::None);
+    EXPECT_TRUE(read.empty());
+}
+
+// Bytes that are no history of this program; each leaves the answers as they were.
+struct TBadBytes {
+    const char* what;
+    std::string bytes;
+    TProblem problem;
+};
+
+std::vector<TBadBytes> BadBytes() {
+    const std::string two = HistoryBytes({{Day, 1, 100, true}, {Day, 2, 40, false}});
+    std::string hugeCount = two;
+    hugeCount.replace(16, 4, Hex("FFFFFFFF"));
+    std::string smallCount = two;
+    smallCount.replace(16, 4, Hex("01000000"));
+    std::string newer = two;
+    newer[15] = '\x02';
+    const auto withRecord = [&two](const std::string& record) {
+        return two.substr(0, 16) + Hex("03000000") + two.substr(HeaderSize) + Hex(record);
+    };
+    return {
+        {"empty", "", TProblem::CutShort},
+        {"cut in the header", two.substr(0, 12), TProblem::CutShort},
+        {"cut in a record", two.substr(0, two.size() - 3), TProblem::CutShort},
+        {"cut after a record", two.substr(0, two.size() - RecordSize), TProblem::CountWrong},
+        {"a count far beyond the records", hugeCount, TProblem::CountWrong},
+        {"a record beyond the count", smallCount, TProblem::CountWrong},
+        {"a vocabulary",
+         "Vocabulary v0.1\x01\x02house\x07"
+         "1",
+         TProblem::Foreign},
+        {"a short foreign file", "hello", TProblem::Foreign},
+        {"a newer version", newer, TProblem::OtherVersion},
+        {"a match over 100", withRecord("23B50000 03000000 65 00"), TProblem::BadRecord},
+        {"an unknown flag", withRecord("23B50000 03000000 10 02"), TProblem::BadRecord},
+        {"exact but not whole", withRecord("23B50000 03000000 5A 01"), TProblem::BadRecord},
+        {"a day before the calendar", withRecord("FFFFFFFF 03000000 10 00"), TProblem::BadRecord},
+    };
+}
+
+TEST(AnswerHistoryBytes, AreRefusedWhenCutForeignOfAnotherVersionOrImpossible) {
+    for (const TBadBytes& bad : BadBytes()) {
+        TAnswers answers = {{Day, 9, 50, false}};
+        EXPECT_EQ(ParseHistory(bad.bytes, answers), bad.problem) << bad.what;
+        EXPECT_EQ(answers, (TAnswers{{Day, 9, 50, false}})) << bad.what;
+    }
+}
+
+// The vocabulary "words.voc" in a fresh working folder, today fixed, nothing read yet.
+class HistoryFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Platform::SetTodayForTests(Day);
+        VocEngine::VocSettings.SetVocFileName("words.voc");
+        ClearAnswerHistory();
+    }
+    void TearDown() override {
+        ClearAnswerHistory();
+        Platform::SetTodayForTests(std::nullopt);
+    }
+    std::string File() const { return dir.PathOf("words.voc.history"); }
+
+    TempDir dir;
+    ScriptedUser user;
+};
+
+TEST_F(HistoryFile, EveryAnswerIsSavedAtOnceAndReadAgainAfterARestart) {
+    EXPECT_EQ(FileName(), "words.voc.history");
+    EXPECT_TRUE(Answers().empty());
+    EXPECT_EQ(State(), TState::NoFile);
+    EXPECT_FALSE(TempDir::Exists(File())) << "nothing answered, nothing written";
+
+    RecordAnswer(5, true, 40);  // an exact answer matched whole, whatever the others
+    EXPECT_EQ(TempDir::Read(File()), HistoryBytes({{Day, 5, 100, true}}));
+    Platform::SetTodayForTests(Day + 1);
+    RecordAnswer(6, false, 67);
+    const TAnswers both = {{Day, 5, 100, true}, {Day + 1, 6, 67, false}};
+    EXPECT_EQ(TempDir::Read(File()), HistoryBytes(both));
+    EXPECT_FALSE(Platform::BackupsOf(File()).empty()) << "the one save routine keeps versions";
+
+    ClearAnswerHistory();
+    EXPECT_EQ(Answers(), both);
+    EXPECT_EQ(State(), TState::Read);
+}
+
+TEST_F(HistoryFile, FollowsTheVocabularyInUse) {
+    RecordAnswer(1, true, 100);
+    VocEngine::VocSettings.SetVocFileName("other.voc");
+    EXPECT_TRUE(Answers().empty());
+    RecordAnswer(2, false, 10);
+    VocEngine::VocSettings.SetVocFileName("words.voc");
+    EXPECT_EQ(Answers(), (TAnswers{{Day, 1, 100, true}}));
+    EXPECT_EQ(TempDir::Read(dir.PathOf("other.voc.history")), HistoryBytes({{Day, 2, 10, false}}));
+}
+
+TEST_F(HistoryFile, ThatCannotBeUsedIsKeptAsideAtTheNextAnswerAndANewOneStarts) {
+    for (const TBadBytes& bad : BadBytes()) {
+        if (bad.bytes.empty()) continue;  // an empty file holds nothing to keep
+        SCOPED_TRACE(bad.what);
+        TempDir::Write(File(), bad.bytes);
+        ClearAnswerHistory();
+        EXPECT_TRUE(Answers().empty());
+        EXPECT_EQ(State(), TState::Unreadable);
+        EXPECT_EQ(TempDir::Read(File()), bad.bytes) << "reading changes nothing";
+        user.ExpectKeptAside("words.voc.history");
+        RecordAnswer(3, true, 100);
+        EXPECT_TRUE(user.Done());
+        EXPECT_EQ(TempDir::KeptAside(File()), bad.bytes);
+        EXPECT_EQ(TempDir::Read(File()), HistoryBytes({{Day, 3, 100, true}}));
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            if (entry.path().filename().string().find(".unreadable-") != std::string::npos)
+                std::filesystem::remove(entry.path());
+    }
+}
+
+TEST_F(HistoryFile, BeyondAnyLearnersSizeIsNotReadButKeptAside) {
+    {
+        TempDir::Write(File(), HistoryBytes({{Day, 1, 100, true}}));
+        std::filesystem::resize_file(File(), (std::uintmax_t{1} << 28) + RecordSize);
+    }
+    EXPECT_TRUE(Answers().empty());
+    EXPECT_EQ(State(), TState::Unreadable);
+    user.ExpectKeptAside("words.voc.history");
+    RecordAnswer(3, false, 0);
+    EXPECT_EQ(TempDir::Read(File()), HistoryBytes({{Day, 3, 0, false}}));
+}
+
+TEST_F(HistoryFile, ThatIsEndlessIsNeitherReadNorReplaced) {
+    std::filesystem::create_symlink("/dev/zero", File());
+    EXPECT_TRUE(Answers().empty());
+    EXPECT_EQ(State(), TState::Unreadable);
+    user.ExpectInformation("The answer history could not be saved: Cannot create file \"" + File() +
+                           "\". Invalid argument (not a regular file). Tolvane keeps this run's "
+                           "answers and saves them with the next one it can; this is said only "
+                           "once.");
+    RecordAnswer(1, true, 100);
+    EXPECT_EQ(std::filesystem::read_symlink(File()), "/dev/zero");
+}
+
+TEST_F(HistoryFile, ThatCannotBeSavedIsToldOnceAndKeepsTheAnswersForTheNextSave) {
+    VocEngine::VocSettings.SetVocFileName("later/words.voc");
+    user.ExpectInformation("The answer history could not be saved: Cannot create file \"" +
+                           dir.PathOf("later/words.voc.history") +
+                           "\". No such file or directory. Tolvane keeps this run's answers and "
+                           "saves them with the next one it can; this is said only once.");
+    RecordAnswer(1, true, 100);
+    RecordAnswer(2, false, 20);  // told already
+    EXPECT_TRUE(user.Done());
+    std::filesystem::create_directory(dir.PathOf("later"));
+    RecordAnswer(3, false, 30);
+    EXPECT_EQ(TempDir::Read(dir.PathOf("later/words.voc.history")),
+              HistoryBytes({{Day, 1, 100, true}, {Day, 2, 20, false}, {Day, 3, 30, false}}));
+}
+
+TEST_F(HistoryFile, OfAVocabularyMadeNewUnderTheSameNameStartsEmpty) {
+    StartNewHistory();
+    EXPECT_FALSE(TempDir::Exists(File())) << "no history, none made";
+    RecordAnswer(1, true, 100);
+    RecordAnswer(2, true, 100);
+    const std::string old = TempDir::Read(File());
+    StartNewHistory();
+    EXPECT_TRUE(Answers().empty());
+    EXPECT_EQ(TempDir::Read(File()), HistoryBytes({}));
+    const std::vector<Platform::TBackup> versions = Platform::BackupsOf(File());
+    ASSERT_FALSE(versions.empty());
+    EXPECT_EQ(TempDir::Read(versions.front().Path), old) << "the old history is in backups/";
+}
+
+}  // namespace
