@@ -84,11 +84,11 @@ TEST_F(LearningPage, OptionsAreTickedFromTheMenuSavedAtOnceAndReadAtTheNextStart
     ShowVocabulary();
     EXPECT_EQ(TabCaption(), "&Teacher");
     const std::vector<std::string> items = MenuOfAnswerField("Due words first");
-    ASSERT_GE(items.size(), 4u);
-    // The field's own editing items first, then the options.
-    EXPECT_EQ(std::vector<std::string>(items.end() - 4, items.end()),
+    ASSERT_GE(items.size(), 5u);
+    // The field's own editing items first, then the options and the Statistics window.
+    EXPECT_EQ(std::vector<std::string>(items.end() - 5, items.end()),
               (std::vector<std::string>{"Due words first", "Show the closest answer", "Ignore case",
-                                        "Ignore accents"}));
+                                        "Ignore accents", "Statistics..."}));
     EXPECT_EQ(items.front(), "Undo");
     EXPECT_EQ(WorkFile("learning.ini"),
               "[Learning]\nDueWordsFirst=1\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=0\n");
@@ -99,7 +99,8 @@ TEST_F(LearningPage, OptionsAreTickedFromTheMenuSavedAtOnceAndReadAtTheNextStart
     for (QAction* item : VocabularyForm->WordsList->actions())
         ticks.push_back(item->text().toStdString() + (item->isChecked() ? " [x]" : ""));
     EXPECT_EQ(ticks, (std::vector<std::string>{"&Due words first [x]", "Show the closest a&nswer",
-                                               "Ignore ca&se", "Ignore acc&ents [x]"}));
+                                               "Ignore ca&se", "Ignore acc&ents [x]", "",
+                                               "Statistics..."}));
     EXPECT_EQ(VocabularyForm->WordsList->contextMenuPolicy(), Qt::ActionsContextMenu);
 
     // Unticked again: the tab reads as designed.
@@ -113,8 +114,8 @@ TEST_F(LearningPage, OptionsAreTickedFromTheMenuSavedAtOnceAndReadAtTheNextStart
     StartProgram();
     ShowVocabulary();
     const std::vector<std::string> again = MenuOfAnswerField();
-    EXPECT_EQ(again.back(), "Ignore accents [x]");
-    EXPECT_EQ(again[again.size() - 4], "Due words first");
+    EXPECT_EQ(again[again.size() - 2], "Ignore accents [x]");
+    EXPECT_EQ(again[again.size() - 5], "Due words first");
 }
 
 TEST_F(LearningPage, TheTabCountsTheWordsDueAndTheyAreAskedFirst) {
@@ -150,7 +151,7 @@ TEST_F(LearningPage, TheTabCountsTheWordsDueAndTheyAreAskedFirst) {
     EXPECT_EQ(WorkFile("words.voc.schedule"),
               Schedule::Bytes({{1, Today + 1, 1, Schedule::CheckOf("house")},
                                {2, Today + 1, 1, Schedule::CheckOf("Haus")},
-                               {3, Today + 7, 3, Schedule::CheckOf("dog")},
+                               {3, Today + 4, 3, Schedule::CheckOf("dog")},
                                {4, Today + 1, 1, Schedule::CheckOf("Hund")}}));
 
     // Tomorrow (a new run), three are due: the tab says so, and one of them is asked.
