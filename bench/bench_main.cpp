@@ -302,7 +302,7 @@ void RankAnyScript(benchmark::State& state, std::int32_t n) {
     UseTable(-n);
     for (auto _ : state) {
         TableReplaced();
-        benchmark::DoNotOptimize(Collation::AnyScriptRanks().size());
+        benchmark::DoNotOptimize(Collation::WordOrder().size());
     }
 }
 
@@ -436,7 +436,7 @@ void ShowVocabularyPage() {
 void RefreshPanels(benchmark::State& state, std::int32_t n, std::uint8_t lang1,
                    std::uint8_t lang2) {
     UseTable(n);
-    Collation::AnyScriptRanks();  // made once per table, measured by itself
+    Collation::WordOrder();  // made once per table, measured by itself
     ShowVocabularyPage();
     VocabularyForm->ShowHiddenCheck->setChecked(false);
     VocabularyForm->Lang1Id = lang1;
