@@ -14,7 +14,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
-#include "platform/Parallel.h"
 #include "platform/TextEncoding.h"
 
 namespace VocEngine {
@@ -455,10 +454,6 @@ std::string VocabularyBytes() {
 
 namespace {
 
-// From this many words on, a save makes its bytes on a thread of its own (a few pieces of a
-// mebibyte): below, the file is written before a thread would have started.
-constexpr std::size_t OverlappedSaveWords = 50000;
-
 // A file beyond this is no learner's vocabulary (twenty times the largest measured): loading it
 // would take the machine's memory, so it is refused before it is read.
 constexpr std::int64_t LargestFile = std::int64_t{1} << 30;
@@ -586,16 +581,7 @@ void SaveVocabulary() {
         const auto produce = [](const Platform::WritePieceFn& write) {
             return WritePieces(Vocabulary, WordsToSave(), Platform::VocabularyEncoding(), write);
         };
-        // A big table's bytes are made on another core while the pieces made before are
-        // written; the table does not change meanwhile, as the save holds the only thread
-        // that changes it.
-        const auto overlapped = [&produce](const Platform::WritePieceFn& write) {
-            return Platform::MakeAlongside(produce, write);
-        };
-        const bool big = WordsToSave() >= OverlappedSaveWords;
-        if (settled == TSettled::Save &&
-            Platform::ReplaceFileWith(name, big ? Platform::TMakePiecesFn(overlapped)
-                                                : Platform::TMakePiecesFn(produce))) {
+        if (settled == TSettled::Save && Platform::ReplaceFileWith(name, produce)) {
             Remember(name, Platform::StampOf(name));
             return;
         }

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <functional>
 #include <iterator>
-#include <string_view>
 #include <vector>
 
 namespace Platform {
@@ -46,16 +45,5 @@ void SortOnCores(std::vector<T>& items, Less less) {
             std::inplace_merge(at(k), at(k + width), at(k + 2 * width), less);
         }
 }
-
-// A maker of a file's bytes, as Platform::ReplaceFileWith takes it: it hands the pieces in order
-// to `give` and stops with false when `give` does.
-using TGivePieceFn = std::function<bool(std::string_view piece)>;
-using TMakePiecesFn = std::function<bool(const TGivePieceFn& give)>;
-
-// The same maker run on a thread of its own while the calling thread takes the pieces, so that
-// making the bytes and writing them overlap: a few pieces wait between the two. False as soon
-// as either gives false (the other stops at its next piece); an exception of the maker reaches
-// the caller. Without a thread to be had, the pieces are made where they are taken.
-bool MakeAlongside(const TMakePiecesFn& make, const TGivePieceFn& take);
 
 }  // namespace Platform
