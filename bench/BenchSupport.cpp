@@ -52,13 +52,16 @@ std::uint64_t NowNs() {
            static_cast<std::uint64_t>(t.tv_nsec);
 }
 
-std::string VocabularyFile(std::int32_t words) {
+namespace {
+
+std::string GeneratedFile(const char* kind, std::int32_t words,
+                          void (*generate)(std::int32_t words)) {
     const std::string dir = ExecutableDir() + "data/";
     const std::string path =
-        dir + "words-g" + std::to_string(GeneratorVersion) + "-" + std::to_string(words) + ".voc";
+        dir + kind + "-g" + std::to_string(GeneratorVersion) + "-" + std::to_string(words) + ".voc";
     if (std::filesystem::exists(path)) return path;
     MakeDir(dir);
-    BenchData::GenerateVocabulary(words);
+    generate(words);
     // The program's own writer, through its own save.
     VocEngine::VocSettings.SetVocFileName(path);
     VocEngine::SaveVocabulary();
@@ -67,7 +70,17 @@ std::string VocabularyFile(std::int32_t words) {
     return path;
 }
 
-void WriteQuietStartFiles(const std::string& dir, const std::string& vocFile) {
+}  // namespace
+
+std::string VocabularyFile(std::int32_t words) {
+    return GeneratedFile("words", words, BenchData::GenerateVocabulary);
+}
+
+std::string TwoLanguageFile(std::int32_t words) {
+    return GeneratedFile("pairs", words, BenchData::GenerateTwoLanguageVocabulary);
+}
+
+void WriteQuietStartFiles(const std::string& dir, const std::string& vocFile, bool openVocabulary) {
     VocEngine::TVocSettings settings;
     settings.SetVocFileName(vocFile);
     settings.SetLang1Name(BenchData::Languages[0].Name);
@@ -85,7 +98,7 @@ void WriteQuietStartFiles(const std::string& dir, const std::string& vocFile) {
     langs.SetId(slot, VocEngine::UniversalLang);
     langs.SetName(slot, "Universal");
     WriteFile(dir + "langset.cfg", std::string(langs.Bytes.begin(), langs.Bytes.end()));
-    WriteFile(dir + "setup.ini", std::string(1, '\x03'));
+    WriteFile(dir + "setup.ini", std::string(1, openVocabulary ? '\x00' : '\x03'));
     WriteFile(dir + "dovaziva.dat", "");
 }
 

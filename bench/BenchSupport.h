@@ -20,10 +20,15 @@ std::uint64_t NowNs();  // CLOCK_MONOTONIC, shared by parent and child processes
 // The generated vocabulary of `words` words: made once, kept beside the executable.
 std::string VocabularyFile(std::int32_t words);
 
+// The generated two-language vocabulary of `words` words (GenerateTwoLanguageVocabulary).
+std::string TwoLanguageFile(std::int32_t words);
+
 // voc.ini naming `vocFile` (English to German, the "My Vocabulary" page first), langset.cfg with
 // the generated languages and the universal one, setup.ini opening no tool, and an empty
-// dovaziva.dat, all in `dir`: the start shows no box.
-void WriteQuietStartFiles(const std::string& dir, const std::string& vocFile);
+// dovaziva.dat, all in `dir`: the start shows no box. With `openVocabulary` setup.ini opens
+// the vocabulary window by itself at start.
+void WriteQuietStartFiles(const std::string& dir, const std::string& vocFile,
+                          bool openVocabulary = false);
 
 // Answers every box at once, as a learner pressing Enter would, and remembers what it saw.
 class AnsweringUser final : public Platform::Dialogs {

@@ -133,6 +133,33 @@ void GenerateVocabulary(std::int32_t count) {
     VocEngine::TableReplaced();
 }
 
+void GenerateTwoLanguageVocabulary(std::int32_t count) {
+    VocEngine::ClearVocabulary();
+    VocEngine::TVocabulary table;
+    table.reserve(static_cast<std::size_t>(count));
+    TRandom random{static_cast<std::uint64_t>(count) * 104729u + 3u};
+    for (std::uint32_t pair = 0; table.size() < static_cast<std::size_t>(count); ++pair) {
+        const std::size_t first = table.size();
+        const int size = std::min(2, count - static_cast<std::int32_t>(first));
+        for (int language = 0; language < size; ++language) {
+            TVocWord word;
+            word.Word = WordText(pair, language, random);
+            if (random.Below(3) == 0) word.Pron = Pronunciation(random);
+            word.Id = static_cast<std::int32_t>(table.size()) + 1;
+            word.Lang = Languages[language].Id;
+            word.Score = random.Below(30) == 0
+                             ? VocEngine::HiddenScore
+                             : static_cast<std::uint8_t>(random.Below(4) * random.Below(4));
+            table.push_back(std::move(word));
+        }
+        if (size == 2) LinkGroup(table, first, size, random);
+    }
+    VocEngine::Vocabulary.swap(table);
+    VocEngine::WordCount = count;
+    VocEngine::NextId = count;
+    VocEngine::TableReplaced();
+}
+
 std::string LastWordText() { return VocEngine::Vocabulary.back().Word; }
 std::uint8_t LastWordLang() { return VocEngine::Vocabulary.back().Lang; }
 

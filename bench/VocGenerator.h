@@ -19,6 +19,11 @@ extern const TLanguage Languages[LanguageCount];
 // Every text is unique, so a lookup by text finds exactly its word. Ids run 1 to count.
 void GenerateVocabulary(std::int32_t count);
 
+// Replaces the engine's table with `count` words in two languages (English and German), as a
+// learner of one language keeps them: pairs of a word and its translation, linked both ways,
+// half of the words in each language; pronunciations, notes and hidden words as above.
+void GenerateTwoLanguageVocabulary(std::int32_t count);
+
 // The text and language of the table's last word, as FindWord is asked for it.
 std::string LastWordText();
 std::uint8_t LastWordLang();

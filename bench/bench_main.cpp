@@ -7,12 +7,16 @@
 // Repetitions of all benchmarks are interleaved in random order, so that a machine whose load
 // changes during the run shifts a figure and its yardstick alike.
 #include <benchmark/benchmark.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <algorithm>
 #include <cstdio>
@@ -35,6 +39,7 @@
 #include "launcher/Program.h"
 #include "platform/Backups.h"
 #include "platform/Clock.h"
+#include "platform/Controls.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
 #include "teacher/AnswerHistory.h"
@@ -88,7 +93,11 @@ void ParkTable() {
     ClearVocabulary();
 }
 
-std::int32_t Words(std::int32_t key) { return key < 0 ? -key : key; }
+// The two-language vocabulary of a million words (500,000 in each list) is kept under its own
+// key; its benchmarks are named by its size.
+constexpr std::int32_t Pairs = 2;
+
+std::int32_t Words(std::int32_t key) { return key == Pairs ? Largest : key < 0 ? -key : key; }
 
 void SetEncodingOf(std::int32_t key) {
     Platform::SetVocabularyEncoding(key < 0 ? Platform::TextEncoding::Utf8
@@ -152,6 +161,21 @@ void PrepareAnyScript(std::int32_t n) {
     s.FileBytes = BenchSupport::FileSize(s.File);
     s.SaveFile = dataDir + "work/save-any-" + std::to_string(n) + ".voc";
     s.PlainFile = dataDir + "work/plain-any-" + std::to_string(n) + ".voc";
+    s.LastText = s.Table.back().Word;
+    s.LastLang = s.Table.back().Lang;
+}
+
+void PreparePairs() {
+    TSize& s = sizes[Pairs];
+    s.Words = Largest;
+    s.File = BenchSupport::TwoLanguageFile(Largest);
+    s.FileBytes = BenchSupport::FileSize(s.File);
+    std::ifstream in(s.File, std::ios::binary);
+    s.Bytes.assign(std::istreambuf_iterator<char>(in), {});
+    if (!ParseVocabulary(s.Bytes, s.Table) || s.Table.size() != static_cast<std::size_t>(Largest))
+        throw std::runtime_error("the generated two-language file does not load");
+    s.SaveFile = dataDir + "work/save-pairs.voc";
+    s.PlainFile = dataDir + "work/plain-pairs.voc";
     s.LastText = s.Table.back().Word;
     s.LastLang = s.Table.back().Lang;
 }
@@ -283,7 +307,7 @@ void RankAnyScript(benchmark::State& state, std::int32_t n) {
     UseTable(-n);
     for (auto _ : state) {
         TableReplaced();
-        benchmark::DoNotOptimize(Collation::AnyScriptRanks().size());
+        benchmark::DoNotOptimize(Collation::WordOrder().size());
     }
 }
 
@@ -504,7 +528,7 @@ void ShowVocabularyPage() {
 void RefreshPanels(benchmark::State& state, std::int32_t n, std::uint8_t lang1,
                    std::uint8_t lang2) {
     UseTable(n);
-    Collation::AnyScriptRanks();  // made once per table, measured by itself
+    Collation::WordOrder();  // made once per table, measured by itself
     ShowVocabularyPage();
     VocabularyForm->ShowHiddenCheck->setChecked(false);
     VocabularyForm->Lang1Id = lang1;
@@ -532,6 +556,134 @@ void ShowVocabulary(benchmark::State& state, std::int32_t n) {
         VocabularyForm->ShowWindow();
         if (!watch.Wait()) state.SkipWithError("the window was not painted");
     }
+    CheckNoBox(state);
+}
+
+// ---- The two-language million ----
+
+// Two processes that do nothing but compute, one per core of this machine, for as long as
+// the object lives: what a learner's other programs (a browser, a build) do beside a save.
+class TCpuHog {
+  public:
+    TCpuHog() {
+        for (int i = 0; i < 2; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                volatile std::uint64_t spin = 0;
+                for (;;) spin = spin + 1;
+            }
+            if (pid > 0) pids_.push_back(pid);
+        }
+    }
+    ~TCpuHog() {
+        for (const pid_t pid : pids_) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    TCpuHog(const TCpuHog&) = delete;
+    TCpuHog& operator=(const TCpuHog&) = delete;
+
+  private:
+    std::vector<pid_t> pids_;
+};
+
+void PlainWriteSyncHog(benchmark::State& state, std::int32_t n) {
+    TCpuHog hog;
+    PlainWriteSync(state, n);
+}
+
+void SaveHog(benchmark::State& state, std::int32_t n) {
+    TCpuHog hog;
+    Save(state, n);
+}
+
+// The window as the start leaves it for the two-language vocabulary: English and German,
+// AutoSwap ticked, "Show Hidden" not, the "My Vocabulary" page.
+void ShowPairsWindow() {
+    UseTable(Pairs);
+    ShowVocabularyPage();
+    VocabularyForm->AutoSwapCheck->setChecked(true);
+    VocabularyForm->ShowHiddenCheck->setChecked(false);
+    // As the window's showing sets them: the stored names in the boxes, no change handler.
+    VocSettings.SetLang1Name(BenchData::Languages[0].Name);
+    VocSettings.SetLang2Name(BenchData::Languages[1].Name);
+    for (QComboBox* box : {VocabularyForm->Lang1, VocabularyForm->Lang2}) {
+        const QSignalBlocker quiet(box);
+        box->setEditText(QString::fromLatin1(box == VocabularyForm->Lang1
+                                                 ? BenchData::Languages[0].Name
+                                                 : BenchData::Languages[1].Name));
+    }
+    VocabularyForm->Lang1Id = BenchData::Languages[0].Id;
+    VocabularyForm->Lang2Id = BenchData::Languages[1].Id;
+    VocabularyForm->RefreshWordPanels();
+    QApplication::processEvents();
+}
+
+// Runs `change` and waits until the window has painted its lists again.
+void TimePaintedChange(benchmark::State& state, const std::function<void(int)>& change) {
+    int step = 0;
+    for (auto _ : state) {
+        TPaintWatch watch(VocabularyForm);
+        change(step++);
+        if (!watch.Wait()) state.SkipWithError("the lists were not painted");
+    }
+    state.counters["List1"] = VocabularyForm->List1->Count();
+    state.counters["List2"] = VocabularyForm->List2->Count();
+    CheckNoBox(state);
+}
+
+// The learner chooses the second box's language in the first: AutoSwap swaps the two.
+void PairsSwap(benchmark::State& state) {
+    ShowPairsWindow();
+    const QString names[] = {QString::fromLatin1(BenchData::Languages[1].Name),
+                             QString::fromLatin1(BenchData::Languages[0].Name)};
+    TimePaintedChange(state,
+                      [&](int step) { VocabularyForm->Lang1->setEditText(names[step % 2]); });
+    ShowPairsWindow();
+}
+
+// The second box alone (AutoSwap not ticked), between German and the universal language, whose
+// list holds every word that is not hidden.
+void PairsSecondLanguage(benchmark::State& state) {
+    ShowPairsWindow();
+    VocabularyForm->AutoSwapCheck->setChecked(false);
+    const QString names[] = {QStringLiteral("Universal"),
+                             QString::fromLatin1(BenchData::Languages[1].Name)};
+    TimePaintedChange(state,
+                      [&](int step) { VocabularyForm->Lang2->setEditText(names[step % 2]); });
+    ShowPairsWindow();
+}
+
+void PairsShowHidden(benchmark::State& state) {
+    ShowPairsWindow();
+    TimePaintedChange(state, [](int) { VocabularyForm->ShowHiddenCheck->click(); });
+    ShowPairsWindow();
+}
+
+int findKeys = 1;  // the keys of one iteration of PairsFindWordKey
+
+// The last line of the first list typed into "Find word" a key at a time: each key searches
+// from the top of the list down to that line. The figure is the time of one key.
+void PairsFindWordKey(benchmark::State& state) {
+    ShowPairsWindow();
+    TWordListBox* list = VocabularyForm->List1;
+    const QString last =
+        Platform::ToQt(list->Line(list->Count() - 1), Platform::TextKind::VocabularyText);
+    for (auto _ : state) {
+        state.PauseTiming();
+        VocabularyForm->FindWord->clear();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        for (qsizetype k = 1; k <= last.size(); ++k) {
+            VocabularyForm->FindWord->setText(last.left(k));
+            QApplication::processEvents();
+        }
+    }
+    findKeys = static_cast<int>(last.size());
+    state.counters["Keys"] = static_cast<double>(last.size());
+    state.counters["Top"] = list->TopIndex();
+    VocabularyForm->FindWord->clear();
     CheckNoBox(state);
 }
 
@@ -647,6 +799,27 @@ void Register() {
                 "ExportCsv", [](benchmark::State& s) { ExportWords(s, TFormat::Csv); }, 5, 1,
                 benchmark::kMillisecond);
         }
+        if (n == Largest) {
+            add(
+                "PlainReadScanPairs", [](benchmark::State& s) { PlainReadScan(s, Pairs); }, reps,
+                once, benchmark::kMillisecond);
+            add(
+                "PlainWriteSyncPairs", [](benchmark::State& s) { PlainWriteSync(s, Pairs); }, reps,
+                once, benchmark::kMillisecond);
+            add(
+                "SaveVocabularyPairs", [](benchmark::State& s) { Save(s, Pairs); }, reps, once,
+                benchmark::kMillisecond);
+            add(
+                "PlainWriteSyncPairsHog", [](benchmark::State& s) { PlainWriteSyncHog(s, Pairs); },
+                reps, once, benchmark::kMillisecond);
+            add(
+                "SaveVocabularyPairsHog", [](benchmark::State& s) { SaveHog(s, Pairs); }, reps,
+                once, benchmark::kMillisecond);
+            add("PairsSwap", PairsSwap, reps, once, benchmark::kMillisecond);
+            add("PairsSecondLanguage", PairsSecondLanguage, reps, once, benchmark::kMillisecond);
+            add("PairsShowHidden", PairsShowHidden, reps, once, benchmark::kMillisecond);
+            add("PairsFindWordKey", PairsFindWordKey, reps, once, benchmark::kMillisecond);
+        }
         add(
             "RefreshWordPanelsAnyScript",
             [n](benchmark::State& s) {
@@ -753,6 +926,8 @@ struct TStartFigures {
     TProbeFigures NoFiles;
     std::map<std::int32_t, TProbeFigures> BySize;
     std::map<std::int32_t, TProbeFigures> Loads;
+    TProbeFigures Pairs;      // the two-language million, its vocabulary window opened at start
+    TProbeFigures PairsRead;  // its yardstick: a fresh process reading and scanning the file
 };
 
 TStartFigures RunProbes() {
@@ -776,6 +951,23 @@ TStartFigures RunProbes() {
         });
         figures.Loads[n] = Repeat(3, [&] { return RunProbe({"load", sizes[n].File}, false); });
         std::fprintf(stderr, "  start and load of %d words done\n", n);
+    }
+    if (sizes.count(Pairs)) {
+        const std::string dir = dataDir + "start-pairs/";
+        BenchSupport::MakeDir(dir);
+        std::filesystem::copy_file(sizes[Pairs].File, dir + "words.voc",
+                                   std::filesystem::copy_options::overwrite_existing);
+        BenchSupport::WriteQuietStartFiles(dir, "words.voc", true);
+        // Each start beside its yardstick, so that both see the same load of the machine.
+        std::vector<double> reads;
+        figures.Pairs = Repeat(5, [&] {
+            const TProbeRun read = RunProbe({"read", sizes[Pairs].File}, true);
+            if (read.Ok && read.Values.count("read_ms")) reads.push_back(read.Values.at("read_ms"));
+            return RunProbe({"start", dir}, true);
+        });
+        figures.PairsRead.Ok = !reads.empty();
+        if (!reads.empty()) figures.PairsRead.Medians["read_ms"] = Median(reads);
+        std::fprintf(stderr, "  start of the two-language million done\n");
     }
     return figures;
 }
@@ -806,6 +998,10 @@ struct TTarget {
     std::function<bool(double value, double plain)> Met;
 };
 
+struct TStartFigures;
+void PairsStartRows(const Summary::TCollector& c, const TStartFigures& starts,
+                    std::vector<TRow>& rows);
+
 TTarget AtMostTime(double ns, const std::string& text) {
     return {text, [ns](double value, double) { return value <= ns; }};
 }
@@ -832,6 +1028,44 @@ TRow MakeRow(const std::string& operation, std::int32_t n, TUnit unit, std::opti
         row.Met = target->Met(*value, plain.value_or(0));
     }
     return row;
+}
+
+// The two-language million: 500,000 words in each list.
+void PairsRows(const Summary::TCollector& c, std::vector<TRow>& rows) {
+    const auto plainRead = Real(c, "PlainReadScanPairs", Largest);
+    const auto plainWrite = Real(c, "PlainWriteSyncPairs", Largest);
+    const auto plainWriteHog = Real(c, "PlainWriteSyncPairsHog", Largest);
+    const auto add = [&](const std::string& title, const char* op, std::optional<double> plain,
+                         const char* plainName, const TTarget* target, double per = 1) {
+        const auto value = Real(c, op, Largest);
+        if (!value) return;
+        const auto cpu = Cpu(c, op, Largest);
+        rows.push_back(MakeRow(title, Largest, TUnit::Time, *value / per,
+                               cpu ? std::optional<double>(*cpu / per) : std::nullopt, plain,
+                               plainName, target));
+    };
+    const TTarget twice = AtMostRatio(2.0);
+    const TTarget repaint = AtMostTime(50e6, "< 50 ms");
+    const TTarget key = AtMostTime(20e6, "< 20 ms");
+    add("two languages: plain read + scan (yardstick)", "PlainReadScanPairs", std::nullopt, "",
+        nullptr);
+    add("two languages: plain write + fdatasync", "PlainWriteSyncPairs", std::nullopt, "", nullptr);
+    add("two languages: SaveVocabulary", "SaveVocabularyPairs", plainWrite, "write+sync", &twice);
+    add("two languages: plain write + sync, CPU hog", "PlainWriteSyncPairsHog", std::nullopt, "",
+        nullptr);
+    add("two languages: SaveVocabulary, CPU hog", "SaveVocabularyPairsHog", plainWriteHog,
+        "write+sync", &twice);
+    if (!rows.empty() && rows.back().Operation.find("CPU hog") != std::string::npos)
+        rows.back().Note =
+            "a CPU hog: two processes spinning, one per core, beside the save and beside its "
+            "yardstick";
+    add("two languages: AutoSwap swaps, repainted", "PairsSwap", plainRead, "read+scan", &repaint);
+    add("two languages: second box German/universal", "PairsSecondLanguage", plainRead, "read+scan",
+        &repaint);
+    add("two languages: Show Hidden, repainted", "PairsShowHidden", plainRead, "read+scan",
+        &repaint);
+    add("two languages: Find word, one key", "PairsFindWordKey", plainRead, "read+scan", &key,
+        findKeys);
 }
 
 std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts) {
@@ -915,6 +1149,7 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
           "PlainReadScanAnyScript", read, {});
     timed("RefreshWordPanels, any script", "RefreshWordPanelsAnyScript", "PlainReadScanAnyScript",
           read, refresh);
+    PairsRows(c, rows);
     const std::map<std::int32_t, TTarget> second = {{ExchangeRows, AtMostTime(1e9, "< 1 s")}};
     timed("import of 100,000 rows, KVTML, saved", "ImportKvtml", nullptr, "", second);
     timed("import of 100,000 rows, CSV, saved", "ImportCsv", nullptr, "", second);
@@ -922,6 +1157,7 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
     timed("export of 100,000 words, CSV", "ExportCsv", nullptr, "", second);
     if (!starts) return rows;
 
+    PairsStartRows(c, *starts, rows);
     const TTarget startEmpty = AtMostTime(300e6, "< 300 ms");
     const TProbeFigures& none = starts->NoFiles;
     if (none.Ok && none.Medians.count("launcher_ms")) {
@@ -989,6 +1225,34 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
     return rows;
 }
 
+void PairsStartRows(const Summary::TCollector& c, const TStartFigures& starts,
+                    std::vector<TRow>& rows) {
+    const TProbeFigures& f = starts.Pairs;
+    if (!f.Ok || !f.Medians.count("start_vocabulary_ms")) return;
+    const TTarget twice = AtMostRatio(2.0);
+    TRow start = MakeRow("two languages: start until lists painted", Largest, TUnit::Time,
+                         f.Medians.at("start_vocabulary_ms") * 1e6, std::nullopt,
+                         Real(c, "PlainReadScanPairs", Largest), "read+scan", &twice);
+    start.Note = "fresh process, setup.ini opening the vocabulary window: lists of " +
+                 std::to_string(static_cast<long>(f.Medians.at("list1"))) + " and " +
+                 std::to_string(static_cast<long>(f.Medians.at("list2"))) + " lines";
+    rows.push_back(start);
+    if (starts.PairsRead.Medians.count("read_ms")) {
+        const double read = starts.PairsRead.Medians.at("read_ms") * 1e6;
+        rows.push_back(MakeRow("two languages: plain read + scan, fresh process", Largest,
+                               TUnit::Time, read, std::nullopt, std::nullopt, "", nullptr));
+        TRow fresh = MakeRow("two languages: start until lists painted", Largest, TUnit::Time,
+                             f.Medians.at("start_vocabulary_ms") * 1e6, std::nullopt, read,
+                             "fresh read", &twice);
+        fresh.Note = "the same start against a fresh process that only reads and scans the file";
+        rows.push_back(fresh);
+    }
+    const TTarget thrice = {"<= 3x file", [](double v, double plain) { return v <= 3 * plain; }};
+    rows.push_back(MakeRow("two languages: peak memory (VmHWM)", Largest, TUnit::Memory,
+                           f.Medians.at("peak_kib") * 1024.0, std::nullopt,
+                           static_cast<double>(sizes[Pairs].FileBytes), "file", &thrice));
+}
+
 std::string Heading(const std::string& loadBefore, const std::string& loadAfter) {
     char date[32];
     const std::time_t now = std::time(nullptr);
@@ -1045,6 +1309,7 @@ int main(int argc, char** argv) {
     Platform::SetDialogs(&user);
     std::fprintf(stderr, "preparing the vocabularies in %s\n", dataDir.c_str());
     for (const std::int32_t n : Sizes) PrepareSize(n);
+    if (std::find(Sizes.begin(), Sizes.end(), Largest) != Sizes.end()) PreparePairs();
 
     // The real windows, created as at start in a folder of a learner's quiet files.
     const std::string work = dataDir + "work/";

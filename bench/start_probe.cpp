@@ -3,7 +3,11 @@
 //       directory), then the vocabulary window shown, as F5 shows it. Prints the time from
 //       <t0-ns> (taken by the parent just before it spawned this process) until the launcher
 //       was first painted, the time the vocabulary window then took until it was painted, the
-//       lines of both word lists and the peak resident memory.
+//       lines of both word lists and the peak resident memory. When setup.ini opens the
+//       vocabulary window by itself, that showing is timed instead of F5's; either way the
+//       time from <t0-ns> until the vocabulary window was painted is printed too.
+//   start_probe read <t0-ns> <file>  the yardstick of a start: reads <file> and counts its
+//       records with nothing else, and prints the time from <t0-ns>.
 //   start_probe load <file>          LoadVocabulary of <file> in a fresh process. Prints its
 //       time and the resident memory before, at the peak and after.
 // Every box is answered at once; the boxes seen are printed, so a start that was not quiet shows.
@@ -48,6 +52,8 @@ int Start(std::uint64_t t0, const std::string& dir) {
     Platform::SetDialogs(&user);
     Program::CreateWindows();
     TPaintWatch launcherPaint(Tolvane);
+    // A setup.ini that opens the vocabulary window shows it as the launcher is activated.
+    TPaintWatch vocabularyPaint(VocabularyForm);
     QTimer::singleShot(0, [] { Program::ShowMainWindow(); });
     if (!launcherPaint.Wait()) return 3;
     const std::uint64_t launcherShown = NowNs();
@@ -55,18 +61,18 @@ int Start(std::uint64_t t0, const std::string& dir) {
     // Everything the launcher's showing set off (its activation) runs first, as it would
     // before the learner's F5 arrives.
     QApplication::processEvents();
-    // (A first start with no setup.ini opens the vocabulary window by itself; then there is
-    // nothing left to time.)
     std::printf("launcher_ms %.3f\n", static_cast<double>(launcherShown - t0) / 1e6);
-    if (!VocabularyForm->isVisible()) {
-        const std::uint64_t vocabularyAsked = NowNs();
-        TPaintWatch vocabularyPaint(VocabularyForm);
-        VocabularyForm->ShowWindow();
+    if (VocabularyForm->isVisible()) {
         if (!vocabularyPaint.Wait()) return 3;
-        const std::uint64_t vocabularyShown = NowNs();
-        std::printf("vocabulary_ms %.3f\n",
-                    static_cast<double>(vocabularyShown - vocabularyAsked) / 1e6);
+    } else {
+        const std::uint64_t vocabularyAsked = NowNs();
+        TPaintWatch askedPaint(VocabularyForm);
+        VocabularyForm->ShowWindow();
+        if (!askedPaint.Wait()) return 3;
+        std::printf("vocabulary_ms %.3f\n", static_cast<double>(NowNs() - vocabularyAsked) / 1e6);
     }
+    // From the start until the learner sees the vocabulary window with its lists filled.
+    std::printf("start_vocabulary_ms %.3f\n", static_cast<double>(NowNs() - t0) / 1e6);
     std::printf("words %d\n", VocEngine::WordCount);
     std::printf("list1 %d\nlist2 %d\n", VocabularyForm->List1->Count(),
                 VocabularyForm->List2->Count());
@@ -76,6 +82,13 @@ int Start(std::uint64_t t0, const std::string& dir) {
 
     Program::DestroyWindows();
     Platform::SetDialogs(nullptr);
+    return 0;
+}
+
+// The yardstick of a start: a fresh process that reads the file and counts its records.
+int PlainRead(std::uint64_t t0, const std::string& file) {
+    const std::size_t records = BenchSupport::ReadAndScan(file);
+    std::printf("read_ms %.3f\nrecords %zu\n", static_cast<double>(NowNs() - t0) / 1e6, records);
     return 0;
 }
 
@@ -106,6 +119,8 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "start" && argc == 4) return Start(std::strtoull(argv[2], nullptr, 10), argv[3]);
     if (mode == "load" && argc == 3) return Load(argv[2]);
-    std::fprintf(stderr, "usage: start_probe start <t0-ns> <dir> | load <file>\n");
+    if (mode == "read" && argc == 4) return PlainRead(std::strtoull(argv[2], nullptr, 10), argv[3]);
+    std::fprintf(stderr,
+                 "usage: start_probe start <t0-ns> <dir> | read <t0-ns> <file> | load <file>\n");
     return 2;
 }

@@ -9,6 +9,7 @@ list(APPEND TOLVANE_CORE_SOURCES
   src/platform/Random.cpp
   src/platform/ProgramPath.cpp
   src/platform/Memory.cpp
+  src/platform/Parallel.cpp
 )
 list(APPEND TOLVANE_GUI_SOURCES
   src/platform/QtDialogs.cpp

@@ -3,6 +3,7 @@
 // looks a word up in: letters compare without regard to case or accents (ä as a, Č as c), and
 // texts that are equal that way follow the code page's byte order ("Apple" before "apple",
 // "caj" before "čaj"). Every text has one place, so a sort is repeatable.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,11 +21,22 @@ void Sort(std::vector<std::string>& lines);
 // first and by the bytes where that finds no difference.
 void SortWords(std::vector<std::string>& lines);
 
-// The place of each word of the table (by index) in the order SortWords gives a vocabulary for
-// any script, ties between equal texts broken by index. Made once and kept while the table
-// only grows (VocEngine::WordOrderVersion), so that a list is filled by sorting numbers.
-const std::vector<std::uint32_t>& AnyScriptRanks();
-// The word indices in that order, as AnyScriptRanks last made them.
-const std::vector<std::uint32_t>& AnyScriptOrder();
+// A word of the table by its index, with the first bytes of its text: lists made from the order
+// below keep these beside their lines, so that a search through them need not read the table.
+struct TOrderedWord {
+    std::uint32_t Index;
+    std::array<char, 15> Head;  // the text's first bytes, then zeros
+    std::uint8_t Size;          // of the whole text, 255 for 255 and more
+
+    static TOrderedWord Of(std::uint32_t index, const std::string& text);
+};
+
+// The table's words in the order SortWords gives their texts in the open vocabulary, equal
+// texts by index. Made once per table, on every core, and kept while the table only grows
+// (VocEngine::WordOrderVersion), words appended since then put into their places: a list is
+// filled by walking it, without sorting.
+const std::vector<TOrderedWord>& WordOrder();
+// The place of each word (by index) in WordOrder.
+const std::vector<std::uint32_t>& WordRanks();
 
 }  // namespace Collation

@@ -539,51 +539,28 @@ void TVocabularyForm::RefreshWordPanels() {
     const auto inSecond = [&](const TVocWord& word) {
         return word.Score != HiddenScore && (word.Lang == Lang2Id || Lang2Id == UniversalLang);
     };
-    // Counted first, so that each list is built in one piece of memory.
+    // Which lists each word goes to, read from the table front to back (scores change without
+    // notice, so they are read afresh): the walk in the lists' order then reads only this and
+    // the order, never the table. Kept between refills, as the lists keep their memory.
+    static std::vector<std::uint8_t> lists;
+    lists.assign(Vocabulary.size(), 0);
     std::size_t firstCount = 0;
     std::size_t secondCount = 0;
-    for (const TVocWord& word : Vocabulary) {
-        firstCount += inFirst(word) ? 1 : 0;
-        secondCount += inSecond(word) ? 1 : 0;
+    for (std::size_t i = 0; i < Vocabulary.size(); ++i) {
+        const bool one = inFirst(Vocabulary[i]);
+        const bool two = inSecond(Vocabulary[i]);
+        lists[i] = static_cast<std::uint8_t>((one ? 1 : 0) | (two ? 2 : 0));
+        firstCount += one ? 1 : 0;
+        secondCount += two ? 1 : 0;
     }
-    std::vector<std::string> first;
-    std::vector<std::string> second;
-    first.reserve(firstCount);
-    second.reserve(secondCount);
-    if (Platform::VocabularyEncoding() == Platform::TextEncoding::Utf8) {
-        // Collation keys are made once per table, not once per list: the lists sort numbers.
-        const std::vector<std::uint32_t>& rank = Collation::AnyScriptRanks();
-        const std::vector<std::uint32_t>& order = Collation::AnyScriptOrder();
-        const auto fill = [&](const auto& belongs, std::size_t count,
-                              std::vector<std::string>& lines) {
-            std::vector<std::uint32_t> places;
-            places.reserve(count);
-            for (std::size_t i = 0; i < Vocabulary.size(); ++i)
-                if (belongs(Vocabulary[i])) places.push_back(rank[i]);
-            std::sort(places.begin(), places.end());
-            for (const std::uint32_t place : places) lines.push_back(Vocabulary[order[place]].Word);
-        };
-        fill(inFirst, firstCount, first);
-        fill(inSecond, secondCount, second);
-        List1->SetSortedLines(std::move(first));
-        List2->SetSortedLines(std::move(second));
-        return;
-    }
-    for (const TVocWord& word : Vocabulary) {
-        if (inFirst(word)) first.push_back(word.Word);
-        if (inSecond(word)) second.push_back(word.Word);
-    }
-    // Both lists often hold the same words (both languages universal, say): sorted once.
-    const bool same = first == second;
-    Collation::SortWords(first);
-    if (same)
-        second = first;
-    else
-        Collation::SortWords(second);
-    // Both are complete before either list changes: running out of memory above leaves the
-    // two lists as they were, never one refilled and the other not.
-    List1->SetSortedLines(std::move(first));
-    List2->SetSortedLines(std::move(second));
+    // The order of all words is made once per table: walked in it, each list comes out sorted.
+    const std::vector<TListWord>& order = Collation::WordOrder();
+    // Room for both before either changes: running out of memory leaves the two lists as they
+    // were, never one refilled and the other not.
+    List1->ReserveWords(firstCount);
+    List2->ReserveWords(secondCount);
+    List1->SetWords(order, lists, 1);
+    List2->SetWords(order, lists, 2);
 }
 
 bool TVocabularyForm::SelectedLine(std::string& line) const {
@@ -627,7 +604,7 @@ void TVocabularyForm::List2Click() {
     const int row = List2->ItemIndex();
     if (row < 0) return;
     // The word is the text before " [ " that ShowEquivalents put after it.
-    const std::string& line = List2->Line(row);
+    const std::string line = List2->Line(row);
     const std::size_t bracket = line.find('[');
     const std::string text =
         bracket == std::string::npos || bracket == 0 ? std::string() : line.substr(0, bracket - 1);
@@ -657,16 +634,13 @@ void TVocabularyForm::FindWordChange() {
     const Platform::TextEncoding encoding = Platform::VocabularyEncoding();
     const std::string s = FromQt(FindWord->text(), VocabularyText);
     const std::vector<std::string_view> typed = Platform::Characters(s, encoding);
-    const int count = List1->Count();
     int start = 0;
     bool found = false;
     for (std::size_t i = 0; i < typed.size(); ++i) {
-        for (int row = start; row < count; ++row) {
-            if (Platform::CharacterAt(List1->Line(row), i, encoding) == typed[i]) {
-                start = row;
-                found = true;
-                break;
-            }
+        const int row = List1->FindCharacter(start, i, typed[i], encoding);
+        if (row >= 0) {
+            start = row;
+            found = true;
         }
     }
     if (found) List1->SetTopIndex(start);

@@ -1,11 +1,24 @@
 #pragma once
 // A list box of the vocabulary's texts (in its encoding), kept in the learner's order
-// (Collation::SortWords). Its contents are
-// replaced whole: one sort and one model reset, so a list of a million words refills at once.
+// (Collation::SortWords). Its contents are replaced whole: one model reset, so a list of a
+// million words refills at once. The word lists show words of the table by their indices, so a
+// line is a number until it is painted; other lists (equivalents with their pronunciations)
+// hold their own lines.
 #include <QAbstractListModel>
 #include <QListView>
+#include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/TextEncoding.h"
+#include "vocabulary/Collation.h"
+
+// A line of a word list: a word of the table, with the first bytes of its text kept beside the
+// list in its order, so that a search through a list of a million words reads one small array
+// from start to end instead of the table in the list's order.
+using TListWord = Collation::TOrderedWord;
 
 class TSortedLines final : public QAbstractListModel {
     Q_OBJECT
@@ -16,13 +29,45 @@ class TSortedLines final : public QAbstractListModel {
     void SetLines(std::vector<std::string> lines);
     // Shows lines that are already in order.
     void SetSortedLines(std::vector<std::string> lines);
-    const std::vector<std::string>& Lines() const { return lines_; }
+    // Makes room for a list of `count` words; throws std::bad_alloc before changing anything.
+    void ReserveWords(std::size_t count);
+    // Shows the words of `order` whose entry in `in` (by the word's index) has `bit` set, in
+    // that order, with their texts as they are now (the table of VocEngine): a line stays as it
+    // was shown until the next refill, whatever happens to the table. A short text is its
+    // head; only longer ones are copied. Takes no memory for the lines beyond what ReserveWords
+    // made room for: a refill of a million words reuses the list's memory instead of touching
+    // fresh pages.
+    void SetWords(const std::vector<TListWord>& order, const std::vector<std::uint8_t>& in,
+                  std::uint8_t bit);
+
+    int Count() const;
+    // The text of a line.
+    std::string Line(int row) const;
+    // The first line from `from` on whose character at `place` is `character` (the same
+    // bytes), or -1: CharacterAt(Line(row), place, encoding) == character.
+    int FindCharacter(int from, std::size_t place, std::string_view character,
+                      Platform::TextEncoding encoding) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    // The view asks for the index of every line at each refill: made here without the
+    // general checks' calls back into the model.
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
   private:
+    bool HeadDecides(const TListWord& head, std::size_t place, std::string_view character,
+                     Platform::TextEncoding encoding, bool& same) const;
+
     std::vector<std::string> lines_;
+    std::vector<TListWord> words_;  // instead of lines_ while the list shows words
+    // The texts of the words longer than their heads, one after the other, and where each is.
+    struct TLongText {
+        std::uint32_t row;
+        std::size_t begin, size;
+    };
+    std::string longTexts_;
+    std::vector<TLongText> longRows_;  // by row
+    bool showsWords_ = false;
 };
 
 class TWordListBox final : public QListView {
@@ -35,10 +80,18 @@ class TWordListBox final : public QListView {
     void SetSortedLines(std::vector<std::string> lines) {
         model_->SetSortedLines(std::move(lines));
     }
+    // (TSortedLines::ReserveWords, SetWords)
+    void ReserveWords(std::size_t count) { model_->ReserveWords(count); }
+    void SetWords(const std::vector<TListWord>& order, const std::vector<std::uint8_t>& in,
+                  std::uint8_t bit) {
+        model_->SetWords(order, in, bit);
+    }
     void Clear() { model_->SetLines({}); }
-    int Count() const { return static_cast<int>(model_->Lines().size()); }
-    const std::string& Line(int row) const {
-        return model_->Lines()[static_cast<std::size_t>(row)];
+    int Count() const { return model_->Count(); }
+    std::string Line(int row) const { return model_->Line(row); }
+    int FindCharacter(int from, std::size_t place, std::string_view character,
+                      Platform::TextEncoding encoding) const {
+        return model_->FindCharacter(from, place, character, encoding);
     }
 
     // The selected line, or -1.

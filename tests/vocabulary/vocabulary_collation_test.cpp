@@ -90,7 +90,7 @@ TEST(Collation, TheOrderMadeOncePerTableIsTheOrderOfTheTexts) {
         std::vector<std::string> sorted;
         for (const VocEngine::TVocWord& w : VocEngine::Vocabulary) sorted.push_back(w.Word);
         Collation::SortWords(sorted);
-        const std::vector<std::uint32_t>& rank = Collation::AnyScriptRanks();
+        const std::vector<std::uint32_t>& rank = Collation::WordRanks();
         std::vector<std::string> ranked(VocEngine::Vocabulary.size());
         for (std::size_t i = 0; i < rank.size(); ++i)
             ranked[rank[i]] = VocEngine::Vocabulary[i].Word;

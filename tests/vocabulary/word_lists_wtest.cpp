@@ -1,0 +1,165 @@
+// The word lists of the "My Vocabulary" page are walked out of an order of all words made once
+// per table. Whatever the learner does to the table, they must show exactly what filtering the
+// table and sorting each list afresh shows: random vocabularies, classic and for any script,
+// every pair of languages, "Show Hidden" on and off, words appended one by one and many at once,
+// texts and languages changed, words hidden, steps taken back.
+#include <QCheckBox>
+#include <random>
+
+#include "engine/History.h"
+#include "engine/VocEngine.h"
+#include "vocabulary/Collation.h"
+#include "vocabulary/vocabulary_fixture.h"
+
+using namespace VocabularyTest;
+using VocEngine::TVocWord;
+
+namespace {
+
+constexpr std::uint8_t Languages[] = {English, German, Spanish, Universal, 0};
+
+// Pieces that collate close together: case, accents, marks, letters outside the code page's
+// own order, a blank, and words that are equal.
+const char* const ClassicPieces[] = {"a", "A",    "\xE1", "\xC1", "b", "\xE8", "\xC8",
+                                     "c", "\xDF", "\xB3", "ss",   " ", "-",    "z"};
+const char* const AnyScriptPieces[] = {"а",       "Б", "ё", "е", "α", "Ά", "家",
+                                       "e\u0301", "é", "E", "ß", "x", "-", " "};
+
+class WordLists : public VocabularyFixture {
+  protected:
+    std::mt19937 random{20261216};
+    bool anyScript = false;
+
+    std::string Text() {
+        std::string text;
+        for (std::size_t k = random() % 4; k > 0; --k)
+            text += anyScript ? AnyScriptPieces[random() % std::size(AnyScriptPieces)]
+                              : ClassicPieces[random() % std::size(ClassicPieces)];
+        return text;
+    }
+    std::uint8_t Language() { return Languages[random() % 4]; }  // 0 is no word's language
+    std::uint8_t Score() { return random() % 5 == 0 ? VocEngine::HiddenScore : random() % 4; }
+
+    void StartWithRandomWords(bool forAnyScript) {
+        anyScript = forAnyScript;
+        std::vector<Word> words;
+        for (std::int32_t id = 1; id <= 300; ++id)
+            words.push_back({Text(), "", id, Language(), Score(), {}});
+        WriteFiles(words, "English", "German", 1);
+        std::string file = VocabularyFile(words);
+        if (anyScript) file.replace(0, 15, "Vocabulary u0.1");
+        PutWorkFile("words.voc", file);
+        StartProgram();
+        ShowVocabulary();
+        ASSERT_EQ(VocEngine::WordCount, 300);
+    }
+
+    // What the lists held before the ready-made order: the table filtered, each list sorted.
+    static void ExpectListsAsSorted(const std::string& when) {
+        const std::uint8_t first = VocabularyForm->Lang1Id;
+        const std::uint8_t second = VocabularyForm->Lang2Id;
+        const bool hidden = VocabularyForm->ShowHiddenCheck->isChecked();
+        std::vector<std::string> one;
+        std::vector<std::string> two;
+        for (const TVocWord& word : VocEngine::Vocabulary) {
+            if ((word.Lang == first || first == Universal) &&
+                (word.Score == VocEngine::HiddenScore) == hidden)
+                one.push_back(word.Word);
+            if (word.Score != VocEngine::HiddenScore &&
+                (word.Lang == second || second == Universal))
+                two.push_back(word.Word);
+        }
+        Collation::SortWords(one);
+        Collation::SortWords(two);
+        const std::string where = when + " (languages " + std::to_string(first) + " and " +
+                                  std::to_string(second) + (hidden ? ", hidden" : "") + ")";
+        EXPECT_EQ(Lines(VocabularyForm->List1), one) << where;
+        EXPECT_EQ(Lines(VocabularyForm->List2), two) << where;
+    }
+
+    void RefillWithRandomChoices(const std::string& when) {
+        VocabularyForm->Lang1Id = Languages[random() % std::size(Languages)];
+        VocabularyForm->Lang2Id = Languages[random() % std::size(Languages)];
+        VocabularyForm->ShowHiddenCheck->setChecked(random() % 2 == 0);
+        VocabularyForm->RefreshWordPanels();
+        ExpectListsAsSorted(when);
+    }
+
+    const std::string& SomeText() {
+        return VocEngine::Vocabulary[random() % VocEngine::Vocabulary.size()].Word;
+    }
+
+    // Random steps of a learner, each followed by refills under random choices.
+    void ChangeTheTableAtRandom() {
+        for (int round = 0; round < 60; ++round) {
+            std::int32_t id = 0;
+            std::string did;
+            switch (random() % 6) {
+                case 0: {
+                    const VocEngine::TUndoStep step(VocEngine::TStepKind::Add);
+                    VocEngine::AddWord(Text(), Language(), "", {}, id, {});
+                    did = "a word appended";
+                    break;
+                }
+                case 1: {
+                    const std::string old = SomeText();
+                    const VocEngine::TUndoStep step(VocEngine::TStepKind::Modify);
+                    VocEngine::ModifyWord(old, Text(), "", Universal, Language());
+                    did = "a text and language changed";
+                    break;
+                }
+                case 2: {
+                    const std::string text = SomeText();
+                    const VocEngine::TUndoStep step(VocEngine::TStepKind::Hide);
+                    VocEngine::HideWord(text, Universal);
+                    did = "a word hidden";
+                    break;
+                }
+                case 3: {
+                    const std::string text = SomeText();
+                    const VocEngine::TUndoStep step(VocEngine::TStepKind::Refresh);
+                    VocEngine::RefreshWord(text, Universal);
+                    did = "a word brought back";
+                    break;
+                }
+                case 4:
+                    VocEngine::UndoStep();
+                    did = "a step taken back";
+                    break;
+                default:
+                    VocEngine::RedoStep();
+                    did = "a step done again";
+                    break;
+            }
+            for (int refill = 0; refill < 3; ++refill)
+                RefillWithRandomChoices(did + " in round " + std::to_string(round));
+        }
+        // A whole import at once: more words than are placed one by one.
+        {
+            const VocEngine::TUndoStep step(VocEngine::TStepKind::Add);
+            for (int n = 0; n < 1500; ++n) {
+                std::int32_t id = 0;
+                VocEngine::AddWord(Text(), Language(), "", {}, id, {});
+            }
+        }
+        RefillWithRandomChoices("many words appended");
+        VocEngine::UndoStep();
+        RefillWithRandomChoices("many words taken back");
+    }
+};
+
+TEST_F(WordLists, ClassicListsAreTheSortedTableAfterEveryChange) {
+    StartWithRandomWords(false);
+    ExpectListsAsSorted("shown");
+    ChangeTheTableAtRandom();
+    EndProgram();
+}
+
+TEST_F(WordLists, AnyScriptListsAreTheSortedTableAfterEveryChange) {
+    StartWithRandomWords(true);
+    ExpectListsAsSorted("shown");
+    ChangeTheTableAtRandom();
+    EndProgram();
+}
+
+}  // namespace
