@@ -70,6 +70,21 @@ const char* const Notes[] = {
     "plural only", "rare",       "old-fashioned, but still heard in the south",
     "figurative",  "f."};
 
+// The word of `group` in `language`, the table's word number `index`: about one in thirty
+// hidden, the others at low scores, one in three with a pronunciation.
+VocEngine::TVocWord GeneratedWord(std::uint32_t group, int language, std::size_t index,
+                                  TRandom& random) {
+    VocEngine::TVocWord word;
+    word.Word = WordText(group, language, random);
+    if (random.Below(3) == 0) word.Pron = Pronunciation(random);
+    word.Id = static_cast<std::int32_t>(index) + 1;
+    word.Lang = Languages[language].Id;
+    word.Score = random.Below(30) == 0
+                     ? VocEngine::HiddenScore
+                     : static_cast<std::uint8_t>(random.Below(4) * random.Below(4));
+    return word;
+}
+
 void LinkGroup(VocEngine::TVocabulary& table, std::size_t first, int size, TRandom& random) {
     for (int member = 0; member < size; ++member) {
         TVocWord& word = table[first + static_cast<std::size_t>(member)];
@@ -109,15 +124,7 @@ void GenerateVocabulary(std::int32_t count) {
                       langs[static_cast<std::size_t>(i + random.Below(LanguageCount - i))]);
         for (int member = 0; member < size; ++member) {
             const int language = langs[static_cast<std::size_t>(member)];
-            TVocWord word;
-            word.Word = WordText(group, language, random);
-            if (random.Below(3) == 0) word.Pron = Pronunciation(random);
-            word.Id = static_cast<std::int32_t>(table.size()) + 1;
-            word.Lang = Languages[language].Id;
-            word.Score = random.Below(30) == 0
-                             ? VocEngine::HiddenScore
-                             : static_cast<std::uint8_t>(random.Below(4) * random.Below(4));
-            table.push_back(std::move(word));
+            table.push_back(GeneratedWord(group, language, table.size(), random));
         }
         if (size > 1) {
             LinkGroup(table, first, size, random);
@@ -142,15 +149,7 @@ void GenerateTwoLanguageVocabulary(std::int32_t count) {
         const std::size_t first = table.size();
         const int size = std::min(2, count - static_cast<std::int32_t>(first));
         for (int language = 0; language < size; ++language) {
-            TVocWord word;
-            word.Word = WordText(pair, language, random);
-            if (random.Below(3) == 0) word.Pron = Pronunciation(random);
-            word.Id = static_cast<std::int32_t>(table.size()) + 1;
-            word.Lang = Languages[language].Id;
-            word.Score = random.Below(30) == 0
-                             ? VocEngine::HiddenScore
-                             : static_cast<std::uint8_t>(random.Below(4) * random.Below(4));
-            table.push_back(std::move(word));
+            table.push_back(GeneratedWord(pair, language, table.size(), random));
         }
         if (size == 2) LinkGroup(table, first, size, random);
     }
