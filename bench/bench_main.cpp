@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <algorithm>
@@ -39,6 +40,7 @@
 #include "launcher/Program.h"
 #include "platform/Backups.h"
 #include "platform/Clock.h"
+#include "platform/CodePage.h"
 #include "platform/Controls.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
@@ -119,20 +121,17 @@ void UseTable(std::int32_t n) {
     IndexOfId(1);
 }
 
-// Latin small letters of every other language become Cyrillic ones (two bytes each in UTF-8).
-std::string InCyrillic(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() * 2);
+// A classic text in UTF-8 (č, á ... two bytes each), for every other language with its Latin
+// small letters made Cyrillic ones.
+std::string InUtf8(const std::string& text, bool cyrillic) {
+    QString out;
     for (const char c : text) {
-        if (c >= 'a' && c <= 'z') {
-            const unsigned code = 0x430u + static_cast<unsigned>(c - 'a');
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += c;
-        }
+        if (cyrillic && c >= 'a' && c <= 'z')
+            out += QChar(static_cast<char16_t>(0x430 + (c - 'a')));
+        else
+            out += CodePage::ToUnicode(static_cast<unsigned char>(c));
     }
-    return out;
+    return out.toStdString();
 }
 
 void PrepareAnyScript(std::int32_t n) {
@@ -140,11 +139,11 @@ void PrepareAnyScript(std::int32_t n) {
     TSize& s = sizes[-n];
     s.Words = n;
     s.Table = classic.Table;
-    for (TVocWord& word : s.Table)
-        if ((word.Lang - BenchData::Languages[0].Id) % 2 != 0) {
-            word.Word = InCyrillic(word.Word);
-            word.Pron = InCyrillic(word.Pron);
-        }
+    for (TVocWord& word : s.Table) {
+        const bool cyrillic = (word.Lang - BenchData::Languages[0].Id) % 2 != 0;
+        word.Word = InUtf8(word.Word, cyrillic);
+        word.Pron = InUtf8(word.Pron, cyrillic);
+    }
     Vocabulary.swap(s.Table);
     WordCount = n;
     Platform::SetVocabularyEncoding(Platform::TextEncoding::Utf8);
@@ -301,14 +300,18 @@ void Save(benchmark::State& state, std::int32_t n) {
     CheckNoBox(state);
 }
 
-// What a vocabulary for any script does once per table, at its first list: the collation order
-// of all its words.
-void RankAnyScript(benchmark::State& state, std::int32_t n) {
-    UseTable(-n);
+// What a vocabulary does once per table, at its first list: the order of all its words. For a
+// vocabulary for any script (n < 0) in the locale the benchmark runs in (the C locale: the folded
+// texts' bytes) or in `locale`, whose order is ICU's collation.
+void RankWords(benchmark::State& state, std::int32_t n, const char* locale = nullptr) {
+    const QLocale before;
+    if (locale != nullptr) QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+    UseTable(n);
     for (auto _ : state) {
         TableReplaced();
         benchmark::DoNotOptimize(Collation::WordOrder().size());
     }
+    QLocale::setDefault(before);
 }
 
 // ---- Import and export ----
@@ -782,8 +785,14 @@ void Register() {
             "SaveVocabularyAnyScript", [n](benchmark::State& s) { Save(s, -n); }, reps, once,
             benchmark::kMillisecond);
         add(
-            "AnyScriptRanks", [n](benchmark::State& s) { RankAnyScript(s, n); }, reps, once,
+            "ClassicRanks", [n](benchmark::State& s) { RankWords(s, n); }, reps, once,
             benchmark::kMillisecond);
+        add(
+            "AnyScriptRanks", [n](benchmark::State& s) { RankWords(s, -n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "AnyScriptRanksGerman", [n](benchmark::State& s) { RankWords(s, -n, "de_DE"); }, reps,
+            once, benchmark::kMillisecond);
         if (n == ExchangeRows) {
             using Exchange::TFormat;
             add(
@@ -1131,6 +1140,7 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
           {{100000, AtMostTime(50e6, "< 50 ms")}});
     const std::map<std::int32_t, TTarget> refresh = {{100000, AtMostTime(100e6, "< 100 ms")},
                                                      {Largest, AtMostTime(1.2e9, "< 1.2 s")}};
+    timed("  order of all words (once per table)", "ClassicRanks", "PlainReadScan", read, {});
     timed("RefreshWordPanels, English/German", "RefreshWordPanels", "PlainReadScan", read, refresh);
     timed("RefreshWordPanels, universal (all words)", "RefreshWordPanelsAll", "PlainReadScan", read,
           refresh);
@@ -1147,6 +1157,8 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
           {});
     timed("  collation order of all words (once per table)", "AnyScriptRanks",
           "PlainReadScanAnyScript", read, {});
+    timed("  the same, German locale (ICU)", "AnyScriptRanksGerman", "PlainReadScanAnyScript", read,
+          {});
     timed("RefreshWordPanels, any script", "RefreshWordPanelsAnyScript", "PlainReadScanAnyScript",
           read, refresh);
     PairsRows(c, rows);

@@ -1,11 +1,14 @@
 #include "vocabulary/Collation.h"
 
-#include <QCollator>
+#include <unicode/ucol.h>
+#include <unicode/uiter.h>
+
 #include <QLocale>
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "engine/VocEngine.h"
 #include "platform/CodePage.h"
@@ -59,32 +62,258 @@ QString Folded(const QString& text) {
     return folded.toCaseFolded();
 }
 
-const QCollator& AnyScriptCollator() {
-    static const QCollator collator{QLocale()};
-    return collator;
-}
+// The key a text of a vocabulary for any script is ordered by, its bytes compared as unsigned
+// numbers and a key that begins a longer one first: the folded text's sort key as QCollator
+// makes it for the learner's locale, with ICU's own calls so that the keys are plain bytes to be
+// compared without a call each. In the C locale QCollator does without ICU and the key is the
+// folded text in UTF-8. A collator serves one thread at a time: every thread makes its own.
+class TKeyMaker {
+  public:
+    TKeyMaker() {
+        if (QLocale().language() == QLocale::C) return;
+        UErrorCode status = U_ZERO_ERROR;
+        const std::string name = QLocale().bcp47Name().replace('-', '_').toStdString();
+        collator_ = ucol_open(name.c_str(), &status);
+        if (U_FAILURE(status)) {
+            collator_ = nullptr;  // every key empty, the texts ordered by their bytes
+            failed_ = true;
+            return;
+        }
+        // The settings of a default QCollator.
+        const std::pair<UColAttribute, UColAttributeValue> settings[] = {
+            {UCOL_NORMALIZATION_MODE, UCOL_ON},
+            {UCOL_STRENGTH, UCOL_DEFAULT_STRENGTH},
+            {UCOL_NUMERIC_COLLATION, UCOL_OFF},
+            {UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE}};
+        for (const auto& [attribute, value] : settings) {
+            status = U_ZERO_ERROR;
+            ucol_setAttribute(collator_, attribute, value, &status);
+        }
+    }
+    ~TKeyMaker() {
+        if (collator_ != nullptr) ucol_close(collator_);
+    }
+    TKeyMaker(const TKeyMaker&) = delete;
+    TKeyMaker& operator=(const TKeyMaker&) = delete;
 
-QCollatorSortKey AnyScriptKey(const QCollator& collator, const std::string& text) {
-    return collator.sortKey(Folded(Platform::Decode(text, Platform::TextEncoding::Utf8)));
+    // Appends the key of `text`, UTF-8, to `keys`.
+    void Append(const std::string& text, std::string& keys) {
+        if (failed_) return;
+        Fold(text);
+        if (collator_ == nullptr) {
+            AppendUtf8(folded_, keys);
+            return;
+        }
+        const auto* units = reinterpret_cast<const UChar*>(folded_.data());
+        const auto length = static_cast<std::int32_t>(folded_.size());
+        if (buffer_.size() < 64 + 4 * folded_.size()) buffer_.resize(64 + 4 * folded_.size());
+        std::int32_t size = ucol_getSortKey(collator_, units, length, buffer_.data(),
+                                            static_cast<std::int32_t>(buffer_.size()));
+        if (size > static_cast<std::int32_t>(buffer_.size())) {
+            buffer_.resize(static_cast<std::size_t>(size));
+            size = ucol_getSortKey(collator_, units, length, buffer_.data(), size);
+        }
+        // The key's closing zero adds nothing to the order.
+        if (size > 1)
+            keys.append(reinterpret_cast<const char*>(buffer_.data()),
+                        static_cast<std::size_t>(size - 1));
+    }
+
+    // The first bytes of a key, as many as `head` holds, zeros after its end. Two texts whose
+    // heads differ are in the order of their heads; where the heads are the same, their whole
+    // keys decide unless both heads are whole. ICU makes a head without the rest of the key.
+    template <std::size_t N>
+    bool Head(const std::string& text, std::array<std::uint8_t, N>& head) {
+        head.fill(0);
+        if (failed_) return true;
+        Fold(text);
+        if (collator_ == nullptr) {
+            utf8_.clear();
+            AppendUtf8(folded_, utf8_);
+            std::copy_n(utf8_.begin(), std::min(N, utf8_.size()), head.begin());
+            return utf8_.size() < N;
+        }
+        UCharIterator units;
+        uiter_setString(&units, reinterpret_cast<const UChar*>(folded_.data()),
+                        static_cast<std::int32_t>(folded_.size()));
+        std::uint32_t state[2] = {0, 0};
+        UErrorCode status = U_ZERO_ERROR;
+        const std::int32_t size = ucol_nextSortKeyPart(collator_, &units, state, head.data(),
+                                                       static_cast<std::int32_t>(N), &status);
+        if (U_FAILURE(status)) {
+            head.fill(0);  // the whole keys decide
+            return false;
+        }
+        return size < static_cast<std::int32_t>(N);
+    }
+
+  private:
+    void Fold(const std::string& text) {
+        folded_.clear();
+        if (!FoldByCharacters(text)) {
+            // Not well-formed UTF-8 (never so from the text gate): as Qt decodes it.
+            const QString folded = Folded(Platform::Decode(text, Platform::TextEncoding::Utf8));
+            folded_.assign(reinterpret_cast<const char16_t*>(folded.utf16()),
+                           static_cast<std::size_t>(folded.size()));
+        }
+    }
+
+    // Folding works on each character alone (only marks move in the decomposition, and they go),
+    // so the folded form of each character of the first plane is made once, by Folded, and kept.
+    bool FoldByCharacters(const std::string& text) {
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        const auto* const end = p + text.size();
+        while (p < end) {
+            if (*p < 0x80) {  // ASCII folds to its small letters
+                const char16_t c = *p++;
+                folded_ += (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+                continue;
+            }
+            const char32_t c = NextCharacter(p, end);
+            if (c == Invalid) return false;
+            if (c >= 0x10000) {
+                const QString folded = Folded(QString::fromUcs4(&c, 1));
+                folded_.append(reinterpret_cast<const char16_t*>(folded.utf16()),
+                               static_cast<std::size_t>(folded.size()));
+                continue;
+            }
+            if (foldedAt_.empty()) foldedAt_.assign(0x10000, NotYet);
+            std::uint32_t& at = foldedAt_[c];
+            if (at == NotYet) {
+                const QString folded = Folded(QString(QChar(static_cast<char16_t>(c))));
+                at = static_cast<std::uint32_t>(pool_.size());
+                pool_ += static_cast<char16_t>(folded.size());
+                pool_.append(reinterpret_cast<const char16_t*>(folded.utf16()),
+                             static_cast<std::size_t>(folded.size()));
+            }
+            folded_.append(pool_, at + 1, pool_[at]);
+        }
+        return true;
+    }
+
+    static constexpr char32_t Invalid = 0xFFFFFFFF;
+    static constexpr std::uint32_t NotYet = 0xFFFFFFFF;
+
+    // The character a well-formed UTF-8 sequence of two to four bytes at `p` codes, or Invalid.
+    static char32_t NextCharacter(const unsigned char*& p, const unsigned char* end) {
+        const unsigned char lead = *p;
+        const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+        if (lead < 0xC2 || lead > 0xF4 || end - p <= extra) return Invalid;
+        char32_t c = lead & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            if ((p[k] & 0xC0) != 0x80) return Invalid;
+            c = (c << 6) | (p[k] & 0x3F);
+        }
+        const char32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (c < least[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return Invalid;
+        p += extra + 1;
+        return c;
+    }
+
+    static void AppendUtf8(const std::u16string& units, std::string& out) {
+        for (std::size_t k = 0; k < units.size(); ++k) {
+            char32_t c = units[k];
+            if (c >= 0xD800 && c <= 0xDBFF && k + 1 < units.size() && units[k + 1] >= 0xDC00 &&
+                units[k + 1] <= 0xDFFF)
+                c = 0x10000 + ((c - 0xD800) << 10) + (units[++k] - 0xDC00);
+            if (c < 0x80) {
+                out += static_cast<char>(c);
+            } else if (c < 0x800) {
+                out += static_cast<char>(0xC0 | (c >> 6));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                out += static_cast<char>(0xE0 | (c >> 12));
+                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                out += static_cast<char>(0xF0 | (c >> 18));
+                out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+    }
+
+    UCollator* collator_ = nullptr;
+    bool failed_ = false;
+    std::u16string folded_;  // the text being keyed, folded
+    std::string utf8_;
+    std::vector<std::uint32_t> foldedAt_;  // where a character's folded form is in pool_
+    std::u16string pool_;                  // each: its length, then its units
+    std::vector<std::uint8_t> buffer_;
+};
+
+// Indexes 0 .. count-1 in the order of the texts for any script, `textAt(i)` giving each: by
+// their keys, then by the texts' bytes, then by index. The heads of the keys, made on every
+// core, settle nearly every place; only where heads are the same are the whole keys made.
+template <class TextAt>
+std::vector<std::uint32_t> OrderByKeys(std::size_t count, TextAt textAt) {
+    struct TEntry {
+        std::uint64_t head, next;  // the key's first sixteen bytes
+        std::uint32_t index;
+        bool whole;  // the head holds the whole key
+    };
+    std::vector<TEntry> entries(count);
+    Platform::ForRangesOnCores(count, 1u << 14, [&](std::size_t begin, std::size_t end) {
+        TKeyMaker maker;
+        std::array<std::uint8_t, 16> head;
+        for (std::size_t i = begin; i < end; ++i) {
+            const bool whole = maker.Head(textAt(i), head);
+            std::uint64_t first = 0, second = 0;
+            for (std::size_t k = 0; k < 8; ++k) {
+                first = (first << 8) | head[k];
+                second = (second << 8) | head[k + 8];
+            }
+            entries[i] = {first, second, static_cast<std::uint32_t>(i), whole};
+        }
+    });
+    Platform::SortOnCores(entries, [](const TEntry& x, const TEntry& y) {
+        if (x.head != y.head) return x.head < y.head;
+        if (x.next != y.next) return x.next < y.next;
+        return x.index < y.index;
+    });
+    std::vector<std::uint32_t> order(count);
+    for (std::size_t place = 0; place < count; ++place) order[place] = entries[place].index;
+    // The words of one head among themselves.
+    TKeyMaker maker;
+    std::vector<std::string> keys;
+    for (std::size_t first = 0, last = 0; first < count; first = last) {
+        last = first + 1;
+        bool allWhole = entries[first].whole;
+        while (last < count && entries[last].head == entries[first].head &&
+               entries[last].next == entries[first].next)
+            allWhole = entries[last++].whole && allWhole;
+        if (last - first < 2) continue;
+        const auto run = order.begin() + static_cast<std::ptrdiff_t>(first);
+        const auto runEnd = order.begin() + static_cast<std::ptrdiff_t>(last);
+        if (allWhole) {  // the same keys: by the texts, the indexes already in order
+            std::stable_sort(run, runEnd, [&](std::uint32_t x, std::uint32_t y) {
+                return textAt(x) < textAt(y);
+            });
+            continue;
+        }
+        const std::vector<std::uint32_t> indexes(run, runEnd);
+        keys.assign(indexes.size(), std::string());
+        for (std::size_t k = 0; k < indexes.size(); ++k) maker.Append(textAt(indexes[k]), keys[k]);
+        std::vector<std::uint32_t> places(indexes.size());
+        for (std::size_t k = 0; k < places.size(); ++k) places[k] = static_cast<std::uint32_t>(k);
+        // Stable: equal keys and texts keep the order of their indexes.
+        std::stable_sort(places.begin(), places.end(), [&](std::uint32_t x, std::uint32_t y) {
+            if (const int by = keys[x].compare(keys[y]); by != 0) return by < 0;
+            return textAt(indexes[x]) < textAt(indexes[y]);
+        });
+        for (std::size_t k = 0; k < places.size(); ++k)
+            run[static_cast<std::ptrdiff_t>(k)] = indexes[places[k]];
+    }
+    return order;
 }
 
 void SortAnyScript(std::vector<std::string>& lines) {
-    struct Entry {
-        QCollatorSortKey key;
-        std::size_t index;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        entries.push_back({AnyScriptKey(AnyScriptCollator(), lines[i]), i});
-    std::sort(entries.begin(), entries.end(), [&lines](const Entry& x, const Entry& y) {
-        const int order = x.key.compare(y.key);
-        if (order != 0) return order < 0;
-        return lines[x.index] < lines[y.index];
-    });
+    const std::vector<std::uint32_t> order = OrderByKeys(
+        lines.size(), [&lines](std::size_t i) -> const std::string& { return lines[i]; });
     std::vector<std::string> sorted;
     sorted.reserve(lines.size());
-    for (const Entry& e : entries) sorted.push_back(std::move(lines[e.index]));
+    for (const std::uint32_t i : order) sorted.push_back(std::move(lines[i]));
     lines.swap(sorted);
 }
 
@@ -163,25 +392,19 @@ void OrderClassic(const VocEngine::TVocabulary& words) {
         ranks.order[place] = byIndex[entries[place].index];
 }
 
-// The order for any script: the collation keys, the slow part, made on every core, each with a
-// collator of its own.
+// The order for any script: the collation keys, the slow part, made on every core.
 void OrderAnyScript(const VocEngine::TVocabulary& words) {
-    std::vector<std::optional<QCollatorSortKey>> keys(words.size());
+    const std::vector<std::uint32_t> order = OrderByKeys(
+        words.size(), [&words](std::size_t i) -> const std::string& { return words[i].Word; });
+    // Read in the table's order, then placed: the table is far bigger than what is kept of it.
+    std::vector<TOrderedWord> byIndex(words.size());
+    Platform::ForRangesOnCores(words.size(), 1u << 15, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            byIndex[i] = TOrderedWord::Of(static_cast<std::uint32_t>(i), words[i].Word);
+    });
     ranks.order.resize(words.size());
-    Platform::ForRangesOnCores(words.size(), 1u << 12, [&](std::size_t begin, std::size_t end) {
-        const QCollator collator{QLocale()};
-        for (std::size_t i = begin; i < end; ++i) {
-            keys[i] = AnyScriptKey(collator, words[i].Word);
-            ranks.order[i] = TOrderedWord::Of(static_cast<std::uint32_t>(i), words[i].Word);
-        }
-    });
-    Platform::SortOnCores(ranks.order, [&](const TOrderedWord& a, const TOrderedWord& b) {
-        const std::uint32_t x = a.Index, y = b.Index;
-        const int order = keys[x]->compare(*keys[y]);
-        if (order != 0) return order < 0;
-        if (words[x].Word != words[y].Word) return words[x].Word < words[y].Word;
-        return x < y;
-    });
+    for (std::size_t place = 0; place < order.size(); ++place)
+        ranks.order[place] = byIndex[order[place]];
 }
 
 void RankAll(Platform::TextEncoding encoding) {
@@ -197,16 +420,21 @@ void RankAll(Platform::TextEncoding encoding) {
 // few of the words already placed.
 void RankAppended(Platform::TextEncoding encoding) {
     const VocEngine::TVocabulary& words = VocEngine::Vocabulary;
+    const bool anyScript = encoding == Platform::TextEncoding::Utf8;
+    TKeyMaker maker;
+    const auto keyOf = [&maker](const std::string& text) {
+        std::string key;
+        maker.Append(text, key);
+        return key;
+    };
     for (std::size_t i = ranks.order.size(); i < words.size(); ++i) {
         const std::string& text = words[i].Word;
-        const bool anyScript = encoding == Platform::TextEncoding::Utf8;
-        const std::optional<QCollatorSortKey> key =
-            anyScript ? std::optional(AnyScriptKey(AnyScriptCollator(), text)) : std::nullopt;
+        const std::string key = anyScript ? keyOf(text) : std::string();
         const auto before = [&](std::uint32_t self, const TOrderedWord& placed) {
             const std::uint32_t other = placed.Index;
             const std::string& theirs = words[other].Word;
             if (anyScript) {
-                const int order = key->compare(AnyScriptKey(AnyScriptCollator(), theirs));
+                const int order = key.compare(keyOf(theirs));
                 if (order != 0) return order < 0;
                 if (text != theirs) return text < theirs;
             } else {

@@ -1,6 +1,8 @@
 // The order of the word lists: the order a learner looks words up in.
 #include <gtest/gtest.h>
 
+#include <QCollator>
+#include <QLocale>
 #include <algorithm>
 #include <cstdint>
 #include <random>
@@ -117,4 +119,83 @@ TEST(Collation, TheOrderMadeOncePerTableIsTheOrderOfTheTexts) {
         expectSameOrder("many appended");
     }
     VocEngine::ClearVocabulary();
+}
+
+// Under a learner's locale the order is ICU's collation of that language, as QCollator gives it,
+// of the texts without case and accents, then the bytes: in Czech "ch" follows "h".
+TEST(Collation, AnyScriptUnderALocaleIsQtsCollationOfTheFoldedTexts) {
+    const QLocale before;
+    Platform::SetVocabularyEncoding(Platform::TextEncoding::Utf8);
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
+    std::vector<std::string> lines = {"hrad", "chata", "Chata", "cesta", "čaj"};
+    Collation::SortWords(lines);
+    EXPECT_EQ(lines, std::vector<std::string>({"čaj", "cesta", "hrad", "Chata", "chata"}));
+
+    const char* const pieces[] = {"a",  "Z",  "ch", "h",          "ä",   "e\u0301", "Ł",
+                                  "я",  "Ё",  "ω",  "Ά",          "家",  "か",      "カ",
+                                  "ａ", "ⓐ",  "ب",  "ש",          "9",   "10",      "-",
+                                  " ",  "ß",  "ı",  "İ",          "😀",   "\u200f",  "ǅ",
+                                  "ﬁ",  "한", "कि", "\U0001D167", "\xE8"};  // the last not UTF-8
+    std::mt19937 random(1216);
+    std::vector<std::string> texts;
+    for (int n = 0; n < 400; ++n) {
+        std::string t;
+        for (std::size_t k = random() % 5; k > 0; --k) t += pieces[random() % std::size(pieces)];
+        texts.push_back(t);
+    }
+    std::string long_text;  // a key longer than the first room made for it
+    for (int k = 0; k < 300; ++k) long_text += pieces[random() % std::size(pieces)];
+    // Keys alike far beyond their first bytes, out of order in the table.
+    for (const char* end : {"b", "", "A", "a"}) texts.push_back(long_text + end);
+    // Texts of any characters of the first plane, each folded as a whole by the reference.
+    for (int n = 0; n < 3000; ++n) {
+        QString t;
+        while (t.size() < 1 + static_cast<int>(random() % 3)) {
+            const char16_t c = static_cast<char16_t>(0x80 + random() % (0xFFFE - 0x80));
+            if (!QChar::isSurrogate(c)) t += QChar(c);
+        }
+        texts.push_back(t.toStdString());
+    }
+
+    for (const QLocale& locale :
+         {QLocale(QLocale::C), QLocale(QLocale::Czech, QLocale::Czechia),
+          QLocale(QLocale::Swedish, QLocale::Sweden), QLocale(QLocale::Japanese, QLocale::Japan),
+          QLocale(QLocale::Arabic, QLocale::Egypt)}) {
+        QLocale::setDefault(locale);
+        const QCollator collator{locale};
+        const auto key = [&collator](const std::string& text) {
+            const QString split =
+                QString::fromStdString(text).normalized(QString::NormalizationForm_D);
+            QString folded;
+            for (const QChar c : split)
+                if (!c.isMark()) folded += c;
+            return collator.sortKey(folded.toCaseFolded());
+        };
+        const auto sortedByQt = [&key](std::vector<std::string> lines) {
+            std::stable_sort(lines.begin(), lines.end(),
+                             [&key](const std::string& a, const std::string& b) {
+                                 const int order = key(a).compare(key(b));
+                                 return order != 0 ? order < 0 : a < b;
+                             });
+            return lines;
+        };
+        std::vector<std::string> sorted = texts;
+        Collation::SortWords(sorted);
+        EXPECT_EQ(sorted, sortedByQt(texts)) << locale.name().toStdString();
+
+        // The order made once per table is the same one.
+        VocEngine::ClearVocabulary();
+        Platform::SetVocabularyEncoding(Platform::TextEncoding::Utf8);
+        std::int32_t id = 0;
+        for (const std::string& t : texts) VocEngine::AddWord(t, 'X', "", {}, id, {});
+        std::vector<std::string> inTable, ranked(VocEngine::Vocabulary.size());
+        for (const VocEngine::TVocWord& w : VocEngine::Vocabulary) inTable.push_back(w.Word);
+        const std::vector<std::uint32_t>& rank = Collation::WordRanks();
+        for (std::size_t i = 0; i < rank.size(); ++i) ranked[rank[i]] = inTable[i];
+        EXPECT_GT(inTable.size(), 300u);
+        EXPECT_EQ(ranked, sortedByQt(inTable)) << locale.name().toStdString();
+    }
+    VocEngine::ClearVocabulary();
+    QLocale::setDefault(before);
+    Platform::SetVocabularyEncoding(Platform::TextEncoding::CodePage);
 }
