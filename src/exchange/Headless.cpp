@@ -8,6 +8,7 @@
 #include "exchange/MergeState.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "platform/TextEncoding.h"
 #include "platform/TextGate.h"
 
 namespace Exchange {
@@ -21,7 +22,7 @@ void PrintLine(const QString& line) {
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     std::fprintf(stderr, "tolvane: %s\n", text.toLocal8Bit().constData());
 }
-void PrintCodePage(const std::string& text) { PrintLine(CodePage::ToUnicode(text)); }
+void PrintCodePage(const std::string& text) { PrintLine(Platform::MessageText(text)); }
 
 // A box's text is a line on the standard error; a question is answered No, so nothing is
 // done that the command line did not ask for.

@@ -30,6 +30,7 @@
 #include "platform/ProgramPath.h"
 #include "platform/QtDialogs.h"
 #include "platform/Random.h"
+#include "platform/TextEncoding.h"
 #include "tasks/AddNewTaskU.h"
 #include "tasks/Dovaziva.h"
 #include "tasks/EditTaskU.h"
@@ -194,7 +195,7 @@ class ConsoleDialogs final : public Platform::Dialogs {
     void GeneralError(const std::string& message) override { Print(message); }
     bool SaveFileName(const Platform::SaveFileRequest&, std::string&) override { return false; }
     static void Print(const std::string& text) {
-        QString line = CodePage::ToUnicode(text);
+        QString line = Platform::MessageText(text);
         line.replace(QLatin1Char('\r'), QLatin1Char(' '));
         std::fprintf(stderr, "tolvane: %s\n", line.toLocal8Bit().constData());
     }

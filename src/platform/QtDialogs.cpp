@@ -12,6 +12,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Controls.h"
+#include "platform/TextEncoding.h"
 
 namespace Platform {
 namespace {
@@ -19,7 +20,7 @@ namespace {
 // Messages break lines with a bare carriage return ("ATTENTION:\r..."), which a Qt label
 // would not show as a break.
 QString BoxText(const std::string& text) {
-    QString shown = CodePage::ToUnicode(text);
+    QString shown = MessageText(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return shown;

@@ -58,10 +58,35 @@ std::string Encode(const QString& text, TextEncoding encoding) {
     return text.toUtf8().toStdString();
 }
 
+namespace {
+constexpr char QuoteBegin = '\x01', QuoteEnd = '\x02';
+}
+
 std::string InMessage(const std::string& vocabularyText) {
     if (vocabularyText.empty() || vocabularyEncoding == TextEncoding::CodePage)
         return vocabularyText;
-    return CodePage::FromUnicode(Decode(vocabularyText, TextEncoding::Utf8));
+    const QString text = Decode(vocabularyText, TextEncoding::Utf8);
+    const std::string inCodePage = CodePage::FromUnicode(text);
+    if (CodePage::ToUnicode(inCodePage) == text) return inCodePage;
+    // The marks themselves never reach a vocabulary's text, but a quote must end where it says.
+    std::string utf8 = text.toUtf8().toStdString();
+    std::erase_if(utf8, [](char c) { return c == QuoteBegin || c == QuoteEnd; });
+    return QuoteBegin + utf8 + QuoteEnd;
+}
+
+QString MessageText(std::string_view message) {
+    QString shown;
+    while (!message.empty()) {
+        const std::size_t begin = message.find(QuoteBegin);
+        shown += CodePage::ToUnicode(message.substr(0, begin));
+        if (begin == std::string_view::npos) break;
+        const std::size_t end = message.find(QuoteEnd, begin);
+        const std::string_view quoted = message.substr(begin + 1, end - begin - 1);
+        shown += QString::fromUtf8(quoted.data(), static_cast<qsizetype>(quoted.size()));
+        if (end == std::string_view::npos) break;
+        message.remove_prefix(end + 1);
+    }
+    return shown;
 }
 
 std::string_view CharacterAt(std::string_view text, std::size_t place, TextEncoding encoding) {

@@ -22,8 +22,12 @@ QString Decode(std::string_view bytes, TextEncoding encoding);
 std::string Encode(const QString& text, TextEncoding encoding);
 
 // A text of the open vocabulary inside a message, which is code-page text: as it stands in a
-// classic vocabulary; from one for any script, with '?' for each character the code page lacks.
+// classic vocabulary. From one for any script, in the code page when it holds every character;
+// otherwise the text travels whole as UTF-8 between the bytes 01 and 02, which no code-page
+// text holds, and MessageText shows it as it is.
 std::string InMessage(const std::string& vocabularyText);
+// A message as the learner reads it: its code-page text, with the texts InMessage quoted.
+QString MessageText(std::string_view message);
 
 // The characters of a text as a learner counts them: in UTF-8 a code point together with the
 // combining marks after it (a letter and its accent), in the code page each byte. Bytes that

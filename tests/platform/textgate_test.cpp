@@ -76,6 +76,49 @@ TEST(TextGate, MessageNamesTheCharacterInAtLeastFourUpperCaseHexDigits) {
                                                    code + " here, so nothing was entered.");
 }
 
+// A text of a vocabulary for any script in a message: in the code page where it holds it,
+// otherwise quoted whole, and shown as it is; a classic vocabulary's text as it stands.
+TEST(InMessage, KeepsWhatTheCodePageCannotHoldForTheBoxes) {
+    using Platform::TextEncoding;
+    struct Case {
+        TextEncoding encoding;
+        std::string text, inMessage;
+        QString shown;
+    };
+    const Case cases[] = {
+        {TextEncoding::Utf8, "", "", ""},
+        {TextEncoding::Utf8,
+         "\xC4\x8D"
+         "aj?",
+         "\xE8"
+         "aj?",
+         QStringLiteral(u"čaj?")},
+        {TextEncoding::Utf8, "\xD0\xB4\xD0\xBE\xD0\xBC", "\x01\xD0\xB4\xD0\xBE\xD0\xBC\x02",
+         QStringLiteral(u"дом")},
+        {TextEncoding::Utf8, "a\xF0\x9F\x98\x80\xC4\x8D",
+         "\x01"
+         "a\xF0\x9F\x98\x80\xC4\x8D\x02",
+         QStringLiteral(u"a\U0001F600č")},
+        {TextEncoding::Utf8, "x\xFFy", "\x01x\xEF\xBF\xBDy\x02",  // no UTF-8: as Qt reads it
+         QStringLiteral(u"x\uFFFDy")},
+        {TextEncoding::CodePage,
+         "\xE8"
+         "aj",
+         "\xE8"
+         "aj",
+         QStringLiteral(u"čaj")},
+    };
+    for (const Case& c : cases) {
+        Platform::SetVocabularyEncoding(c.encoding);
+        const std::string quoted = Platform::InMessage(c.text);
+        EXPECT_EQ(quoted, c.inMessage) << c.text;
+        EXPECT_EQ(Platform::MessageText("Word \"" + quoted + "\", or \"" + quoted + "\"?\r"),
+                  "Word \"" + c.shown + "\", or \"" + c.shown + "\"?\r")
+            << c.text;
+    }
+    Platform::SetVocabularyEncoding(TextEncoding::CodePage);
+}
+
 }  // namespace
 
 TEST(Characters, AreCodePointsWithTheirCombiningMarksOrBytes) {

@@ -6,11 +6,14 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <optional>
 
 #include "engine/VocEngine.h"
+#include "platform/QtDialogs.h"
 #include "platform/TextEncoding.h"
 #include "teacher/EqulsView.h"
 #include "teacher/Teacher.h"
@@ -190,6 +193,32 @@ TEST_F(AnyScript, WordsOfEveryScriptAreEnteredSavedReadAgainAndQuizzedByCharacte
     EXPECT_EQ(scores, exact);
     stored.swap(saved);
     for (const Entry& e : Entries) EXPECT_TRUE(find(Utf8(e.word), German)) << Utf8(e.word);
+}
+
+// A box that quotes what the learner typed shows it as typed, also where the code page lacks it.
+TEST_F(AnyScript, ABoxQuotesATextOfAnotherScriptAsTyped) {
+    StartWithAnyScript();
+    VocabularyForm->TabbedVocabulary->setCurrentIndex(0);
+    Platform::QtDialogs boxes;
+    Platform::SetDialogs(&boxes);
+    QStringList shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&shown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown << box->text();
+            box->accept();
+        }
+    });
+    closer.start(10);
+    // Nothing is asked in an empty vocabulary, so any answer has no equivalent.
+    for (const QString& typed : {QStringLiteral(u"кошка 😀"), QStringLiteral(u"čaj")}) {
+        Paste(VocabularyForm->InputQuery, typed);
+        PressEnterInAnswer();
+    }
+    closer.stop();
+    Platform::SetDialogs(&user);
+    EXPECT_EQ(shown, QStringList({QStringLiteral(u"No equivalent assigned to this word: кошка 😀"),
+                                  QStringLiteral(u"No equivalent assigned to this word: čaj")}));
 }
 
 // Create New offers the vocabulary for any script as its second file type; a classic one keeps
