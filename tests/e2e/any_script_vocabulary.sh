@@ -3,8 +3,9 @@
 # the second file type chosen in the real file dialog, then a Japanese word and a Russian
 # pronunciation pasted from the clipboard into the word entry dialog. The new file has the second
 # header and the texts in UTF-8; the classic words.voc is untouched; a classic vocabulary keeps
-# refusing the same paste. And the other way to one: "Copy for any script..." from the setup
-# window's context menu (the Menu key) writes the classic čaj as UTF-8 into a new file.
+# refusing the same paste; a box quotes a Russian answer as typed. And the other way to one:
+# "Copy for any script..." from the setup window's context menu (the Menu key) writes the
+# classic čaj as UTF-8 into a new file.
 set -u
 source "$(dirname "$0")/lib.sh" any_script "$1"
 
@@ -66,6 +67,16 @@ wait_until 100 cmp -s "$dir/kana.voc" "$e2e_root/empty.expected" ||
   fail "kana.voc is not an empty vocabulary for any script: $(od -c "$dir/kana.voc" 2>&1 | head -2)"
 press_button 'Vocabulary Setup' OK "$app_pid"
 wait_gone "$setup" || fail "OK did not close the vocabulary setup"
+
+# Nothing is asked in the empty vocabulary: an answer in Cyrillic is quoted in the box as typed.
+keys "$vocab" alt+t
+click_at "$vocab" 200 325
+clipboard_put 'кошка'
+keys "$vocab" ctrl+v Return
+[ -n "${E2E_KEEP:-}" ] && wait_box >/dev/null && mkdir -p "$E2E_KEEP" &&
+  import -window root "$E2E_KEEP/any_script-box.png"
+expect_box 'No equivalent assigned to this word: кошка'
+keys "$vocab" alt+v
 
 # Now the paste is taken, and the Add saves it in UTF-8.
 keys "$vocab" alt+a
