@@ -129,6 +129,9 @@ ssize_t ReadFull(int fd, char* data, std::size_t size) {
     return static_cast<ssize_t>(got);
 }
 
+// How much a save writes before the disk is asked to start on it.
+constexpr off_t WritebackStep = off_t{4} << 20;
+
 bool WriteFull(int fd, std::string_view bytes) {
     const char* data = bytes.data();
     std::size_t left = bytes.size();
@@ -553,7 +556,19 @@ bool ReplaceFileWith(const std::string& path,
             ::fchmod(fd.get(), old.st_mode & 07777);
     }
     errno = 0;
-    const WritePieceFn write = [&fd](std::string_view piece) { return WriteFull(fd.get(), piece); };
+    // The disk starts on what is written while the rest is still being made, so the sync below
+    // waits for the last pieces only: a big save made slowly (a busy machine) then takes little
+    // longer than its writing. Only a hint; the sync is what makes the file safe.
+    off_t written = 0, started = 0;
+    const WritePieceFn write = [&](std::string_view piece) {
+        if (!WriteFull(fd.get(), piece)) return false;
+        written += static_cast<off_t>(piece.size());
+        if (written - started >= WritebackStep) {
+            ::sync_file_range(fd.get(), started, written - started, SYNC_FILE_RANGE_WRITE);
+            started = written;
+        }
+        return true;
+    };
     if (!produce(write)) {
         if (errno == 0) errno = EIO;
         return fail("Cannot write");
