@@ -162,4 +162,36 @@ TEST_F(WordLists, AnyScriptListsAreTheSortedTableAfterEveryChange) {
     EndProgram();
 }
 
+// A change of the second language refills both lists: the first keeps its lines and its place,
+// and no word stays chosen in it.
+TEST_F(WordLists, ASecondLanguageKeepsTheFirstListsLinesAndPlaceButNoChoice) {
+    StartWithRandomWords(false);
+    VocabularyForm->ShowHiddenCheck->setChecked(false);
+    VocabularyForm->AutoSwapCheck->setChecked(false);
+    VocabularyForm->Lang1->setEditText("English");
+    VocabularyForm->Lang1Change();
+    VocabularyForm->Lang2->setEditText("German");
+    VocabularyForm->Lang2Change();
+    TWordListBox* first = VocabularyForm->List1;
+    ASSERT_GT(first->Count(), 40);
+    first->SetTopIndex(20);
+    first->SetItemIndex(25);
+    VocabularyForm->List1Click();
+    Pump();
+    const int top = first->TopIndex();
+    EXPECT_GT(top, 0);
+    const std::vector<std::string> lines = Lines(first);
+
+    VocabularyForm->Lang2->setEditText("UNI");
+    VocabularyForm->Lang2Change();
+    Pump();
+    EXPECT_EQ(Lines(first), lines);
+    EXPECT_EQ(first->ItemIndex(), -1);
+    EXPECT_FALSE(first->currentIndex().isValid());
+    EXPECT_TRUE(first->selectionModel()->selectedIndexes().isEmpty());
+    EXPECT_EQ(first->TopIndex(), top);
+    ExpectListsAsSorted("the second language changed after a word was chosen");
+    EndProgram();
+}
+
 }  // namespace
