@@ -39,13 +39,27 @@ const std::array<std::uint8_t, 256>& Weights() {
     return weights;
 }
 
-// The packed weights of a text's first eight bytes: one number settles most comparisons of Less.
-std::uint64_t HeadOf(const std::string& text) {
+// The packed weights of eight bytes of a text from `from` on, zeros after its end: where two
+// such numbers differ they order the texts as Less does, and most comparisons end there.
+std::uint64_t HeadOf(const std::string& text, std::size_t from = 0) {
     const auto& w = Weights();
     std::uint64_t head = 0;
-    for (std::size_t k = 0; k < 8; ++k)
+    for (std::size_t k = from; k < from + 8; ++k)
         head = (head << 8) | (k < text.size() ? w[static_cast<unsigned char>(text[k])] : 0u);
     return head;
+}
+
+// Less with three outcomes: below 0 when `a` comes first, 0 for the same bytes.
+int Compare(const std::string& a, const std::string& b) {
+    const auto& w = Weights();
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t x = w[static_cast<unsigned char>(a[i])];
+        const std::uint8_t y = w[static_cast<unsigned char>(b[i])];
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);  // bytes as unsigned values
 }
 
 // The text as the first comparison sees it: its letters without their marks, case folded.
@@ -319,17 +333,7 @@ void SortAnyScript(std::vector<std::string>& lines) {
 
 }  // namespace
 
-bool Less(const std::string& a, const std::string& b) {
-    const auto& w = Weights();
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint8_t x = w[static_cast<unsigned char>(a[i])];
-        const std::uint8_t y = w[static_cast<unsigned char>(b[i])];
-        if (x != y) return x < y;
-    }
-    if (a.size() != b.size()) return a.size() < b.size();
-    return a < b;  // bytes as unsigned values
-}
+bool Less(const std::string& a, const std::string& b) { return Compare(a, b) < 0; }
 
 void Sort(std::vector<std::string>& lines) {
     // Most comparisons are settled by the weights of the first eight bytes, packed into one
@@ -366,10 +370,10 @@ void RankFromOrder() {
         ranks.rank[ranks.order[place].Index] = static_cast<std::uint32_t>(place);
 }
 
-// The classic order: most words are placed by the number of their first eight weights alone.
+// The classic order: nearly every word is placed by the numbers of its first sixteen weights.
 void OrderClassic(const VocEngine::TVocabulary& words) {
     struct Entry {
-        std::uint64_t head;
+        std::uint64_t head, next;
         std::uint32_t index;
     };
     std::vector<Entry> entries(words.size());
@@ -377,15 +381,15 @@ void OrderClassic(const VocEngine::TVocabulary& words) {
     Platform::ForRangesOnCores(words.size(), 1u << 15, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             const auto index = static_cast<std::uint32_t>(i);
-            entries[i] = {HeadOf(words[i].Word), index};
+            entries[i] = {HeadOf(words[i].Word), HeadOf(words[i].Word, 8), index};
             byIndex[i] = TOrderedWord::Of(index, words[i].Word);
         }
     });
     Platform::SortOnCores(entries, [&words](const Entry& x, const Entry& y) {
         if (x.head != y.head) return x.head < y.head;
-        if (Less(words[x.index].Word, words[y.index].Word)) return true;
-        if (Less(words[y.index].Word, words[x.index].Word)) return false;
-        return x.index < y.index;
+        if (x.next != y.next) return x.next < y.next;
+        const int order = Compare(words[x.index].Word, words[y.index].Word);
+        return order != 0 ? order < 0 : x.index < y.index;
     });
     ranks.order.resize(words.size());
     for (std::size_t place = 0; place < entries.size(); ++place)

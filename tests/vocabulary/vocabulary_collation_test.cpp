@@ -59,6 +59,29 @@ TEST(Collation, SortAgreesWithLessOnTextsThatShareLongBeginnings) {
 
 }  // namespace
 
+// The order made once per table for a classic vocabulary: texts alike far beyond their first
+// bytes, in capitals and with accents, come out as Sort puts them.
+TEST(Collation, TheClassicOrderOfATableIsSortsOrder) {
+    const char alphabet[] = {'a', 'A', '\xE1', 'b', 'B'};
+    std::uint32_t seed = 11;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    VocEngine::ClearVocabulary();
+    std::int32_t id = 0;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = i % 3 == 0 ? "" : i % 3 == 1 ? "abcdefgh" : "abcdefghABCDEFGH";
+        for (std::uint32_t k = next() % 12; k > 0; --k) text += alphabet[next() % 5];
+        VocEngine::AddWord(text, 'X', "", {}, id, {});
+    }
+    std::vector<std::string> sorted, ranked(VocEngine::Vocabulary.size());
+    for (const VocEngine::TVocWord& w : VocEngine::Vocabulary) sorted.push_back(w.Word);
+    Collation::Sort(sorted);
+    const std::vector<std::uint32_t>& rank = Collation::WordRanks();
+    ASSERT_EQ(rank.size(), ranked.size());
+    for (std::size_t i = 0; i < rank.size(); ++i) ranked[rank[i]] = VocEngine::Vocabulary[i].Word;
+    EXPECT_EQ(ranked, sorted);
+    VocEngine::ClearVocabulary();
+}
+
 // A vocabulary for any script sorts by the collation of the learner's language: scripts in
 // their alphabets' order, case and accents only after the letters, then the bytes.
 TEST(Collation, AnyScriptFollowsTheAlphabetsAndKeepsEveryTextApart) {
