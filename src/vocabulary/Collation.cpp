@@ -76,6 +76,13 @@ QString Folded(const QString& text) {
     return folded.toCaseFolded();
 }
 
+// The ICU name of the learner's locale, empty for the C locale, where QCollator does without ICU.
+std::string LocaleName() {
+    const QLocale locale;
+    if (locale.language() == QLocale::C) return {};
+    return locale.bcp47Name().replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
+}
+
 // The key a text of a vocabulary for any script is ordered by, its bytes compared as unsigned
 // numbers and a key that begins a longer one first: the folded text's sort key as QCollator
 // makes it for the learner's locale, with ICU's own calls so that the keys are plain bytes to be
@@ -83,11 +90,12 @@ QString Folded(const QString& text) {
 // folded text in UTF-8. A collator serves one thread at a time: every thread makes its own.
 class TKeyMaker {
   public:
-    TKeyMaker() {
-        if (QLocale().language() == QLocale::C) return;
+    // For the locale `LocaleName` gave, read where the work was asked for (the default locale
+    // is the program's, set and read on its main thread).
+    explicit TKeyMaker(const std::string& locale) {
+        if (locale.empty()) return;
         UErrorCode status = U_ZERO_ERROR;
-        const std::string name = QLocale().bcp47Name().replace('-', '_').toStdString();
-        collator_ = ucol_open(name.c_str(), &status);
+        collator_ = ucol_open(locale.c_str(), &status);
         if (U_FAILURE(status)) {
             collator_ = nullptr;  // every key empty, the texts ordered by their bytes
             failed_ = true;
@@ -268,8 +276,9 @@ std::vector<std::uint32_t> OrderByKeys(std::size_t count, TextAt textAt) {
         bool whole;  // the head holds the whole key
     };
     std::vector<TEntry> entries(count);
+    const std::string locale = LocaleName();
     Platform::ForRangesOnCores(count, 1u << 14, [&](std::size_t begin, std::size_t end) {
-        TKeyMaker maker;
+        TKeyMaker maker(locale);
         std::array<std::uint8_t, 16> head;
         for (std::size_t i = begin; i < end; ++i) {
             const bool whole = maker.Head(textAt(i), head);
@@ -289,7 +298,7 @@ std::vector<std::uint32_t> OrderByKeys(std::size_t count, TextAt textAt) {
     std::vector<std::uint32_t> order(count);
     for (std::size_t place = 0; place < count; ++place) order[place] = entries[place].index;
     // The words of one head among themselves.
-    TKeyMaker maker;
+    TKeyMaker maker(locale);
     std::vector<std::string> keys;
     for (std::size_t first = 0, last = 0; first < count; first = last) {
         last = first + 1;
@@ -425,7 +434,7 @@ void RankAll(Platform::TextEncoding encoding) {
 void RankAppended(Platform::TextEncoding encoding) {
     const VocEngine::TVocabulary& words = VocEngine::Vocabulary;
     const bool anyScript = encoding == Platform::TextEncoding::Utf8;
-    TKeyMaker maker;
+    TKeyMaker maker(LocaleName());
     const auto keyOf = [&maker](const std::string& text) {
         std::string key;
         maker.Append(text, key);

@@ -183,7 +183,8 @@ TEST(Collation, AnyScriptUnderALocaleIsQtsCollationOfTheFoldedTexts) {
     for (const QLocale& locale :
          {QLocale(QLocale::C), QLocale(QLocale::Czech, QLocale::Czechia),
           QLocale(QLocale::Swedish, QLocale::Sweden), QLocale(QLocale::Japanese, QLocale::Japan),
-          QLocale(QLocale::Arabic, QLocale::Egypt)}) {
+          QLocale(QLocale::Arabic, QLocale::Egypt), QLocale(QLocale::Turkish, QLocale::Turkey),
+          QLocale(QLocale::Chinese, QLocale::China)}) {
         QLocale::setDefault(locale);
         const QCollator collator{locale};
         const auto key = [&collator](const std::string& text) {
