@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -297,8 +298,8 @@ std::vector<std::uint32_t> OrderByKeys(std::size_t count, TextAt textAt) {
     });
     std::vector<std::uint32_t> order(count);
     for (std::size_t place = 0; place < count; ++place) order[place] = entries[place].index;
-    // The words of one head among themselves.
-    TKeyMaker maker(locale);
+    // The words of one head among themselves; the collator is made only if whole keys are.
+    std::optional<TKeyMaker> maker;
     std::vector<std::string> keys;
     for (std::size_t first = 0, last = 0; first < count; first = last) {
         last = first + 1;
@@ -317,7 +318,8 @@ std::vector<std::uint32_t> OrderByKeys(std::size_t count, TextAt textAt) {
         }
         const std::vector<std::uint32_t> indexes(run, runEnd);
         keys.assign(indexes.size(), std::string());
-        for (std::size_t k = 0; k < indexes.size(); ++k) maker.Append(textAt(indexes[k]), keys[k]);
+        if (!maker) maker.emplace(locale);
+        for (std::size_t k = 0; k < indexes.size(); ++k) maker->Append(textAt(indexes[k]), keys[k]);
         std::vector<std::uint32_t> places(indexes.size());
         for (std::size_t k = 0; k < places.size(); ++k) places[k] = static_cast<std::uint32_t>(k);
         // Stable: equal keys and texts keep the order of their indexes.
