@@ -252,6 +252,11 @@ void StartNewHistory() {
     if (history.state != TState::NoFile) Save();
 }
 
+void ReadAgain() {
+    history.loaded = false;
+    history.unsaved = false;
+}
+
 void ClearAnswerHistory() {
     history.path.clear();
     history.key.clear();

@@ -70,6 +70,10 @@ void ReplaceAnswers(TAnswers answers);
 // old words, so it is replaced by an empty one (the save keeps the old in backups/).
 void StartNewHistory();
 
+// The history file was put back from a backup: the answers in memory give way to it, read
+// again when they are next needed.
+void ReadAgain();
+
 // Program start and end, and tests: nothing read, nothing told.
 void ClearAnswerHistory();
 

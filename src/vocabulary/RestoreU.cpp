@@ -20,6 +20,9 @@
 #include "platform/Guard.h"
 #include "tasks/Dovaziva.h"
 #include "tasks/TaskStore.h"
+#include "teacher/AnswerHistory.h"
+#include "teacher/LearningOptions.h"
+#include "teacher/Schedule.h"
 #include "teacher/Teacher.h"
 #include "ui_RestoreU.h"
 #include "vocabulary/VocabularyU.h"
@@ -182,6 +185,12 @@ std::vector<TRestoreForm::TKeptFile> TRestoreForm::KeptFiles() {
     files.push_back({TKeptKind::LaunchSettings, "setup.ini", "setup.ini"});
     files.push_back({TKeptKind::Tasks, Dovaziva::TaskFileName(), "dovaziva.dat"});
     files.push_back({TKeptKind::Notes, TNotebookForm::NoteFileName(), "notebook.txt"});
+    files.push_back(
+        {TKeptKind::LearningOptions, LearningOptions::FileName, LearningOptions::FileName});
+    if (!vocabulary.empty()) {
+        files.push_back({TKeptKind::Schedule, Schedule::FileName(), Schedule::ShownName()});
+        files.push_back({TKeptKind::History, AnswerHistory::FileName(), vocabulary + ".history"});
+    }
     return files;
 }
 
@@ -363,6 +372,17 @@ void TRestoreForm::TakeIn(const TKeptFile& file, const std::string& vocabularyBe
         case TKeptKind::Notes:
             // A closed notebook reads its file when it opens.
             if (NotebookForm->isVisible()) NotebookForm->ReadNotes();
+            break;
+        case TKeptKind::LearningOptions:
+            LearningOptions::LoadLearningOptions();
+            VocabularyForm->ShowLearningFiles();
+            break;
+        case TKeptKind::Schedule:
+            Schedule::Follow();
+            VocabularyForm->ShowLearningFiles();
+            break;
+        case TKeptKind::History:
+            AnswerHistory::ReadAgain();
             break;
     }
 }

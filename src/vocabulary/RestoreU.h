@@ -26,7 +26,17 @@ class TRestoreForm : public TForm {
     ~TRestoreForm() override;
 
     // The learner's files the program keeps, in the order of the file box.
-    enum class TKeptKind { Vocabulary, VocIni, LangSet, LaunchSettings, Tasks, Notes };
+    enum class TKeptKind {
+        Vocabulary,
+        VocIni,
+        LangSet,
+        LaunchSettings,
+        Tasks,
+        Notes,
+        LearningOptions,
+        Schedule,
+        History
+    };
     struct TKeptFile {
         TKeptKind Kind;
         std::string Path;  // native name, as the program saves it

@@ -387,6 +387,11 @@ void TVocabularyForm::LearningItemClick() {
     ShowDueCount();
 }
 
+void TVocabularyForm::ShowLearningFiles() {
+    ShowLearningOptions();
+    ShowDueCount();
+}
+
 void TVocabularyForm::ShowDueCount() {
     QString caption = QStringLiteral("&Teacher");
     if (LearningOptions::Options.DueWordsFirst)

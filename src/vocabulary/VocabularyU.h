@@ -41,6 +41,9 @@ class TVocabularyForm : public TForm {
     // Run when the engine announces a change of the word table or of the language set.
     void RefreshWordPanels();
     void FillLanguageBoxes();
+    // The learning options or the schedule were put back from a backup: the ticks and the
+    // Teacher page's tab show them.
+    void ShowLearningFiles();
     std::uint8_t Lang1Id = 0;
     std::uint8_t Lang2Id = 0;
 

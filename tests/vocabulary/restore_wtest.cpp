@@ -19,10 +19,14 @@
 #include "launcher/tolvane_setup.h"
 #include "notebook/notebook.h"
 #include "platform/Backups.h"
+#include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Files.h"
 #include "tasks/Dovaziva.h"
 #include "tasks/TaskStore.h"
+#include "teacher/AnswerHistory.h"
+#include "teacher/LearningOptions.h"
+#include "teacher/Schedule.h"
 #include "teacher/Teacher.h"
 #include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
@@ -166,7 +170,8 @@ TEST_F(Restore, PutsTheChosenVersionBackOnDiskAndInMemoryAndKeepsThePresentOne) 
             EXPECT_EQ(RestoreForm->windowTitle(), "Restore");
             EXPECT_EQ(Files(),
                       (std::vector<std::string>{"words.voc", "voc.ini", "langset.cfg", "setup.ini",
-                                                "dovaziva.dat", "notebook.txt"}));
+                                                "dovaziva.dat", "notebook.txt", "learning.ini",
+                                                "words.voc.schedule", "words.voc.history"}));
             EXPECT_EQ(RestoreForm->FileBox->currentText(), "words.voc");
             EXPECT_EQ(CountHeader(), "Words");
             std::vector<Row> rows = Rows();
@@ -423,6 +428,59 @@ TEST_F(Restore, LanguagesLaunchChoiceAndNotesPutBackAreTakenInAtOnce) {
     EndProgram();
     EXPECT_EQ(WorkFile("langset.cfg"), threeLanguages) << "the end writes the set put back";
     EXPECT_EQ(WorkFile("setup.ini"), "\x03");
+}
+
+// The learning options, the schedule and the answer history are kept like the other files; one
+// put back is what the Teacher page goes on with at once.
+TEST_F(Restore, TheLearningFilesPutBackAreTakenInAtOnce) {
+    Start(TwoLanguages, "English", "German", House);
+    ShowVocabulary();
+    // Each written twice: the version kept is the first.
+    VocabularyForm->DueWordsFirstItem->trigger();
+    VocabularyForm->DueWordsFirstItem->trigger();
+    ASSERT_FALSE(LearningOptions::Options.DueWordsFirst);
+    const std::int32_t today = Platform::Today();
+    const Schedule::TEntries dueToday = {{1, today, 1, Schedule::CheckOf("house")}};
+    ASSERT_TRUE(Schedule::ReplaceEntries(dueToday));
+    ASSERT_TRUE(Schedule::ReplaceEntries({{1, today + 3, 2, Schedule::CheckOf("house")},
+                                          {2, today + 1, 1, Schedule::CheckOf("Haus")}}));
+    AnswerHistory::RecordAnswer(1, true, 100);
+    AnswerHistory::RecordAnswer(2, false, 40);
+    ASSERT_EQ(AnswerHistory::Answers().size(), 2u);
+    EXPECT_EQ(VocabularyForm->TabbedVocabulary->tabText(0), "&Teacher");
+
+    InSetup([&] {
+        RestoreByKey(SetupForm->FileListBox, [&] {
+            for (const std::string name :
+                 {"learning.ini", "words.voc.schedule", "words.voc.history"}) {
+                ChooseFile(name.c_str());
+                ASSERT_EQ(Rows().size(), 1u) << name;
+                EXPECT_EQ(CountHeader(), "") << name;
+                ChooseRow(0);
+                user.ExpectQuestion("Put back \"" + name + "\" as it was on " + Rows()[0].time +
+                                        "? Its present version is kept as a backup.",
+                                    true);
+                Click(RestoreForm->RestoreBtn);
+                EXPECT_TRUE(user.Done()) << name;
+            }
+        });
+    });
+    EXPECT_TRUE(LearningOptions::Options.DueWordsFirst);
+    EXPECT_TRUE(VocabularyForm->DueWordsFirstItem->isChecked());
+    EXPECT_EQ(Schedule::Entries(), dueToday);
+    EXPECT_EQ(VocabularyForm->TabbedVocabulary->tabText(0), "&Teacher (1 due)");
+    ASSERT_EQ(AnswerHistory::Answers().size(), 1u);
+    EXPECT_EQ(AnswerHistory::Answers()[0].WordId, 1);
+    // The next answer is added to the history put back, and the next start reads the same.
+    AnswerHistory::RecordAnswer(2, true, 100);
+    AnswerHistory::TAnswers saved;
+    ASSERT_EQ(AnswerHistory::ParseHistory(WorkFile("words.voc.history"), saved),
+              AnswerHistory::TProblem::None);
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].WordId, 1);
+    EXPECT_EQ(saved[1].WordId, 2);
+    EXPECT_EQ(WorkFile("learning.ini"), LearningOptions::Bytes(LearningOptions::Options));
+    EndProgram();
 }
 
 TEST_F(Restore, AVocIniNamingAnotherVocabularyLoadsThatOne) {
