@@ -4,7 +4,8 @@
 # ended. The file then holds the chosen version byte for byte, the version it replaced is kept,
 # and the table the program went on with was the one put back. The folder is named in Chinese
 # with an emoji, the vocabulary "škola.voc"; one kept version is garbage, one is a directory,
-# one is two gigabytes: each is listed as unreadable, and none stops the window.
+# one is two gigabytes: each is listed as unreadable, and none stops the window. A version of the
+# learning options put back is what the Teacher page's menu goes on from.
 set -u
 source "$(dirname "$0")/lib.sh" safety_net_restore "$1"
 
@@ -52,6 +53,11 @@ for f in "${kept[@]}"; do
   cmp -s "$f" "$e2e_root/one" && one_version=$f
 done
 [ -n "${empty_version:-}" ] && [ -n "${one_version:-}" ] || fail "the versions kept are not the files before the saves"
+# Learning options as the learner had them once ("Due words first"), kept as a version, and as
+# they are now (none).
+printf '[Learning]\nDueWordsFirst=1\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=0\n' >"$e2e_root/learning.kept"
+cp "$e2e_root/learning.kept" "$dir/backups/learning.ini.20261201-080000"
+printf '[Learning]\nDueWordsFirst=0\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=0\n' >"$dir/learning.ini"
 # A hostile folder: the oldest version turned to garbage, a directory and a huge sparse file
 # named as versions of long ago.
 head -c 3000 /dev/urandom >"$empty_version"
@@ -129,10 +135,36 @@ done
 wait_until 50 eval '[ "$(version_rows | sed -n 1p | cut -d"|" -f2- | tr -d " ")" = "$(stat -c %s "$e2e_root/two")|2" ]' ||
   fail "the list does not show the replaced version first: $(version_rows)"
 
+# The learning options are offered too: the seventh file, its one version put back.
+keys "$restore" alt+f Down Down Down Down Down Down
+wait_until 50 eval '[ "$(version_rows | sed -n 1p | cut -d"|" -f2 | tr -d " ")" = "$(stat -c %s "$e2e_root/learning.kept")" ]' ||
+  fail "learning.ini's kept version is not listed: $(version_rows)"
+keys "$restore" alt+v Home space alt+r
+box=$(wait_box) || fail "Restore asked nothing for learning.ini"
+text=$(box_text "$box")
+case $text in
+  'Put back "learning.ini" as it was on '*) ;;
+  *) fail "the question for learning.ini said \"$text\"" ;;
+esac
+answer_box "$box" Return
+wait_until 100 cmp -s "$dir/learning.ini" "$e2e_root/learning.kept" || fail "learning.ini is not the version chosen"
+
 keys "$restore" Escape
 wait_gone "$restore" || fail "Esc did not close the Restore window"
 keys "$setup" alt+o
 wait_gone "$setup" || fail "OK did not close the setup window"
+
+# The options put back are the ones the program goes on with: one more ticked by the Teacher
+# page's menu keeps "Due words first" from the version put back.
+keys "$vocab" alt+t
+click_at "$vocab" 200 325
+keys "$vocab" Menu
+sleep 0.5  # the menu opens
+xdotool key --clearmodifiers n >/dev/null 2>&1 || fail "xdotool key n failed"
+wanted=$'[Learning]\nDueWordsFirst=1\nShowClosestAnswer=1\nIgnoreCase=0\nIgnoreAccents=0'
+wait_until 100 eval '[ "$(cat "$dir/learning.ini")" = "$wanted" ]' ||
+  fail "after the option, learning.ini holds: $(cat "$dir/learning.ini" 2>&1)"
+keys "$vocab" alt+v
 
 # The program goes on with the table put back: the next word is added to it, not to the table
 # it held before.
