@@ -252,6 +252,10 @@ void StartNewHistory() {
     if (history.state != TState::NoFile) Save();
 }
 
+bool HoldsUnsavedAnswers() {
+    return history.loaded && history.unsaved && history.key == KeyOf(FileName());
+}
+
 void ReadAgain() {
     history.loaded = false;
     history.unsaved = false;

@@ -70,6 +70,9 @@ void ReplaceAnswers(TAnswers answers);
 // old words, so it is replaced by an empty one (the save keeps the old in backups/).
 void StartNewHistory();
 
+// Whether answers of the vocabulary in use are in memory only, since their save failed.
+bool HoldsUnsavedAnswers();
+
 // The history file was put back from a backup: the answers in memory give way to it, read
 // again when they are next needed.
 void ReadAgain();

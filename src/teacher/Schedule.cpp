@@ -23,6 +23,8 @@ TEntries entries;
 // version of it read or written last: a file put back from a backup is read again.
 std::string followed;
 std::optional<Platform::FileStamp> followedStamp;
+// Entries that a failed save left in memory only; the next save writes them.
+bool unsaved = false;
 
 std::string Absolute(const std::string& name) {
     std::error_code error;
@@ -105,7 +107,8 @@ bool Save() {
         }
         return piece.empty() || write(piece);
     };
-    if (Platform::ReplaceFileWith(FileName(), produce, &error)) {
+    unsaved = !Platform::ReplaceFileWith(FileName(), produce, &error);
+    if (!unsaved) {
         followedStamp = Platform::StampOf(FileName());
         return true;
     }
@@ -189,6 +192,7 @@ void Follow() {
         if (read) fresh.swap(*read);
     }
     entries.swap(fresh);
+    unsaved = false;
     followed = absolute;
     followedStamp = stamp;
     if (usable) return;
@@ -261,6 +265,10 @@ void RecordAnswer(std::int32_t index, bool exact, std::int32_t today) {
     }
 }
 
+bool HoldsUnsavedEntries() {
+    return unsaved && !followed.empty() && followed == Absolute(FileName());
+}
+
 const TEntries& Entries() { return entries; }
 
 bool ReplaceEntries(TEntries list) {
@@ -273,6 +281,7 @@ void ForgetSchedule() {
     TEntries().swap(entries);
     followed.clear();
     followedStamp.reset();
+    unsaved = false;
 }
 
 }  // namespace Schedule

@@ -74,6 +74,9 @@ std::size_t DueCount(std::int32_t today);
 // std::bad_alloc having changed nothing.
 void RecordAnswer(std::int32_t index, bool exact, std::int32_t today);
 
+// Whether the entries in memory differ from the file, since their save failed.
+bool HoldsUnsavedEntries();
+
 // The entries in memory, for tests.
 const TEntries& Entries();
 // Puts `list` (sorted by id, one entry per id) in place as the schedule of the vocabulary in

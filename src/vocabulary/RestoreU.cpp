@@ -315,6 +315,10 @@ bool TRestoreForm::LosesUnsavedChanges(const TKeptFile& file, const TBackup& ver
             std::string kept;
             return !Platform::ReadWholeFile(file.Path, kept) || kept != NotebookForm->NoteText();
         }
+        case TKeptKind::Schedule:
+            return Schedule::HoldsUnsavedEntries();
+        case TKeptKind::History:
+            return AnswerHistory::HoldsUnsavedAnswers();
         default:
             return false;
     }

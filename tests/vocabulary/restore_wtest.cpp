@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <functional>
 
+#include "engine/EngineTestUtil.h"
 #include "launcher/TolvaneU.h"
 #include "launcher/tolvane_setup.h"
 #include "notebook/notebook.h"
@@ -480,6 +481,61 @@ TEST_F(Restore, TheLearningFilesPutBackAreTakenInAtOnce) {
     EXPECT_EQ(saved[0].WordId, 1);
     EXPECT_EQ(saved[1].WordId, 2);
     EXPECT_EQ(WorkFile("learning.ini"), LearningOptions::Bytes(LearningOptions::Options));
+    EndProgram();
+}
+
+// A save that failed left the latest answers in memory only: putting back a version of their
+// file drops them, which the question says as it does for the words.
+TEST_F(Restore, AnswersAFailedSaveLeftInMemoryAreNamedBeforeAPutBackDropsThem) {
+    Start(TwoLanguages, "English", "German", House);
+    ShowVocabulary();
+    const std::int32_t today = Platform::Today();
+    // Each written twice: the version kept is the first.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(Schedule::ReplaceEntries({{1, today + i, 1, Schedule::CheckOf("house")}}));
+        AnswerHistory::RecordAnswer(1, true, 100);
+    }
+    const struct Case {
+        const char* name;
+        std::function<void()> answer;
+    } cases[] = {
+        {"words.voc.schedule", [today] { Schedule::RecordAnswer(1, false, today); }},
+        {"words.voc.history", [] { AnswerHistory::RecordAnswer(2, false, 40); }},
+    };
+    InSetup([&] {
+        RestoreByKey(SetupForm->FileListBox, [&] {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.name);
+                const std::string question =
+                    "Put back \"" + std::string(c.name) + "\" as it was on ";
+                ChooseFile(c.name);
+                ChooseRow(0);
+                // Nothing left unsaved yet: the plain question; and no.
+                user.ExpectQuestion(
+                    question + Rows()[0].time + "? Its present version is kept as a backup.",
+                    false);
+                Click(RestoreForm->RestoreBtn);
+                EXPECT_TRUE(user.Done());
+
+                user.ExpectInformationStarting("");
+                {
+                    EngineTest::FileSizeLimit full(1);
+                    c.answer();
+                }
+                EXPECT_TRUE(user.Done()) << "the failed save is said";
+                user.ExpectQuestion(question + Rows()[0].time +
+                                        "? Its present version is kept as a backup. Changes not "
+                                        "saved yet are lost.",
+                                    true);
+                Click(RestoreForm->RestoreBtn);
+                EXPECT_TRUE(user.Done());
+            }
+        });
+    });
+    EXPECT_EQ(Schedule::Entries().size(), 1u) << "the version put back, without the answer";
+    EXPECT_FALSE(Schedule::HoldsUnsavedEntries());
+    ASSERT_EQ(AnswerHistory::Answers().size(), 1u);
+    EXPECT_FALSE(AnswerHistory::HoldsUnsavedAnswers());
     EndProgram();
 }
 
