@@ -23,6 +23,8 @@ TEntries entries;
 // version of it read or written last: a file put back from a backup is read again.
 std::string followed;
 std::optional<Platform::FileStamp> followedStamp;
+// Its name as shown.
+std::string followedShown;
 // Entries that a failed save left in memory only; the next save writes them.
 bool unsaved = false;
 
@@ -90,7 +92,8 @@ std::optional<TEntries> ReadFile(const std::string& name) {
     return read;
 }
 
-bool Save() {
+// Writes the entries as the file `name`, which a failure names as `shown`.
+bool SaveAs(const std::string& name, const std::string& shown) {
     std::string error;
     const auto produce = [](const Platform::WritePieceFn& write) {
         std::string piece(Magic);
@@ -107,14 +110,16 @@ bool Save() {
         }
         return piece.empty() || write(piece);
     };
-    unsaved = !Platform::ReplaceFileWith(FileName(), produce, &error);
+    unsaved = !Platform::ReplaceFileWith(name, produce, &error);
     if (!unsaved) {
-        followedStamp = Platform::StampOf(FileName());
+        followedStamp = Platform::StampOf(name);
         return true;
     }
-    SideFiles::TellNotSaved(ShownName(), error);
+    SideFiles::TellNotSaved(shown, error);
     return false;
 }
+
+bool Save() { return SaveAs(FileName(), ShownName()); }
 
 }  // namespace
 
@@ -183,6 +188,8 @@ void Follow() {
     const std::optional<Platform::FileStamp> stamp =
         named ? Platform::StampOf(name) : std::optional<Platform::FileStamp>();
     if (absolute == followed && stamp == followedStamp) return;
+    // Entries that a failed save left in memory go to their own file before another is read.
+    if (unsaved && !followed.empty() && absolute != followed) SaveAs(followed, followedShown);
     TEntries fresh;
     bool usable = true;
     // Running out of memory here is no fault of the file: it abandons the learner's action.
@@ -194,6 +201,7 @@ void Follow() {
     entries.swap(fresh);
     unsaved = false;
     followed = absolute;
+    followedShown = ShownName();
     followedStamp = stamp;
     if (usable) return;
     SideFiles::SetAside(name, ShownName(), "the schedule of the words");

@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "engine/EngineTestUtil.h"
 #include "engine/VocEngine.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
@@ -193,6 +194,29 @@ TEST_F(ScheduleTest, ARecordGoesOnlyWithTheWordItWasMadeFor) {
     VocSettings.SetVocFileName("words.voc");
     Schedule::Follow();
     EXPECT_EQ(DueOf("word4"), 1);
+}
+
+// A full disk left an answer in memory only: another vocabulary chosen once there is room
+// again does not lose it.
+TEST_F(ScheduleTest, EntriesAFailedSaveLeftInMemoryReachTheirFileBeforeAnotherVocabulary) {
+    Answer("word4", "word4!");
+    user.ExpectInformationStarting("\"words.voc.schedule\" could not be saved. ");
+    {
+        EngineTest::FileSizeLimit full(1);
+        Schedule::RecordAnswer(Index("word5"), true, D);
+    }
+    EXPECT_TRUE(user.Done());
+    EXPECT_TRUE(Schedule::HoldsUnsavedEntries());
+
+    VocSettings.SetVocFileName("other.voc");
+    Schedule::Follow();
+    EXPECT_TRUE(Schedule::Entries().empty());
+    EXPECT_FALSE(Schedule::HoldsUnsavedEntries());
+    Schedule::ForgetSchedule();
+    VocSettings.SetVocFileName("words.voc");
+    Schedule::Follow();
+    EXPECT_EQ(DueOf("word4"), 1);
+    EXPECT_EQ(DueOf("word5"), 1) << "read from the file";
 }
 
 TEST(ScheduleFile, TakesWhatTheProgramWritesAndRefusesTheRest) {
