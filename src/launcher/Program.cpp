@@ -159,8 +159,8 @@ bool TakeForeignLock(QLockFile& lock, const QString& folder) {
         host == QSysInfo::machineHostName())
         return false;
     const bool notRunning = Platform::dialogs().Question(
-        "Tolvane may be running in this folder on the computer \"" + CodePage::FromUnicode(host) +
-        "\":\r" + CodePage::FromUnicode(QDir::toNativeSeparators(folder)) +
+        "Tolvane may be running in this folder on the computer \"" + Platform::NameInMessage(host) +
+        "\":\r" + Platform::NameInMessage(QDir::toNativeSeparators(folder)) +
         "\rYes: it is not running there (it ended without tidying up), start here.\rNo: end this "
         "start.");
     return notRunning && lock.removeStaleLockFile() && lock.tryLock(0);
@@ -289,7 +289,7 @@ int Run(int argc, char** argv) {
     // Installed where nothing can be written: the learner's Tolvane folder holds everything.
     if (const std::optional<std::string> reason = Platform::SettleInLearnersHome()) {
         Platform::ShowMessage("Tolvane cannot keep its files in the folder:\r" +
-                              CodePage::FromUnicode(QDir::toNativeSeparators(QFile::decodeName(
+                              Platform::NameInMessage(QDir::toNativeSeparators(QFile::decodeName(
                                   QByteArray::fromStdString(Platform::LearnersHome())))) +
                               "\r" + CodePage::FromUnicode(QString::fromLocal8Bit(*reason)));
         Platform::SetDialogs(nullptr);
@@ -297,7 +297,7 @@ int Run(int argc, char** argv) {
     }
     if (const std::optional<QString> taken = LockLearnersFolders(locks)) {
         Platform::ShowMessage("Tolvane is already running in this folder:\r" +
-                              CodePage::FromUnicode(QDir::toNativeSeparators(*taken)));
+                              Platform::NameInMessage(QDir::toNativeSeparators(*taken)));
         Platform::SetDialogs(nullptr);
         return 1;
     }

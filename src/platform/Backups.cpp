@@ -17,6 +17,7 @@
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/TextEncoding.h"
 
 namespace Platform {
 namespace {
@@ -91,7 +92,7 @@ std::vector<TBackup> BackupsOf(const std::string& path) {
 
 bool RestoreBackup(const std::string& path, const std::string& backup, std::string* error) {
     const auto refuse = [&](const QString& why) {
-        if (error) *error = CodePage::FromUnicode(why);
+        if (error) *error = NameInMessage(why);
         return false;
     };
     const QString shown = QDir::toNativeSeparators(QFileInfo(NameOf(backup)).absoluteFilePath());
@@ -125,8 +126,7 @@ bool RestoreBackup(const std::string& path, const std::string& backup, std::stri
                 },
                 &readError);
             if (read && copied != *size) {
-                readError = CodePage::FromUnicode(
-                    QStringLiteral("\"%1\" changed while it was read.").arg(shown));
+                readError = "\"" + NameInMessage(shown) + "\" changed while it was read.";
                 errno = EIO;
                 return false;
             }

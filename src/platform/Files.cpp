@@ -24,6 +24,7 @@
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
+#include "platform/TextEncoding.h"
 
 namespace Platform {
 namespace {
@@ -41,10 +42,8 @@ QString Shown(const QString& name) {
 
 void SetError(std::string* error, const char* what, const QString& name, int errorNumber) {
     if (error)
-        *error =
-            CodePage::FromUnicode(QStringLiteral("%1 file \"%2\". %3")
-                                      .arg(QLatin1String(what), Shown(name),
-                                           QString::fromLocal8Bit(std::strerror(errorNumber))));
+        *error = what + std::string(" file \"") + NameInMessage(Shown(name)) + "\". " +
+                 CodePage::FromUnicode(QString::fromLocal8Bit(std::strerror(errorNumber)));
 }
 
 // Absolute paths of the files that could not be used, to keep aside before they are replaced.
@@ -610,16 +609,15 @@ bool ReplaceFileWith(const std::string& path,
                                   ? name + keptAs->mid(target.size())
                                   : *keptAs;
         try {
-            ShowMessage(
-                CodePage::FromUnicode(QStringLiteral("\"%1\" could not be read, so Tolvane kept it "
-                                                     "as \"%2\" before writing a new one.")
-                                          .arg(name, aside)));
+            ShowMessage("\"" + NameInMessage(name) +
+                        "\" could not be read, so Tolvane kept it as \"" + NameInMessage(aside) +
+                        "\" before writing a new one.");
         } catch (const std::bad_alloc&) {
             // The file is saved and its old version kept: nothing to undo for a box not shown.
         }
     }
     if (!backupProblem.isEmpty())
-        TellBackupNotKept(CodePage::FromUnicode(name), CodePage::FromUnicode(backupProblem));
+        TellBackupNotKept(NameInMessage(name), NameInMessage(backupProblem));
     return true;
 }
 

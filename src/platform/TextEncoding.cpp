@@ -65,7 +65,10 @@ constexpr char QuoteBegin = '\x01', QuoteEnd = '\x02';
 std::string InMessage(const std::string& vocabularyText) {
     if (vocabularyText.empty() || vocabularyEncoding == TextEncoding::CodePage)
         return vocabularyText;
-    const QString text = Decode(vocabularyText, TextEncoding::Utf8);
+    return NameInMessage(Decode(vocabularyText, TextEncoding::Utf8));
+}
+
+std::string NameInMessage(const QString& text) {
     const std::string inCodePage = CodePage::FromUnicode(text);
     if (CodePage::ToUnicode(inCodePage) == text) return inCodePage;
     // The marks themselves never reach a vocabulary's text, but a quote must end where it says.

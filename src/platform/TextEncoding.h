@@ -26,6 +26,8 @@ std::string Encode(const QString& text, TextEncoding encoding);
 // otherwise the text travels whole as UTF-8 between the bytes 01 and 02, which no code-page
 // text holds, and MessageText shows it as it is.
 std::string InMessage(const std::string& vocabularyText);
+// The same for a name of the system (a file, a folder, a computer) inside a message.
+std::string NameInMessage(const QString& name);
 // A message as the learner reads it: its code-page text, with the texts InMessage quoted.
 QString MessageText(std::string_view message);
 

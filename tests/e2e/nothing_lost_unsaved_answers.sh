@@ -89,15 +89,15 @@ ask_put_back() {  # downs name
 ask_put_back 7 Wörter/words.voc.schedule
 answer_box "$box" Escape
 cmp -s "$words/words.voc.schedule" "$e2e_root/schedule.two" || fail "No changed the schedule file"
-# Yes on the still full disk: the put-back fails, is said, and leaves file and answers alone.
+# Yes on the still full disk: the put-back fails, is said with the folder's name as it is, and
+# leaves file and answers alone.
 ask_put_back 8 Wörter/words.voc.history
 answer_box "$box" Return
 box=$(wait_box) || fail "the failed put-back was not said"
 text=$(box_text "$box")
-case $text in
-  'Cannot write file "'*'/Wörter/words.voc.history". No space left on device.') ;;
-  *) fail "the failed put-back said \"$text\"" ;;
-esac
+# The folder's name (単語 😀) as the learner gave it.
+[ "$text" = "Cannot write file \"$words/words.voc.history\". No space left on device." ] ||
+  fail "the failed put-back said \"$text\""
 answer_box "$box"
 cmp -s "$words/words.voc.history" "$e2e_root/history.two" || fail "the failed put-back changed the history"
 keys "$restore" Escape
