@@ -91,8 +91,8 @@ std::vector<TBackup> BackupsOf(const std::string& path) {
 }
 
 bool RestoreBackup(const std::string& path, const std::string& backup, std::string* error) {
-    const auto refuse = [&](const QString& why) {
-        if (error) *error = NameInMessage(why);
+    const auto refuse = [&](const std::string& why) {
+        if (error) *error = why;
         return false;
     };
     const QString shown = QDir::toNativeSeparators(QFileInfo(NameOf(backup)).absoluteFilePath());
@@ -107,8 +107,9 @@ bool RestoreBackup(const std::string& path, const std::string& backup, std::stri
     }
     if (!size)
         return refuse(
-            QStringLiteral("\"%1\" is not a kept version of \"%2\".")
-                .arg(shown, QDir::toNativeSeparators(QFileInfo(NameOf(path)).absoluteFilePath())));
+            "\"" + NameInMessage(shown) + "\" is not a kept version of \"" +
+            NameInMessage(QDir::toNativeSeparators(QFileInfo(NameOf(path)).absoluteFilePath())) +
+            "\".");
     // Read in pieces straight into the save: a large vocabulary is never held whole, and a
     // backup that changes while it is read (grows, or is cut) is not put back half.
     std::string readError;
