@@ -2,7 +2,8 @@
 # One running program per learner's folder. A second copy started in the folder of a running
 # one says so, ends with status 1 and touches no file (bytes and times); the first copy goes on
 # and saves as usual. The same holds for a second copy that shares only the program's folder.
-# A copy killed outright leaves no lock that keeps the learner out.
+# A copy killed outright leaves no lock that keeps the learner out. The folder is named outside
+# the code page (Cyrillic, CJK and an emoji), and the box names it as it is.
 set -u
 source "$(dirname "$0")/lib.sh" one_copy "$1"
 
@@ -24,7 +25,7 @@ second_copy_refused() {  # workdir lockedfolder checkedfolder
   [ "$(state_of "$3")" = "$before" ] || fail "the second copy changed files in $3: $(diff <(echo "$before") <(state_of "$3"))"
 }
 
-learner_folder
+learner_folder 'Ученик 学生 😀'
 quiet_start_files "$dir"
 start_program "$dir"
 first=$app_pid
