@@ -107,4 +107,7 @@ keys "$setup" alt+o
 wait_gone "$setup" || fail "OK did not close the setup window"
 no_box || fail "a box is still open"
 kill "$app_pid"
+summary "full disk, then Restore" "words.voc.schedule, words.voc.history" \
+  "an answer's two saves on a full disk, the loss named at both put-backs, No, then Yes on the full disk" \
+  3 3 0
 note "the unsaved answers were named before the put-back; No kept the file, Yes failed whole"
