@@ -7,6 +7,7 @@
 #include <QLockFile>
 #include <QSysInfo>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -273,6 +274,9 @@ int RunWithFoldersLocked(int argc, char** argv, const std::function<int()>& comm
 }
 
 int Run(int argc, char** argv) {
+    // Under a limit on file sizes (ulimit -f) the write that crosses it fails, and the save
+    // says so like any full disk, instead of the signal ending the program with unsaved work.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (const std::optional<int> code = CommandLine::RunWithoutWindows(argc, argv)) return *code;
     StartUnits();
     QApplication app(argc, argv);

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# A limit on the size of files (ulimit -f) that the vocabulary outgrows: the save that would
+# cross it fails like a full disk. The learner sees "Voc. file can't be created", the program
+# goes on, the file keeps its last saved bytes and no half-written file is left.
+set -u
+source "$(dirname "$0")/lib.sh" file_size_limit "$1"
+command -v prlimit >/dev/null || fail "prlimit is missing (util-linux)"
+
+learner_folder
+quiet_start_files "$dir"
+{
+  printf 'Vocabulary v0.1'
+  for ((i = 1; i <= 200; i++)); do printf '\001\002word%d\007%X\005E\01000' "$i" "$i"; done
+} >"$dir/words.voc"
+# Room for one short word more: "tree" takes 14 bytes.
+limit=$(($(stat -c %s "$dir/words.voc") + 20))
+start_program "$dir" prlimit --fsize="$limit"
+launcher=$(wait_launcher) || fail "no launcher under the limit"
+keys "$launcher" F5
+vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window"
+keys "$vocab" alt+v
+sleep 0.3  # the page changes
+keys "$vocab" alt+a
+entry=$(wait_window 'Add New\.\.\.') || fail "no word entry dialog"
+click_at "$entry" 148 43
+type_text "$entry" tree
+press_button 'Add New...' Add "$app_pid"
+wait_until 100 eval 'grep -aq tree "$dir/words.voc"' || fail "the Add of tree was not saved"
+cp "$dir/words.voc" "$e2e_root/words.tree"
+click_at "$entry" 148 43
+keys "$entry" ctrl+a
+type_text "$entry" "a word much too long for the room that is left"
+press_button 'Add New...' Add "$app_pid"
+expect_box "Voc. file can't be created"
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended at the limit"
+cmp -s "$dir/words.voc" "$e2e_root/words.tree" || fail "words.voc is not the last saved file"
+leftovers=$(cd "$dir" && ls -A | grep 'tolvane-save-')
+[ -z "$leftovers" ] || fail "a half-written file is left: $leftovers"
+press_button 'Add New...' OK "$app_pid"
+wait_gone "$entry" || fail "OK did not close the word entry dialog"
+no_box || fail "a box is still open: $(box_text "$(window_id 'Tolvane!')")"
+kill "$app_pid"
+summary "file size limit" "words.voc" "a word added that outgrows ulimit -f, after one that fits" 2 1 1
+note "the save past the limit failed and was said; the program went on"
