@@ -377,6 +377,16 @@ visible_windows() {
 # True when no box of the program is visible now.
 no_box() { [ -z "$(window_id 'Tolvane!')" ]; }
 
+# Opens the word entry dialog of the vocabulary window $1 with Alt+A, types word $2 into its word
+# field and presses Add; sets $entry.
+add_in_word_entry() {  # vocabulary-window word
+  keys "$1" alt+a
+  entry=$(wait_window 'Add New\.\.\.') || fail "no word entry dialog"
+  click_at "$entry" 148 43
+  type_text "$entry" "$2"
+  press_button 'Add New...' Add "$app_pid"
+}
+
 # Waits for the launcher window of a quiet start and prints its id.
 wait_launcher() { wait_window 'Tolvane' "${1:-300}"; }
 

@@ -20,11 +20,7 @@ keys "$launcher" F5
 vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window"
 keys "$vocab" alt+v
 sleep 0.3  # the page changes
-keys "$vocab" alt+a
-entry=$(wait_window 'Add New\.\.\.') || fail "no word entry dialog"
-click_at "$entry" 148 43
-type_text "$entry" tree
-press_button 'Add New...' Add "$app_pid"
+add_in_word_entry "$vocab" tree
 wait_until 100 eval 'grep -aq tree "$dir/words.voc"' || fail "the Add of tree was not saved"
 cp "$dir/words.voc" "$e2e_root/words.tree"
 click_at "$entry" 148 43

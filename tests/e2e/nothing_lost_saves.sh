@@ -32,11 +32,7 @@ leftovers=$(cd "$dir" && ls -A | grep 'tolvane-save-')
 # The vocabulary: a word added.
 keys "$launcher" F5
 vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window"
-keys "$vocab" alt+a
-entry=$(wait_window 'Add New\.\.\.') || fail "no word entry dialog"
-click_at "$entry" 148 43
-type_text "$entry" house
-press_button 'Add New...' Add "$app_pid"
+add_in_word_entry "$vocab" house
 printf 'Vocabulary v0.1\001\002house\0071\005E\01000' >"$e2e_root/words.expected"
 wait_until 100 cmp -s "$dir/words.voc" "$e2e_root/words.expected" || fail "the Add did not save words.voc"
 keys "$entry" Escape

@@ -31,11 +31,7 @@ vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary windo
 
 # Adds one word (no equivalents) with "Add", which saves the vocabulary at once.
 add_word() {  # word expected-file
-  keys "$vocab" alt+a
-  entry=$(wait_window 'Add New\.\.\.') || fail "no word entry dialog"
-  click_at "$entry" 148 43
-  type_text "$entry" "$1"
-  press_button 'Add New...' Add "$app_pid"
+  add_in_word_entry "$vocab" "$1"
   wait_until 100 cmp -s "$voc" "$2" || fail "the Add of $1 did not save škola.voc"
   press_button 'Add New...' OK "$app_pid"
   wait_gone "$entry" || fail "OK did not close the word entry dialog"
@@ -168,11 +164,7 @@ keys "$vocab" alt+v
 
 # The program goes on with the table put back: the next word is added to it, not to the table
 # it held before.
-keys "$vocab" alt+a
-entry=$(wait_window 'Add New\.\.\.') || fail "no word entry dialog"
-click_at "$entry" 148 43
-type_text "$entry" cat
-press_button 'Add New...' Add "$app_pid"
+add_in_word_entry "$vocab" cat
 wait_until 100 eval 'grep -aq "cat" "$voc"' || fail "the Add of cat did not save škola.voc"
 press_button 'Add New...' OK "$app_pid"
 cp "$voc" "$e2e_root/three"
