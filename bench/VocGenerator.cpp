@@ -159,7 +159,7 @@ void GenerateTwoLanguageVocabulary(std::int32_t count) {
     VocEngine::TableReplaced();
 }
 
-std::string LastWordText() { return VocEngine::Vocabulary.back().Word; }
+std::string LastWordText() { return VocEngine::Vocabulary.back().Word.str(); }
 std::uint8_t LastWordLang() { return VocEngine::Vocabulary.back().Lang; }
 
 }  // namespace BenchData

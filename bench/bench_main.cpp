@@ -141,8 +141,8 @@ void PrepareAnyScript(std::int32_t n) {
     s.Table = classic.Table;
     for (TVocWord& word : s.Table) {
         const bool cyrillic = (word.Lang - BenchData::Languages[0].Id) % 2 != 0;
-        word.Word = InUtf8(word.Word, cyrillic);
-        word.Pron = InUtf8(word.Pron, cyrillic);
+        word.Word = InUtf8(word.Word.str(), cyrillic);
+        word.Pron = InUtf8(word.Pron.str(), cyrillic);
     }
     Vocabulary.swap(s.Table);
     WordCount = n;
@@ -160,7 +160,7 @@ void PrepareAnyScript(std::int32_t n) {
     s.FileBytes = BenchSupport::FileSize(s.File);
     s.SaveFile = dataDir + "work/save-any-" + std::to_string(n) + ".voc";
     s.PlainFile = dataDir + "work/plain-any-" + std::to_string(n) + ".voc";
-    s.LastText = s.Table.back().Word;
+    s.LastText = s.Table.back().Word.str();
     s.LastLang = s.Table.back().Lang;
 }
 
@@ -175,7 +175,7 @@ void PreparePairs() {
         throw std::runtime_error("the generated two-language file does not load");
     s.SaveFile = dataDir + "work/save-pairs.voc";
     s.PlainFile = dataDir + "work/plain-pairs.voc";
-    s.LastText = s.Table.back().Word;
+    s.LastText = s.Table.back().Word.str();
     s.LastLang = s.Table.back().Lang;
 }
 
@@ -191,7 +191,7 @@ void PrepareSize(std::int32_t n) {
                                  " words does not load");
     s.SaveFile = dataDir + "work/save-" + std::to_string(n) + ".voc";
     s.PlainFile = dataDir + "work/plain-" + std::to_string(n) + ".voc";
-    s.LastText = s.Table.back().Word;
+    s.LastText = s.Table.back().Word.str();
     s.LastLang = s.Table.back().Lang;
     PrepareAnyScript(n);
 }

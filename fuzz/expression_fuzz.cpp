@@ -14,12 +14,12 @@ const std::string kReasons[] = {
     "Unsatisfacted end of \"Note\" record!, use:'}','/'",
 };
 
-bool Trimmed(const std::string& text) {
+bool Trimmed(std::string_view text) {
     return text.empty() || (static_cast<unsigned char>(text.front()) > 0x20 &&
                             static_cast<unsigned char>(text.back()) > 0x20);
 }
 
-bool OfTextCharacters(const std::string& text) {
+bool OfTextCharacters(std::string_view text) {
     for (unsigned char c : text)
         if (!ExpressionParser::IsTextCharacter(c)) return false;
     return true;

@@ -29,7 +29,7 @@ bool SameTable(const TVocabulary& a, const TVocabulary& b) {
 }
 
 // A text read from the file stops at the first byte below 09, so it never holds one.
-bool PlainText(const std::string& text) {
+bool PlainText(std::string_view text) {
     for (unsigned char c : text)
         if (c < 0x09) return false;
     return true;

@@ -1,8 +1,8 @@
 #pragma once
-// The ids of a word's equivalents, used like a vector of ids. Nearly every word has one to
-// four of them, and those are kept inside the word itself: a vocabulary of a million words then
-// loads without a million small allocations, each of which costs a page of fresh memory now and
-// then. More than four move to the heap.
+// The ids of a word's equivalents, used like a vector of ids. Most words have one or two of
+// them, and those are kept inside the word itself: a vocabulary of a million words then loads
+// without a million small allocations, each of which costs a page of fresh memory now and then.
+// More than two move to the heap; the list takes 16 bytes of the word.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -68,7 +68,7 @@ class TEquls {
     friend bool operator==(const TEquls& a, const TEquls& b) noexcept;
 
   private:
-    static constexpr std::uint32_t InlineCapacity = 4;
+    static constexpr std::uint32_t InlineCapacity = 2;
 
     bool OnHeap() const noexcept { return capacity_ > InlineCapacity; }
     void Release() noexcept;

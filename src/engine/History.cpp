@@ -109,17 +109,17 @@ void SettleWords(std::vector<TWordChange>& words) {
         if (now.Word != before.Word)
             change.Fields |= FieldWord;
         else
-            std::string().swap(before.Word);
+            before.Word.clear();
         if (now.Pron != before.Pron)
             change.Fields |= FieldPron;
         else
-            std::string().swap(before.Pron);
+            before.Pron.clear();
         if (now.Lang != before.Lang) change.Fields |= FieldLang;
         if (!(now.Equls == before.Equls) || now.Notes != before.Notes) {
             change.Fields |= FieldLinks;
         } else {
             before.Equls = TEquls();
-            TNotes().swap(before.Notes);
+            before.Notes.clear();
         }
     }
     std::erase_if(words, [](const TWordChange& c) { return c.Fields == 0; });

@@ -1,5 +1,6 @@
 #include "engine/IdIndex.h"
 
+#include <algorithm>
 #include <new>
 
 #include "engine/VocEngine.h"
@@ -43,8 +44,35 @@ std::int32_t Scan(const TVocabulary& table, std::int32_t id) {
 
 }  // namespace
 
+// Room for the ids up to the highest and some more, so that words added later fit without a
+// rebuild; false, changing nothing, when the ids are too spread for it.
+bool TIdIndex::RebuildDirect(const TVocabulary& table) {
+    std::int32_t highest = -1;
+    for (const TVocWord& w : table) {
+        if (w.Id < 0) return false;
+        highest = std::max(highest, w.Id);
+    }
+    const std::size_t limit = 2 * table.size() + 1024;
+    if (static_cast<std::size_t>(highest) >= limit) return false;
+    const std::size_t room = static_cast<std::size_t>(highest) + 1 + table.size() / 4 + 1024;
+    std::vector<std::int32_t> fresh(room, -1);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        std::int32_t& at = fresh[static_cast<std::size_t>(table[i].Id)];
+        if (at < 0) at = static_cast<std::int32_t>(i);
+    }
+    direct_.swap(fresh);
+    std::vector<Slot>().swap(slots_);
+    isDirect_ = true;
+    indexed_ = table.size();
+    valid_ = true;
+    return true;
+}
+
 void TIdIndex::Rebuild(const TVocabulary& table) {
     valid_ = false;
+    if (RebuildDirect(table)) return;
+    isDirect_ = false;
+    std::vector<std::int32_t>().swap(direct_);
     const std::size_t capacity = CapacityFor(table.size());
     std::vector<Slot> fresh(capacity, Slot{0, -1});
     for (std::size_t i = 0; i < table.size(); ++i)
@@ -56,6 +84,7 @@ void TIdIndex::Rebuild(const TVocabulary& table) {
 }
 
 void TIdIndex::Grow(std::size_t words) {
+    if (isDirect_) return;
     if (CapacityFor(words) <= slots_.size()) return;
     const std::size_t capacity = CapacityFor(words);
     std::vector<Slot> fresh(capacity, Slot{0, -1});
@@ -66,6 +95,10 @@ void TIdIndex::Grow(std::size_t words) {
 }
 
 std::int32_t TIdIndex::Lookup(std::int32_t id) const {
+    if (isDirect_) {
+        const auto at = static_cast<std::uint32_t>(id);
+        return at < direct_.size() ? direct_[at] : -1;
+    }
     std::size_t at = HashOf(id) & mask_;
     while (slots_[at].index >= 0) {
         if (slots_[at].id == id) return slots_[at].index;
@@ -78,6 +111,8 @@ void TIdIndex::Forget() noexcept {
     valid_ = false;
     appendReady_ = false;
     std::vector<Slot>().swap(slots_);
+    std::vector<std::int32_t>().swap(direct_);
+    isDirect_ = false;
     mask_ = 0;
     indexed_ = 0;
 }
@@ -88,7 +123,11 @@ void TIdIndex::ReserveOneMore(std::size_t words) {
 }
 
 void TIdIndex::Appended(const TVocabulary& table) noexcept {
-    if (appendReady_ && indexed_ + 1 == table.size()) {
+    const auto id = static_cast<std::uint32_t>(table.back().Id);
+    if (appendReady_ && indexed_ + 1 == table.size() && isDirect_ && id < direct_.size()) {
+        if (direct_[id] < 0) direct_[id] = static_cast<std::int32_t>(indexed_);
+        ++indexed_;
+    } else if (appendReady_ && indexed_ + 1 == table.size() && !isDirect_) {
         Insert(slots_, mask_, table.back().Id, static_cast<std::int32_t>(indexed_));
         ++indexed_;
     } else {

@@ -10,22 +10,24 @@
 
 #include "engine/Equls.h"
 #include "engine/IdIndex.h"
+#include "engine/WordText.h"
 #include "platform/TextEncoding.h"
 
 namespace VocEngine {
 
-using TNotes = std::vector<std::string>;
 using TBuffer = std::vector<std::uint8_t>;
 
 struct TVocWord {
-    std::string Word;
-    std::string Pron;
+    TWordText Word;
+    TWordText Pron;
+    TEquls Equls;
+    TNotes Notes;  // Notes[k] belongs to Equls[k]; may be shorter than Equls
     std::int32_t Id = 0;
     std::uint8_t Score = 0;
     std::uint8_t Lang = 0;
-    TEquls Equls;
-    TNotes Notes;  // Notes[k] belongs to Equls[k]; may be shorter than Equls
 };
+// A million words are held at once: every byte of a word is a megabyte of the table.
+static_assert(sizeof(TVocWord) <= 64);
 // Notes is kept short: the engine leaves it empty while every note of a word is empty, and
 // makes it as long as Equls once one is not. A missing entry is an empty note, so read and
 // write notes through these two.
@@ -68,7 +70,7 @@ void ReserveWords(std::size_t words);
 void ClearVocabulary();
 // Appends a word; returns its index and sets `Id` to its new id. "Out of memory" leaves the
 // table and both counters as they were, sets `Id` to 0 and returns -1.
-std::int32_t AddWord(const std::string& Word, std::uint8_t Lang, const std::string& Pron,
+std::int32_t AddWord(std::string_view Word, std::uint8_t Lang, std::string_view Pron,
                      const TEquls& Equls, std::int32_t& Id, const TNotes& Notes);
 void AddEquls(std::int32_t Index, const TEquls& Ids, const TNotes& Notes);
 void ModifyWord(const std::string& OrigWord, const std::string& NewWord, const std::string& NewPron,
@@ -77,7 +79,7 @@ void HideWord(const std::string& Word, std::uint8_t Lang);
 void RefreshWord(const std::string& Word, std::uint8_t Lang);
 void CutEqu(const std::string& Word, std::uint8_t Lang, const std::string& EquWord,
             std::uint8_t EquLang);
-std::int32_t FindWord(const std::string& Word, std::uint8_t Lang, std::int32_t& Id);
+std::int32_t FindWord(std::string_view Word, std::uint8_t Lang, std::int32_t& Id);
 // Through the map that ClearVocabulary, AddWord and LoadVocabulary keep; code that fills
 // Vocabulary itself calls TableReplaced, and nothing changes a word's Id in place.
 std::int32_t IndexOfId(std::int32_t Id);

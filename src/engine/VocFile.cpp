@@ -210,7 +210,7 @@ char* PutByte(char* at, std::uint8_t byte) {
     return at + 1;
 }
 
-char* PutText(char* at, const std::string& text) {
+char* PutText(char* at, std::string_view text) {
     std::memcpy(at, text.data(), text.size());
     return at + text.size();
 }
@@ -273,7 +273,7 @@ char* WriteWord(char* at, const TVocWord& w) {
 // marks), and the language is no record mark. A table that breaks this is never written.
 // Eight bytes at a time, since every save looks at every text: a byte below 09 in a word of
 // eight sets that byte's top bit in (x - 09...09) & ~x.
-bool HoldsMark(const std::string& text) {
+bool HoldsMark(std::string_view text) {
     constexpr std::uint64_t Nines = 0x0909090909090909ull, Tops = 0x8080808080808080ull;
     const char* p = text.data();
     std::size_t left = text.size();
@@ -596,7 +596,7 @@ bool SaveAnyScriptCopy(const std::string& name) {
                          Vocabulary.begin() + static_cast<std::ptrdiff_t>(WordsToSave()));
         if (Platform::VocabularyEncoding() == Platform::TextEncoding::CodePage)
             for (TVocWord& word : copy) {
-                for (std::string* text : {&word.Word, &word.Pron}) *text = AnyScriptText(*text);
+                for (TWordText* text : {&word.Word, &word.Pron}) *text = AnyScriptText(text->str());
                 for (std::string& note : word.Notes) note = AnyScriptText(note);
             }
         const auto produce = [&copy](const Platform::WritePieceFn& write) {

@@ -84,7 +84,7 @@ void ClearVocabulary() {
     ForgetHistory();
 }
 
-std::int32_t AddWord(const std::string& Word, std::uint8_t Lang, const std::string& Pron,
+std::int32_t AddWord(std::string_view Word, std::uint8_t Lang, std::string_view Pron,
                      const TEquls& Equls, std::int32_t& Id, const TNotes& Notes) {
     try {
         TVocWord word;
@@ -178,7 +178,7 @@ void CutEqu(const std::string& Word, std::uint8_t Lang, const std::string& EquWo
     if (static_cast<std::size_t>(k) < word.Notes.size()) word.Notes.erase(word.Notes.begin() + k);
 }
 
-std::int32_t FindWord(const std::string& Word, std::uint8_t Lang, std::int32_t& Id) {
+std::int32_t FindWord(std::string_view Word, std::uint8_t Lang, std::int32_t& Id) {
     Id = 0;
     const std::size_t count = Vocabulary.size();
     const TVocWord* words = Vocabulary.data();
@@ -215,7 +215,7 @@ std::int32_t NextFreeId() {
 void GetPron(const std::string& Word, std::uint8_t Lang, std::string& Pron) {
     std::int32_t id = 0;
     const std::int32_t index = FindWord(Word, Lang, id);
-    Pron = index >= 0 ? Vocabulary[static_cast<std::size_t>(index)].Pron : std::string();
+    Pron = index >= 0 ? Vocabulary[static_cast<std::size_t>(index)].Pron.str() : std::string();
 }
 
 }  // namespace VocEngine

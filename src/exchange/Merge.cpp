@@ -164,7 +164,7 @@ class TMerger {
     void IndexWords() {
         index_.reserve(state_.Words.size() + table_.Rows.size() * columns_.size());
         for (std::size_t i = 0; i < state_.Words.size(); ++i)
-            index_.emplace(TWordKey{state_.Words[i].Lang, state_.Words[i].Word},
+            index_.emplace(TWordKey{state_.Words[i].Lang, state_.Words[i].Word.str()},
                            static_cast<std::int32_t>(i));
     }
 

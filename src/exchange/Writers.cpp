@@ -228,8 +228,8 @@ bool WriteKvtml(const std::vector<TEntry>& entries, const std::vector<TColumn>& 
             xml.writeStartElement(QStringLiteral("translation"));
             xml.writeAttribute(QStringLiteral("id"), QString::number(c));
             // An empty word is still a word of the entry.
-            if (!text("text", w.Word, true) || !text("comment", m->Note) ||
-                !text("pronunciation", w.Pron))
+            if (!text("text", w.Word.str(), true) || !text("comment", m->Note) ||
+                !text("pronunciation", w.Pron.str()))
                 return false;
             xml.writeEndElement();
         }
@@ -314,8 +314,8 @@ void WriteDelimited(TFormat format, const std::vector<TEntry>& entries,
             const TMember* m = InColumn(entry, columns[c]);
             const TVocWord* w =
                 m ? &VocEngine::Vocabulary[static_cast<std::size_t>(m->Index)] : nullptr;
-            fields.push_back(w ? Text(w->Word) : QString());
-            if (prons[c]) fields.push_back(w ? Text(w->Pron) : QString());
+            fields.push_back(w ? Text(w->Word.str()) : QString());
+            if (prons[c]) fields.push_back(w ? Text(w->Pron.str()) : QString());
             if (notes[c]) fields.push_back(m ? Text(m->Note) : QString());
         }
         PutRow(out, fields, separator, end);

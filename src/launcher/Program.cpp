@@ -277,6 +277,7 @@ int Run(int argc, char** argv) {
     // Under a limit on file sizes (ulimit -f) the write that crosses it fails, and the save
     // says so like any full disk, instead of the signal ending the program with unsaved work.
     std::signal(SIGXFSZ, SIG_IGN);
+    Platform::UseSmallThreadStacks();
     if (const std::optional<int> code = CommandLine::RunWithoutWindows(argc, argv)) return *code;
     StartUnits();
     QApplication app(argc, argv);

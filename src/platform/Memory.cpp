@@ -1,5 +1,6 @@
 #include "platform/Memory.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -68,6 +69,14 @@ void PreferLargePages(const void* data, std::size_t size) {
     (void)data;
     (void)size;
 #endif
+}
+
+void UseSmallThreadStacks() {
+    pthread_attr_t attributes;
+    if (::pthread_attr_init(&attributes) != 0) return;
+    if (::pthread_attr_setstacksize(&attributes, std::size_t{512} << 10) == 0)
+        ::pthread_setattr_default_np(&attributes);
+    ::pthread_attr_destroy(&attributes);
 }
 
 void ReserveEmergencyMemory() {

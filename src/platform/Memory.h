@@ -27,6 +27,12 @@ void FreeEmergencyMemory();
 void RestoreEmergencyMemory();
 bool EmergencyMemoryHeld();
 
+// Threads started after this get stacks of 512 KiB instead of the system's 8 MiB. The toolkit
+// paints large windows on a pool of threads, one per few cores, and waits for ever on a thread
+// it could not start; where the address space is limited, a thread that needs little room is
+// one that can still be started once memory has run out.
+void UseSmallThreadStacks();
+
 // The information box "Out of memory", shown with the reserve given back. The operation that
 // ran out has been abandoned by then; this never throws std::bad_alloc, even when the box
 // cannot be built (the message then goes to the standard error).

@@ -92,7 +92,7 @@ TExpected ExpectedOf(const VocEngine::TVocWord& word) {
     for (std::size_t k = 0; k < word.Equls.size(); ++k) {
         const std::int32_t index = VocEngine::IndexOfId(word.Equls[k]);
         if (index < 0) continue;
-        expected.answers.push_back(Vocabulary[static_cast<std::size_t>(index)].Word);
+        expected.answers.push_back(Vocabulary[static_cast<std::size_t>(index)].Word.str());
         expected.notePos.push_back(k);
     }
     return expected;

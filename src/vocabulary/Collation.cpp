@@ -42,7 +42,7 @@ const std::array<std::uint8_t, 256>& Weights() {
 
 // The packed weights of eight bytes of a text from `from` on, zeros after its end: where two
 // such numbers differ they order the texts as Less does, and most comparisons end there.
-std::uint64_t HeadOf(const std::string& text, std::size_t from = 0) {
+std::uint64_t HeadOf(std::string_view text, std::size_t from = 0) {
     const auto& w = Weights();
     std::uint64_t head = 0;
     for (std::size_t k = from; k < from + 8; ++k)
@@ -51,7 +51,7 @@ std::uint64_t HeadOf(const std::string& text, std::size_t from = 0) {
 }
 
 // Less with three outcomes: below 0 when `a` comes first, 0 for the same bytes.
-int Compare(const std::string& a, const std::string& b) {
+int Compare(std::string_view a, std::string_view b) {
     const auto& w = Weights();
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
@@ -120,7 +120,7 @@ class TKeyMaker {
     TKeyMaker& operator=(const TKeyMaker&) = delete;
 
     // Appends the key of `text`, UTF-8, to `keys`.
-    void Append(const std::string& text, std::string& keys) {
+    void Append(std::string_view text, std::string& keys) {
         if (failed_) return;
         Fold(text);
         if (collator_ == nullptr) {
@@ -146,7 +146,7 @@ class TKeyMaker {
     // heads differ are in the order of their heads; where the heads are the same, their whole
     // keys decide unless both heads are whole. ICU makes a head without the rest of the key.
     template <std::size_t N>
-    bool Head(const std::string& text, std::array<std::uint8_t, N>& head) {
+    bool Head(std::string_view text, std::array<std::uint8_t, N>& head) {
         head.fill(0);
         if (failed_) return true;
         Fold(text);
@@ -171,7 +171,7 @@ class TKeyMaker {
     }
 
   private:
-    void Fold(const std::string& text) {
+    void Fold(std::string_view text) {
         folded_.clear();
         if (!FoldByCharacters(text)) {
             // Not well-formed UTF-8 (never so from the text gate): as Qt decodes it.
@@ -183,7 +183,7 @@ class TKeyMaker {
 
     // Folding works on each character alone (only marks move in the decomposition, and they go),
     // so the folded form of each character of the first plane is made once, by Folded, and kept.
-    bool FoldByCharacters(const std::string& text) {
+    bool FoldByCharacters(std::string_view text) {
         const auto* p = reinterpret_cast<const unsigned char*>(text.data());
         const auto* const end = p + text.size();
         while (p < end) {
@@ -334,8 +334,8 @@ std::vector<std::uint32_t> OrderByKeys(std::size_t count, TextAt textAt) {
 }
 
 void SortAnyScript(std::vector<std::string>& lines) {
-    const std::vector<std::uint32_t> order = OrderByKeys(
-        lines.size(), [&lines](std::size_t i) -> const std::string& { return lines[i]; });
+    const std::vector<std::uint32_t> order =
+        OrderByKeys(lines.size(), [&lines](std::size_t i) -> std::string_view { return lines[i]; });
     std::vector<std::string> sorted;
     sorted.reserve(lines.size());
     for (const std::uint32_t i : order) sorted.push_back(std::move(lines[i]));
@@ -344,7 +344,7 @@ void SortAnyScript(std::vector<std::string>& lines) {
 
 }  // namespace
 
-bool Less(const std::string& a, const std::string& b) { return Compare(a, b) < 0; }
+bool Less(std::string_view a, std::string_view b) { return Compare(a, b) < 0; }
 
 void Sort(std::vector<std::string>& lines) {
     // Most comparisons are settled by the weights of the first eight bytes, packed into one
@@ -410,7 +410,7 @@ void OrderClassic(const VocEngine::TVocabulary& words) {
 // The order for any script: the collation keys, the slow part, made on every core.
 void OrderAnyScript(const VocEngine::TVocabulary& words) {
     const std::vector<std::uint32_t> order = OrderByKeys(
-        words.size(), [&words](std::size_t i) -> const std::string& { return words[i].Word; });
+        words.size(), [&words](std::size_t i) -> std::string_view { return words[i].Word; });
     // Read in the table's order, then placed: the table is far bigger than what is kept of it.
     std::vector<TOrderedWord> byIndex(words.size());
     Platform::ForRangesOnCores(words.size(), 1u << 15, [&](std::size_t begin, std::size_t end) {
@@ -437,17 +437,17 @@ void RankAppended(Platform::TextEncoding encoding) {
     const VocEngine::TVocabulary& words = VocEngine::Vocabulary;
     const bool anyScript = encoding == Platform::TextEncoding::Utf8;
     TKeyMaker maker(LocaleName());
-    const auto keyOf = [&maker](const std::string& text) {
+    const auto keyOf = [&maker](std::string_view text) {
         std::string key;
         maker.Append(text, key);
         return key;
     };
     for (std::size_t i = ranks.order.size(); i < words.size(); ++i) {
-        const std::string& text = words[i].Word;
+        const std::string_view text = words[i].Word;
         const std::string key = anyScript ? keyOf(text) : std::string();
         const auto before = [&](std::uint32_t self, const TOrderedWord& placed) {
             const std::uint32_t other = placed.Index;
-            const std::string& theirs = words[other].Word;
+            const std::string_view theirs = words[other].Word;
             if (anyScript) {
                 const int order = key.compare(keyOf(theirs));
                 if (order != 0) return order < 0;
@@ -492,7 +492,7 @@ const std::vector<std::uint32_t>& WordRanks() {
     return ranks.rank;
 }
 
-TOrderedWord TOrderedWord::Of(std::uint32_t index, const std::string& text) {
+TOrderedWord TOrderedWord::Of(std::uint32_t index, std::string_view text) {
     TOrderedWord word;
     word.Index = index;
     const std::size_t kept = std::min(text.size(), word.Head.size());

@@ -6,12 +6,13 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Collation {
 
 // True when `a` comes before `b`.
-bool Less(const std::string& a, const std::string& b);
+bool Less(std::string_view a, std::string_view b);
 
 // Sorts the lines in place.
 void Sort(std::vector<std::string>& lines);
@@ -28,7 +29,7 @@ struct TOrderedWord {
     std::array<char, 15> Head;  // the text's first bytes, then zeros
     std::uint8_t Size;          // of the whole text, 255 for 255 and more
 
-    static TOrderedWord Of(std::uint32_t index, const std::string& text);
+    static TOrderedWord Of(std::uint32_t index, std::string_view text);
 };
 
 // The table's words in the order SortWords gives their texts in the open vocabulary, equal

@@ -78,7 +78,7 @@ class Scanner {
     // `p` is left on the closing bracket; the next character looked at is the one after it.
     bool AddPronunciation(std::size_t& p) {
         const std::size_t end = RunEnd(p + 1, false);
-        std::string& pron = list_.back().Pron;
+        VocEngine::TWordText& pron = list_.back().Pron;
         pron = Platform::Trim(pron + s_.substr(p + 1, end - p - 1));
         p = end;
         if (end < s_.size() && (s_[end] == ')' || s_[end] == ']')) return true;

@@ -137,7 +137,7 @@ void TModifyForm::FillEquivalentList() {
             ToQt(equ.Word + " [ " + equ.Pron + " ] /", TextKind::VocabularyText) +
                 ToQt(std::string(1, static_cast<char>(equ.Lang))),
             IncludedEquls);
-        row->setData(RowWordRole, QByteArray::fromStdString(equ.Word));
+        row->setData(RowWordRole, QByteArray::fromStdString(equ.Word.str()));
         row->setData(RowLangRole, static_cast<int>(equ.Lang));
     }
 }

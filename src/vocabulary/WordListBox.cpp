@@ -35,7 +35,7 @@ void TSortedLines::SetWords(const std::vector<TListWord>& order,
     for (const TListWord& word : order) {
         if (word.Index >= in.size() || (in[word.Index] & bit) == 0) continue;
         if (word.Size > word.Head.size() && word.Index < table.size()) {
-            const std::string& text = table[word.Index].Word;
+            const std::string_view text = table[word.Index].Word;
             longRows.push_back({row, longTexts.size(), text.size()});
             longTexts += text;
         }

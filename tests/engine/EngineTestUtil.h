@@ -14,7 +14,7 @@ namespace EngineTest {
 
 // "Word/Pron/id/lang/score" then " id:note" per link; bytes below 0x20 as \xNN.
 inline std::string Describe(const VocEngine::TVocWord& w) {
-    auto text = [](const std::string& s) {
+    auto text = [](std::string_view s) {
         std::string out;
         for (unsigned char c : s) {
             if (c < 0x20) {

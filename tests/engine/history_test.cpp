@@ -124,7 +124,7 @@ std::string TextToSeek(std::mt19937& rng, std::uint8_t& lang) {
     if (Vocabulary.empty() || rng() % 4 == 0) return RandomText(rng);
     const TVocWord& w = Vocabulary[rng() % Vocabulary.size()];
     if (rng() % 2 == 0) lang = w.Lang;
-    return w.Word;
+    return w.Word.str();
 }
 
 // The actions, each through the calls its window makes, in a step of its kind.

@@ -495,7 +495,7 @@ TEST_F(VocFile, AVocabularyForAnyScriptKeepsItsHeaderAndUtf8Texts) {
     EXPECT_EQ(TempDir::Read(FilePath()), "Vocabulary u0.1" + record) << "byte for byte";
 
     // Its marks stay refused: a text with a byte below 09 is never written.
-    Vocabulary[1].Word += '\x05';
+    Vocabulary[1].Word = Vocabulary[1].Word + "\x05";
     user.ExpectInformation("Voc. file can't be created");
     SaveVocabulary();
     EXPECT_TRUE(user.Done());

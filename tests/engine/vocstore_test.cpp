@@ -232,6 +232,9 @@ TEST_F(VocStore, IndexOfIdAgreesWithAScanOfTheTable) {
     auto checkAll = [&](const char* when) {
         for (std::int32_t id = -3; id <= NextId + 3; ++id)
             ASSERT_EQ(IndexOfId(id), scan(id)) << when << ", id " << id;
+        for (const TVocWord& w : Vocabulary)
+            for (const std::int32_t id : {w.Id, w.Id + 1})
+                ASSERT_EQ(IndexOfId(id), scan(id)) << when << ", id " << id;
     };
     checkAll("empty");
     for (int round = 0; round < 40; ++round) {
@@ -241,10 +244,14 @@ TEST_F(VocStore, IndexOfIdAgreesWithAScanOfTheTable) {
                 checkAll("after AddWord");
                 break;
             case 1: {  // a table set up directly, ids repeating: the first one wins
+                // Half of the tables hold ids of a file that no engine gave out: any 32 bits.
+                const bool spread = random() % 2 == 0;
                 TVocabulary table;
                 const int size = 10 + static_cast<int>(random() % 30);
                 for (int i = 0; i < size; ++i)
-                    table.push_back(WithId(static_cast<int>(random() % 20)));
+                    table.push_back(WithId(spread && i % 3 == 0
+                                               ? static_cast<std::int32_t>(random())
+                                               : static_cast<std::int32_t>(random() % 20)));
                 Vocabulary = table;
                 WordCount = static_cast<std::int32_t>(table.size());
                 NextId = 25;

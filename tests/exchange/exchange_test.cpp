@@ -262,7 +262,7 @@ TEST(ExchangeMerge, AGreekKvtmlListKeepsEveryWordInAVocabularyForAnyScript) {
     EXPECT_EQ(encoding, Platform::TextEncoding::Utf8);
     std::multiset<std::string> greekWords;
     for (const TVocWord& w : stored)
-        if (w.Lang == greek) greekWords.insert(w.Word);
+        if (w.Lang == greek) greekWords.insert(w.Word.str());
     std::multiset<std::string> expected;
     for (const auto& [word, english] : words) expected.insert(word);
     EXPECT_EQ(greekWords, expected);

@@ -138,12 +138,12 @@ class MessageLog final : public Platform::Dialogs {
     }
 };
 
-bool Trimmed(const std::string& s) {
+bool Trimmed(std::string_view s) {
     return s.empty() || (static_cast<unsigned char>(s.front()) > 0x20 &&
                          static_cast<unsigned char>(s.back()) > 0x20);
 }
 
-bool AllTextCharacters(const std::string& s) {
+bool AllTextCharacters(std::string_view s) {
     for (unsigned char c : s)
         if (!ExpressionParser::IsTextCharacter(c)) return false;
     return true;
@@ -182,7 +182,7 @@ TEST(ParseExpressionProperties, EveryResultIsCleanOrAnErrorWithItsClosingMessage
             EXPECT_FALSE(w.Word.empty());
             EXPECT_TRUE(Trimmed(w.Word) && Trimmed(w.Pron));
             EXPECT_TRUE(AllTextCharacters(w.Word) && AllTextCharacters(w.Pron));
-            EXPECT_NE(e.find(w.Word), std::string::npos);
+            EXPECT_NE(e.find(w.Word.view()), std::string::npos);
             ASSERT_LE(w.Notes.size(), 1u);
             for (const auto& note : w.Notes) {
                 EXPECT_TRUE(Trimmed(note) && AllTextCharacters(note));

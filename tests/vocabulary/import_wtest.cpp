@@ -130,7 +130,7 @@ class Import : public VocabularyFixture {
         if (index < 0) return {"(no word " + text + ")"};
         for (const std::int32_t equ : VocEngine::Vocabulary[static_cast<std::size_t>(index)].Equls)
             if (const std::int32_t at = VocEngine::IndexOfId(equ); at >= 0)
-                words.push_back(VocEngine::Vocabulary[static_cast<std::size_t>(at)].Word);
+                words.push_back(VocEngine::Vocabulary[static_cast<std::size_t>(at)].Word.str());
         return words;
     }
     static const TVocWord& WordOf(const std::string& text, std::uint8_t lang) {
@@ -293,7 +293,8 @@ TEST_F(Import, FieldsTheVocabularyCannotStoreAreListedAndTheRestImportedOrNothin
     EXPECT_EQ(EqulsOf("bread", English), std::vector<std::string>{"Brot"});
     EXPECT_EQ(EqulsOf("Haus", German), std::vector<std::string>{"house"});
     for (const TVocWord& word : WordsOnDisk())
-        EXPECT_EQ(word.Word.find("Katze"), std::string::npos) << "a field left out is left whole";
+        EXPECT_EQ(word.Word.view().find("Katze"), std::string::npos)
+            << "a field left out is left whole";
 }
 
 TEST_F(Import, CancelWhileReadingOrImportingLeavesTheTableAndEveryFileAsTheyWere) {

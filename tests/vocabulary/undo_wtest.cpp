@@ -189,7 +189,7 @@ TEST_F(Undo, TheTeachersClearingAndHidingTakenBack) {
     const std::uint8_t score = Vocabulary[asked].Score;
     const TVocWord& word = Vocabulary[asked];
     ASSERT_FALSE(word.Equls.empty());
-    const std::string answer = Vocabulary[IndexOfId(word.Equls[0])].Word;
+    const std::string answer = Vocabulary[IndexOfId(word.Equls[0])].Word.str();
     user.ExpectModal("EqulsListForm", [](QObject*) {
         Click(EqulsListForm->HideCheck);
         Click(EqulsListForm->OKBtn);

@@ -73,7 +73,7 @@ TEST(Collation, TheClassicOrderOfATableIsSortsOrder) {
         VocEngine::AddWord(text, 'X', "", {}, id, {});
     }
     std::vector<std::string> sorted, ranked(VocEngine::Vocabulary.size());
-    for (const VocEngine::TVocWord& w : VocEngine::Vocabulary) sorted.push_back(w.Word);
+    for (const VocEngine::TVocWord& w : VocEngine::Vocabulary) sorted.push_back(w.Word.str());
     Collation::Sort(sorted);
     const std::vector<std::uint32_t>& rank = Collation::WordRanks();
     ASSERT_EQ(rank.size(), ranked.size());
@@ -113,7 +113,7 @@ TEST(Collation, TheOrderMadeOncePerTableIsTheOrderOfTheTexts) {
     };
     const auto expectSameOrder = [](const char* when) {
         std::vector<std::string> sorted;
-        for (const VocEngine::TVocWord& w : VocEngine::Vocabulary) sorted.push_back(w.Word);
+        for (const VocEngine::TVocWord& w : VocEngine::Vocabulary) sorted.push_back(w.Word.str());
         Collation::SortWords(sorted);
         const std::vector<std::uint32_t>& rank = Collation::WordRanks();
         std::vector<std::string> ranked(VocEngine::Vocabulary.size());
@@ -134,7 +134,7 @@ TEST(Collation, TheOrderMadeOncePerTableIsTheOrderOfTheTexts) {
         expectSameOrder("appended");
         if (!VocEngine::Vocabulary.empty()) {
             const std::string old =
-                VocEngine::Vocabulary[random() % VocEngine::Vocabulary.size()].Word;
+                VocEngine::Vocabulary[random() % VocEngine::Vocabulary.size()].Word.str();
             VocEngine::ModifyWord(old, text(), "", 'X', 'X');
             expectSameOrder("changed");
         }
@@ -213,7 +213,7 @@ TEST(Collation, AnyScriptUnderALocaleIsQtsCollationOfTheFoldedTexts) {
         std::int32_t id = 0;
         for (const std::string& t : texts) VocEngine::AddWord(t, 'X', "", {}, id, {});
         std::vector<std::string> inTable, ranked(VocEngine::Vocabulary.size());
-        for (const VocEngine::TVocWord& w : VocEngine::Vocabulary) inTable.push_back(w.Word);
+        for (const VocEngine::TVocWord& w : VocEngine::Vocabulary) inTable.push_back(w.Word.str());
         const std::vector<std::uint32_t>& rank = Collation::WordRanks();
         for (std::size_t i = 0; i < rank.size(); ++i) ranked[rank[i]] = inTable[i];
         EXPECT_GT(inTable.size(), 300u);

@@ -64,10 +64,10 @@ class WordLists : public VocabularyFixture {
         for (const TVocWord& word : VocEngine::Vocabulary) {
             if ((word.Lang == first || first == Universal) &&
                 (word.Score == VocEngine::HiddenScore) == hidden)
-                one.push_back(word.Word);
+                one.push_back(word.Word.str());
             if (word.Score != VocEngine::HiddenScore &&
                 (word.Lang == second || second == Universal))
-                two.push_back(word.Word);
+                two.push_back(word.Word.str());
         }
         Collation::SortWords(one);
         Collation::SortWords(two);
@@ -85,8 +85,8 @@ class WordLists : public VocabularyFixture {
         ExpectListsAsSorted(when);
     }
 
-    const std::string& SomeText() {
-        return VocEngine::Vocabulary[random() % VocEngine::Vocabulary.size()].Word;
+    std::string SomeText() {
+        return VocEngine::Vocabulary[random() % VocEngine::Vocabulary.size()].Word.str();
     }
 
     // Random steps of a learner, each followed by refills under random choices.

@@ -1,0 +1,243 @@
+#pragma once
+// The texts of a word (its text, its pronunciation) and its list of notes, in as few bytes as
+// the table can hold a million of: a word's text of up to 15 bytes lives inside the word, a
+// longer one in one allocation of its own, and a word without notes keeps a null pointer. A
+// std::string takes 32 bytes and an empty vector 24, which made a word 120 bytes.
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace VocEngine {
+
+class TWordText {
+  public:
+    static constexpr std::size_t InlineCapacity = 15;
+
+    TWordText() noexcept = default;
+    TWordText(std::string_view text) { Assign(text.data(), text.size()); }  // NOLINT: as a string
+    TWordText(const char* text) : TWordText(std::string_view(text)) {}     // NOLINT
+    TWordText(const TWordText& other) { Assign(other.data(), other.size()); }
+    TWordText(TWordText&& other) noexcept { TakeFrom(other); }
+    ~TWordText() { Release(); }
+
+    TWordText& operator=(const TWordText& other) {
+        if (this != &other) assign(other.data(), other.size());
+        return *this;
+    }
+    TWordText& operator=(TWordText&& other) noexcept {
+        if (this != &other) {
+            Release();
+            TakeFrom(other);
+        }
+        return *this;
+    }
+    TWordText& operator=(std::string_view text) {
+        assign(text.data(), text.size());
+        return *this;
+    }
+    TWordText& operator=(const char* text) { return *this = std::string_view(text); }
+
+    // Replaces the text; on std::bad_alloc the old text stays. The bytes must not lie inside
+    // this text.
+    void assign(const char* text, std::size_t size) {
+        TWordText fresh;
+        fresh.Assign(text, size);
+        Release();
+        TakeFrom(fresh);
+    }
+    void clear() noexcept {
+        Release();
+        std::memset(bytes_, 0, sizeof bytes_);
+    }
+    void swap(TWordText& other) noexcept {
+        unsigned char kept[sizeof bytes_];
+        std::memcpy(kept, bytes_, sizeof bytes_);
+        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        std::memcpy(other.bytes_, kept, sizeof bytes_);
+    }
+
+    std::size_t size() const noexcept {
+        if (Inline()) return bytes_[0] >> 1;
+        const unsigned char* block = Block();
+        if (!block) return 0;
+        std::uint32_t size = 0;
+        std::memcpy(&size, block, sizeof size);
+        return size;
+    }
+    bool empty() const noexcept { return size() == 0; }
+    const char* data() const noexcept {
+        if (Inline()) return reinterpret_cast<const char*>(bytes_ + 1);
+        const unsigned char* block = Block();
+        return block ? reinterpret_cast<const char*>(block + sizeof(std::uint32_t))
+                     : reinterpret_cast<const char*>(bytes_ + 1);
+    }
+    const char* begin() const noexcept { return data(); }
+    const char* end() const noexcept { return data() + size(); }
+    char operator[](std::size_t k) const noexcept { return data()[k]; }
+
+    std::string_view view() const noexcept { return {data(), size()}; }
+    operator std::string_view() const noexcept { return view(); }  // NOLINT: reads as a string
+    std::string str() const { return std::string(view()); }
+
+    friend bool operator==(const TWordText& a, const TWordText& b) noexcept {
+        return a.view() == b.view();
+    }
+    friend bool operator==(const TWordText& a, std::string_view b) noexcept {
+        return a.view() == b;
+    }
+    friend bool operator==(const TWordText& a, const char* b) noexcept {
+        return a.view() == std::string_view(b);
+    }
+    friend auto operator<=>(const TWordText& a, const TWordText& b) noexcept {
+        return a.view() <=> b.view();
+    }
+    friend auto operator<=>(const TWordText& a, std::string_view b) noexcept {
+        return a.view() <=> b;
+    }
+    friend auto operator<=>(const TWordText& a, const char* b) noexcept {
+        return a.view() <=> std::string_view(b);
+    }
+    friend std::ostream& operator<<(std::ostream& out, const TWordText& text) {
+        return out << text.view();
+    }
+    friend std::string operator+(const TWordText& a, std::string_view b) {
+        std::string joined(a.view());
+        joined.append(b);
+        return joined;
+    }
+    friend std::string operator+(std::string_view a, const TWordText& b) {
+        std::string joined(a);
+        joined.append(b.view());
+        return joined;
+    }
+
+  private:
+    // bytes_[0] odd: the text is inline, its size in the upper seven bits and its bytes after
+    // it. Otherwise the first eight bytes are a pointer (null for the empty text) to the size
+    // as four bytes and then the text; allocations are aligned, so the pointer's lowest bit is
+    // never set.
+    static_assert(std::endian::native == std::endian::little);
+
+    bool Inline() const noexcept { return bytes_[0] & 1u; }
+    const unsigned char* Block() const noexcept {
+        unsigned char* block = nullptr;
+        std::memcpy(&block, bytes_, sizeof block);
+        return block;
+    }
+    void Assign(const char* text, std::size_t size) {
+        if (size <= InlineCapacity) {
+            std::memset(bytes_, 0, sizeof bytes_);
+            if (size == 0) return;
+            bytes_[0] = static_cast<unsigned char>(size << 1 | 1u);
+            std::memcpy(bytes_ + 1, text, size);
+            return;
+        }
+        if (size > UINT32_MAX) throw std::bad_alloc();
+        auto* block = static_cast<unsigned char*>(::operator new(sizeof(std::uint32_t) + size));
+        const auto stored = static_cast<std::uint32_t>(size);
+        std::memcpy(block, &stored, sizeof stored);
+        std::memcpy(block + sizeof stored, text, size);
+        std::memset(bytes_, 0, sizeof bytes_);
+        std::memcpy(bytes_, &block, sizeof block);
+    }
+    void Release() noexcept {
+        if (!Inline()) ::operator delete(const_cast<unsigned char*>(Block()));
+    }
+    // This text must hold no allocation of its own; leaves `other` empty.
+    void TakeFrom(TWordText& other) noexcept {
+        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        std::memset(other.bytes_, 0, sizeof other.bytes_);
+    }
+
+    alignas(8) unsigned char bytes_[16] = {};
+};
+
+// A word's notes: Notes[k] belongs to Equls[k]. Used like the vector of strings it holds,
+// which exists only while the list is not empty.
+class TNotes {
+  public:
+    using value_type = std::string;
+    using size_type = std::size_t;
+    using iterator = std::string*;
+    using const_iterator = const std::string*;
+
+    TNotes() noexcept = default;
+    TNotes(std::initializer_list<std::string> notes) {
+        if (notes.size() > 0) notes_ = std::make_unique<std::vector<std::string>>(notes);
+    }
+    explicit TNotes(std::size_t count) { resize(count); }
+    TNotes(const std::vector<std::string>& notes) {  // NOLINT: as the vector it holds
+        if (!notes.empty()) notes_ = std::make_unique<std::vector<std::string>>(notes);
+    }
+    TNotes(const TNotes& other) {
+        if (!other.empty()) notes_ = std::make_unique<std::vector<std::string>>(*other.notes_);
+    }
+    TNotes(TNotes&&) noexcept = default;
+    TNotes& operator=(const TNotes& other) {
+        if (this != &other) {
+            TNotes copy(other);
+            swap(copy);
+        }
+        return *this;
+    }
+    TNotes& operator=(TNotes&&) noexcept = default;
+
+    std::size_t size() const noexcept { return notes_ ? notes_->size() : 0; }
+    bool empty() const noexcept { return size() == 0; }
+    std::string& operator[](std::size_t k) noexcept { return (*notes_)[k]; }
+    const std::string& operator[](std::size_t k) const noexcept { return (*notes_)[k]; }
+    std::string& front() noexcept { return notes_->front(); }
+    const std::string& front() const noexcept { return notes_->front(); }
+    iterator begin() noexcept { return notes_ ? notes_->data() : nullptr; }
+    iterator end() noexcept { return begin() + size(); }
+    const_iterator begin() const noexcept { return notes_ ? notes_->data() : nullptr; }
+    const_iterator end() const noexcept { return begin() + size(); }
+
+    void resize(std::size_t size) {
+        if (size == 0) {
+            notes_.reset();
+            return;
+        }
+        Made().resize(size);
+    }
+    void assign(std::size_t count, const std::string& note) {
+        if (count == 0) {
+            notes_.reset();
+            return;
+        }
+        Made().assign(count, note);
+    }
+    void push_back(const std::string& note) { Made().push_back(note); }
+    iterator erase(const_iterator at) {
+        const auto k = at - begin();
+        notes_->erase(notes_->begin() + k);
+        return begin() + k;
+    }
+    void clear() noexcept { notes_.reset(); }
+    void swap(TNotes& other) noexcept { notes_.swap(other.notes_); }
+
+    friend bool operator==(const TNotes& a, const TNotes& b) {
+        if (a.empty() || b.empty()) return a.empty() && b.empty();
+        return *a.notes_ == *b.notes_;
+    }
+    friend bool operator==(const TNotes& a, const std::vector<std::string>& b) {
+        return a.empty() ? b.empty() : *a.notes_ == b;
+    }
+
+  private:
+    std::vector<std::string>& Made() {
+        if (!notes_) notes_ = std::make_unique<std::vector<std::string>>();
+        return *notes_;
+    }
+
+    std::unique_ptr<std::vector<std::string>> notes_;
+};
+
+}  // namespace VocEngine
