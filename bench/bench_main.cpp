@@ -29,6 +29,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -569,7 +570,8 @@ void ShowVocabulary(benchmark::State& state, std::int32_t n) {
 class TCpuHog {
   public:
     TCpuHog() {
-        for (int i = 0; i < 2; ++i) {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < cores; ++i) {
             const pid_t pid = ::fork();
             if (pid == 0) {
                 volatile std::uint64_t spin = 0;
@@ -1066,7 +1068,7 @@ void PairsRows(const Summary::TCollector& c, std::vector<TRow>& rows) {
         "write+sync", &twice);
     if (!rows.empty() && rows.back().Operation.find("CPU hog") != std::string::npos)
         rows.back().Note =
-            "a CPU hog: two processes spinning, one per core, beside the save and beside its "
+            "a CPU hog: one process spinning on each core, beside the save and beside its "
             "yardstick";
     add("two languages: AutoSwap swaps, repainted", "PairsSwap", plainRead, "read+scan", &repaint);
     add("two languages: second box German/universal", "PairsSecondLanguage", plainRead, "read+scan",

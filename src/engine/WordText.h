@@ -3,15 +3,17 @@
 // the table can hold a million of: a word's text of up to 15 bytes lives inside the word, a
 // longer one in one allocation of its own, and a word without notes keeps a null pointer. A
 // std::string takes 32 bytes and an empty vector 24, which made a word 120 bytes.
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <memory>
+#include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace VocEngine {
@@ -22,7 +24,7 @@ class TWordText {
 
     TWordText() noexcept = default;
     TWordText(std::string_view text) { Assign(text.data(), text.size()); }  // NOLINT: as a string
-    TWordText(const char* text) : TWordText(std::string_view(text)) {}     // NOLINT
+    TWordText(const char* text) : TWordText(std::string_view(text)) {}      // NOLINT
     TWordText(const TWordText& other) { Assign(other.data(), other.size()); }
     TWordText(TWordText&& other) noexcept { TakeFrom(other); }
     ~TWordText() { Release(); }
@@ -159,8 +161,9 @@ class TWordText {
     alignas(8) unsigned char bytes_[16] = {};
 };
 
-// A word's notes: Notes[k] belongs to Equls[k]. Used like the vector of strings it holds,
-// which exists only while the list is not empty.
+// A word's notes: Notes[k] belongs to Equls[k]. Used like a vector of strings; the list is one
+// allocation (its size, its room, then the strings), made only while it is not empty: a word
+// with one note takes 48 bytes for it where a vector behind a pointer took 80.
 class TNotes {
   public:
     using value_type = std::string;
@@ -169,17 +172,14 @@ class TNotes {
     using const_iterator = const std::string*;
 
     TNotes() noexcept = default;
-    TNotes(std::initializer_list<std::string> notes) {
-        if (notes.size() > 0) notes_ = std::make_unique<std::vector<std::string>>(notes);
-    }
+    TNotes(std::initializer_list<std::string> notes) { Append(notes.begin(), notes.end()); }
     explicit TNotes(std::size_t count) { resize(count); }
-    TNotes(const std::vector<std::string>& notes) {  // NOLINT: as the vector it holds
-        if (!notes.empty()) notes_ = std::make_unique<std::vector<std::string>>(notes);
+    TNotes(const std::vector<std::string>& notes) {  // NOLINT: as the vector it stands for
+        Append(notes.data(), notes.data() + notes.size());
     }
-    TNotes(const TNotes& other) {
-        if (!other.empty()) notes_ = std::make_unique<std::vector<std::string>>(*other.notes_);
-    }
-    TNotes(TNotes&&) noexcept = default;
+    TNotes(const TNotes& other) { Append(other.begin(), other.end()); }
+    TNotes(TNotes&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+    ~TNotes() { Release(); }
     TNotes& operator=(const TNotes& other) {
         if (this != &other) {
             TNotes copy(other);
@@ -187,57 +187,110 @@ class TNotes {
         }
         return *this;
     }
-    TNotes& operator=(TNotes&&) noexcept = default;
+    TNotes& operator=(TNotes&& other) noexcept {
+        if (this != &other) {
+            Release();
+            block_ = std::exchange(other.block_, nullptr);
+        }
+        return *this;
+    }
 
-    std::size_t size() const noexcept { return notes_ ? notes_->size() : 0; }
+    std::size_t size() const noexcept { return block_ ? block_->size : 0; }
     bool empty() const noexcept { return size() == 0; }
-    std::string& operator[](std::size_t k) noexcept { return (*notes_)[k]; }
-    const std::string& operator[](std::size_t k) const noexcept { return (*notes_)[k]; }
-    std::string& front() noexcept { return notes_->front(); }
-    const std::string& front() const noexcept { return notes_->front(); }
-    iterator begin() noexcept { return notes_ ? notes_->data() : nullptr; }
+    std::string& operator[](std::size_t k) noexcept { return begin()[k]; }
+    const std::string& operator[](std::size_t k) const noexcept { return begin()[k]; }
+    std::string& front() noexcept { return *begin(); }
+    const std::string& front() const noexcept { return *begin(); }
+    iterator begin() noexcept { return block_ ? Items(block_) : nullptr; }
     iterator end() noexcept { return begin() + size(); }
-    const_iterator begin() const noexcept { return notes_ ? notes_->data() : nullptr; }
+    const_iterator begin() const noexcept { return block_ ? Items(block_) : nullptr; }
     const_iterator end() const noexcept { return begin() + size(); }
 
-    void resize(std::size_t size) {
-        if (size == 0) {
-            notes_.reset();
+    void resize(std::size_t count) {
+        if (count == 0) {
+            clear();
             return;
         }
-        Made().resize(size);
+        Reserve(count);
+        while (block_->size > count) Items(block_)[--block_->size].~basic_string();
+        while (block_->size < count) {
+            new (Items(block_) + block_->size) std::string();
+            ++block_->size;
+        }
     }
     void assign(std::size_t count, const std::string& note) {
-        if (count == 0) {
-            notes_.reset();
-            return;
-        }
-        Made().assign(count, note);
+        TNotes fresh;
+        for (std::size_t k = 0; k < count; ++k) fresh.push_back(note);
+        swap(fresh);
     }
-    void push_back(const std::string& note) { Made().push_back(note); }
-    iterator erase(const_iterator at) {
-        const auto k = at - begin();
-        notes_->erase(notes_->begin() + k);
+    void push_back(const std::string& note) {
+        std::string copy = note;
+        Reserve(size() + 1);
+        new (Items(block_) + block_->size) std::string(std::move(copy));
+        ++block_->size;
+    }
+    iterator erase(const_iterator at) noexcept {
+        const auto k = static_cast<std::size_t>(at - begin());
+        std::string* items = Items(block_);
+        for (std::size_t i = k; i + 1 < block_->size; ++i) items[i] = std::move(items[i + 1]);
+        items[--block_->size].~basic_string();
         return begin() + k;
     }
-    void clear() noexcept { notes_.reset(); }
-    void swap(TNotes& other) noexcept { notes_.swap(other.notes_); }
+    void clear() noexcept { Release(); }
+    void swap(TNotes& other) noexcept { std::swap(block_, other.block_); }
 
-    friend bool operator==(const TNotes& a, const TNotes& b) {
-        if (a.empty() || b.empty()) return a.empty() && b.empty();
-        return *a.notes_ == *b.notes_;
+    friend bool operator==(const TNotes& a, const TNotes& b) noexcept {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
     }
-    friend bool operator==(const TNotes& a, const std::vector<std::string>& b) {
-        return a.empty() ? b.empty() : *a.notes_ == b;
+    friend bool operator==(const TNotes& a, const std::vector<std::string>& b) noexcept {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
     }
 
   private:
-    std::vector<std::string>& Made() {
-        if (!notes_) notes_ = std::make_unique<std::vector<std::string>>();
-        return *notes_;
+    struct alignas(std::string) Block {
+        std::size_t size;
+        std::size_t room;
+    };
+    static std::string* Items(Block* block) noexcept {
+        return reinterpret_cast<std::string*>(block + 1);
+    }
+    static const std::string* Items(const Block* block) noexcept {
+        return reinterpret_cast<const std::string*>(block + 1);
     }
 
-    std::unique_ptr<std::vector<std::string>> notes_;
+    // Room for `count` notes; the strings move into a larger block when they must.
+    void Reserve(std::size_t count) {
+        if (block_ && block_->room >= count) return;
+        const std::size_t room = std::max(count, size() * 2);
+        auto* grown =
+            static_cast<Block*>(::operator new(sizeof(Block) + room * sizeof(std::string)));
+        grown->size = 0;
+        grown->room = room;
+        for (std::string& note : *this) {
+            new (Items(grown) + grown->size) std::string(std::move(note));
+            ++grown->size;
+        }
+        Release();
+        block_ = grown;
+    }
+    // For the constructors: a copy that runs out of memory leaves nothing behind.
+    template <class It>
+    void Append(It first, It last) {
+        try {
+            for (; first != last; ++first) push_back(*first);
+        } catch (...) {
+            Release();
+            throw;
+        }
+    }
+    void Release() noexcept {
+        if (!block_) return;
+        for (std::string& note : *this) note.~basic_string();
+        ::operator delete(block_);
+        block_ = nullptr;
+    }
+
+    Block* block_ = nullptr;
 };
 
 }  // namespace VocEngine

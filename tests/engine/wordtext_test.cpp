@@ -1,12 +1,12 @@
 // A word's texts and notes in their compact form behave as the strings and vectors they replace,
 // on both sides of the size where a text leaves the word for an allocation of its own.
+#include "engine/WordText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "engine/WordText.h"
 
 using VocEngine::TNotes;
 using VocEngine::TWordText;
