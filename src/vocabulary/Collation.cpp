@@ -388,13 +388,10 @@ void OrderClassic(const VocEngine::TVocabulary& words) {
         std::uint32_t index;
     };
     std::vector<Entry> entries(words.size());
-    std::vector<TOrderedWord> byIndex(words.size());
     Platform::ForRangesOnCores(words.size(), 1u << 15, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            const auto index = static_cast<std::uint32_t>(i);
-            entries[i] = {HeadOf(words[i].Word), HeadOf(words[i].Word, 8), index};
-            byIndex[i] = TOrderedWord::Of(index, words[i].Word);
-        }
+        for (std::size_t i = begin; i < end; ++i)
+            entries[i] = {HeadOf(words[i].Word), HeadOf(words[i].Word, 8),
+                          static_cast<std::uint32_t>(i)};
     });
     Platform::SortOnCores(entries, [&words](const Entry& x, const Entry& y) {
         if (x.head != y.head) return x.head < y.head;
@@ -402,9 +399,15 @@ void OrderClassic(const VocEngine::TVocabulary& words) {
         const int order = Compare(words[x.index].Word, words[y.index].Word);
         return order != 0 ? order < 0 : x.index < y.index;
     });
+    // Each word is read once more, in the order's sequence: a copy of every head made in table
+    // order beforehand would be the largest block of the whole start.
     ranks.order.resize(words.size());
-    for (std::size_t place = 0; place < entries.size(); ++place)
-        ranks.order[place] = byIndex[entries[place].index];
+    Platform::ForRangesOnCores(words.size(), 1u << 15, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t place = begin; place < end; ++place) {
+            const std::uint32_t index = entries[place].index;
+            ranks.order[place] = TOrderedWord::Of(index, words[index].Word);
+        }
+    });
 }
 
 // The order for any script: the collation keys, the slow part, made on every core.
