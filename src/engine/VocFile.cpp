@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
+#include "platform/Parallel.h"
 #include "platform/TextEncoding.h"
 
 namespace VocEngine {
@@ -298,6 +299,10 @@ bool ReadsBack(const TVocWord& w) {
 // gathered until its end arrives; all others are parsed where they stand.
 class TRecordReader {
   public:
+    // Into the words into[0 .. count) of a table made at its size: the records of one part of a
+    // file, read beside the others; FinishPart tells whether the part held just as many.
+    TRecordReader(TVocWord* into, std::size_t count) : slots_(into), slotCount_(count) {}
+
     // `records`: how many the file holds, counted before.
     explicit TRecordReader(std::size_t records) {
         // Room for the words added in the session to come, so that the first of them does
@@ -337,6 +342,15 @@ class TRecordReader {
 
     // The end of the file ends the last record. Gives the words and the id NextFreeId would
     // give for them.
+    // For a reader into slots: the end of its part ends its last record. True when the part
+    // filled its slots exactly; gives the highest id read.
+    bool FinishPart(std::int32_t& highest) {
+        if (inRecord_) TakeCarried();
+        inRecord_ = false;
+        highest = highest_;
+        return !overflow_ && slotsUsed_ == slotCount_;
+    }
+
     void Finish(TVocabulary& words, std::int32_t& nextFree) {
         if (inRecord_) TakeCarried();
         inRecord_ = false;
@@ -359,6 +373,16 @@ class TRecordReader {
     // Each word is built in one place that stays in the cache and moved into the table,
     // which saves clearing every new entry first.
     void AddWord(const Byte* begin, const Byte* end) {
+        if (slots_) {
+            if (slotsUsed_ == slotCount_) {
+                overflow_ = true;
+                return;
+            }
+            TVocWord& slot = slots_[slotsUsed_++];
+            ParseWord(begin, end, slot, scratch_);
+            highest_ = std::max(highest_, slot.Id);
+            return;
+        }
         ParseWord(begin, end, word_, scratch_);
         highest_ = std::max(highest_, word_.Id);
         words_.push_back(std::move(word_));
@@ -371,6 +395,10 @@ class TRecordReader {
         word_.Notes.clear();
     }
 
+    TVocWord* slots_ = nullptr;
+    std::size_t slotCount_ = 0;
+    std::size_t slotsUsed_ = 0;
+    bool overflow_ = false;
     TVocabulary words_;
     Scratch scratch_;
     TVocWord word_;
@@ -476,6 +504,60 @@ void Remember(const std::string& name, std::optional<Platform::FileStamp> stamp)
     loaded.stamp = stamp;
 }
 
+// What the counting pass notes of the file: the records, and where the pieces that hold one
+// begin their first, with how many come before it. Enough to hand whole records to the cores.
+struct TRecordMap {
+    std::size_t records = 0;
+    std::uint64_t size = 0;
+    std::vector<std::uint64_t> starts;
+    std::vector<std::size_t> before;
+
+    void Take(std::string_view piece) {
+        if (const void* first = std::memchr(piece.data(), TagRecord, piece.size())) {
+            starts.push_back(
+                size + static_cast<std::uint64_t>(static_cast<const char*>(first) - piece.data()));
+            before.push_back(records);
+        }
+        records += CountRecords(piece);
+        size += piece.size();
+    }
+};
+
+// A big file is parsed on every core straight into `table`, made at its size: each core reads
+// its own run of pieces, records from the first 01 of its first piece to the first of the next
+// core's. False when the file no longer fits what the counting pass saw (replaced in between):
+// the caller reads it the usual way then.
+bool ParseInParts(const std::string& name, const TRecordMap& map, TVocabulary& table,
+                  std::int32_t& highest) {
+    const std::size_t parts = std::min(Platform::Cores(), map.starts.size());
+    if (parts < 2) return false;
+    std::vector<std::size_t> first(parts + 1);
+    for (std::size_t k = 0; k <= parts; ++k) first[k] = map.starts.size() * k / parts;
+    std::vector<char> filled(parts, 0);
+    std::vector<std::int32_t> highestOf(parts, 0);
+    Platform::ForRangesOnCores(parts, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            const std::size_t from = map.before[first[k]];
+            const std::size_t to = k + 1 < parts ? map.before[first[k + 1]] : map.records;
+            const std::uint64_t offset = map.starts[first[k]];
+            const std::uint64_t stop = k + 1 < parts ? map.starts[first[k + 1]] : map.size;
+            TRecordReader reader(table.data() + from, to - from);
+            const bool read = Platform::ReadFileRangeInPieces(
+                name, offset, stop - offset, PieceSize, [&reader](std::string_view piece) {
+                    reader.Take(piece);
+                    return true;
+                });
+            filled[k] = read && reader.FinishPart(highestOf[k]);
+        }
+    });
+    if (std::find(filled.begin(), filled.end(), 0) != filled.end()) return false;
+    highest = *std::max_element(highestOf.begin(), highestOf.end());
+    return true;
+}
+
+// Below this a file is parsed on one core: threads would cost more than they bring.
+constexpr std::uint64_t PartsFrom = std::uint64_t{4} << 20;
+
 enum class TSettled { Save, Reloaded, Failed };
 
 // Another program's version of the file is never overwritten unasked: the learner keeps it
@@ -538,29 +620,42 @@ void LoadVocabulary() {
             if (encoding) *encoding = head.Encoding();
             return true;
         };
-        std::size_t records = 0;
+        TRecordMap map;
         Platform::TextEncoding encoding = Platform::TextEncoding::CodePage;
-        const auto count = [&records](std::string_view piece) { records += CountRecords(piece); };
-        if (!pass(count, &encoding)) return;
+        if (!pass([&map](std::string_view piece) { map.Take(piece); }, &encoding)) return;
+        const std::size_t records = map.records;
         // A table that would take half the machine's memory is refused before it is made: the
         // system would rather end the program than fail the allocation.
         const std::size_t memory = Platform::PhysicalMemory();
         if (memory > 0 && records > memory / 2 / sizeof(TVocWord)) throw std::bad_alloc();
         // The new table is built aside and swapped in whole, so running out of memory
         // leaves the old one.
-        TRecordReader reader(records);
-        Platform::TextEncoding built = encoding;
-        if (!pass([&reader](std::string_view piece) { reader.Take(piece); }, &built)) return;
-        // Replaced in between by a file of the other kind: its texts would be read wrongly.
-        if (built != encoding) {
-            Remember(name, std::nullopt);
-            Platform::MarkUnreadable(name);
-            Platform::ShowMessage("File Header Error...(vocabulary)");
-            return;
-        }
         TVocabulary fresh;
         std::int32_t nextFree = 0;
-        reader.Finish(fresh, nextFree);
+        if (map.size >= PartsFrom) {
+            const std::size_t capacity = records + records / 16 + 16;
+            fresh.reserve(capacity);
+            Platform::PreferLargePages(fresh.data(), capacity * sizeof(TVocWord));
+            fresh.resize(records);
+            std::int32_t highest = 0;
+            if (ParseInParts(name, map, fresh, highest) && Platform::StampOf(name) == stamp)
+                nextFree = static_cast<std::int32_t>(static_cast<std::uint32_t>(highest) + 1u);
+            else
+                TVocabulary().swap(fresh);
+        }
+        if (fresh.empty()) {
+            TRecordReader reader(records);
+            Platform::TextEncoding built = encoding;
+            if (!pass([&reader](std::string_view piece) { reader.Take(piece); }, &built)) return;
+            // Replaced in between by a file of the other kind: its texts would be read wrongly.
+            if (built != encoding) {
+                Remember(name, std::nullopt);
+                Platform::MarkUnreadable(name);
+                Platform::ShowMessage("File Header Error...(vocabulary)");
+                return;
+            }
+            reader.Finish(fresh, nextFree);
+        }
         Vocabulary.swap(fresh);
         Platform::SetVocabularyEncoding(encoding);
         WordCount = static_cast<std::int32_t>(Vocabulary.size());

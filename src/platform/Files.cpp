@@ -495,6 +495,26 @@ bool ReadFileInPieces(const std::string& path, std::size_t pieceSize, const Take
     }
 }
 
+bool ReadFileRangeInPieces(const std::string& path, std::uint64_t offset, std::uint64_t length,
+                           std::size_t pieceSize, const TakePieceFn& take) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat st;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    std::string piece(static_cast<std::size_t>(std::min<std::uint64_t>(pieceSize, length)), '\0');
+    while (length > 0) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), length));
+        const ssize_t n = ::pread(fd.get(), piece.data(), wanted, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        const auto got = static_cast<std::size_t>(n);
+        if (!take(std::string_view(piece.data(), got))) return true;
+        offset += got;
+        length -= got;
+    }
+    return true;
+}
+
 std::optional<std::int64_t> RegularFileSize(const std::string& path) {
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;

@@ -27,6 +27,12 @@ using TakePieceFn = std::function<bool(std::string_view piece)>;
 bool ReadFileInPieces(const std::string& path, std::size_t pieceSize, const TakePieceFn& take,
                       std::string* error = nullptr);
 
+// Reads `length` bytes of the regular file from `offset` on, in pieces of at most `pieceSize`,
+// for one of several threads that read one file at once: it shares nothing and reports
+// nothing. False when the file cannot be opened or read, is no regular file, or ends first.
+bool ReadFileRangeInPieces(const std::string& path, std::uint64_t offset, std::uint64_t length,
+                           std::size_t pieceSize, const TakePieceFn& take);
+
 // The size of a regular file; nothing for a missing file or anything else (a device, a pipe).
 std::optional<std::int64_t> RegularFileSize(const std::string& path);
 

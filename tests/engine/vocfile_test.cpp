@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <regex>
 
 #include "engine/EngineTestUtil.h"
@@ -543,4 +544,57 @@ TEST_F(VocFile, AnAnyScriptCopyKeepsEveryWordAndChangesOnlyTheTexts) {
     user.ExpectInformation("Voc. file can't be created");
     EXPECT_FALSE(SaveAnyScriptCopy(dir.PathOf("no such folder/x.voc")));
     EXPECT_TRUE(user.Done());
+}
+
+// A file of several megabytes is parsed on all cores, each from its own part of the file; the
+// table is what the one-core reader makes of the same bytes, wherever the parts are cut: stray
+// bytes before the first record, records across pieces, one record longer than a piece, empty
+// records and records of marks only.
+TEST_F(VocFile, ABigFileLoadedOnAllCoresIsTheOneReadOnOneCore) {
+    std::mt19937 random(11);
+    std::string file = Head + "\x05stray";
+    const auto text = [&random](std::size_t size) {
+        std::string t;
+        for (std::size_t i = 0; i < size; ++i) t += static_cast<char>('a' + random() % 26);
+        return t;
+    };
+    for (int i = 0; file.size() < (std::size_t{9} << 20); ++i) {
+        switch (random() % 8) {
+            case 0:
+                file += "\x01";
+                break;
+            case 1:
+                file += "\x01\x04\x06" + text(random() % 3);
+                break;
+            default: {
+                file += "\x01\x02" + text(1 + random() % (i % 97 == 0 ? 60 : 12));
+                if (random() % 3 == 0) file += "\x03" + text(random() % 20);
+                file += "\x07" + std::to_string(i) + "\x05" + static_cast<char>('A' + random() % 3);
+                file += "\x08" + std::to_string(random() % 10) + "0";
+                for (unsigned k = random() % 4; k > 0; --k) {
+                    file += "\x04" + std::to_string(random() % 1000);
+                    if (random() % 3 == 0) file += "\x06" + text(random() % 30);
+                }
+                file += '\0';
+            }
+        }
+        if (i == 5000) file += "\x01\x02" + text(3u << 20) + '\0';
+    }
+    TVocabulary expected;
+    ASSERT_TRUE(ParseVocabulary(file, expected));
+    {
+        std::ofstream out(FilePath(), std::ios::binary);
+        out << file;
+    }
+    LoadVocabulary();
+    ASSERT_EQ(Vocabulary.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(Describe(Vocabulary[i]), Describe(expected[i])) << "word " << i;
+    std::int32_t highest = 0;
+    for (const TVocWord& w : expected) highest = std::max(highest, w.Id);
+    EXPECT_EQ(NextId, highest + 1);
+    // The records with ids have ids of their own; those without all carry 0.
+    std::size_t last = expected.size() - 1;
+    while (expected[last].Id == 0) --last;
+    EXPECT_EQ(IndexOfId(expected[last].Id), static_cast<std::int32_t>(last));
 }
