@@ -163,7 +163,7 @@ class TWordText {
 
 // A word's notes: Notes[k] belongs to Equls[k]. Used like a vector of strings; the list is one
 // allocation (its size, its room, then the strings), made only while it is not empty: a word
-// with one note takes 48 bytes for it where a vector behind a pointer took 80.
+// with one note takes 40 bytes for it where a vector behind a pointer took 80.
 class TNotes {
   public:
     using value_type = std::string;
@@ -248,9 +248,10 @@ class TNotes {
 
   private:
     struct alignas(std::string) Block {
-        std::size_t size;
-        std::size_t room;
+        std::uint32_t size;
+        std::uint32_t room;
     };
+    static_assert(sizeof(Block) == 8);
     static std::string* Items(Block* block) noexcept {
         return reinterpret_cast<std::string*>(block + 1);
     }
@@ -261,11 +262,12 @@ class TNotes {
     // Room for `count` notes; the strings move into a larger block when they must.
     void Reserve(std::size_t count) {
         if (block_ && block_->room >= count) return;
-        const std::size_t room = std::max(count, size() * 2);
+        if (count > UINT32_MAX) throw std::bad_alloc();
+        const std::size_t room = std::min<std::size_t>(std::max(count, size() * 2), UINT32_MAX);
         auto* grown =
             static_cast<Block*>(::operator new(sizeof(Block) + room * sizeof(std::string)));
         grown->size = 0;
-        grown->room = room;
+        grown->room = static_cast<std::uint32_t>(room);
         for (std::string& note : *this) {
             new (Items(grown) + grown->size) std::string(std::move(note));
             ++grown->size;
