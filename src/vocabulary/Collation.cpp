@@ -372,14 +372,7 @@ struct TRanks {
     std::uint64_t version = ~std::uint64_t{0};
     Platform::TextEncoding encoding = Platform::TextEncoding::CodePage;
     std::vector<TOrderedWord> order;  // the words in the learner's order
-    std::vector<std::uint32_t> rank;  // the place of each index in `order`
 } ranks;
-
-void RankFromOrder() {
-    ranks.rank.resize(ranks.order.size());
-    for (std::size_t place = 0; place < ranks.order.size(); ++place)
-        ranks.rank[ranks.order[place].Index] = static_cast<std::uint32_t>(place);
-}
 
 // The classic order: nearly every word is placed by the numbers of its first sixteen weights.
 void OrderClassic(const VocEngine::TVocabulary& words) {
@@ -431,7 +424,6 @@ void RankAll(Platform::TextEncoding encoding) {
         OrderAnyScript(words);
     else
         OrderClassic(words);
-    RankFromOrder();
 }
 
 // Words appended since the order was made find their places by halving, each compared with a
@@ -465,7 +457,6 @@ void RankAppended(Platform::TextEncoding encoding) {
                                          static_cast<std::uint32_t>(i), before);
         ranks.order.insert(at, TOrderedWord::Of(static_cast<std::uint32_t>(i), text));
     }
-    RankFromOrder();
 }
 
 void UpdateRanks() {
@@ -490,9 +481,12 @@ void UpdateRanks() {
 
 }  // namespace
 
-const std::vector<std::uint32_t>& WordRanks() {
+std::vector<std::uint32_t> WordRanks() {
     UpdateRanks();
-    return ranks.rank;
+    std::vector<std::uint32_t> rank(ranks.order.size());
+    for (std::size_t place = 0; place < ranks.order.size(); ++place)
+        rank[ranks.order[place].Index] = static_cast<std::uint32_t>(place);
+    return rank;
 }
 
 TOrderedWord TOrderedWord::Of(std::uint32_t index, std::string_view text) {

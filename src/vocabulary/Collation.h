@@ -37,7 +37,8 @@ struct TOrderedWord {
 // (VocEngine::WordOrderVersion), words appended since then put into their places: a list is
 // filled by walking it, without sorting.
 const std::vector<TOrderedWord>& WordOrder();
-// The place of each word (by index) in WordOrder.
-const std::vector<std::uint32_t>& WordRanks();
+// The place of each word (by index) in WordOrder, made from it at each call: nothing of the
+// program needs it kept.
+std::vector<std::uint32_t> WordRanks();
 
 }  // namespace Collation
