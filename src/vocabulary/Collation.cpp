@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -371,11 +372,14 @@ namespace {
 struct TRanks {
     std::uint64_t version = ~std::uint64_t{0};
     Platform::TextEncoding encoding = Platform::TextEncoding::CodePage;
-    std::vector<TOrderedWord> order;  // the words in the learner's order
+    // The words in the learner's order. Never changed while a list holds it: a change makes a
+    // new one, so that a list shows what it was filled with until its next refill.
+    std::shared_ptr<std::vector<TOrderedWord>> order =
+        std::make_shared<std::vector<TOrderedWord>>();
 } ranks;
 
 // The classic order: nearly every word is placed by the numbers of its first sixteen weights.
-void OrderClassic(const VocEngine::TVocabulary& words) {
+void OrderClassic(const VocEngine::TVocabulary& words, std::vector<TOrderedWord>& order) {
     struct Entry {
         std::uint64_t head, next;
         std::uint32_t index;
@@ -394,36 +398,34 @@ void OrderClassic(const VocEngine::TVocabulary& words) {
     });
     // Each word is read once more, in the order's sequence: a copy of every head made in table
     // order beforehand would be the largest block of the whole start.
-    ranks.order.resize(words.size());
+    order.resize(words.size());
     Platform::ForRangesOnCores(words.size(), 1u << 15, [&](std::size_t begin, std::size_t end) {
         for (std::size_t place = begin; place < end; ++place) {
             const std::uint32_t index = entries[place].index;
-            ranks.order[place] = TOrderedWord::Of(index, words[index].Word);
+            order[place] = TOrderedWord::Of(index, words[index].Word);
         }
     });
 }
 
 // The order for any script: the collation keys, the slow part, made on every core.
-void OrderAnyScript(const VocEngine::TVocabulary& words) {
-    const std::vector<std::uint32_t> order = OrderByKeys(
+void OrderAnyScript(const VocEngine::TVocabulary& words, std::vector<TOrderedWord>& order) {
+    const std::vector<std::uint32_t> indexes = OrderByKeys(
         words.size(), [&words](std::size_t i) -> std::string_view { return words[i].Word; });
-    // Read in the table's order, then placed: the table is far bigger than what is kept of it.
-    std::vector<TOrderedWord> byIndex(words.size());
+    order.resize(words.size());
     Platform::ForRangesOnCores(words.size(), 1u << 15, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-            byIndex[i] = TOrderedWord::Of(static_cast<std::uint32_t>(i), words[i].Word);
+        for (std::size_t place = begin; place < end; ++place)
+            order[place] = TOrderedWord::Of(indexes[place], words[indexes[place]].Word);
     });
-    ranks.order.resize(words.size());
-    for (std::size_t place = 0; place < order.size(); ++place)
-        ranks.order[place] = byIndex[order[place]];
 }
 
 void RankAll(Platform::TextEncoding encoding) {
     const VocEngine::TVocabulary& words = VocEngine::Vocabulary;
+    auto fresh = std::make_shared<std::vector<TOrderedWord>>();
     if (encoding == Platform::TextEncoding::Utf8)
-        OrderAnyScript(words);
+        OrderAnyScript(words, *fresh);
     else
-        OrderClassic(words);
+        OrderClassic(words, *fresh);
+    ranks.order = std::move(fresh);
 }
 
 // Words appended since the order was made find their places by halving, each compared with a
@@ -431,21 +433,24 @@ void RankAll(Platform::TextEncoding encoding) {
 void RankAppended(Platform::TextEncoding encoding) {
     const VocEngine::TVocabulary& words = VocEngine::Vocabulary;
     const bool anyScript = encoding == Platform::TextEncoding::Utf8;
+    if (ranks.order.use_count() > 1)
+        ranks.order = std::make_shared<std::vector<TOrderedWord>>(*ranks.order);
+    std::vector<TOrderedWord>& order = *ranks.order;
     TKeyMaker maker(LocaleName());
     const auto keyOf = [&maker](std::string_view text) {
         std::string key;
         maker.Append(text, key);
         return key;
     };
-    for (std::size_t i = ranks.order.size(); i < words.size(); ++i) {
+    for (std::size_t i = order.size(); i < words.size(); ++i) {
         const std::string_view text = words[i].Word;
         const std::string key = anyScript ? keyOf(text) : std::string();
         const auto before = [&](std::uint32_t self, const TOrderedWord& placed) {
             const std::uint32_t other = placed.Index;
             const std::string_view theirs = words[other].Word;
             if (anyScript) {
-                const int order = key.compare(keyOf(theirs));
-                if (order != 0) return order < 0;
+                const int by = key.compare(keyOf(theirs));
+                if (by != 0) return by < 0;
                 if (text != theirs) return text < theirs;
             } else {
                 if (Less(text, theirs)) return true;
@@ -453,9 +458,9 @@ void RankAppended(Platform::TextEncoding encoding) {
             }
             return self < other;
         };
-        const auto at = std::upper_bound(ranks.order.begin(), ranks.order.end(),
-                                         static_cast<std::uint32_t>(i), before);
-        ranks.order.insert(at, TOrderedWord::Of(static_cast<std::uint32_t>(i), text));
+        const auto at =
+            std::upper_bound(order.begin(), order.end(), static_cast<std::uint32_t>(i), before);
+        order.insert(at, TOrderedWord::Of(static_cast<std::uint32_t>(i), text));
     }
 }
 
@@ -463,14 +468,14 @@ void UpdateRanks() {
     const std::size_t count = VocEngine::Vocabulary.size();
     const Platform::TextEncoding encoding = Platform::VocabularyEncoding();
     if (ranks.version != VocEngine::WordOrderVersion() || ranks.encoding != encoding ||
-        ranks.order.size() > count) {
+        ranks.order->size() > count) {
         ranks.version = ~std::uint64_t{0};  // not valid until whole
         RankAll(encoding);
-    } else if (ranks.order.size() < count) {
+    } else if (ranks.order->size() < count) {
         // Many at once (a whole import) are placed faster by ranking everything again.
-        const std::size_t appended = count - ranks.order.size();
+        const std::size_t appended = count - ranks.order->size();
         ranks.version = ~std::uint64_t{0};
-        if (ranks.order.empty() || (appended > 1024 && appended > count / 64))
+        if (ranks.order->empty() || (appended > 1024 && appended > count / 64))
             RankAll(encoding);
         else
             RankAppended(encoding);
@@ -483,9 +488,10 @@ void UpdateRanks() {
 
 std::vector<std::uint32_t> WordRanks() {
     UpdateRanks();
-    std::vector<std::uint32_t> rank(ranks.order.size());
-    for (std::size_t place = 0; place < ranks.order.size(); ++place)
-        rank[ranks.order[place].Index] = static_cast<std::uint32_t>(place);
+    const std::vector<TOrderedWord>& order = *ranks.order;
+    std::vector<std::uint32_t> rank(order.size());
+    for (std::size_t place = 0; place < order.size(); ++place)
+        rank[order[place].Index] = static_cast<std::uint32_t>(place);
     return rank;
 }
 
@@ -500,6 +506,11 @@ TOrderedWord TOrderedWord::Of(std::uint32_t index, std::string_view text) {
 }
 
 const std::vector<TOrderedWord>& WordOrder() {
+    UpdateRanks();
+    return *ranks.order;
+}
+
+std::shared_ptr<const std::vector<TOrderedWord>> SharedWordOrder() {
     UpdateRanks();
     return ranks.order;
 }

@@ -5,6 +5,7 @@
 // "caj" before "čaj"). Every text has one place, so a sort is repeatable.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,9 @@ struct TOrderedWord {
 // (VocEngine::WordOrderVersion), words appended since then put into their places: a list is
 // filled by walking it, without sorting.
 const std::vector<TOrderedWord>& WordOrder();
+// The same order, for a list that shows it: it stays as it is while the list holds it (a change
+// of the table makes a new order), so that the list can keep places in it instead of copies.
+std::shared_ptr<const std::vector<TOrderedWord>> SharedWordOrder();
 // The place of each word (by index) in WordOrder, made from it at each call: nothing of the
 // program needs it kept.
 std::vector<std::uint32_t> WordRanks();

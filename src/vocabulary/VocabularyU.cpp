@@ -16,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Guard.h"
+#include "platform/Parallel.h"
 #include "platform/Text.h"
 #include "teacher/AnswerHistory.h"
 #include "teacher/EqulsView.h"
@@ -548,18 +550,24 @@ void TVocabularyForm::RefreshWordPanels() {
     // notice, so they are read afresh): the walk in the lists' order then reads only this and
     // the order, never the table. Kept between refills, as the lists keep their memory.
     static std::vector<std::uint8_t> lists;
-    lists.assign(Vocabulary.size(), 0);
-    std::size_t firstCount = 0;
-    std::size_t secondCount = 0;
-    for (std::size_t i = 0; i < Vocabulary.size(); ++i) {
-        const bool one = inFirst(Vocabulary[i]);
-        const bool two = inSecond(Vocabulary[i]);
-        lists[i] = static_cast<std::uint8_t>((one ? 1 : 0) | (two ? 2 : 0));
-        firstCount += one ? 1 : 0;
-        secondCount += two ? 1 : 0;
-    }
+    lists.resize(Vocabulary.size());
+    std::atomic<std::size_t> firstCount = 0;
+    std::atomic<std::size_t> secondCount = 0;
+    Platform::ForRangesOnCores(
+        Vocabulary.size(), 1u << 16, [&](std::size_t begin, std::size_t end) {
+            std::size_t ones = 0, twos = 0;
+            for (std::size_t i = begin; i < end; ++i) {
+                const bool one = inFirst(Vocabulary[i]);
+                const bool two = inSecond(Vocabulary[i]);
+                lists[i] = static_cast<std::uint8_t>((one ? 1 : 0) | (two ? 2 : 0));
+                ones += one ? 1 : 0;
+                twos += two ? 1 : 0;
+            }
+            firstCount += ones;
+            secondCount += twos;
+        });
     // The order of all words is made once per table: walked in it, each list comes out sorted.
-    const std::vector<TListWord>& order = Collation::WordOrder();
+    const TWordOrder order = Collation::SharedWordOrder();
     // Room for both before either changes: running out of memory leaves the two lists as they
     // were, never one refilled and the other not.
     List1->ReserveWords(firstCount);

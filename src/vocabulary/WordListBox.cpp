@@ -6,6 +6,7 @@
 
 #include "engine/VocEngine.h"
 #include "platform/Controls.h"
+#include "platform/Parallel.h"
 #include "vocabulary/Collation.h"
 
 void TSortedLines::SetLines(std::vector<std::string> lines) {
@@ -16,38 +17,80 @@ void TSortedLines::SetLines(std::vector<std::string> lines) {
 void TSortedLines::SetSortedLines(std::vector<std::string> lines) {
     beginResetModel();
     lines_ = std::move(lines);
-    words_.clear();
+    order_.reset();
+    places_.clear();
     longTexts_.clear();
     longRows_.clear();
     showsWords_ = false;
     endResetModel();
 }
 
-void TSortedLines::ReserveWords(std::size_t count) { words_.reserve(count); }
+void TSortedLines::ReserveWords(std::size_t count) { places_.reserve(count); }
 
-void TSortedLines::SetWords(const std::vector<TListWord>& order,
-                            const std::vector<std::uint8_t>& in, std::uint8_t bit) {
+namespace {
+
+// The places in an order of the words longer than their heads, found once for each order and
+// shared by the lists filled from it: a refill then looks at those few, not at every word twice.
+const std::vector<std::uint32_t>& LongPlacesOf(const TWordOrder& order) {
+    static std::weak_ptr<const std::vector<TListWord>> seen;
+    static std::vector<std::uint32_t> places;
+    if (seen.lock() != order) {
+        std::vector<std::uint32_t> found;
+        const std::vector<TListWord>& words = *order;
+        for (std::size_t place = 0; place < words.size(); ++place)
+            if (words[place].Size > words[place].Head.size())
+                found.push_back(static_cast<std::uint32_t>(place));
+        places.swap(found);
+        seen = order;
+    }
+    return places;
+}
+
+}  // namespace
+
+void TSortedLines::SetWords(TWordOrder order, const std::vector<std::uint8_t>& in,
+                            std::uint8_t bit) {
     const VocEngine::TVocabulary& table = VocEngine::Vocabulary;
     // The longer texts first, the one step that may run out of memory: the list is still whole.
     std::string longTexts;
     std::vector<TLongText> longRows;
-    std::uint32_t row = 0;
-    for (const TListWord& word : order) {
-        if (word.Index >= in.size() || (in[word.Index] & bit) == 0) continue;
-        if (word.Size > word.Head.size() && word.Index < table.size()) {
-            const std::string_view text = table[word.Index].Word;
-            longRows.push_back({row, longTexts.size(), text.size()});
-            longTexts += text;
-        }
-        ++row;
+    for (const std::uint32_t place : LongPlacesOf(order)) {
+        const TListWord& word = (*order)[place];
+        if (word.Index >= in.size() || (in[word.Index] & bit) == 0 || word.Index >= table.size())
+            continue;
+        const std::string_view text = table[word.Index].Word;
+        longRows.push_back({place, longTexts.size(), text.size()});
+        longTexts += text;
     }
+    // The places are counted on every core, a run of the order each, then written at each
+    // run's offset: the walk through a million words is the refill's largest part.
+    const std::vector<TListWord>& words = *order;
+    const auto inList = [&](std::size_t place) {
+        const std::uint32_t index = words[place].Index;
+        return index < in.size() && (in[index] & bit) != 0;
+    };
+    const std::size_t runs = words.size() >= (1u << 16) ? Platform::Cores() : 1;
+    std::vector<std::size_t> offsets(runs + 1, 0);
+    const auto runBegin = [&](std::size_t k) { return words.size() * k / runs; };
+    Platform::ForRangesOnCores(runs, 1, [&](std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k)
+            for (std::size_t place = runBegin(k); place < runBegin(k + 1); ++place)
+                offsets[k + 1] += inList(place) ? 1 : 0;
+    });
+    for (std::size_t k = 0; k < runs; ++k) offsets[k + 1] += offsets[k];
     beginResetModel();
     lines_.clear();
-    words_.clear();
-    for (const TListWord& word : order)
-        if (word.Index < in.size() && (in[word.Index] & bit) != 0 &&
-            words_.size() < words_.capacity())
-            words_.push_back(word);
+    // Within the room ReserveWords made: no allocation once the list has begun to change.
+    places_.resize(std::min(offsets[runs], places_.capacity()));
+    Platform::ForRangesOnCores(runs, 1, [&](std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k) {
+            std::size_t at = offsets[k];
+            for (std::size_t place = runBegin(k); place < runBegin(k + 1); ++place)
+                if (inList(place) && at < places_.size())
+                    places_[at++] = static_cast<std::uint32_t>(place);
+        }
+    });
+    order_ = std::move(order);
     longTexts_ = std::move(longTexts);
     longRows_ = std::move(longRows);
     showsWords_ = true;
@@ -55,19 +98,20 @@ void TSortedLines::SetWords(const std::vector<TListWord>& order,
 }
 
 int TSortedLines::Count() const {
-    return static_cast<int>(showsWords_ ? words_.size() : lines_.size());
+    return static_cast<int>(showsWords_ ? places_.size() : lines_.size());
 }
 
 std::string TSortedLines::Line(int row) const {
     if (row < 0 || row >= Count()) return {};
     const auto at = static_cast<std::size_t>(row);
     if (!showsWords_) return lines_[at];
-    const TListWord& word = words_[at];
+    const TListWord& word = WordAt(at);
     if (word.Size <= word.Head.size()) return std::string(word.Head.data(), word.Size);
+    const std::uint32_t place = places_[at];
     const auto longer = std::lower_bound(
-        longRows_.begin(), longRows_.end(), static_cast<std::uint32_t>(row),
-        [](const TLongText& text, std::uint32_t wanted) { return text.row < wanted; });
-    if (longer == longRows_.end() || longer->row != static_cast<std::uint32_t>(row)) return {};
+        longRows_.begin(), longRows_.end(), place,
+        [](const TLongText& text, std::uint32_t wanted) { return text.place < wanted; });
+    if (longer == longRows_.end() || longer->place != place) return {};
     return longTexts_.substr(longer->begin, longer->size);
 }
 
@@ -105,7 +149,7 @@ int TSortedLines::FindCharacter(int from, std::size_t place, std::string_view ch
     for (int row = std::max(from, 0); row < Count(); ++row) {
         bool same = false;
         if (showsWords_ &&
-            HeadDecides(words_[static_cast<std::size_t>(row)], place, character, encoding, same)) {
+            HeadDecides(WordAt(static_cast<std::size_t>(row)), place, character, encoding, same)) {
             if (same) return row;
             continue;
         }

@@ -8,6 +8,7 @@
 #include <QListView>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +16,12 @@
 #include "platform/TextEncoding.h"
 #include "vocabulary/Collation.h"
 
-// A line of a word list: a word of the table, with the first bytes of its text kept beside the
-// list in its order, so that a search through a list of a million words reads one small array
-// from start to end instead of the table in the list's order.
+// A line of a word list: a word of the table, with the first bytes of its text kept in the order
+// of all words, so that a search through a list of a million words reads that small array from
+// start to end instead of the table in the list's order. A list keeps the order it was filled
+// from and its places in it, four bytes a line.
 using TListWord = Collation::TOrderedWord;
+using TWordOrder = std::shared_ptr<const std::vector<TListWord>>;
 
 class TSortedLines final : public QAbstractListModel {
     Q_OBJECT
@@ -33,12 +36,11 @@ class TSortedLines final : public QAbstractListModel {
     void ReserveWords(std::size_t count);
     // Shows the words of `order` whose entry in `in` (by the word's index) has `bit` set, in
     // that order, with their texts as they are now (the table of VocEngine): a line stays as it
-    // was shown until the next refill, whatever happens to the table. A short text is its
-    // head; only longer ones are copied. Takes no memory for the lines beyond what ReserveWords
-    // made room for: a refill of a million words reuses the list's memory instead of touching
-    // fresh pages.
-    void SetWords(const std::vector<TListWord>& order, const std::vector<std::uint8_t>& in,
-                  std::uint8_t bit);
+    // was shown until the next refill, whatever happens to the table, since the order does not
+    // change while the list holds it. A short text is its head; only longer ones are copied.
+    // Takes no memory for the lines beyond what ReserveWords made room for: a refill of a
+    // million words reuses the list's memory instead of touching fresh pages.
+    void SetWords(TWordOrder order, const std::vector<std::uint8_t>& in, std::uint8_t bit);
 
     int Count() const;
     // The text of a line.
@@ -57,16 +59,19 @@ class TSortedLines final : public QAbstractListModel {
   private:
     bool HeadDecides(const TListWord& head, std::size_t place, std::string_view character,
                      Platform::TextEncoding encoding, bool& same) const;
+    const TListWord& WordAt(std::size_t row) const { return (*order_)[places_[row]]; }
 
     std::vector<std::string> lines_;
-    std::vector<TListWord> words_;  // instead of lines_ while the list shows words
+    // Instead of lines_ while the list shows words: the order and the places of its lines in it.
+    TWordOrder order_;
+    std::vector<std::uint32_t> places_;
     // The texts of the words longer than their heads, one after the other, and where each is.
     struct TLongText {
-        std::uint32_t row;
+        std::uint32_t place;  // in order_
         std::size_t begin, size;
     };
     std::string longTexts_;
-    std::vector<TLongText> longRows_;  // by row
+    std::vector<TLongText> longRows_;  // by place
     bool showsWords_ = false;
 };
 
@@ -82,9 +87,8 @@ class TWordListBox final : public QListView {
     }
     // (TSortedLines::ReserveWords, SetWords)
     void ReserveWords(std::size_t count) { model_->ReserveWords(count); }
-    void SetWords(const std::vector<TListWord>& order, const std::vector<std::uint8_t>& in,
-                  std::uint8_t bit) {
-        model_->SetWords(order, in, bit);
+    void SetWords(TWordOrder order, const std::vector<std::uint8_t>& in, std::uint8_t bit) {
+        model_->SetWords(std::move(order), in, bit);
     }
     void Clear() { model_->SetLines({}); }
     int Count() const { return model_->Count(); }

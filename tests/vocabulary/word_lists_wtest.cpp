@@ -30,9 +30,10 @@ class WordLists : public VocabularyFixture {
     std::mt19937 random{20261216};
     bool anyScript = false;
 
+    // Now and then longer than the fifteen bytes a list keeps of a text beside its line.
     std::string Text() {
         std::string text;
-        for (std::size_t k = random() % 4; k > 0; --k)
+        for (std::size_t k = random() % 8 == 0 ? 12 + random() % 12 : random() % 4; k > 0; --k)
             text += anyScript ? AnyScriptPieces[random() % std::size(AnyScriptPieces)]
                               : ClassicPieces[random() % std::size(ClassicPieces)];
         return text;
