@@ -396,14 +396,17 @@ void OrderClassic(const VocEngine::TVocabulary& words, std::vector<TOrderedWord>
         const int order = Compare(words[x.index].Word, words[y.index].Word);
         return order != 0 ? order < 0 : x.index < y.index;
     });
-    // Each word is read once more, in the order's sequence: a copy of every head made in table
-    // order beforehand would be the largest block of the whole start.
+    // The sorted indexes alone are kept while the order is made, not the sort's entries: the
+    // two at once would be the largest moment of the whole start. Each word is read once more,
+    // in the order's sequence, rather than its head copied beforehand in table order.
+    std::vector<std::uint32_t> indexes(entries.size());
+    for (std::size_t place = 0; place < entries.size(); ++place)
+        indexes[place] = entries[place].index;
+    std::vector<Entry>().swap(entries);
     order.resize(words.size());
     Platform::ForRangesOnCores(words.size(), 1u << 15, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t place = begin; place < end; ++place) {
-            const std::uint32_t index = entries[place].index;
-            order[place] = TOrderedWord::Of(index, words[index].Word);
-        }
+        for (std::size_t place = begin; place < end; ++place)
+            order[place] = TOrderedWord::Of(indexes[place], words[indexes[place]].Word);
     });
 }
 
