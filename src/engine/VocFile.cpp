@@ -340,8 +340,6 @@ class TRecordReader {
         }
     }
 
-    // The end of the file ends the last record. Gives the words and the id NextFreeId would
-    // give for them.
     // For a reader into slots: the end of its part ends its last record. True when the part
     // filled its slots exactly; gives the highest id read.
     bool FinishPart(std::int32_t& highest) {
@@ -351,6 +349,8 @@ class TRecordReader {
         return !overflow_ && slotsUsed_ == slotCount_;
     }
 
+    // The end of the file ends the last record. Gives the words and the id NextFreeId would
+    // give for them.
     void Finish(TVocabulary& words, std::int32_t& nextFree) {
         if (inRecord_) TakeCarried();
         inRecord_ = false;
@@ -370,8 +370,8 @@ class TRecordReader {
         carry_.clear();
     }
 
-    // Each word is built in one place that stays in the cache and moved into the table,
-    // which saves clearing every new entry first.
+    // Into slots, each word is parsed where it stays. Otherwise it is built in one place that
+    // stays in the cache and moved into the table, which saves clearing every new entry first.
     void AddWord(const Byte* begin, const Byte* end) {
         if (slots_) {
             if (slotsUsed_ == slotCount_) {

@@ -82,14 +82,19 @@ void TSortedLines::SetWords(TWordOrder order, const std::vector<std::uint8_t>& i
     lines_.clear();
     // Within the room ReserveWords made: no allocation once the list has begun to change.
     places_.resize(std::min(offsets[runs], places_.capacity()));
-    Platform::ForRangesOnCores(runs, 1, [&](std::size_t first, std::size_t last) {
+    const auto fill = [&](std::size_t first, std::size_t last) {
         for (std::size_t k = first; k < last; ++k) {
             std::size_t at = offsets[k];
             for (std::size_t place = runBegin(k); place < runBegin(k + 1); ++place)
                 if (inList(place) && at < places_.size())
                     places_[at++] = static_cast<std::uint32_t>(place);
         }
-    });
+    };
+    try {
+        Platform::ForRangesOnCores(runs, 1, fill);
+    } catch (...) {
+        fill(0, runs);  // the threads' own memory could not be had: the list is never left half
+    }
     order_ = std::move(order);
     longTexts_ = std::move(longTexts);
     longRows_ = std::move(longRows);
