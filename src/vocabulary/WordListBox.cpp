@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <atomic>
 
 #include "engine/VocEngine.h"
 #include "platform/Controls.h"
@@ -23,6 +24,7 @@ void TSortedLines::SetSortedLines(std::vector<std::string> lines) {
     longRows_.clear();
     showsWords_ = false;
     endResetModel();
+    emit Refilled();
 }
 
 void TSortedLines::ReserveWords(std::size_t count) { places_.reserve(count); }
@@ -48,7 +50,7 @@ const std::vector<std::uint32_t>& LongPlacesOf(const TWordOrder& order) {
 
 }  // namespace
 
-void TSortedLines::SetWords(TWordOrder order, const std::vector<std::uint8_t>& in,
+bool TSortedLines::SetWords(TWordOrder order, const std::vector<std::uint8_t>& in,
                             std::uint8_t bit) {
     const VocEngine::TVocabulary& table = VocEngine::Vocabulary;
     // The longer texts first, the one step that may run out of memory: the list is still whole.
@@ -78,6 +80,22 @@ void TSortedLines::SetWords(TWordOrder order, const std::vector<std::uint8_t>& i
                 offsets[k + 1] += inList(place) ? 1 : 0;
     });
     for (std::size_t k = 0; k < runs; ++k) offsets[k + 1] += offsets[k];
+    // The same order and the same places (the other list's language changed): the lines are
+    // the ones shown, and the view keeps its rows as they are laid out.
+    if (showsWords_ && order == order_ && offsets[runs] == places_.size()) {
+        std::atomic<bool> same = true;
+        Platform::ForRangesOnCores(runs, 1, [&](std::size_t first, std::size_t last) {
+            for (std::size_t k = first; k < last && same; ++k) {
+                std::size_t at = offsets[k];
+                for (std::size_t place = runBegin(k); place < runBegin(k + 1) && same; ++place)
+                    if (inList(place) && places_[at++] != place) same = false;
+            }
+        });
+        if (same) {
+            emit Refilled();
+            return false;
+        }
+    }
     beginResetModel();
     lines_.clear();
     // Within the room ReserveWords made: no allocation once the list has begun to change.
@@ -100,6 +118,8 @@ void TSortedLines::SetWords(TWordOrder order, const std::vector<std::uint8_t>& i
     longRows_ = std::move(longRows);
     showsWords_ = true;
     endResetModel();
+    emit Refilled();
+    return true;
 }
 
 int TSortedLines::Count() const {

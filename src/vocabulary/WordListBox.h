@@ -5,6 +5,7 @@
 // line is a number until it is painted; other lists (equivalents with their pronunciations)
 // hold their own lines.
 #include <QAbstractListModel>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <array>
 #include <cstdint>
@@ -39,8 +40,9 @@ class TSortedLines final : public QAbstractListModel {
     // was shown until the next refill, whatever happens to the table, since the order does not
     // change while the list holds it. A short text is its head; only longer ones are copied.
     // Takes no memory for the lines beyond what ReserveWords made room for: a refill of a
-    // million words reuses the list's memory instead of touching fresh pages.
-    void SetWords(TWordOrder order, const std::vector<std::uint8_t>& in, std::uint8_t bit);
+    // million words reuses the list's memory instead of touching fresh pages. False, with
+    // nothing changed, when the lines would be the ones shown.
+    bool SetWords(TWordOrder order, const std::vector<std::uint8_t>& in, std::uint8_t bit);
 
     int Count() const;
     // The text of a line.
@@ -55,6 +57,10 @@ class TSortedLines final : public QAbstractListModel {
     // general checks' calls back into the model.
     QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+  signals:
+    // Every time the lines were replaced, also by the same lines (which reset nothing).
+    void Refilled();
 
   private:
     bool HeadDecides(const TListWord& head, std::size_t place, std::string_view character,
@@ -87,8 +93,12 @@ class TWordListBox final : public QListView {
     }
     // (TSortedLines::ReserveWords, SetWords)
     void ReserveWords(std::size_t count) { model_->ReserveWords(count); }
+    // A refill leaves no word chosen, also when its lines are the ones shown.
     void SetWords(TWordOrder order, const std::vector<std::uint8_t>& in, std::uint8_t bit) {
-        model_->SetWords(std::move(order), in, bit);
+        if (!model_->SetWords(std::move(order), in, bit)) {
+            clearSelection();
+            selectionModel()->clearCurrentIndex();
+        }
     }
     void Clear() { model_->SetLines({}); }
     int Count() const { return model_->Count(); }

@@ -8,6 +8,7 @@
 #include "platform/Controls.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/ModifyW.h"
+#include "vocabulary/WordListBox.h"
 #include "vocabulary/vocabulary_fixture.h"
 
 namespace {
@@ -294,10 +295,12 @@ TEST_F(VocabularyWindow, WordButtonsWithNoLineSelectedChangeNoWord) {
 }
 
 // The lists are refilled once after a dialog changed the table and once for the window's own
-// refills, and never for hiding, bringing back or clearing scores (the words stay listed).
+// refills, and never for hiding, bringing back or clearing scores (the words stay listed). A
+// refill that finds the lines shown leaves the view's rows as they are, so the refills are
+// counted, not the models' resets.
 TEST_F(VocabularyWindow, EachActionRefillsTheListsAsOftenAsItMust) {
-    QSignalSpy first(f->List1->model(), &QAbstractItemModel::modelReset);
-    QSignalSpy second(f->List2->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy first(qobject_cast<TSortedLines*>(f->List1->model()), &TSortedLines::Refilled);
+    QSignalSpy second(qobject_cast<TSortedLines*>(f->List2->model()), &TSortedLines::Refilled);
     struct Case {
         const char* action;
         std::function<void()> prepare;
