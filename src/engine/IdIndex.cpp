@@ -62,7 +62,6 @@ bool TIdIndex::RebuildDirect(const TVocabulary& table) {
     }
     direct_.swap(fresh);
     std::vector<Slot>().swap(slots_);
-    isDirect_ = true;
     indexed_ = table.size();
     valid_ = true;
     return true;
@@ -71,7 +70,6 @@ bool TIdIndex::RebuildDirect(const TVocabulary& table) {
 void TIdIndex::Rebuild(const TVocabulary& table) {
     valid_ = false;
     if (RebuildDirect(table)) return;
-    isDirect_ = false;
     std::vector<std::int32_t>().swap(direct_);
     const std::size_t capacity = CapacityFor(table.size());
     std::vector<Slot> fresh(capacity, Slot{0, -1});
@@ -84,7 +82,7 @@ void TIdIndex::Rebuild(const TVocabulary& table) {
 }
 
 void TIdIndex::Grow(std::size_t words) {
-    if (isDirect_) return;
+    if (Direct()) return;
     if (CapacityFor(words) <= slots_.size()) return;
     const std::size_t capacity = CapacityFor(words);
     std::vector<Slot> fresh(capacity, Slot{0, -1});
@@ -95,7 +93,7 @@ void TIdIndex::Grow(std::size_t words) {
 }
 
 std::int32_t TIdIndex::Lookup(std::int32_t id) const {
-    if (isDirect_) {
+    if (Direct()) {
         const auto at = static_cast<std::uint32_t>(id);
         return at < direct_.size() ? direct_[at] : -1;
     }
@@ -112,7 +110,6 @@ void TIdIndex::Forget() noexcept {
     appendReady_ = false;
     std::vector<Slot>().swap(slots_);
     std::vector<std::int32_t>().swap(direct_);
-    isDirect_ = false;
     mask_ = 0;
     indexed_ = 0;
 }
@@ -124,10 +121,10 @@ void TIdIndex::ReserveOneMore(std::size_t words) {
 
 void TIdIndex::Appended(const TVocabulary& table) noexcept {
     const auto id = static_cast<std::uint32_t>(table.back().Id);
-    if (appendReady_ && indexed_ + 1 == table.size() && isDirect_ && id < direct_.size()) {
+    if (appendReady_ && indexed_ + 1 == table.size() && Direct() && id < direct_.size()) {
         if (direct_[id] < 0) direct_[id] = static_cast<std::int32_t>(indexed_);
         ++indexed_;
-    } else if (appendReady_ && indexed_ + 1 == table.size() && !isDirect_) {
+    } else if (appendReady_ && indexed_ + 1 == table.size() && !Direct()) {
         Insert(slots_, mask_, table.back().Id, static_cast<std::int32_t>(indexed_));
         ++indexed_;
     } else {

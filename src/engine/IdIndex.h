@@ -32,12 +32,12 @@ class TIdIndex {
     bool RebuildDirect(const std::vector<TVocWord>& table);
     void Grow(std::size_t words);
     std::int32_t Lookup(std::int32_t id) const;
+    bool Direct() const noexcept { return !direct_.empty(); }
 
     // Ids that run from 0 to not much more than the number of words, as the engine gives them
     // out, are looked up directly: direct_[id] is the index, or -1. Others go to slots_, open
     // addressing with linear probing, at most three quarters full: four times the memory.
     std::vector<std::int32_t> direct_;
-    bool isDirect_ = false;
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
     std::size_t indexed_ = 0;  // the words table[0 .. indexed_) are in the map

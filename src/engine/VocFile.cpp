@@ -293,6 +293,14 @@ bool ReadsBack(const TVocWord& w) {
     return std::none_of(w.Notes.begin(), w.Notes.end(), HoldsMark);
 }
 
+// Room for a table of `records` words and the words added in the session to come, so that the
+// first of them does not move the whole table; memory that is not used is never touched.
+void ReserveForLoad(TVocabulary& words, std::size_t records) {
+    const std::size_t capacity = records + records / 16 + 16;
+    words.reserve(capacity);
+    Platform::PreferLargePages(words.data(), capacity * sizeof(TVocWord));
+}
+
 // Builds the words of a file handed over in pieces: every byte 01 begins a record, which
 // runs to the next 01 or to the end of the file, wherever the pieces are cut. Bytes before the
 // first 01 (the header among them) are no record. A record cut by the end of a piece is
@@ -304,13 +312,7 @@ class TRecordReader {
     TRecordReader(TVocWord* into, std::size_t count) : slots_(into), slotCount_(count) {}
 
     // `records`: how many the file holds, counted before.
-    explicit TRecordReader(std::size_t records) {
-        // Room for the words added in the session to come, so that the first of them does
-        // not move the whole table; memory that is not used is never touched.
-        const std::size_t capacity = records + records / 16 + 16;
-        words_.reserve(capacity);
-        Platform::PreferLargePages(words_.data(), capacity * sizeof(TVocWord));
-    }
+    explicit TRecordReader(std::size_t records) { ReserveForLoad(words_, records); }
 
     void Take(std::string_view piece) {
         const Byte* p = reinterpret_cast<const Byte*>(piece.data());
@@ -633,9 +635,7 @@ void LoadVocabulary() {
         TVocabulary fresh;
         std::int32_t nextFree = 0;
         if (map.size >= PartsFrom) {
-            const std::size_t capacity = records + records / 16 + 16;
-            fresh.reserve(capacity);
-            Platform::PreferLargePages(fresh.data(), capacity * sizeof(TVocWord));
+            ReserveForLoad(fresh, records);
             fresh.resize(records);
             std::int32_t highest = 0;
             if (ParseInParts(name, map, fresh, highest) && Platform::StampOf(name) == stamp)

@@ -83,36 +83,50 @@ class Descriptor {
 
 // Opens a regular file for reading. A pipe or a device is refused before anything waits on it
 // or reads from it endlessly: opening does not block, and the type is checked on what was opened.
+// Opens a regular file for reading, touching nothing else: -1 when it is no regular file
+// (`notRegular`), or with the reason in `failure` when it cannot be opened. Shared by threads.
+int OpenRegularQuietly(const std::string& path, bool& notRegular, int& failure) {
+    notRegular = false;
+    failure = 0;
+    // A device is not even opened: opening some has effects of its own.
+    struct stat before;
+    if (::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
+        notRegular = true;
+        return -1;
+    }
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) {
+        failure = errno;
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        notRegular = true;
+        return -1;
+    }
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    return fd.release();
+}
+
 int OpenRegular(const std::string& path, std::string* error) {
     const QString name = NameOf(path);
     if (path.empty()) {
         SetError(error, "Cannot open", name, ENOENT);
         return -1;
     }
-    // A device is not even opened: opening some has effects of its own.
-    struct stat before;
-    if (::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
+    bool notRegular = false;
+    int failure = 0;
+    const int fd = OpenRegularQuietly(path, notRegular, failure);
+    if (fd >= 0) return fd;
+    if (notRegular) {
         MarkIfThere(path);
         SetError(error, "Cannot open", name, EINVAL);
         if (error) *error += " (not a regular file)";
         return -1;
     }
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0) {
-        const int e = errno;
-        if (e != ENOENT) MarkIfThere(path);
-        SetError(error, "Cannot open", name, e);
-        return -1;
-    }
-    struct stat st;
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        MarkIfThere(path);
-        SetError(error, "Cannot open", name, EINVAL);
-        if (error) *error += " (not a regular file)";
-        return -1;
-    }
-    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-    return fd.release();
+    if (failure != ENOENT) MarkIfThere(path);
+    SetError(error, "Cannot open", name, failure);
+    return -1;
 }
 
 // Reads up to `size` bytes; fewer only at the end of the file. -1 on an error.
@@ -497,10 +511,10 @@ bool ReadFileInPieces(const std::string& path, std::size_t pieceSize, const Take
 
 bool ReadFileRangeInPieces(const std::string& path, std::uint64_t offset, std::uint64_t length,
                            std::size_t pieceSize, const TakePieceFn& take) {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    struct stat st;
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    bool notRegular = false;
+    int failure = 0;
+    Descriptor fd(OpenRegularQuietly(path, notRegular, failure));
+    if (fd.get() < 0) return false;
     std::string piece(static_cast<std::size_t>(std::min<std::uint64_t>(pieceSize, length)), '\0');
     while (length > 0) {
         const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), length));

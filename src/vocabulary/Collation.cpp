@@ -378,6 +378,18 @@ struct TRanks {
         std::make_shared<std::vector<TOrderedWord>>();
 } ranks;
 
+// The order's entries for the table's words by their indexes in that order, made on every core:
+// each word is read once more, in the order's sequence, rather than its head copied
+// beforehand in table order.
+void FillOrder(const VocEngine::TVocabulary& words, const std::vector<std::uint32_t>& indexes,
+               std::vector<TOrderedWord>& order) {
+    order.resize(indexes.size());
+    Platform::ForRangesOnCores(indexes.size(), 1u << 15, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t place = begin; place < end; ++place)
+            order[place] = TOrderedWord::Of(indexes[place], words[indexes[place]].Word);
+    });
+}
+
 // The classic order: nearly every word is placed by the numbers of its first sixteen weights.
 void OrderClassic(const VocEngine::TVocabulary& words, std::vector<TOrderedWord>& order) {
     struct Entry {
@@ -397,28 +409,19 @@ void OrderClassic(const VocEngine::TVocabulary& words, std::vector<TOrderedWord>
         return order != 0 ? order < 0 : x.index < y.index;
     });
     // The sorted indexes alone are kept while the order is made, not the sort's entries: the
-    // two at once would be the largest moment of the whole start. Each word is read once more,
-    // in the order's sequence, rather than its head copied beforehand in table order.
+    // two at once would be the largest moment of the whole start.
     std::vector<std::uint32_t> indexes(entries.size());
     for (std::size_t place = 0; place < entries.size(); ++place)
         indexes[place] = entries[place].index;
     std::vector<Entry>().swap(entries);
-    order.resize(words.size());
-    Platform::ForRangesOnCores(words.size(), 1u << 15, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t place = begin; place < end; ++place)
-            order[place] = TOrderedWord::Of(indexes[place], words[indexes[place]].Word);
-    });
+    FillOrder(words, indexes, order);
 }
 
 // The order for any script: the collation keys, the slow part, made on every core.
 void OrderAnyScript(const VocEngine::TVocabulary& words, std::vector<TOrderedWord>& order) {
     const std::vector<std::uint32_t> indexes = OrderByKeys(
         words.size(), [&words](std::size_t i) -> std::string_view { return words[i].Word; });
-    order.resize(words.size());
-    Platform::ForRangesOnCores(words.size(), 1u << 15, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t place = begin; place < end; ++place)
-            order[place] = TOrderedWord::Of(indexes[place], words[indexes[place]].Word);
-    });
+    FillOrder(words, indexes, order);
 }
 
 void RankAll(Platform::TextEncoding encoding) {

@@ -52,20 +52,8 @@ const std::vector<std::uint32_t>& LongPlacesOf(const TWordOrder& order) {
 
 bool TSortedLines::SetWords(TWordOrder order, const std::vector<std::uint8_t>& in,
                             std::uint8_t bit) {
-    const VocEngine::TVocabulary& table = VocEngine::Vocabulary;
-    // The longer texts first, the one step that may run out of memory: the list is still whole.
-    std::string longTexts;
-    std::vector<TLongText> longRows;
-    for (const std::uint32_t place : LongPlacesOf(order)) {
-        const TListWord& word = (*order)[place];
-        if (word.Index >= in.size() || (in[word.Index] & bit) == 0 || word.Index >= table.size())
-            continue;
-        const std::string_view text = table[word.Index].Word;
-        longRows.push_back({place, longTexts.size(), text.size()});
-        longTexts += text;
-    }
-    // The places are counted on every core, a run of the order each, then written at each
-    // run's offset: the walk through a million words is the refill's largest part.
+    // The places are counted on every core, a run of the order each, then looked at or written
+    // at each run's offset: the walk through a million words is the refill's largest part.
     const std::vector<TListWord>& words = *order;
     const auto inList = [&](std::size_t place) {
         const std::uint32_t index = words[place].Index;
@@ -80,33 +68,50 @@ bool TSortedLines::SetWords(TWordOrder order, const std::vector<std::uint8_t>& i
                 offsets[k + 1] += inList(place) ? 1 : 0;
     });
     for (std::size_t k = 0; k < runs; ++k) offsets[k + 1] += offsets[k];
+    // Calls line(row, place) for each line of runs first .. last - 1 until it returns false.
+    const auto eachLine = [&](std::size_t first, std::size_t last, const auto& line) {
+        for (std::size_t k = first; k < last; ++k) {
+            std::size_t row = offsets[k];
+            for (std::size_t place = runBegin(k); place < runBegin(k + 1); ++place)
+                if (inList(place) && !line(row++, place)) return;
+        }
+    };
     // The same order and the same places (the other list's language changed): the lines are
     // the ones shown, and the view keeps its rows as they are laid out.
     if (showsWords_ && order == order_ && offsets[runs] == places_.size()) {
         std::atomic<bool> same = true;
         Platform::ForRangesOnCores(runs, 1, [&](std::size_t first, std::size_t last) {
-            for (std::size_t k = first; k < last && same; ++k) {
-                std::size_t at = offsets[k];
-                for (std::size_t place = runBegin(k); place < runBegin(k + 1) && same; ++place)
-                    if (inList(place) && places_[at++] != place) same = false;
-            }
+            eachLine(first, last, [&](std::size_t row, std::size_t place) {
+                if (places_[row] != place) same = false;
+                return same.load();
+            });
         });
         if (same) {
             emit Refilled();
             return false;
         }
     }
+    // The longer texts next, the one step that may run out of memory: the list is still whole.
+    const VocEngine::TVocabulary& table = VocEngine::Vocabulary;
+    std::string longTexts;
+    std::vector<TLongText> longRows;
+    for (const std::uint32_t place : LongPlacesOf(order)) {
+        const TListWord& word = words[place];
+        if (!inList(place) || word.Index >= table.size()) continue;
+        const std::string_view text = table[word.Index].Word;
+        longRows.push_back({place, longTexts.size(), text.size()});
+        longTexts += text;
+    }
     beginResetModel();
     lines_.clear();
     // Within the room ReserveWords made: no allocation once the list has begun to change.
     places_.resize(std::min(offsets[runs], places_.capacity()));
     const auto fill = [&](std::size_t first, std::size_t last) {
-        for (std::size_t k = first; k < last; ++k) {
-            std::size_t at = offsets[k];
-            for (std::size_t place = runBegin(k); place < runBegin(k + 1); ++place)
-                if (inList(place) && at < places_.size())
-                    places_[at++] = static_cast<std::uint32_t>(place);
-        }
+        eachLine(first, last, [&](std::size_t row, std::size_t place) {
+            if (row >= places_.size()) return false;
+            places_[row] = static_cast<std::uint32_t>(place);
+            return true;
+        });
     };
     try {
         Platform::ForRangesOnCores(runs, 1, fill);
