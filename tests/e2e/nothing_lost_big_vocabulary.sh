@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# A vocabulary of several megabytes is read on every core, each core its own part of the file.
+# Read so by the running program in a folder outside the code page, then saved by an Add, it
+# comes back byte for byte with the new word after it: every word of every part was read as
+# it stands (code-page letters, texts longer than a list keeps beside its lines, notes,
+# pronunciations, hidden words, records across the pieces the file is read in).
+set -u
+source "$(dirname "$0")/lib.sh" big_vocabulary "$1"
+command -v python3 >/dev/null || fail "python3 is missing"
+
+learner_folder "Wörter 単語"
+quiet_start_files "$dir"
+highest=$(python3 - "$dir/words.voc" <<'EOF'
+import random, sys
+random.seed(7)
+letters = b"abcdefghijklmnopqrstuvwxyz" + bytes([0xE1, 0xE8, 0xEC, 0xF8, 0x9A, 0x9E, 0xFD, 0xDF])
+def text(n):
+    return bytes(random.choice(letters) for _ in range(n))
+out = bytearray(b"Vocabulary v0.1")
+count = 160000
+for i in range(1, count + 1):
+    long_word = i % 37 == 0
+    out += b"\x01\x02" + text(random.randint(20, 60) if long_word else random.randint(3, 12))
+    if i % 3 == 0:
+        out += b"\x03" + text(random.randint(2, 20))
+    out += b"\x07" + b"%X" % i + b"\x05" + (b"E" if i % 2 else b"G")
+    out += b"\x08" + (b"FF" if i % 31 == 0 else b"%02X" % random.randint(0, 9))
+    links = [i + 1 if i % 2 else i - 1] + ([random.randint(1, count)] if i % 5 == 0 else [])
+    for link in links:
+        out += b"\x04" + b"%X" % link
+        if random.randint(0, 3) == 0:
+            out += b"\x06" + text(random.randint(1, 30))
+    out += b"\x00"
+open(sys.argv[1], "wb").write(out)
+print(count)
+EOF
+) || fail "the vocabulary was not made"
+size=$(stat -c %s "$dir/words.voc")
+[ "$size" -gt $((4 << 20)) ] || fail "the vocabulary has only $size bytes, too few for the cores"
+cp "$dir/words.voc" "$e2e_root/words.before"
+
+start_program "$dir"
+launcher=$(wait_launcher 600) || fail "no launcher"
+no_box || fail "the start said: $(box_text "$(window_id 'Tolvane!')")"
+keys "$launcher" F5
+vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window"
+keys "$vocab" alt+v
+sleep 0.3  # the page changes
+add_in_word_entry "$vocab" house
+# The new word's id skips one after the highest read, as after every load.
+{
+  cat "$e2e_root/words.before"
+  printf '\001\002house\007%X\005E\01000' $((highest + 2))
+} >"$e2e_root/words.expected"
+wait_until 300 cmp -s "$dir/words.voc" "$e2e_root/words.expected" ||
+  fail "the saved vocabulary is not the one read with the new word after it"
+no_box || fail "a box is open: $(box_text "$(window_id 'Tolvane!')")"
+keys "$entry" Escape
+keys "$vocab" Escape
+wait_gone "$vocab" || fail "Esc did not close the vocabulary window"
+end_program "$launcher" "$app_pid"
+cmp -s "$dir/words.voc" "$e2e_root/words.expected" || fail "words.voc changed at the end"
+
+summary "big vocabulary read on every core" "words.voc" \
+  "160,000 words ($size bytes) read in \"Wörter 単語\", a word added, saved" 1 0 1
+note "read on every core and saved back byte for byte, the new word after it"
