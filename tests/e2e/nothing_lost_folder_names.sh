@@ -44,6 +44,8 @@ end_program "$launcher" "$app_pid"
 start_program "$dir"
 expect_box 'Vocabulary file not exist'
 expect_box 'Setup file not found'
+# The vocabulary window opens after the launcher and takes the focus from it.
+wait_window 'Dynamic Vocabulary' >/dev/null || fail "no vocabulary window at the second start"
 launcher=$(wait_launcher) || fail "no launcher at the second start"
 keys "$launcher" F6
 wait_window 'Zuzuvavu' >/dev/null || fail "F6 opened no task list at the second start"

@@ -70,6 +70,7 @@ done
 start_program_from "$HOME" "$program" "${wrapper[@]}"
 expect_box 'Vocabulary file not exist'
 expect_box 'Setup file not found'
+wait_window 'Dynamic Vocabulary' >/dev/null || fail "the second start opened no vocabulary window"
 launcher=$(wait_launcher) || fail "the second start showed no launcher: $(visible_windows)"
 end_program "$launcher" "$app_pid"
 [ "$(cat "$home/notebook.txt")" = 'Lesson 5' ] || fail "the second start lost the notebook"
@@ -78,6 +79,9 @@ end_program "$launcher" "$app_pid"
 other="$e2e_root/Slovíčka 単語 😀"
 TOLVANE_HOME=$other start_program_from "$HOME" "$program" "${wrapper[@]}"
 expect_first_start_boxes
+# The vocabulary window opens after the launcher and takes the focus: the Esc that ends the
+# program waits for it, or the window would take the Esc (so in every start here).
+wait_window 'Dynamic Vocabulary' >/dev/null || fail "the vocabulary window did not open in TOLVANE_HOME"
 launcher=$(wait_launcher) || fail "no launcher in TOLVANE_HOME"
 end_program "$launcher" "$app_pid"
 [ -f "$other/voc.ini" ] && [ -f "$other/dovaziva.dat" ] && [ -f "$other/langset.cfg" ] ||
