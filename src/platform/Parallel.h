@@ -5,9 +5,14 @@
 // caller hands them, and call nothing of the windows.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <utility>
 #include <vector>
+
+#include "platform/Memory.h"
 
 namespace Platform {
 
@@ -19,31 +24,134 @@ std::size_t Cores();
 void ForRangesOnCores(std::size_t count, std::size_t least,
                       const std::function<void(std::size_t begin, std::size_t end)>& piece);
 
-// std::sort over all cores: the halves (quarters ...) sorted at once, then merged. Small ranges
-// are sorted in place at once.
-template <class T, class Less>
-void SortOnCores(std::vector<T>& items, Less less) {
+// std::sort over all cores: the halves (quarters ...) sorted at once, then merged, the merges
+// of a level at once. Small ranges are sorted in place at once.
+template <class Iterator, class Less>
+void SortOnCores(Iterator begin, Iterator end, Less less) {
     constexpr std::size_t Least = 1u << 15;
-    const std::size_t pieces = std::min(Cores(), std::max<std::size_t>(items.size() / Least, 1));
+    const std::size_t size = static_cast<std::size_t>(end - begin);
+    const std::size_t pieces = std::min(Cores(), std::max<std::size_t>(size / Least, 1));
     if (pieces < 2) {
-        std::sort(items.begin(), items.end(), less);
+        std::sort(begin, end, less);
         return;
     }
-    std::vector<std::size_t> bounds;
-    for (std::size_t k = 0; k <= pieces; ++k) bounds.push_back(items.size() * k / pieces);
+    const auto at = [&](std::size_t k) {
+        return begin + static_cast<std::ptrdiff_t>(size * std::min(k, pieces) / pieces);
+    };
     ForRangesOnCores(pieces, 1, [&](std::size_t first, std::size_t last) {
-        for (std::size_t k = first; k < last; ++k)
-            std::sort(items.begin() + static_cast<std::ptrdiff_t>(bounds[k]),
-                      items.begin() + static_cast<std::ptrdiff_t>(bounds[k + 1]), less);
+        for (std::size_t k = first; k < last; ++k) std::sort(at(k), at(k + 1), less);
     });
-    // Neighbours merged pairwise until one run is left.
-    for (std::size_t width = 1; width < pieces; width *= 2)
-        for (std::size_t k = 0; k + width < pieces; k += 2 * width) {
-            const auto at = [&](std::size_t b) {
-                return items.begin() + static_cast<std::ptrdiff_t>(bounds[std::min(b, pieces)]);
-            };
-            std::inplace_merge(at(k), at(k + width), at(k + 2 * width), less);
+    for (std::size_t width = 1; width < pieces; width *= 2) {
+        const std::size_t merges = (pieces - width + 2 * width - 1) / (2 * width);
+        ForRangesOnCores(merges, 1, [&](std::size_t first, std::size_t last) {
+            for (std::size_t m = first; m < last; ++m) {
+                const std::size_t k = m * 2 * width;
+                std::inplace_merge(at(k), at(k + width), at(k + 2 * width), less);
+            }
+        });
+    }
+}
+
+template <class T, class Less>
+void SortOnCores(std::vector<T>& items, Less less) {
+    SortOnCores(items.begin(), items.end(), less);
+}
+
+// An allocator that leaves the items of a new vector unwritten, for items that are written
+// next on every core: their pages are then first touched there, at once, not on one core.
+template <class T>
+struct TUnwrittenAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = TUnwrittenAllocator<U>;
+    };
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+        if constexpr (sizeof...(Args) == 0)
+            ::new (static_cast<void*>(at)) U;
+        else
+            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
+template <class T>
+using TUnwrittenVector = std::vector<T, TUnwrittenAllocator<T>>;
+
+// The items made by `make(i)` for i in 0 .. count-1, sorted by `less`, on every core, in no
+// more memory than the items: each is counted into its bucket by `bucketOf(i)` (16 bits that
+// order as `less` does: a lower bucket sorts first), made straight at its bucket's place, and
+// then each bucket is sorted alone. Buckets too big for one core are sorted on all of them.
+template <class T, class BucketOf, class Make, class Less>
+TUnwrittenVector<T> MakeSortedOnCores(std::size_t count, BucketOf bucketOf, Make make, Less less) {
+    // Places are counted in 32 bits: the tables sorted so are indexed so too.
+    constexpr std::size_t Buckets = std::size_t{1} << 16;
+    constexpr std::size_t Least = 1u << 15;
+    TUnwrittenVector<T> items;
+    items.reserve(count);
+    PreferLargePages(items.data(), count * sizeof(T));
+    items.resize(count);
+    const std::size_t ranges = std::min(Cores(), std::max<std::size_t>(count / Least, 1));
+    if (ranges < 2) {
+        for (std::size_t i = 0; i < count; ++i) items[i] = make(i);
+        std::sort(items.begin(), items.end(), less);
+        return items;
+    }
+    // places[b * ranges + r]: where range r's first item of bucket b goes.
+    std::vector<std::uint32_t> places(ranges * Buckets, 0);
+    const auto rangeOf = [&](std::size_t r) {
+        return std::pair{count * r / ranges, count * (r + 1) / ranges};
+    };
+    ForRangesOnCores(ranges, 1, [&](std::size_t first, std::size_t last) {
+        for (std::size_t r = first; r < last; ++r) {
+            for (auto [i, end] = rangeOf(r); i < end; ++i) ++places[bucketOf(i) * ranges + r];
         }
+    });
+    std::vector<std::size_t> starts(Buckets + 1, 0);
+    for (std::size_t b = 0, at = 0; b < Buckets; ++b) {
+        starts[b] = at;
+        for (std::size_t r = 0; r < ranges; ++r) {
+            const std::size_t n = places[b * ranges + r];
+            places[b * ranges + r] = static_cast<std::uint32_t>(at);
+            at += n;
+        }
+    }
+    starts[Buckets] = count;
+    ForRangesOnCores(ranges, 1, [&](std::size_t first, std::size_t last) {
+        for (std::size_t r = first; r < last; ++r) {
+            for (auto [i, end] = rangeOf(r); i < end; ++i)
+                items[places[bucketOf(i) * ranges + r]++] = make(i);
+        }
+    });
+    std::vector<std::uint32_t>().swap(places);
+    // Buckets in groups of about equal size, a group to a core; a bucket bigger than a group's
+    // share is left to SortOnCores.
+    const std::size_t share = count / ranges + 1;
+    const auto sortBucket = [&](std::size_t b) {
+        std::sort(items.begin() + static_cast<std::ptrdiff_t>(starts[b]),
+                  items.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]), less);
+    };
+    std::vector<std::size_t> groups{0}, big;
+    for (std::size_t b = 0, size = 0; b < Buckets; ++b) {
+        const std::size_t n = starts[b + 1] - starts[b];
+        if (n > share)
+            big.push_back(b);
+        else
+            size += n;
+        if (size >= share) {
+            groups.push_back(b + 1);
+            size = 0;
+        }
+    }
+    if (groups.back() != Buckets) groups.push_back(Buckets);
+    ForRangesOnCores(groups.size() - 1, 1, [&](std::size_t first, std::size_t last) {
+        for (std::size_t g = first; g < last; ++g)
+            for (std::size_t b = groups[g]; b < groups[g + 1]; ++b)
+                if (starts[b + 1] - starts[b] <= share) sortBucket(b);
+    });
+    for (const std::size_t b : big)
+        SortOnCores(items.begin() + static_cast<std::ptrdiff_t>(starts[b]),
+                    items.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]), less);
+    return items;
 }
 
 }  // namespace Platform

@@ -14,6 +14,7 @@
 
 #include "engine/VocEngine.h"
 #include "platform/CodePage.h"
+#include "platform/Memory.h"
 #include "platform/Parallel.h"
 #include "platform/TextEncoding.h"
 
@@ -383,6 +384,8 @@ struct TRanks {
 // beforehand in table order.
 void FillOrder(const VocEngine::TVocabulary& words, const std::vector<std::uint32_t>& indexes,
                std::vector<TOrderedWord>& order) {
+    order.reserve(indexes.size());
+    Platform::PreferLargePages(order.data(), indexes.size() * sizeof(TOrderedWord));
     order.resize(indexes.size());
     Platform::ForRangesOnCores(indexes.size(), 1u << 15, [&](std::size_t begin, std::size_t end) {
         for (std::size_t place = begin; place < end; ++place)
@@ -396,24 +399,30 @@ void OrderClassic(const VocEngine::TVocabulary& words, std::vector<TOrderedWord>
         std::uint64_t head, next;
         std::uint32_t index;
     };
-    std::vector<Entry> entries(words.size());
-    Platform::ForRangesOnCores(words.size(), 1u << 15, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-            entries[i] = {HeadOf(words[i].Word), HeadOf(words[i].Word, 8),
-                          static_cast<std::uint32_t>(i)};
-    });
-    Platform::SortOnCores(entries, [&words](const Entry& x, const Entry& y) {
-        if (x.head != y.head) return x.head < y.head;
-        if (x.next != y.next) return x.next < y.next;
-        const int order = Compare(words[x.index].Word, words[y.index].Word);
-        return order != 0 ? order < 0 : x.index < y.index;
-    });
+    const auto& w = Weights();
+    // The first two weights, the top of the head.
+    const auto bucketOf = [&](std::size_t i) {
+        const std::string_view text = words[i].Word;
+        const std::size_t first = text.empty() ? 0 : w[static_cast<unsigned char>(text[0])];
+        return text.size() < 2 ? first << 8 : first << 8 | w[static_cast<unsigned char>(text[1])];
+    };
+    const auto make = [&](std::size_t i) {
+        return Entry{HeadOf(words[i].Word), HeadOf(words[i].Word, 8),
+                     static_cast<std::uint32_t>(i)};
+    };
+    Platform::TUnwrittenVector<Entry> entries = Platform::MakeSortedOnCores<Entry>(
+        words.size(), bucketOf, make, [&words](const Entry& x, const Entry& y) {
+            if (x.head != y.head) return x.head < y.head;
+            if (x.next != y.next) return x.next < y.next;
+            const int order = Compare(words[x.index].Word, words[y.index].Word);
+            return order != 0 ? order < 0 : x.index < y.index;
+        });
     // The sorted indexes alone are kept while the order is made, not the sort's entries: the
     // two at once would be the largest moment of the whole start.
     std::vector<std::uint32_t> indexes(entries.size());
     for (std::size_t place = 0; place < entries.size(); ++place)
         indexes[place] = entries[place].index;
-    std::vector<Entry>().swap(entries);
+    Platform::TUnwrittenVector<Entry>().swap(entries);
     FillOrder(words, indexes, order);
 }
 

@@ -60,14 +60,15 @@ TEST(Collation, SortAgreesWithLessOnTextsThatShareLongBeginnings) {
 }  // namespace
 
 // The order made once per table for a classic vocabulary: texts alike far beyond their first
-// bytes, in capitals and with accents, come out as Sort puts them.
+// bytes, in capitals and with accents, come out as Sort puts them. Enough of them to be sorted
+// on every core, most sharing their first two letters, some shorter than two.
 TEST(Collation, TheClassicOrderOfATableIsSortsOrder) {
     const char alphabet[] = {'a', 'A', '\xE1', 'b', 'B'};
     std::uint32_t seed = 11;
     const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
     VocEngine::ClearVocabulary();
     std::int32_t id = 0;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 70000; ++i) {
         std::string text = i % 3 == 0 ? "" : i % 3 == 1 ? "abcdefgh" : "abcdefghABCDEFGH";
         for (std::uint32_t k = next() % 12; k > 0; --k) text += alphabet[next() % 5];
         VocEngine::AddWord(text, 'X', "", {}, id, {});
