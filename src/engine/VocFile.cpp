@@ -418,29 +418,60 @@ std::size_t WordsToSave() {
     return std::min(Vocabulary.size(), static_cast<std::size_t>(std::max(WordCount, 0)));
 }
 
+// The records of words[from .. to) into `out`, at its end. False, with nothing of them kept,
+// when a word would not read back.
+bool AppendRecords(const TVocabulary& words, std::size_t from, std::size_t to, std::string& out) {
+    std::size_t room = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        if (!ReadsBack(words[i])) return false;
+        room += RecordRoom(words[i]);
+    }
+    const std::size_t start = out.size();
+    out.resize(start + room);
+    char* at = out.data() + start;
+    for (std::size_t i = from; i < to; ++i) at = WriteWord(at, words[i]);
+    out.resize(static_cast<std::size_t>(at - out.data()));
+    return true;
+}
+
+// Words whose records make about half a mebibyte, a piece of a big save.
+constexpr std::size_t WordsPerPiece = std::size_t{1} << 14;
+
 // Makes the file's bytes in pieces of up to a mebibyte (or one record, when a record is
 // bigger) and hands each to `write`, in order: a save then needs no buffer the size of the
-// file, and the one it uses stays in the cache. Stops with false as soon as `write` does.
+// file. A big table's pieces are made on every core and written in order as they come. Stops
+// with false as soon as `write` does or a word would not read back.
 template <class Write>
 bool WritePieces(const TVocabulary& words, std::size_t count, Platform::TextEncoding encoding,
                  Write&& write) {
-    // About what a small vocabulary needs, so that it is not given a whole mebibyte.
-    std::string piece(std::min(PieceSize, Header.size() + count * 64), '\0');
     const std::string_view header = HeaderOf(encoding);
-    std::size_t used = static_cast<std::size_t>(
-        std::copy(header.begin(), header.end(), piece.data()) - piece.data());
-    for (std::size_t i = 0; i < count; ++i) {
-        const TVocWord& word = words[i];
-        if (!ReadsBack(word)) return false;
-        const std::size_t room = RecordRoom(word);
-        if (used + room > piece.size()) {
-            if (!write(std::string_view(piece.data(), used))) return false;
-            used = 0;
-            if (room > piece.size()) piece.resize(room);
+    const std::size_t pieces = (count + WordsPerPiece - 1) / WordsPerPiece;
+    if (pieces < 2 || Platform::Cores() < 2) {
+        // About what a small vocabulary needs, so that it is not given a whole mebibyte.
+        std::string piece(std::min(PieceSize, Header.size() + count * 64), '\0');
+        std::size_t used = static_cast<std::size_t>(
+            std::copy(header.begin(), header.end(), piece.data()) - piece.data());
+        for (std::size_t i = 0; i < count; ++i) {
+            const TVocWord& word = words[i];
+            if (!ReadsBack(word)) return false;
+            const std::size_t room = RecordRoom(word);
+            if (used + room > piece.size()) {
+                if (!write(std::string_view(piece.data(), used))) return false;
+                used = 0;
+                if (room > piece.size()) piece.resize(room);
+            }
+            used = static_cast<std::size_t>(WriteWord(piece.data() + used, word) - piece.data());
         }
-        used = static_cast<std::size_t>(WriteWord(piece.data() + used, word) - piece.data());
+        return used == 0 || write(std::string_view(piece.data(), used));
     }
-    return used == 0 || write(std::string_view(piece.data(), used));
+    if (!write(header)) return false;
+    return Platform::MakeInOrderOnCores(
+        pieces,
+        [&](std::size_t k, std::string& into) {
+            const std::size_t from = k * WordsPerPiece;
+            return AppendRecords(words, from, std::min(count, from + WordsPerPiece), into);
+        },
+        [&](std::string_view piece) { return write(piece); });
 }
 
 }  // namespace

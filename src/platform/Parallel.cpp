@@ -1,5 +1,6 @@
 #include "platform/Parallel.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -8,6 +9,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace Platform {
 
@@ -51,6 +53,129 @@ void ForRangesOnCores(std::size_t count, std::size_t least,
         }
     }
     if (failed) std::rethrow_exception(failed);
+}
+
+namespace {
+
+// The pieces of MakeInOrderOnCores between its threads, all under `lock`.
+struct TOrderedPieces {
+    // Abandoned: the calling thread made the piece itself, not waiting for the other one.
+    enum class TState : std::uint8_t { Waiting, Making, Made, Failed, Abandoned };
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<TState> states;
+    std::vector<std::string> pieces;
+    std::vector<std::string> spare;  // the memory of pieces taken, for the next ones
+    std::size_t next = 0;            // the first piece nobody has begun
+    std::size_t taken = 0;           // pieces handed over so far
+    std::size_t ahead = 0;           // how far beyond `taken` a piece may be begun
+    bool stop = false;
+    std::exception_ptr failure;
+
+    // Makes piece k, begun by the caller. The piece of a helper that the calling thread has
+    // made in its stead (`instead`) is dropped.
+    void MakeOne(std::size_t k, const std::function<bool(std::size_t, std::string&)>& make,
+                 std::unique_lock<std::mutex>& held, bool instead = false) {
+        std::string into;
+        if (!spare.empty()) {
+            into = std::move(spare.back());
+            spare.pop_back();
+        }
+        into.clear();
+        held.unlock();
+        bool made = false;
+        std::exception_ptr thrown;
+        try {
+            made = make(k, into);
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        held.lock();
+        if (!instead && states[k] != TState::Making) {
+            spare.push_back(std::move(into));
+            return;
+        }
+        pieces[k] = std::move(into);
+        states[k] = made ? TState::Made : TState::Failed;
+        if (thrown && !failure) failure = thrown;
+        if (!made) stop = true;
+        changed.notify_all();
+    }
+};
+
+}  // namespace
+
+bool MakeInOrderOnCores(std::size_t count,
+                        const std::function<bool(std::size_t k, std::string& into)>& make,
+                        const std::function<bool(std::string_view piece)>& take) {
+    TOrderedPieces shared;
+    shared.states.assign(count, TOrderedPieces::TState::Waiting);
+    shared.pieces.resize(count);
+    const std::size_t helpers = count > 1 ? Cores() - 1 : 0;
+    shared.ahead = 2 * (helpers + 1);
+    const auto help = [&shared, &make] {
+        std::unique_lock<std::mutex> held(shared.lock);
+        for (;;) {
+            shared.changed.wait(held, [&] {
+                return shared.stop || shared.next >= shared.states.size() ||
+                       shared.next < shared.taken + shared.ahead;
+            });
+            if (shared.stop || shared.next >= shared.states.size()) return;
+            const std::size_t k = shared.next++;
+            shared.states[k] = TOrderedPieces::TState::Making;
+            shared.MakeOne(k, make, held);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t h = 0; h < helpers; ++h) {
+        try {
+            threads.emplace_back(help);
+        } catch (const std::system_error&) {
+            break;  // no thread to be had: fewer hands
+        }
+    }
+    bool whole = true;
+    {
+        std::unique_lock<std::mutex> held(shared.lock);
+        for (std::size_t k = 0; k < count && whole; ++k) {
+            if (shared.next == k) {  // nobody has begun it: made here
+                shared.next = k + 1;
+                shared.states[k] = TOrderedPieces::TState::Making;
+                shared.MakeOne(k, make, held);
+            }
+            const auto ready = [&] {
+                return shared.states[k] == TOrderedPieces::TState::Made ||
+                       shared.states[k] == TOrderedPieces::TState::Failed;
+            };
+            // A piece another core is slow with (its core taken by another program) is made
+            // here rather than waited for.
+            if (!shared.changed.wait_for(held, std::chrono::milliseconds(1), ready)) {
+                shared.states[k] = TOrderedPieces::TState::Abandoned;
+                shared.MakeOne(k, make, held, true);
+            }
+            if (shared.states[k] == TOrderedPieces::TState::Failed) {
+                whole = false;
+                break;
+            }
+            std::string piece = std::move(shared.pieces[k]);
+            held.unlock();
+            const bool handed = take(piece);
+            held.lock();
+            shared.spare.push_back(std::move(piece));
+            shared.taken = k + 1;
+            if (!handed) {
+                whole = false;
+                shared.stop = true;
+            }
+            shared.changed.notify_all();
+        }
+        shared.stop = true;
+        shared.changed.notify_all();
+    }
+    // Every helper has ended before anything it uses goes away.
+    for (std::thread& thread : threads) thread.join();
+    if (shared.failure) std::rethrow_exception(shared.failure);
+    return whole;
 }
 
 }  // namespace Platform

@@ -9,6 +9,8 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,16 @@ std::size_t Cores();
 // at once; a count below `least` per piece is done in one piece on the calling thread.
 void ForRangesOnCores(std::size_t count, std::size_t least,
                       const std::function<void(std::size_t begin, std::size_t end)>& piece);
+
+// Pieces 0 .. count-1 made by `make(k, into)` (into an empty string; false: this piece cannot
+// be made) on every core and handed to `take` on the calling thread in their order, as soon as
+// each is ready. The calling thread makes the next piece itself when no other has begun it, so
+// a busy machine whose other cores are taken costs no more than making them all there. At most
+// a few pieces per core are made ahead of `take`. False as soon as a piece cannot be made or
+// `take` says false; an exception of `make` (running out of memory) reaches the caller.
+bool MakeInOrderOnCores(std::size_t count,
+                        const std::function<bool(std::size_t k, std::string& into)>& make,
+                        const std::function<bool(std::string_view piece)>& take);
 
 // std::sort over all cores: the halves (quarters ...) sorted at once, then merged, the merges
 // of a level at once. Small ranges are sorted in place at once.

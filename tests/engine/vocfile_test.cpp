@@ -546,6 +546,48 @@ TEST_F(VocFile, AnAnyScriptCopyKeepsEveryWordAndChangesOnlyTheTexts) {
     EXPECT_TRUE(user.Done());
 }
 
+// A big table's pieces are made on all cores: the file is what one core writes of its parts,
+// one after another, byte for byte. A word that would not read back, far into the table, still
+// stops the save, and the file keeps its bytes.
+TEST_F(VocFile, ABigTableSavedOnAllCoresIsItsPartsSavedOnOne) {
+    std::mt19937 random(19);
+    const auto text = [&random](std::size_t size) {
+        std::string t;
+        for (std::size_t i = 0; i < size; ++i) t += static_cast<char>('a' + random() % 26);
+        return t;
+    };
+    TVocabulary words;
+    for (std::int32_t i = 0; i < 100000; ++i) {
+        TEquls equls;
+        TNotes notes;
+        for (unsigned k = random() % 4; k > 0; --k) {
+            equls.push_back(static_cast<std::int32_t>(random() % 100000));
+            notes.push_back(random() % 3 == 0 ? text(random() % 40) : "");
+        }
+        words.push_back(MakeWord(text(1 + random() % (i % 101 == 0 ? 70 : 12)),
+                                 random() % 3 == 0 ? text(random() % 20) : "", i,
+                                 static_cast<std::uint8_t>('A' + random() % 3),
+                                 static_cast<std::uint8_t>(random() % 11), equls, notes));
+    }
+    std::string expected = Head;
+    for (std::size_t from = 0; from < words.size(); from += 10000) {
+        SetTable(TVocabulary(words.begin() + static_cast<std::ptrdiff_t>(from),
+                             words.begin() + static_cast<std::ptrdiff_t>(from + 10000)));
+        expected += VocabularyBytes().substr(Head.size());
+    }
+    SetTable(words);
+    SaveVocabulary();
+    const std::string saved = TempDir::Read(FilePath());
+    ASSERT_EQ(saved.size(), expected.size());
+    EXPECT_TRUE(saved == expected);
+
+    words[90000].Word = "mark\x02";
+    SetTable(words);
+    user.ExpectInformation("Voc. file can't be created");
+    SaveVocabulary();
+    EXPECT_TRUE(TempDir::Read(FilePath()) == saved);
+}
+
 // A file of several megabytes is parsed on all cores, each from its own part of the file; the
 // table is what the one-core reader makes of the same bytes, wherever the parts are cut: stray
 // bytes before the first record, records across pieces, one record longer than a piece, empty

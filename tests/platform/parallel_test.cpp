@@ -1,12 +1,16 @@
-// The sorts on every core give what one std::sort gives, however the items fall into buckets:
-// spread, all in one, most in one, and too few to split.
+// The work of a million words on every core: the sorts give what one std::sort gives, however
+// the items fall into buckets (spread, all in one, most in one, too few to split), and pieces
+// made at once are taken in their order.
 #include "platform/Parallel.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <random>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -31,14 +35,18 @@ struct Spread {
 };
 
 const Spread spreads[] = {
-    {"spread", 300000, [](std::mt19937& r) -> std::uint32_t { return static_cast<std::uint32_t>(r()); }},
-    {"one bucket", 200000, [](std::mt19937& r) -> std::uint32_t { return 0x4A000000u | (r() & 0xFFFF); }},
+    {"spread", 300000,
+     [](std::mt19937& r) -> std::uint32_t { return static_cast<std::uint32_t>(r()); }},
+    {"one bucket", 200000,
+     [](std::mt19937& r) -> std::uint32_t { return 0x4A000000u | (r() & 0xFFFF); }},
     {"most in one", 250000,
      [](std::mt19937& r) -> std::uint32_t {
          return r() % 10 < 8 ? 0x61610000u | (r() & 0xFF) : static_cast<std::uint32_t>(r());
      }},
-    {"few keys", 120000, [](std::mt19937& r) -> std::uint32_t { return static_cast<std::uint32_t>(r() % 3) << 16; }},
-    {"too few to split", 1000, [](std::mt19937& r) -> std::uint32_t { return static_cast<std::uint32_t>(r()); }},
+    {"few keys", 120000,
+     [](std::mt19937& r) -> std::uint32_t { return static_cast<std::uint32_t>(r() % 3) << 16; }},
+    {"too few to split", 1000,
+     [](std::mt19937& r) -> std::uint32_t { return static_cast<std::uint32_t>(r()); }},
     {"none", 0, [](std::mt19937& r) -> std::uint32_t { return static_cast<std::uint32_t>(r()); }},
 };
 
@@ -68,4 +76,45 @@ TEST(Parallel, SortsOnEveryCoreGiveWhatOneSortGives) {
         Platform::SortOnCores(sorted, ByKeyThenIndex);
         EXPECT_TRUE(same(sorted)) << "sorted: " << spread.name;
     }
+}
+
+// Pieces made on every core reach the taker whole and in their order; a piece that cannot be
+// made, a taker that refuses, or a maker that runs out of memory ends it, with nothing after.
+TEST(Parallel, PiecesMadeOnEveryCoreAreTakenInTheirOrder) {
+    const auto piece = [](std::size_t k) { return std::string(1 + k % 7, char('a' + k % 26)); };
+    const auto make = [&](std::size_t k, std::string& into) {
+        into = piece(k);
+        return true;
+    };
+    for (const std::size_t count : {0u, 1u, 2u, 3u, 500u}) {
+        std::string taken, expected;
+        for (std::size_t k = 0; k < count; ++k) expected += piece(k);
+        EXPECT_TRUE(Platform::MakeInOrderOnCores(count, make, [&](std::string_view p) {
+            taken += p;
+            return true;
+        }));
+        EXPECT_EQ(taken, expected) << count << " pieces";
+    }
+
+    std::size_t takes = 0;
+    EXPECT_FALSE(Platform::MakeInOrderOnCores(
+        500, [&](std::size_t k, std::string& into) { return make(k, into) && k != 321; },
+        [&](std::string_view) { return ++takes, true; }));
+    EXPECT_EQ(takes, 321u) << "the pieces before the one that could not be made";
+
+    takes = 0;
+    EXPECT_FALSE(
+        Platform::MakeInOrderOnCores(500, make, [&](std::string_view) { return ++takes < 100; }));
+    EXPECT_EQ(takes, 100u);
+
+    takes = 0;
+    EXPECT_THROW(Platform::MakeInOrderOnCores(
+                     500,
+                     [&](std::size_t k, std::string& into) {
+                         if (k == 77) throw std::bad_alloc();
+                         return make(k, into);
+                     },
+                     [&](std::string_view) { return ++takes, true; }),
+                 std::bad_alloc);
+    EXPECT_EQ(takes, 77u);
 }
