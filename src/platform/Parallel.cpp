@@ -1,6 +1,5 @@
 #include "platform/Parallel.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -59,8 +58,7 @@ namespace {
 
 // The pieces of MakeInOrderOnCores between its threads, all under `lock`.
 struct TOrderedPieces {
-    // Abandoned: the calling thread made the piece itself, not waiting for the other one.
-    enum class TState : std::uint8_t { Waiting, Making, Made, Failed, Abandoned };
+    enum class TState : std::uint8_t { Waiting, Making, Made, Failed };
     std::mutex lock;
     std::condition_variable changed;
     std::vector<TState> states;
@@ -72,10 +70,9 @@ struct TOrderedPieces {
     bool stop = false;
     std::exception_ptr failure;
 
-    // Makes piece k, begun by the caller. The piece of a helper that the calling thread has
-    // made in its stead (`instead`) is dropped.
+    // Makes piece k, begun by the caller.
     void MakeOne(std::size_t k, const std::function<bool(std::size_t, std::string&)>& make,
-                 std::unique_lock<std::mutex>& held, bool instead = false) {
+                 std::unique_lock<std::mutex>& held) {
         std::string into;
         if (!spare.empty()) {
             into = std::move(spare.back());
@@ -91,10 +88,6 @@ struct TOrderedPieces {
             thrown = std::current_exception();
         }
         held.lock();
-        if (!instead && states[k] != TState::Making) {
-            spare.push_back(std::move(into));
-            return;
-        }
         pieces[k] = std::move(into);
         states[k] = made ? TState::Made : TState::Failed;
         if (thrown && !failure) failure = thrown;
@@ -138,20 +131,23 @@ bool MakeInOrderOnCores(std::size_t count,
     {
         std::unique_lock<std::mutex> held(shared.lock);
         for (std::size_t k = 0; k < count && whole; ++k) {
-            if (shared.next == k) {  // nobody has begun it: made here
-                shared.next = k + 1;
-                shared.states[k] = TOrderedPieces::TState::Making;
-                shared.MakeOne(k, make, held);
-            }
             const auto ready = [&] {
                 return shared.states[k] == TOrderedPieces::TState::Made ||
                        shared.states[k] == TOrderedPieces::TState::Failed;
             };
-            // A piece another core is slow with (its core taken by another program) is made
-            // here rather than waited for.
-            if (!shared.changed.wait_for(held, std::chrono::milliseconds(1), ready)) {
-                shared.states[k] = TOrderedPieces::TState::Abandoned;
-                shared.MakeOne(k, make, held, true);
+            // Until piece k is ready, this thread makes the next one nobody has begun (piece k
+            // itself, when nobody has), so that a core slow with piece k (taken by another
+            // program) holds nothing up; it waits only with the pieces ahead all begun.
+            while (!ready()) {
+                const bool begun = shared.next > k;
+                if (begun &&
+                    (shared.stop || shared.next >= count || shared.next >= k + shared.ahead)) {
+                    shared.changed.wait(held, ready);
+                    break;
+                }
+                const std::size_t j = shared.next++;
+                shared.states[j] = TOrderedPieces::TState::Making;
+                shared.MakeOne(j, make, held);
             }
             if (shared.states[k] == TOrderedPieces::TState::Failed) {
                 whole = false;

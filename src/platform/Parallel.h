@@ -28,9 +28,9 @@ void ForRangesOnCores(std::size_t count, std::size_t least,
 
 // Pieces 0 .. count-1 made by `make(k, into)` (into an empty string; false: this piece cannot
 // be made) on every core and handed to `take` on the calling thread in their order, as soon as
-// each is ready. The calling thread makes the next piece itself when no other has begun it, so
-// a busy machine whose other cores are taken costs no more than making them all there. At most
-// a few pieces per core are made ahead of `take`. False as soon as a piece cannot be made or
+// each is ready. While it waits for a piece, the calling thread makes the next one nobody has
+// begun, so a core taken by another program holds nothing up. At most two pieces per core are
+// made ahead of `take`. False as soon as a piece cannot be made or
 // `take` says false; an exception of `make` (running out of memory) reaches the caller.
 bool MakeInOrderOnCores(std::size_t count,
                         const std::function<bool(std::size_t k, std::string& into)>& make,
