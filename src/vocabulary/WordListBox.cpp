@@ -212,6 +212,10 @@ TWordListBox::TWordListBox(QWidget* parent) : QListView(parent), model_(new TSor
     setModel(model_);
     // Every line is one text line high: no line needs measuring, however many there are.
     setUniformItemSizes(true);
+    // Half a million lines take Qt tens of milliseconds to place: the first screenfuls are
+    // placed and shown at once, the rest in the moments after.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(4096);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -226,12 +230,20 @@ int TWordListBox::ItemIndex() const {
     return current.row();
 }
 
+void TWordListBox::PlaceLine(int row) {
+    if (visualRect(model_->index(row)).isValid()) return;
+    setLayoutMode(QListView::SinglePass);
+    doItemsLayout();
+    setLayoutMode(QListView::Batched);
+}
+
 void TWordListBox::SetItemIndex(int row) {
     if (row < 0 || row >= Count()) {
         clearSelection();
         setCurrentIndex({});
         return;
     }
+    PlaceLine(row);
     setCurrentIndex(model_->index(row));
 }
 
@@ -242,10 +254,13 @@ int TWordListBox::TopIndex() const {
 
 void TWordListBox::SetTopIndex(int row) {
     if (row < 0 || row >= Count()) return;
+    PlaceLine(row);
     scrollTo(model_->index(row), QAbstractItemView::PositionAtTop);
 }
 
 void TWordListBox::keyPressEvent(QKeyEvent* event) {
+    // End or Page Down lands where the last line is, also before the batches are through.
+    if (Count() > 0) PlaceLine(Count() - 1);
     const int before = ItemIndex();
     QListView::keyPressEvent(event);
     const int after = ItemIndex();

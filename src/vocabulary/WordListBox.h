@@ -123,5 +123,9 @@ class TWordListBox final : public QListView {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    // A long list places its lines a batch at a time after a refill: a line that is not placed
+    // yet is placed now, with all the others, before it is chosen or scrolled to.
+    void PlaceLine(int row);
+
     TSortedLines* model_;
 };

@@ -195,4 +195,36 @@ TEST_F(WordLists, ASecondLanguageKeepsTheFirstListsLinesAndPlaceButNoChoice) {
     EndProgram();
 }
 
+// Long lists place their lines a batch at a time after a refill. A line far down that is looked
+// for (Find word) or chosen at once, before the batches are through, is still scrolled to.
+TEST_F(WordLists, ALineFarDownIsReachedRightAfterARefill) {
+    std::vector<Word> words;
+    for (std::int32_t id = 1; id <= 20000; ++id) {
+        char text[16];
+        std::snprintf(text, sizeof text, "w%05d", id);
+        words.push_back({text, "", id, English, 1, {}});
+    }
+    WriteFiles(words, "English", "German", 1);
+    PutWorkFile("words.voc", VocabularyFile(words));
+    StartProgram();
+    ShowVocabulary();
+    TWordListBox* first = VocabularyForm->List1;
+    ASSERT_EQ(first->Count(), 20000);
+    for (const bool hidden : {true, false}) {
+        VocabularyForm->ShowHiddenCheck->setChecked(hidden);
+        VocabularyForm->ShowHiddenCheckClick();
+    }
+    VocabularyForm->FindWord->setText("w1900");
+    EXPECT_EQ(first->Line(first->TopIndex()), "w19000");
+
+    VocabularyForm->ShowHiddenCheck->setChecked(true);
+    VocabularyForm->ShowHiddenCheckClick();
+    VocabularyForm->ShowHiddenCheck->setChecked(false);
+    VocabularyForm->ShowHiddenCheckClick();
+    first->SetItemIndex(17999);
+    EXPECT_TRUE(first->viewport()->rect().intersects(first->visualRect(first->currentIndex())))
+        << "the chosen line is in sight";
+    EndProgram();
+}
+
 }  // namespace
