@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +77,11 @@ int Start(std::uint64_t t0, const std::string& dir) {
     std::printf("words %d\n", VocEngine::WordCount);
     std::printf("list1 %d\nlist2 %d\n", VocabularyForm->List1->Count(),
                 VocabularyForm->List2->Count());
+    // The lists place their lines in batches after the first drawing; the memory is read once
+    // the last batch is through.
+    QEventLoop settle;
+    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    settle.exec();
     std::printf("peak_kib %ld\n", BenchSupport::PeakRssKiB());
     PrintBoxes(user);
     std::fflush(stdout);
