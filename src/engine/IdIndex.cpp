@@ -1,9 +1,12 @@
 #include "engine/IdIndex.h"
 
 #include <algorithm>
+#include <atomic>
+#include <limits>
 #include <new>
 
 #include "engine/VocEngine.h"
+#include "platform/Parallel.h"
 
 namespace VocEngine {
 namespace {
@@ -47,19 +50,35 @@ std::int32_t Scan(const TVocabulary& table, std::int32_t id) {
 // Room for the ids up to the highest and some more, so that words added later fit without a
 // rebuild; false, changing nothing, when the ids are too spread for it.
 bool TIdIndex::RebuildDirect(const TVocabulary& table) {
-    std::int32_t highest = -1;
-    for (const TVocWord& w : table) {
-        if (w.Id < 0) return false;
-        highest = std::max(highest, w.Id);
-    }
+    // A million words are looked through on every core: the map is first needed by the first
+    // question of a start, which would otherwise wait for it.
+    constexpr std::size_t Least = std::size_t{1} << 16;
+    std::atomic<std::int32_t> highest = -1;
+    Platform::ForRangesOnCores(table.size(), Least, [&](std::size_t begin, std::size_t end) {
+        std::int32_t mine = -1;
+        for (std::size_t i = begin; i < end; ++i)
+            mine = table[i].Id < 0 ? std::numeric_limits<std::int32_t>::max()
+                                   : std::max(mine, table[i].Id);
+        for (std::int32_t seen = highest;
+             mine > seen && !highest.compare_exchange_weak(seen, mine);)
+            ;
+    });
+    // A negative id (any 32 bits) leaves the highest at the largest number: no direct map.
     const std::size_t limit = 2 * table.size() + 1024;
-    if (static_cast<std::size_t>(highest) >= limit) return false;
+    if (static_cast<std::size_t>(highest.load()) >= limit) return false;
     const std::size_t room = static_cast<std::size_t>(highest) + 1 + table.size() / 4 + 1024;
     std::vector<std::int32_t> fresh(room, -1);
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        std::int32_t& at = fresh[static_cast<std::size_t>(table[i].Id)];
-        if (at < 0) at = static_cast<std::int32_t>(i);
-    }
+    // The first word in table order wins: each id keeps the lowest index given for it.
+    Platform::ForRangesOnCores(table.size(), Least, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            std::atomic_ref<std::int32_t> at(fresh[static_cast<std::size_t>(table[i].Id)]);
+            const auto index = static_cast<std::int32_t>(i);
+            for (std::int32_t seen = at.load(std::memory_order_relaxed);
+                 (seen < 0 || index < seen) &&
+                 !at.compare_exchange_weak(seen, index, std::memory_order_relaxed);)
+                ;
+        }
+    });
     direct_.swap(fresh);
     std::vector<Slot>().swap(slots_);
     indexed_ = table.size();

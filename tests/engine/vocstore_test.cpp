@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 #include "engine/EngineTestUtil.h"
@@ -270,6 +271,30 @@ TEST_F(VocStore, IndexOfIdAgreesWithAScanOfTheTable) {
                 ClearVocabulary();
                 checkAll("after ClearVocabulary");
                 break;
+        }
+    }
+}
+
+// The map of a big table is made on every core: each id still finds the first word that has
+// it, with ids repeating, and also when one negative id leaves only the hash table.
+TEST_F(VocStore, TheIdMapOfABigTableFindsTheFirstWordOfEachId) {
+    std::mt19937 random(5);
+    for (const bool negative : {false, true}) {
+        TVocabulary table;
+        std::map<std::int32_t, std::int32_t> first;
+        for (std::int32_t i = 0; i < 200000; ++i) {
+            const std::int32_t id =
+                negative && i == 123456 ? -7 : static_cast<std::int32_t>(random() % 150000);
+            table.push_back(WithId(id));
+            first.emplace(id, i);
+        }
+        Vocabulary = table;
+        WordCount = static_cast<std::int32_t>(table.size());
+        TableReplaced();
+        for (std::int32_t id = -8; id < 150003; ++id) {
+            const auto found = first.find(id);
+            ASSERT_EQ(IndexOfId(id), found == first.end() ? -1 : found->second)
+                << "id " << id << (negative ? ", with a negative id" : "");
         }
     }
 }
