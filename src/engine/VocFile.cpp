@@ -556,6 +556,77 @@ struct TRecordMap {
     }
 };
 
+// Below this a file is read on one core: threads would cost more than they bring.
+constexpr std::uint64_t PartsFrom = std::uint64_t{4} << 20;
+
+// The counting pass of a big file on every core, `size` bytes as its stamp says: each core reads
+// its own run of pieces, cut where the one-core pass cuts them, and the map is put together in
+// their order. False when the header is wrong or a piece cannot be read whole: the one-core
+// pass then runs and tells the learner what is wrong.
+bool CountInParts(const std::string& name, std::uint64_t size, TRecordMap& map,
+                  Platform::TextEncoding& encoding) {
+    constexpr std::uint64_t None = ~std::uint64_t{0};
+    struct TPiece {
+        std::uint64_t first = None;  // where its first record begins
+        std::size_t records = 0;
+        std::uint64_t bytes = 0;
+    };
+    const std::size_t count = static_cast<std::size_t>((size + PieceSize - 1) / PieceSize);
+    if (Platform::Cores() < 2 || count < 2) return false;
+    // A file of another kind is told from its first bytes, before the rest is read.
+    THeadCheck first;
+    Platform::ReadFileRangeInPieces(name, 0, Header.size() + 1, PieceSize,
+                                    [&first](std::string_view bytes) {
+                                        first.Take(bytes);
+                                        return true;
+                                    });
+    if (!first.Matches()) return false;
+    std::vector<TPiece> pieces(count);
+    THeadCheck head;
+    Platform::ForRangesOnCores(count, 1, [&](std::size_t begin, std::size_t end) {
+        std::uint64_t at = begin * std::uint64_t{PieceSize};
+        const std::uint64_t stop = std::min<std::uint64_t>(size, end * std::uint64_t{PieceSize});
+        // A piece that cannot be read leaves its bytes short, which is checked below.
+        Platform::ReadFileRangeInPieces(
+            name, at, stop - at, PieceSize, [&](std::string_view bytes) {
+                while (!bytes.empty()) {
+                    const auto k = static_cast<std::size_t>(at / PieceSize);
+                    const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(
+                        bytes.size(), (k + 1) * std::uint64_t{PieceSize} - at));
+                    const std::string_view piece = bytes.substr(0, part);
+                    if (k == 0) head.Take(piece);
+                    if (pieces[k].first == None)
+                        if (const void* first = std::memchr(piece.data(), TagRecord, part))
+                            pieces[k].first =
+                                at + static_cast<std::uint64_t>(static_cast<const char*>(first) -
+                                                                piece.data());
+                    pieces[k].records += CountRecords(piece);
+                    pieces[k].bytes += part;
+                    at += part;
+                    bytes.remove_prefix(part);
+                }
+                return true;
+            });
+    });
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint64_t whole = std::min<std::uint64_t>(PieceSize, size - k * PieceSize);
+        if (pieces[k].bytes != whole) return false;
+    }
+    if (!head.Matches()) return false;
+    for (const TPiece& piece : pieces) {
+        if (piece.first != None) {
+            map.starts.push_back(piece.first);
+            map.before.push_back(map.records);
+        }
+        map.records += piece.records;
+        map.size += piece.bytes;
+    }
+    encoding = head.Encoding();
+    // Read whole, as the one-core pass would have: whether it is usable is the caller's to say.
+    Platform::ForgetUnreadable(name);
+    return true;
+}
+
 // A big file is parsed on every core straight into `table`, made at its size: each core reads
 // its own run of pieces, records from the first 01 of its first piece to the first of the next
 // core's. False when the file no longer fits what the counting pass saw (replaced in between):
@@ -587,9 +658,6 @@ bool ParseInParts(const std::string& name, const TRecordMap& map, TVocabulary& t
     highest = *std::max_element(highestOf.begin(), highestOf.end());
     return true;
 }
-
-// Below this a file is parsed on one core: threads would cost more than they bring.
-constexpr std::uint64_t PartsFrom = std::uint64_t{4} << 20;
 
 enum class TSettled { Save, Reloaded, Failed };
 
@@ -655,7 +723,13 @@ void LoadVocabulary() {
         };
         TRecordMap map;
         Platform::TextEncoding encoding = Platform::TextEncoding::CodePage;
-        if (!pass([&map](std::string_view piece) { map.Take(piece); }, &encoding)) return;
+        const bool counted =
+            stamp && static_cast<std::uint64_t>(stamp->size) >= PartsFrom &&
+            CountInParts(name, static_cast<std::uint64_t>(stamp->size), map, encoding);
+        if (!counted) {
+            map = TRecordMap();
+            if (!pass([&map](std::string_view piece) { map.Take(piece); }, &encoding)) return;
+        }
         const std::size_t records = map.records;
         // A table that would take half the machine's memory is refused before it is made: the
         // system would rather end the program than fail the allocation.

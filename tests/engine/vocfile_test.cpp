@@ -12,6 +12,7 @@
 #include "engine/EngineTestUtil.h"
 #include "engine/VocEngine.h"
 #include "engine/VocReader.h"
+#include "platform/TextEncoding.h"
 #include "support/ScriptedUser.h"
 #include "support/TempDir.h"
 
@@ -198,6 +199,13 @@ TEST_F(VocFile, LoadingAnotherFileGivesExactlyItsWords) {
     EXPECT_EQ(IndexOfId(27), 1);
 }
 
+// Five mebibytes of records.
+std::string BigBody() {
+    std::string body;
+    while (body.size() < (std::size_t{5} << 20)) body += DumRecord;
+    return body;
+}
+
 TEST_F(VocFile, AFileThatCannotBeUsedLeavesTheTable) {
     LoadBytes(Head + HouseRecord + DumRecord);
     NextId = 50;
@@ -214,6 +222,11 @@ TEST_F(VocFile, AFileThatCannotBeUsedLeavesTheTable) {
         {"header not followed by a tag", Head + "x" + DumRecord, "words.voc",
          "File Header Error...(vocabulary)"},
         {"short header", "Vocabulary", "words.voc", "File Header Error...(vocabulary)"},
+        // Big enough to be counted on every core.
+        {"a big file of another version", "Vocabulary v0.2" + BigBody(), "words.voc",
+         "File Header Error...(vocabulary)"},
+        {"a big file whose header is followed by no tag", Head + "x" + BigBody(), "words.voc",
+         "File Header Error...(vocabulary)"},
         {"missing file", std::nullopt, "missing.voc", "Vocabulary file not exist"},
         {"no file name", std::nullopt, "", "Vocabulary file not exist"},
         {"a directory", std::nullopt, "adir", "Vocabulary file not exist"},
@@ -639,4 +652,14 @@ TEST_F(VocFile, ABigFileLoadedOnAllCoresIsTheOneReadOnOneCore) {
     std::size_t last = expected.size() - 1;
     while (expected[last].Id == 0) --last;
     EXPECT_EQ(IndexOfId(expected[last].Id), static_cast<std::int32_t>(last));
+
+    // The same records under the header of a vocabulary for any script are read as such.
+    file.replace(0, Head.size(), "Vocabulary u0.1");
+    {
+        std::ofstream out(FilePath(), std::ios::binary);
+        out << file;
+    }
+    LoadVocabulary();
+    EXPECT_EQ(Platform::VocabularyEncoding(), Platform::TextEncoding::Utf8);
+    EXPECT_EQ(Vocabulary.size(), expected.size());
 }
