@@ -130,8 +130,13 @@ TUnwrittenVector<T> MakeSortedOnCores(std::size_t count, BucketOf bucketOf, Make
     starts[Buckets] = count;
     ForRangesOnCores(ranges, 1, [&](std::size_t first, std::size_t last) {
         for (std::size_t r = first; r < last; ++r) {
-            for (auto [i, end] = rangeOf(r); i < end; ++i)
+            // Each item goes to a place far from the last: the place of one a few ahead is
+            // asked for early.
+            for (auto [i, end] = rangeOf(r); i < end; ++i) {
+                if (i + 16 < end)
+                    __builtin_prefetch(&items[places[bucketOf(i + 16) * ranges + r]], 1);
                 items[places[bucketOf(i) * ranges + r]++] = make(i);
+            }
         }
     });
     std::vector<std::uint32_t>().swap(places);

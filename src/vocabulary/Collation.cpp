@@ -387,9 +387,14 @@ void FillOrder(const VocEngine::TVocabulary& words, const std::vector<std::uint3
     order.reserve(indexes.size());
     Platform::PreferLargePages(order.data(), indexes.size() * sizeof(TOrderedWord));
     order.resize(indexes.size());
+    // The words are read in the order's sequence, all over the table: each is asked for a few
+    // places ahead, so that the memory's wait overlaps the work on the ones before.
+    constexpr std::size_t Ahead = 16;
     Platform::ForRangesOnCores(indexes.size(), 1u << 15, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t place = begin; place < end; ++place)
+        for (std::size_t place = begin; place < end; ++place) {
+            if (place + Ahead < end) __builtin_prefetch(&words[indexes[place + Ahead]]);
             order[place] = TOrderedWord::Of(indexes[place], words[indexes[place]].Word);
+        }
     });
 }
 
