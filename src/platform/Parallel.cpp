@@ -120,6 +120,22 @@ bool MakeInOrderOnCores(std::size_t count,
         }
     };
     std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    // Every helper has ended before anything it uses goes away, however this ends.
+    struct TEndHelpers {
+        TOrderedPieces& shared;
+        std::vector<std::thread>& threads;
+        void End() {
+            {
+                const std::lock_guard<std::mutex> held(shared.lock);
+                shared.stop = true;
+            }
+            shared.changed.notify_all();
+            for (std::thread& thread : threads)
+                if (thread.joinable()) thread.join();
+        }
+        ~TEndHelpers() { End(); }
+    } endHelpers{shared, threads};
     for (std::size_t h = 0; h < helpers; ++h) {
         try {
             threads.emplace_back(help);
@@ -165,11 +181,9 @@ bool MakeInOrderOnCores(std::size_t count,
             }
             shared.changed.notify_all();
         }
-        shared.stop = true;
-        shared.changed.notify_all();
     }
-    // Every helper has ended before anything it uses goes away.
-    for (std::thread& thread : threads) thread.join();
+    // A helper's exception is read once all have ended.
+    endHelpers.End();
     if (shared.failure) std::rethrow_exception(shared.failure);
     return whole;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <new>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,4 +118,14 @@ TEST(Parallel, PiecesMadeOnEveryCoreAreTakenInTheirOrder) {
                      [&](std::string_view) { return ++takes, true; }),
                  std::bad_alloc);
     EXPECT_EQ(takes, 77u);
+
+    // A taker that throws (the disk's error as an exception) ends the helpers too.
+    takes = 0;
+    EXPECT_THROW(Platform::MakeInOrderOnCores(500, make,
+                                              [&](std::string_view) -> bool {
+                                                  if (++takes == 50) throw std::runtime_error("");
+                                                  return true;
+                                              }),
+                 std::runtime_error);
+    EXPECT_EQ(takes, 50u);
 }
