@@ -437,10 +437,11 @@ bool AppendRecords(const TVocabulary& words, std::size_t from, std::size_t to, s
 // Words whose records make about half a mebibyte, a piece of a big save.
 constexpr std::size_t WordsPerPiece = std::size_t{1} << 14;
 
-// Makes the file's bytes in pieces of up to a mebibyte (or one record, when a record is
-// bigger) and hands each to `write`, in order: a save then needs no buffer the size of the
-// file. A big table's pieces are made on every core and written in order as they come. Stops
-// with false as soon as `write` does or a word would not read back.
+// Makes the file's bytes in pieces and hands each to `write`, in order: a save then needs no
+// buffer the size of the file. A small table's pieces are of up to a mebibyte (or one record,
+// when a record is bigger); a big table's are of WordsPerPiece words, made on every core and
+// written in order as they come. Stops with false as soon as `write` does or a word would not
+// read back.
 template <class Write>
 bool WritePieces(const TVocabulary& words, std::size_t count, Platform::TextEncoding encoding,
                  Write&& write) {
@@ -596,9 +597,9 @@ bool CountInParts(const std::string& name, std::uint64_t size, TRecordMap& map,
                     const std::string_view piece = bytes.substr(0, part);
                     if (k == 0) head.Take(piece);
                     if (pieces[k].first == None)
-                        if (const void* first = std::memchr(piece.data(), TagRecord, part))
+                        if (const void* record = std::memchr(piece.data(), TagRecord, part))
                             pieces[k].first =
-                                at + static_cast<std::uint64_t>(static_cast<const char*>(first) -
+                                at + static_cast<std::uint64_t>(static_cast<const char*>(record) -
                                                                 piece.data());
                     pieces[k].records += CountRecords(piece);
                     pieces[k].bytes += part;
