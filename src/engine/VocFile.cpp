@@ -566,12 +566,6 @@ constexpr std::uint64_t PartsFrom = std::uint64_t{4} << 20;
 // pass then runs and tells the learner what is wrong.
 bool CountInParts(const std::string& name, std::uint64_t size, TRecordMap& map,
                   Platform::TextEncoding& encoding) {
-    constexpr std::uint64_t None = ~std::uint64_t{0};
-    struct TPiece {
-        std::uint64_t first = None;  // where its first record begins
-        std::size_t records = 0;
-        std::uint64_t bytes = 0;
-    };
     const std::size_t count = static_cast<std::size_t>((size + PieceSize - 1) / PieceSize);
     if (Platform::Cores() < 2 || count < 2) return false;
     // A file of another kind is told from its first bytes, before the rest is read.
@@ -582,7 +576,9 @@ bool CountInParts(const std::string& name, std::uint64_t size, TRecordMap& map,
                                         return true;
                                     });
     if (!first.Matches()) return false;
-    std::vector<TPiece> pieces(count);
+    // Each piece's own map, its places counted from the file's start.
+    std::vector<TRecordMap> pieces(count);
+    for (std::size_t k = 0; k < count; ++k) pieces[k].size = k * std::uint64_t{PieceSize};
     THeadCheck head;
     Platform::ForRangesOnCores(count, 1, [&](std::size_t begin, std::size_t end) {
         std::uint64_t at = begin * std::uint64_t{PieceSize};
@@ -594,34 +590,27 @@ bool CountInParts(const std::string& name, std::uint64_t size, TRecordMap& map,
                     const auto k = static_cast<std::size_t>(at / PieceSize);
                     const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(
                         bytes.size(), (k + 1) * std::uint64_t{PieceSize} - at));
-                    const std::string_view piece = bytes.substr(0, part);
-                    if (k == 0) head.Take(piece);
-                    if (pieces[k].first == None)
-                        if (const void* record = std::memchr(piece.data(), TagRecord, part))
-                            pieces[k].first =
-                                at + static_cast<std::uint64_t>(static_cast<const char*>(record) -
-                                                                piece.data());
-                    pieces[k].records += CountRecords(piece);
-                    pieces[k].bytes += part;
+                    if (k == 0) head.Take(bytes.substr(0, part));
+                    pieces[k].Take(bytes.substr(0, part));
                     at += part;
                     bytes.remove_prefix(part);
                 }
                 return true;
             });
     });
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::uint64_t whole = std::min<std::uint64_t>(PieceSize, size - k * PieceSize);
-        if (pieces[k].bytes != whole) return false;
-    }
+    for (std::size_t k = 0; k < count; ++k)
+        if (pieces[k].size != std::min<std::uint64_t>(size, (k + 1) * std::uint64_t{PieceSize}))
+            return false;
     if (!head.Matches()) return false;
-    for (const TPiece& piece : pieces) {
-        if (piece.first != None) {
-            map.starts.push_back(piece.first);
+    // A piece read in several reads noted a place for each: its first is the piece's.
+    for (const TRecordMap& piece : pieces) {
+        if (!piece.starts.empty()) {
+            map.starts.push_back(piece.starts.front());
             map.before.push_back(map.records);
         }
         map.records += piece.records;
-        map.size += piece.bytes;
     }
+    map.size = size;
     encoding = head.Encoding();
     // Read whole, as the one-core pass would have: whether it is usable is the caller's to say.
     Platform::ForgetUnreadable(name);

@@ -15,11 +15,16 @@ add_word() {  # pid word
 }
 
 runs=0 kept=0 written=0
-# A foreign file of 511 bytes (a picture's start, then zeros and ones) and a vocabulary of
-# another version of the format: both fail at the header.
+# A foreign file of 511 bytes (a picture's start, then zeros and ones) and vocabularies of
+# another version of the format, small and big: all fail at the header.
 foreign() { printf '\211PNG\r\n\032\n'; head -c 503 /dev/zero | tr '\0' '\001'; }
 newer() { printf 'Vocabulary v0.2\001\002house\0071\005E\01003'; }
-for kind in foreign newer; do
+# Five mebibytes of another version: a file that big is counted on every core.
+bignewer() {
+  newer
+  for _ in $(seq 1 5); do head -c 1048576 /dev/zero | tr '\0' '\001'; done
+}
+for kind in foreign newer bignewer; do
   learner_folder "$kind"
   quiet_start_files "$dir"
   $kind >"$dir/words.voc"
@@ -58,5 +63,6 @@ for kind in foreign newer; do
   [ "$asides" = 1 ] || fail "($kind) $asides files were kept aside, expected one"
 done
 
-summary "unreadable vocabulary at start" "words.voc" "a foreign 511-byte file and a v0.2 file, then two Adds" \
+summary "unreadable vocabulary at start" "words.voc" \
+  "a foreign 511-byte file, a v0.2 file and a 5 MiB v0.2 file, then two Adds" \
   "$runs" "$kept" "$written"
