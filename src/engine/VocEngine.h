@@ -4,6 +4,7 @@
 // Texts are byte strings in the program's code page and are compared byte for byte.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/Equls.h"
 #include "engine/IdIndex.h"
 #include "engine/WordText.h"
+#include "platform/Files.h"
 #include "platform/TextEncoding.h"
 
 namespace VocEngine {
@@ -90,6 +92,16 @@ void GetPron(const std::string& Word, std::uint8_t Lang, std::string& Pron);
 // ---- The vocabulary file ----
 void LoadVocabulary();
 void SaveVocabulary();
+
+// The vocabulary file the table was last read from or saved to, while the table still holds its
+// texts word for word in their places (since then no text or language changed, and no word was
+// added or taken away; scores may have): its absolute native name and its stamp at that time.
+// Nothing when the table is no file's.
+struct TTableFile {
+    std::string Name;
+    Platform::FileStamp Stamp;
+};
+std::optional<TTableFile> FileOfTable();
 
 // A vocabulary keeps its texts in the code page or, in a vocabulary for any script, in UTF-8
 // (Platform::VocabularyEncoding, which LoadVocabulary sets from the file's header and the save

@@ -524,6 +524,9 @@ constexpr std::int64_t LargestFile = std::int64_t{1} << 30;
 struct TLoaded {
     std::string name;
     std::optional<Platform::FileStamp> stamp;
+    // The table as it was then, for FileOfTable.
+    std::uint64_t orderVersion = 0;
+    std::size_t words = 0;
 } loaded;
 
 // Known by its absolute path: the same name in another folder is another file.
@@ -536,6 +539,8 @@ std::string AbsoluteName(const std::string& name) {
 void Remember(const std::string& name, std::optional<Platform::FileStamp> stamp) {
     loaded.name = AbsoluteName(name);
     loaded.stamp = stamp;
+    loaded.orderVersion = WordOrderVersion();
+    loaded.words = Vocabulary.size();
 }
 
 // What the counting pass notes of the file: the records, and where the pieces that hold one
@@ -761,6 +766,13 @@ void LoadVocabulary() {
         Platform::MarkUnreadable(name);
         Platform::ShowMessage("Out of memory");
     }
+}
+
+std::optional<TTableFile> FileOfTable() {
+    if (!loaded.stamp || loaded.orderVersion != WordOrderVersion() ||
+        loaded.words != Vocabulary.size() || WordsToSave() != Vocabulary.size())
+        return std::nullopt;
+    return TTableFile{loaded.name, *loaded.stamp};
 }
 
 void SaveVocabulary() {

@@ -41,6 +41,7 @@
 #include "teacher/StatisticsU.h"
 #include "teacher/Teacher.h"
 #include "vocabulary/AddNew.h"
+#include "vocabulary/Collation.h"
 #include "vocabulary/ExportU.h"
 #include "vocabulary/ImportU.h"
 #include "vocabulary/ModifyW.h"
@@ -313,6 +314,8 @@ int Run(int argc, char** argv) {
     // The event loop shows the main window once it runs.
     QTimer::singleShot(0, [] { ShowMainWindow(); });
     const int code = quitRequested ? 0 : app.exec();
+    // The next start reads a big table's order instead of sorting it again.
+    Collation::KeepWordOrder();
     DestroyWindows();
     Platform::SetDialogs(nullptr);
     return code;

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "platform/Memory.h"
 #include "platform/Parallel.h"
 #include "platform/TextEncoding.h"
+#include "vocabulary/KeptOrder.h"
 
 namespace Collation {
 namespace {
@@ -377,25 +379,40 @@ struct TRanks {
     // new one, so that a list shows what it was filled with until its next refill.
     std::shared_ptr<std::vector<TOrderedWord>> order =
         std::make_shared<std::vector<TOrderedWord>>();
+    // The version of the vocabulary file whose side file holds this order, when one does.
+    std::optional<Platform::FileStamp> keptFor;
+    bool read = false;  // the order was read from there
 } ranks;
 
 // The order's entries for the table's words by their indexes in that order, made on every core:
 // each word is read once more, in the order's sequence, rather than its head copied
-// beforehand in table order.
-void FillOrder(const VocEngine::TVocabulary& words, const std::vector<std::uint32_t>& indexes,
-               std::vector<TOrderedWord>& order) {
+// beforehand in table order. With `check`, false unless each word comes after the one before
+// it in the classic order, equal texts by index: then the indexes are that order and no other.
+bool FillOrder(const VocEngine::TVocabulary& words, const std::vector<std::uint32_t>& indexes,
+               std::vector<TOrderedWord>& order, bool check = false) {
     order.reserve(indexes.size());
     Platform::PreferLargePages(order.data(), indexes.size() * sizeof(TOrderedWord));
     order.resize(indexes.size());
+    std::atomic<bool> inOrder = true;
     // The words are read in the order's sequence, all over the table: each is asked for a few
     // places ahead, so that the memory's wait overlaps the work on the ones before.
     constexpr std::size_t Ahead = 16;
     Platform::ForRangesOnCores(indexes.size(), 1u << 15, [&](std::size_t begin, std::size_t end) {
         for (std::size_t place = begin; place < end; ++place) {
             if (place + Ahead < end) __builtin_prefetch(&words[indexes[place + Ahead]]);
-            order[place] = TOrderedWord::Of(indexes[place], words[indexes[place]].Word);
+            const std::uint32_t index = indexes[place];
+            order[place] = TOrderedWord::Of(index, words[index].Word);
+            if (check && place > 0) {
+                const std::uint32_t before = indexes[place - 1];
+                const int by = Compare(words[before].Word, words[index].Word);
+                if (by > 0 || (by == 0 && before >= index)) {
+                    inOrder = false;
+                    return;
+                }
+            }
         }
     });
+    return inOrder;
 }
 
 // The classic order: nearly every word is placed by the numbers of its first sixteen weights.
@@ -425,8 +442,9 @@ void OrderClassic(const VocEngine::TVocabulary& words, std::vector<TOrderedWord>
     // The sorted indexes alone are kept while the order is made, not the sort's entries: the
     // two at once would be the largest moment of the whole start.
     std::vector<std::uint32_t> indexes(entries.size());
-    for (std::size_t place = 0; place < entries.size(); ++place)
-        indexes[place] = entries[place].index;
+    Platform::ForRangesOnCores(entries.size(), 1u << 16, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t place = begin; place < end; ++place) indexes[place] = entries[place].index;
+    });
     Platform::TUnwrittenVector<Entry>().swap(entries);
     FillOrder(words, indexes, order);
 }
@@ -438,13 +456,30 @@ void OrderAnyScript(const VocEngine::TVocabulary& words, std::vector<TOrderedWor
     FillOrder(words, indexes, order);
 }
 
+// The classic order kept beside the file the table was read from (or saved to), when it is
+// that file's and every word in it comes after the one before.
+bool TakeKeptOrder(const VocEngine::TVocabulary& words, std::vector<TOrderedWord>& order) {
+    const std::optional<VocEngine::TTableFile> file = VocEngine::FileOfTable();
+    if (!file) return false;
+    const std::optional<std::vector<std::uint32_t>> indexes =
+        ReadKeptOrder(file->Name, file->Stamp, words.size());
+    if (!indexes || !FillOrder(words, *indexes, order, true)) return false;
+    ranks.keptFor = file->Stamp;
+    return true;
+}
+
 void RankAll(Platform::TextEncoding encoding) {
     const VocEngine::TVocabulary& words = VocEngine::Vocabulary;
     auto fresh = std::make_shared<std::vector<TOrderedWord>>();
-    if (encoding == Platform::TextEncoding::Utf8)
+    ranks.keptFor.reset();
+    ranks.read = false;
+    if (encoding == Platform::TextEncoding::Utf8) {
         OrderAnyScript(words, *fresh);
-    else
+    } else if (words.size() >= KeptFrom && TakeKeptOrder(words, *fresh)) {
+        ranks.read = true;
+    } else {
         OrderClassic(words, *fresh);
+    }
     ranks.order = std::move(fresh);
 }
 
@@ -505,6 +540,24 @@ void UpdateRanks() {
 }
 
 }  // namespace
+
+void KeepWordOrder() {
+    const VocEngine::TVocabulary& words = VocEngine::Vocabulary;
+    if (words.size() < KeptFrom ||
+        Platform::VocabularyEncoding() != Platform::TextEncoding::CodePage)
+        return;
+    // Only an order already made for the table as it is now: none is made for this.
+    if (ranks.version != VocEngine::WordOrderVersion() ||
+        ranks.encoding != Platform::TextEncoding::CodePage || ranks.order->size() != words.size())
+        return;
+    const std::optional<VocEngine::TTableFile> file = VocEngine::FileOfTable();
+    if (!file || ranks.keptFor == file->Stamp) return;
+    // Replaced by another program since: its words are not these.
+    if (Platform::StampOf(file->Name) != file->Stamp) return;
+    if (WriteKeptOrder(file->Name, file->Stamp, *ranks.order)) ranks.keptFor = file->Stamp;
+}
+
+bool WordOrderWasRead() { return ranks.read; }
 
 std::vector<std::uint32_t> WordRanks() {
     UpdateRanks();

@@ -41,6 +41,15 @@ const std::vector<TOrderedWord>& WordOrder();
 // The same order, for a list that shows it: it stays as it is while the list holds it (a change
 // of the table makes a new order), so that the list can keep places in it instead of copies.
 std::shared_ptr<const std::vector<TOrderedWord>> SharedWordOrder();
+// From this many words on, the classic order of a table read from a vocabulary file is kept
+// beside it (KeptOrder.h) when the program ends, and read from there by the next WordOrder
+// instead of being made again.
+constexpr std::size_t KeptFrom = std::size_t{1} << 16;
+// Keeps the order made for the table beside the file that holds the same words, unless it is
+// kept there already; nothing is sorted for it.
+void KeepWordOrder();
+// Whether the order WordOrder last made was read from beside the vocabulary file.
+bool WordOrderWasRead();
 // The place of each word (by index) in WordOrder, made from it at each call: nothing of the
 // program needs it kept.
 std::vector<std::uint32_t> WordRanks();

@@ -1,0 +1,33 @@
+#pragma once
+// The order of a big table's words kept beside its vocabulary file, as "<file>.order", so that
+// the next start need not sort them again: the indexes in their order, under the stamp of the
+// version of the file they were made for. It is only a shortcut: the reader checks that every
+// word comes after the one before, and sorts when anything is amiss.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+#include "vocabulary/Collation.h"
+
+namespace Collation {
+
+// The side file of the vocabulary file `name`.
+std::string KeptOrderFile(const std::string& name);
+
+// The indexes of `count` words kept for the version `stamp` of `name`, each below `count`; nothing
+// when there is no side file, or it was made for another version or count, or it is not one
+// this program writes.
+std::optional<std::vector<std::uint32_t>> ReadKeptOrder(const std::string& name,
+                                                        const Platform::FileStamp& stamp,
+                                                        std::size_t count);
+
+// Keeps the order beside `name` for its version `stamp`, through the one save routine (with no
+// backup: it is made again whenever it is missing). False when it cannot be written; nobody is
+// told, the next start sorts instead.
+bool WriteKeptOrder(const std::string& name, const Platform::FileStamp& stamp,
+                    const std::vector<TOrderedWord>& order);
+
+}  // namespace Collation
