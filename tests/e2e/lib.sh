@@ -292,9 +292,9 @@ press_button() {  # title caption pid
 }
 
 # The lists of the window titled $1 of process $2, one line each (items joined by " | "), as a
-# screen reader reads them.
-window_lists() {  # title pid
-  /usr/bin/python3 "$e2e_dir/screen_reader.py" --lists "$2" "$1"
+# screen reader reads them; only the first $3 items of each when given.
+window_lists() {  # title pid [first]
+  /usr/bin/python3 "$e2e_dir/screen_reader.py" --lists "$2" "$1" ${3:+"$3"}
 }
 
 # The labels of the window titled $1 of process $2, one line each, as a screen reader reads them.

@@ -3,7 +3,9 @@
 # Read so by the running program in a folder outside the code page, then saved by an Add, it
 # comes back byte for byte with the new word after it: every word of every part was read as
 # it stands (code-page letters, texts longer than a list keeps beside its lines, notes,
-# pronunciations, hidden words, records across the pieces the file is read in).
+# pronunciations, hidden words, records across the pieces the file is read in). The order of
+# its words is kept beside it at the end and read by the next start, which shows the same lists;
+# a kept order that does not hold is not believed.
 set -u
 source "$(dirname "$0")/lib.sh" big_vocabulary "$1"
 command -v python3 >/dev/null || fail "python3 is missing"
@@ -44,6 +46,10 @@ launcher=$(wait_launcher 600) || fail "no launcher"
 no_box || fail "the start said: $(box_text "$(window_id 'Tolvane!')")"
 keys "$launcher" F5
 vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window"
+# The first lines of both lists, the words sorted: nothing was kept beside the file yet.
+window_lists 'Dynamic Vocabulary' "$app_pid" 40 >"$e2e_root/lists.sorted"
+[ "$(grep -c ' | ' "$e2e_root/lists.sorted")" -ge 2 ] ||
+  fail "the lists are not both filled: $(cat "$e2e_root/lists.sorted")"
 keys "$vocab" alt+v
 sleep 0.3  # the page changes
 add_in_word_entry "$vocab" house
@@ -61,6 +67,40 @@ wait_gone "$vocab" || fail "Esc did not close the vocabulary window"
 end_program "$launcher" "$app_pid"
 cmp -s "$dir/words.voc" "$e2e_root/words.expected" || fail "words.voc changed at the end"
 
+# The end kept the order of the words as saved, an index in four bytes each after its header.
+order="$dir/words.voc.order"
+[ "$(stat -c %s "$order" 2>/dev/null)" = $((64 + 4 * (highest + 1))) ] ||
+  fail "the order was not kept beside the vocabulary ($(ls -l "$dir"))"
+# The lists of a start are the same with the kept order read, and with a kept order whose first
+# 200 words are turned around (its header still that of the file as it is).
+restart_lists() {  # what
+  start_program "$dir"
+  launcher=$(wait_launcher 600) || fail "no launcher ($1)"
+  no_box || fail "the start said ($1): $(box_text "$(window_id 'Tolvane!')")"
+  keys "$launcher" F5
+  vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window ($1)"
+  window_lists 'Dynamic Vocabulary' "$app_pid" 40 >"$e2e_root/lists.now"
+  cmp -s "$e2e_root/lists.sorted" "$e2e_root/lists.now" ||
+    fail "the lists differ from the sorted ones ($1): $(diff "$e2e_root/lists.sorted" "$e2e_root/lists.now" | head -c 600)"
+  keys "$vocab" Escape
+  wait_gone "$vocab" || fail "Esc did not close the vocabulary window ($1)"
+  end_program "$launcher" "$app_pid"
+  cmp -s "$dir/words.voc" "$e2e_root/words.expected" || fail "words.voc changed ($1)"
+}
+cp "$order" "$e2e_root/order.kept"
+restart_lists "the kept order read"
+cmp -s "$order" "$e2e_root/order.kept" || fail "a kept order that held was written again"
+python3 - "$order" <<'EOF'
+import sys
+b = bytearray(open(sys.argv[1], "rb").read())
+first = [b[64 + 4 * k:68 + 4 * k] for k in range(200)]
+b[64:64 + 800] = b"".join(reversed(first))
+open(sys.argv[1], "wb").write(b)
+EOF
+restart_lists "a kept order with its first words turned around"
+cmp -s "$order" "$e2e_root/order.kept" || fail "the order kept after a false one is not the true one"
+
 summary "big vocabulary read on every core" "words.voc" \
   "160,000 words ($size bytes) read in \"Wörter 単語\", a word added, saved" 1 0 1
 note "read on every core and saved back byte for byte, the new word after it"
+note "its order kept beside it, read by the next start; a false one not believed"

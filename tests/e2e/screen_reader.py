@@ -2,7 +2,8 @@
 """Reads the program's windows the way a screen reader does.
 
 Usage: screen_reader.py PID [TITLE]        the text of the box titled TITLE ("Tolvane!")
-       screen_reader.py --lists PID TITLE  the lists of the window titled TITLE, one line each
+       screen_reader.py --lists PID TITLE [N]  the lists of the window titled TITLE, one line
+                                               each (only their first N items when given)
        screen_reader.py --labels PID TITLE the labels of the window titled TITLE, one line each
        screen_reader.py --where PID TITLE NAME  the screen point (x y) of the middle of the
                                                 push button, list item or combo box NAME in
@@ -42,16 +43,21 @@ def labels(accessible):
             yield from labels(child)
 
 
-def lists(accessible):
+def lists(accessible, first=None):
     for child in children(accessible):
         role = child.get_role()
         if role == Atspi.Role.COMBO_BOX:
             continue
         if role == Atspi.Role.LIST:
-            yield [item.get_name() for item in children(child)
-                   if item.get_role() == Atspi.Role.LIST_ITEM]
+            items = []
+            for item in children(child):
+                if first is not None and len(items) >= first:
+                    break
+                if item.get_role() == Atspi.Role.LIST_ITEM:
+                    items.append(item.get_name())
+            yield items
         else:
-            yield from lists(child)
+            yield from lists(child, first)
 
 
 def windows(pid, title, roles=None):
@@ -96,8 +102,9 @@ def main(argv):
         return 1
     if argv and argv[0] == "--lists":
         pid, title = int(argv[1]), argv[2]
+        first = int(argv[3]) if len(argv) > 3 else None
         for window in windows(pid, title):
-            for items in lists(window):
+            for items in lists(window, first):
                 print(" | ".join(items))
             return 0
         return 1
