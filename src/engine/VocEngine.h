@@ -4,6 +4,7 @@
 // Texts are byte strings in the program's code page and are compared byte for byte.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,15 @@ inline std::int32_t& NextId = VocState.Next;
 // A table filled outside the engine's operations (a test, a benchmark, a fuzz target): its
 // id index is rebuilt at the next lookup.
 void TableReplaced();
+
+// Work on the table just read, begun on another thread while the calling one goes on (the start
+// makes its windows meanwhile): the id map, then `more` (the lists' order), which must only
+// read the table. Nothing may change the table until WaitForTableWork, which the start calls
+// before its event loop runs; IndexOfId and the operations below that change the table wait
+// for the work themselves. An exception of `more` is dropped: what it made is made again when
+// it is next asked for.
+void BeginTableWork(std::function<void()> more);
+void WaitForTableWork();
 
 // Counts the changes after which an order of the table's words made before no longer holds: a
 // word's text or language changed, words taken away, another table. Words appended at the end

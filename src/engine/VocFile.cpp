@@ -679,6 +679,7 @@ TSettled SettleChangedFile(const std::string& name) {
 }  // namespace
 
 void LoadVocabulary() {
+    WaitForTableWork();
     // Another file, or another version of it: the steps of this run were steps on the table
     // that was there, even when this one cannot be read.
     ForgetHistory();

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <iterator>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "engine/History.h"
 #include "engine/VocEngine.h"
@@ -14,9 +16,38 @@ TVocState VocState;
 
 namespace {
 std::uint64_t wordOrderVersion = 0;
+// Joined at the latest when the program ends, whatever way it ends.
+struct TTableWork {
+    std::thread thread;
+    ~TTableWork() {
+        if (thread.joinable()) thread.join();
+    }
+} tableWork;
+thread_local bool onTableWork = false;
+}  // namespace
+
+void BeginTableWork(std::function<void()> more) {
+    WaitForTableWork();
+    try {
+        tableWork.thread = std::thread([more = std::move(more)] {
+            onTableWork = true;
+            VocState.Ids.Find(Vocabulary, 0);
+            try {
+                if (more) more();
+            } catch (...) {
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the work is done where it is first needed.
+    }
+}
+
+void WaitForTableWork() {
+    if (!onTableWork && tableWork.thread.joinable()) tableWork.thread.join();
 }
 
 void TableReplaced() {
+    WaitForTableWork();
     VocState.Ids.Forget();
     ForgetHistory();
     WordOrderChanged();
@@ -53,6 +84,7 @@ std::string NoteQuestion(const std::string& oldNote, const std::string& newNote)
 // A full table moves to storage twice its size, asked for in large pages before the words
 // are moved in, so that moving a big table does not fault in one small page at a time.
 void ReserveWords(std::size_t words) {
+    WaitForTableWork();
     if (words <= Vocabulary.capacity()) return;
     const std::size_t capacity = std::max({std::size_t{16}, Vocabulary.size() * 2, words});
     TVocabulary larger;
@@ -75,6 +107,7 @@ void SetNote(TVocWord& word, std::size_t k, const std::string& note) {
 }
 
 void ClearVocabulary() {
+    WaitForTableWork();
     TVocabulary().swap(Vocabulary);
     WordCount = 0;
     NextId = 0;
@@ -86,6 +119,7 @@ void ClearVocabulary() {
 
 std::int32_t AddWord(std::string_view Word, std::uint8_t Lang, std::string_view Pron,
                      const TEquls& Equls, std::int32_t& Id, const TNotes& Notes) {
+    WaitForTableWork();
     try {
         TVocWord word;
         word.Word = Word;
@@ -135,6 +169,7 @@ void AddEquls(std::int32_t Index, const TEquls& Ids, const TNotes& Notes) {
 
 void ModifyWord(const std::string& OrigWord, const std::string& NewWord, const std::string& NewPron,
                 std::uint8_t SearchLang, std::uint8_t NewLang) {
+    WaitForTableWork();
     std::int32_t id = 0;
     const std::int32_t index = FindWord(OrigWord, SearchLang, id);
     if (index < 0) return;
@@ -192,7 +227,10 @@ std::int32_t FindWord(std::string_view Word, std::uint8_t Lang, std::int32_t& Id
     return -1;
 }
 
-std::int32_t IndexOfId(std::int32_t Id) { return VocState.Ids.Find(Vocabulary, Id); }
+std::int32_t IndexOfId(std::int32_t Id) {
+    WaitForTableWork();
+    return VocState.Ids.Find(Vocabulary, Id);
+}
 
 bool FindEqu(const TEquls& Equls, std::int32_t Id, std::int32_t& Pos) {
     Pos = 0;

@@ -68,6 +68,8 @@ void CreateWindows() {
     QApplication::setApplicationName(QStringLiteral("Tolvane!"));
     Platform::UseProgramFont();
     Tolvane = new TTolvane();
+    // The launcher read the table: its order and id map are made while the other windows are.
+    Collation::BeginWordOrder();
     VocabularyForm = new TVocabularyForm();
     VodirazuForm = new TVodirazuForm();
     AddTask = new TAddTask();
@@ -84,6 +86,7 @@ void CreateWindows() {
     ImportForm = new TImportForm();
     ExportForm = new TExportForm();
     StatisticsForm = new TStatisticsForm();
+    VocEngine::WaitForTableWork();
 }
 
 void ShowMainWindow() { Tolvane->ShowWindow(); }

@@ -520,6 +520,7 @@ void RankAppended(Platform::TextEncoding encoding) {
 }
 
 void UpdateRanks() {
+    VocEngine::WaitForTableWork();
     const std::size_t count = VocEngine::Vocabulary.size();
     const Platform::TextEncoding encoding = Platform::VocabularyEncoding();
     if (ranks.version != VocEngine::WordOrderVersion() || ranks.encoding != encoding ||
@@ -542,6 +543,7 @@ void UpdateRanks() {
 }  // namespace
 
 void KeepWordOrder() {
+    VocEngine::WaitForTableWork();
     const VocEngine::TVocabulary& words = VocEngine::Vocabulary;
     if (words.size() < KeptFrom ||
         Platform::VocabularyEncoding() != Platform::TextEncoding::CodePage)
@@ -557,7 +559,18 @@ void KeepWordOrder() {
     if (WriteKeptOrder(file->Name, file->Stamp, *ranks.order)) ranks.keptFor = file->Stamp;
 }
 
-bool WordOrderWasRead() { return ranks.read; }
+bool WordOrderWasRead() {
+    VocEngine::WaitForTableWork();
+    return ranks.read;
+}
+
+void BeginWordOrder() {
+    // The order for any script asks the learner's locale, which is read on the main thread.
+    if (Platform::VocabularyEncoding() == Platform::TextEncoding::CodePage)
+        VocEngine::BeginTableWork(UpdateRanks);
+    else
+        VocEngine::BeginTableWork(nullptr);
+}
 
 std::vector<std::uint32_t> WordRanks() {
     UpdateRanks();

@@ -48,6 +48,9 @@ constexpr std::size_t KeptFrom = std::size_t{1} << 16;
 // Keeps the order made for the table beside the file that holds the same words, unless it is
 // kept there already; nothing is sorted for it.
 void KeepWordOrder();
+// Begins the order of the table just read, and its id map, on other threads while the start
+// makes the windows (VocEngine::BeginTableWork).
+void BeginWordOrder();
 // Whether the order WordOrder last made was read from beside the vocabulary file.
 bool WordOrderWasRead();
 // The place of each word (by index) in WordOrder, made from it at each call: nothing of the

@@ -73,11 +73,11 @@ std::optional<std::vector<std::uint32_t>> ReadKeptOrder(const std::string& name,
             }
             return good;
         };
-        if (!Platform::ReadFileInPieces(path, std::size_t{1} << 20, take)) {
-            // A shortcut that cannot be read is simply made again: it is not the learner's.
-            Platform::ForgetUnreadable(path);
+        // Read as one of several threads may read: a side file that cannot be read is marked
+        // nowhere and told to nobody, it is simply made again.
+        if (!Platform::ReadFileRangeInPieces(path, 0, static_cast<std::uint64_t>(*size),
+                                             std::size_t{1} << 20, take))
             return std::nullopt;
-        }
         if (!good || head.size() != HeaderSize || indexes.size() != count || partSize != 0)
             return std::nullopt;
         return indexes;

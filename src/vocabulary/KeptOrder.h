@@ -19,7 +19,8 @@ std::string KeptOrderFile(const std::string& name);
 
 // The indexes of `count` words kept for the version `stamp` of `name`, each below `count`; nothing
 // when there is no side file, or it was made for another version or count, or it is not one
-// this program writes.
+// this program writes. Shares nothing with other threads, so that the order can be read on one
+// while the windows are made.
 std::optional<std::vector<std::uint32_t>> ReadKeptOrder(const std::string& name,
                                                         const Platform::FileStamp& stamp,
                                                         std::size_t count);

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # A vocabulary of 30 million records loads into nearly all the address space the program may
-# have; the first question then needs more for its counts. The learner sees "Out of memory",
+# have; its lists and the first question then need more. The learner sees "Out of memory",
 # the program goes on, the file is unchanged and Esc ends the program normally.
 #
 # The address space is measured, not guessed: a first run without a limit tells how much the
-# program holds at most once the vocabulary is loaded (its peak when the launcher shows); the
-# second run gets that and 8 MiB more, so that the load fits and the question does not. The
+# program holds once the vocabulary is loaded (its address space when the launcher shows; the
+# start makes the lists' order meanwhile, which needs more while it is made); the second run gets
+# that and 8 MiB more, so that the load fits and the lists and the question do not. The
 # first 15 million records are hidden words, never asked, and the last 15 million empty words
 # (bytes 01): the word asked lies in the second half, and counting it needs 60 MB or more
 # whichever it is. One malloc arena keeps the two runs alike.
@@ -30,11 +31,11 @@ cp "$dir/words.voc" "$e2e_root/words.before"
 start_program "$dir"
 launcher=$(wait_launcher 900) || fail "the 30 million records did not load without a limit"
 no_box || fail "a box at the start without a limit: $(box_text "$(window_id 'Tolvane!')")"
-peak_kib=$(awk '/^VmPeak:/ { print $2 }' "/proc/$app_pid/status")
-[ -n "$peak_kib" ] || fail "no VmPeak for the program"
+held_kib=$(awk '/^VmSize:/ { print $2 }' "/proc/$app_pid/status")
+[ -n "$held_kib" ] || fail "no VmSize for the program"
 end_program "$launcher" "$app_pid"
-limit=$(((peak_kib + 8 * 1024) * 1024))
-note "the load peaks at $((peak_kib / 1024)) MiB; the limited run gets $((limit / 1048576)) MiB"
+limit=$(((held_kib + 8 * 1024) * 1024))
+note "the start holds $((held_kib / 1024)) MiB; the limited run gets $((limit / 1048576)) MiB"
 
 start_program "$dir" prlimit --as="$limit"
 launcher=$(wait_launcher 900) || fail "no launcher under the limit"
@@ -54,4 +55,4 @@ cmp -s "$dir/words.voc" "$e2e_root/words.before" || fail "words.voc changed"
 kept=1
 
 summary "out of memory at the first question" "words.voc" \
-  "30 million records (half hidden) under an address space 8 MiB above the load's peak, then F5" 1 "$kept" 0
+  "30 million records (half hidden) under an address space 8 MiB above what the start holds, then F5" 1 "$kept" 0

@@ -101,8 +101,9 @@ TEST_F(KeptOrderTest, ASideFileThatDoesNotHoldIsNeverBelieved) {
         std::function<void(std::string&)> spoil;
     } cases[] = {
         {"two neighbours swapped",
-         [&](std::string& b) { std::swap_ranges(indexAt(b, middle), indexAt(b, middle + 1),
-                                                indexAt(b, middle + 1)); }},
+         [&](std::string& b) {
+             std::swap_ranges(indexAt(b, middle), indexAt(b, middle + 1), indexAt(b, middle + 1));
+         }},
         {"one index twice",
          [&](std::string& b) { std::copy_n(indexAt(b, middle), 4, indexAt(b, middle + 1)); }},
         {"an index beyond the table",

@@ -83,6 +83,36 @@ TEST(Collation, TheClassicOrderOfATableIsSortsOrder) {
     VocEngine::ClearVocabulary();
 }
 
+// The order and the id map begun on another thread while the windows are made are the ones
+// made when asked for; the engine's operations that change the table wait for them first.
+TEST(Collation, AnOrderBegunAheadIsTheOrderMadeWhenAskedFor) {
+    VocEngine::ClearVocabulary();
+    std::int32_t id = 0;
+    for (int i = 0; i < 70000; ++i)
+        VocEngine::AddWord(std::to_string(i * 7919 % 70001), 'X', "", {}, id, {});
+    const auto indexes = [] {
+        std::vector<std::uint32_t> all;
+        for (const Collation::TOrderedWord& w : Collation::WordOrder()) all.push_back(w.Index);
+        return all;
+    };
+    const std::vector<std::uint32_t> asked = indexes();
+    VocEngine::TableReplaced();
+    Collation::BeginWordOrder();
+    EXPECT_EQ(VocEngine::IndexOfId(70000), 69999);
+    EXPECT_EQ(indexes(), asked);
+    // Changed at once: the words are appended after the work, and placed as sorting places them.
+    VocEngine::TableReplaced();
+    Collation::BeginWordOrder();
+    for (int i = 0; i < 3000; ++i) VocEngine::AddWord("0" + std::to_string(i), 'X', "", {}, id, {});
+    std::vector<std::string> sorted, ranked(VocEngine::Vocabulary.size());
+    for (const VocEngine::TVocWord& w : VocEngine::Vocabulary) sorted.push_back(w.Word.str());
+    Collation::Sort(sorted);
+    const std::vector<std::uint32_t>& rank = Collation::WordRanks();
+    for (std::size_t i = 0; i < rank.size(); ++i) ranked[rank[i]] = VocEngine::Vocabulary[i].Word;
+    EXPECT_EQ(ranked, sorted);
+    VocEngine::ClearVocabulary();
+}
+
 // A vocabulary for any script sorts by the collation of the learner's language: scripts in
 // their alphabets' order, case and accents only after the letters, then the bytes.
 TEST(Collation, AnyScriptFollowsTheAlphabetsAndKeepsEveryTextApart) {
