@@ -67,7 +67,12 @@ bool TIdIndex::RebuildDirect(const TVocabulary& table) {
     const std::size_t limit = 2 * table.size() + 1024;
     if (static_cast<std::size_t>(highest.load()) >= limit) return false;
     const std::size_t room = static_cast<std::size_t>(highest) + 1 + table.size() / 4 + 1024;
-    std::vector<std::int32_t> fresh(room, -1);
+    // Its pages first touched on every core, as the words are looked through.
+    Platform::TUnwrittenVector<std::int32_t> fresh(room);
+    Platform::ForRangesOnCores(room, Least, [&](std::size_t begin, std::size_t end) {
+        std::fill(fresh.begin() + static_cast<std::ptrdiff_t>(begin),
+                  fresh.begin() + static_cast<std::ptrdiff_t>(end), -1);
+    });
     // The first word in table order wins: each id keeps the lowest index given for it.
     Platform::ForRangesOnCores(table.size(), Least, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
@@ -89,7 +94,7 @@ bool TIdIndex::RebuildDirect(const TVocabulary& table) {
 void TIdIndex::Rebuild(const TVocabulary& table) {
     valid_ = false;
     if (RebuildDirect(table)) return;
-    std::vector<std::int32_t>().swap(direct_);
+    Platform::TUnwrittenVector<std::int32_t>().swap(direct_);
     const std::size_t capacity = CapacityFor(table.size());
     std::vector<Slot> fresh(capacity, Slot{0, -1});
     for (std::size_t i = 0; i < table.size(); ++i)
@@ -128,7 +133,7 @@ void TIdIndex::Forget() noexcept {
     valid_ = false;
     appendReady_ = false;
     std::vector<Slot>().swap(slots_);
-    std::vector<std::int32_t>().swap(direct_);
+    Platform::TUnwrittenVector<std::int32_t>().swap(direct_);
     mask_ = 0;
     indexed_ = 0;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/Parallel.h"
+
 namespace VocEngine {
 
 struct TVocWord;
@@ -37,7 +39,7 @@ class TIdIndex {
     // Ids that run from 0 to not much more than the number of words, as the engine gives them
     // out, are looked up directly: direct_[id] is the index, or -1. Others go to slots_, open
     // addressing with linear probing, at most three quarters full: four times the memory.
-    std::vector<std::int32_t> direct_;
+    Platform::TUnwrittenVector<std::int32_t> direct_;
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
     std::size_t indexed_ = 0;  // the words table[0 .. indexed_) are in the map

@@ -377,8 +377,7 @@ struct TRanks {
     Platform::TextEncoding encoding = Platform::TextEncoding::CodePage;
     // The words in the learner's order. Never changed while a list holds it: a change makes a
     // new one, so that a list shows what it was filled with until its next refill.
-    std::shared_ptr<std::vector<TOrderedWord>> order =
-        std::make_shared<std::vector<TOrderedWord>>();
+    std::shared_ptr<TOrderedWords> order = std::make_shared<TOrderedWords>();
     // The version of the vocabulary file whose side file holds this order, when one does.
     std::optional<Platform::FileStamp> keptFor;
     bool read = false;  // the order was read from there
@@ -389,9 +388,8 @@ struct TRanks {
 // beforehand in table order. With `check`, false unless each word comes after the one before
 // it in the classic order, equal texts by index: then the indexes are that order and no other.
 bool FillOrder(const VocEngine::TVocabulary& words, const std::vector<std::uint32_t>& indexes,
-               std::vector<TOrderedWord>& order, bool check = false) {
-    order.reserve(indexes.size());
-    Platform::PreferLargePages(order.data(), indexes.size() * sizeof(TOrderedWord));
+               TOrderedWords& order, bool check = false) {
+    // Unwritten until the cores fill it, so that its pages are first touched there at once.
     order.resize(indexes.size());
     std::atomic<bool> inOrder = true;
     // The words are read in the order's sequence, all over the table: each is asked for a few
@@ -416,7 +414,7 @@ bool FillOrder(const VocEngine::TVocabulary& words, const std::vector<std::uint3
 }
 
 // The classic order: nearly every word is placed by the numbers of its first sixteen weights.
-void OrderClassic(const VocEngine::TVocabulary& words, std::vector<TOrderedWord>& order) {
+void OrderClassic(const VocEngine::TVocabulary& words, TOrderedWords& order) {
     struct Entry {
         std::uint64_t head, next;
         std::uint32_t index;
@@ -450,7 +448,7 @@ void OrderClassic(const VocEngine::TVocabulary& words, std::vector<TOrderedWord>
 }
 
 // The order for any script: the collation keys, the slow part, made on every core.
-void OrderAnyScript(const VocEngine::TVocabulary& words, std::vector<TOrderedWord>& order) {
+void OrderAnyScript(const VocEngine::TVocabulary& words, TOrderedWords& order) {
     const std::vector<std::uint32_t> indexes = OrderByKeys(
         words.size(), [&words](std::size_t i) -> std::string_view { return words[i].Word; });
     FillOrder(words, indexes, order);
@@ -458,7 +456,7 @@ void OrderAnyScript(const VocEngine::TVocabulary& words, std::vector<TOrderedWor
 
 // The classic order kept beside the file the table was read from (or saved to), when it is
 // that file's and every word in it comes after the one before.
-bool TakeKeptOrder(const VocEngine::TVocabulary& words, std::vector<TOrderedWord>& order) {
+bool TakeKeptOrder(const VocEngine::TVocabulary& words, TOrderedWords& order) {
     const std::optional<VocEngine::TTableFile> file = VocEngine::FileOfTable();
     if (!file) return false;
     const std::optional<std::vector<std::uint32_t>> indexes =
@@ -470,7 +468,7 @@ bool TakeKeptOrder(const VocEngine::TVocabulary& words, std::vector<TOrderedWord
 
 void RankAll(Platform::TextEncoding encoding) {
     const VocEngine::TVocabulary& words = VocEngine::Vocabulary;
-    auto fresh = std::make_shared<std::vector<TOrderedWord>>();
+    auto fresh = std::make_shared<TOrderedWords>();
     ranks.keptFor.reset();
     ranks.read = false;
     if (encoding == Platform::TextEncoding::Utf8) {
@@ -488,9 +486,8 @@ void RankAll(Platform::TextEncoding encoding) {
 void RankAppended(Platform::TextEncoding encoding) {
     const VocEngine::TVocabulary& words = VocEngine::Vocabulary;
     const bool anyScript = encoding == Platform::TextEncoding::Utf8;
-    if (ranks.order.use_count() > 1)
-        ranks.order = std::make_shared<std::vector<TOrderedWord>>(*ranks.order);
-    std::vector<TOrderedWord>& order = *ranks.order;
+    if (ranks.order.use_count() > 1) ranks.order = std::make_shared<TOrderedWords>(*ranks.order);
+    TOrderedWords& order = *ranks.order;
     TKeyMaker maker(LocaleName());
     const auto keyOf = [&maker](std::string_view text) {
         std::string key;
@@ -574,7 +571,7 @@ void BeginWordOrder() {
 
 std::vector<std::uint32_t> WordRanks() {
     UpdateRanks();
-    const std::vector<TOrderedWord>& order = *ranks.order;
+    const TOrderedWords& order = *ranks.order;
     std::vector<std::uint32_t> rank(order.size());
     for (std::size_t place = 0; place < order.size(); ++place)
         rank[order[place].Index] = static_cast<std::uint32_t>(place);
@@ -591,12 +588,12 @@ TOrderedWord TOrderedWord::Of(std::uint32_t index, std::string_view text) {
     return word;
 }
 
-const std::vector<TOrderedWord>& WordOrder() {
+const TOrderedWords& WordOrder() {
     UpdateRanks();
     return *ranks.order;
 }
 
-std::shared_ptr<const std::vector<TOrderedWord>> SharedWordOrder() {
+std::shared_ptr<const TOrderedWords> SharedWordOrder() {
     UpdateRanks();
     return ranks.order;
 }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Parallel.h"
+
 namespace Collation {
 
 // True when `a` comes before `b`.
@@ -32,15 +34,17 @@ struct TOrderedWord {
 
     static TOrderedWord Of(std::uint32_t index, std::string_view text);
 };
+// An order's words are written once each on every core: a new list of them is not cleared first.
+using TOrderedWords = Platform::TUnwrittenVector<TOrderedWord>;
 
 // The table's words in the order SortWords gives their texts in the open vocabulary, equal
 // texts by index. Made once per table, on every core, and kept while the table only grows
 // (VocEngine::WordOrderVersion), words appended since then put into their places: a list is
 // filled by walking it, without sorting.
-const std::vector<TOrderedWord>& WordOrder();
+const TOrderedWords& WordOrder();
 // The same order, for a list that shows it: it stays as it is while the list holds it (a change
 // of the table makes a new order), so that the list can keep places in it instead of copies.
-std::shared_ptr<const std::vector<TOrderedWord>> SharedWordOrder();
+std::shared_ptr<const TOrderedWords> SharedWordOrder();
 // From this many words on, the classic order of a table read from a vocabulary file is kept
 // beside it (KeptOrder.h) when the program ends, and read from there by the next WordOrder
 // instead of being made again.

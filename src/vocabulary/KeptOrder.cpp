@@ -87,7 +87,7 @@ std::optional<std::vector<std::uint32_t>> ReadKeptOrder(const std::string& name,
 }
 
 bool WriteKeptOrder(const std::string& name, const Platform::FileStamp& stamp,
-                    const std::vector<TOrderedWord>& order) {
+                    const TOrderedWords& order) {
     const auto produce = [&](const Platform::WritePieceFn& write) {
         std::string piece = Header(stamp, order.size());
         for (std::size_t first = 0; first < order.size(); first += IndexesAPiece) {

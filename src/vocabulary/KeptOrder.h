@@ -29,6 +29,6 @@ std::optional<std::vector<std::uint32_t>> ReadKeptOrder(const std::string& name,
 // backup: it is made again whenever it is missing). False when it cannot be written; nobody is
 // told, the next start sorts instead.
 bool WriteKeptOrder(const std::string& name, const Platform::FileStamp& stamp,
-                    const std::vector<TOrderedWord>& order);
+                    const TOrderedWords& order);
 
 }  // namespace Collation

@@ -34,11 +34,11 @@ namespace {
 // The places in an order of the words longer than their heads, found once for each order and
 // shared by the lists filled from it: a refill then looks at those few, not at every word twice.
 const std::vector<std::uint32_t>& LongPlacesOf(const TWordOrder& order) {
-    static std::weak_ptr<const std::vector<TListWord>> seen;
+    static std::weak_ptr<const Collation::TOrderedWords> seen;
     static std::vector<std::uint32_t> places;
     if (seen.lock() != order) {
         std::vector<std::uint32_t> found;
-        const std::vector<TListWord>& words = *order;
+        const Collation::TOrderedWords& words = *order;
         for (std::size_t place = 0; place < words.size(); ++place)
             if (words[place].Size > words[place].Head.size())
                 found.push_back(static_cast<std::uint32_t>(place));
@@ -54,7 +54,7 @@ bool TSortedLines::SetWords(TWordOrder order, const std::vector<std::uint8_t>& i
                             std::uint8_t bit) {
     // The places are counted on every core, a run of the order each, then looked at or written
     // at each run's offset: the walk through a million words is the refill's largest part.
-    const std::vector<TListWord>& words = *order;
+    const Collation::TOrderedWords& words = *order;
     const auto inList = [&](std::size_t place) {
         const std::uint32_t index = words[place].Index;
         return index < in.size() && (in[index] & bit) != 0;

@@ -22,7 +22,7 @@
 // start to end instead of the table in the list's order. A list keeps the order it was filled
 // from and its places in it, four bytes a line.
 using TListWord = Collation::TOrderedWord;
-using TWordOrder = std::shared_ptr<const std::vector<TListWord>>;
+using TWordOrder = std::shared_ptr<const Collation::TOrderedWords>;
 
 class TSortedLines final : public QAbstractListModel {
     Q_OBJECT

@@ -18,7 +18,7 @@ namespace {
 
 using namespace VocEngine;
 
-std::vector<std::uint32_t> IndexesOf(const std::vector<Collation::TOrderedWord>& order) {
+std::vector<std::uint32_t> IndexesOf(const Collation::TOrderedWords& order) {
     std::vector<std::uint32_t> indexes;
     indexes.reserve(order.size());
     for (const Collation::TOrderedWord& word : order) indexes.push_back(word.Index);
