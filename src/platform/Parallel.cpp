@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Platform {
@@ -19,6 +20,108 @@ std::size_t Cores() {
     return cores;
 }
 
+namespace {
+
+// Threads kept for the pieces of ForRangesOnCores: a start runs it a few dozen times, and a new
+// thread for every piece of every call cost its stack's mapping each time, which holds up the
+// other threads' page faults. One caller at a time has them; another caller, or a piece that
+// splits its own work again, makes threads of its own.
+class TPool {
+  public:
+    ~TPool() {
+        {
+            std::lock_guard<std::mutex> held(lock_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
+
+    // Runs piece(0) .. piece(count - 1) here and on the pool's threads; false, having run
+    // nothing, when the pool is taken or has no threads. An exception of a piece reaches the
+    // caller after all pieces have ended.
+    bool TryRun(std::size_t count, const std::function<void(std::size_t)>& piece) {
+        {
+            std::lock_guard<std::mutex> held(lock_);
+            if (busy_ || onPoolThread || !Started()) return false;
+            busy_ = true;
+            job_ = &piece;
+            next_ = 0;
+            count_ = count;
+            left_ = count;
+            failed_ = nullptr;
+        }
+        wake_.notify_all();
+        std::unique_lock<std::mutex> held(lock_);
+        RunPieces(held);
+        done_.wait(held, [this] { return left_ == 0; });
+        busy_ = false;
+        job_ = nullptr;
+        if (failed_) std::rethrow_exception(std::exchange(failed_, nullptr));
+        return true;
+    }
+
+  private:
+    bool Started() {
+        if (!threads_.empty() || tried_) return !threads_.empty();
+        tried_ = true;
+        for (std::size_t k = 1; k < Cores(); ++k) {
+            try {
+                threads_.emplace_back([this] { Serve(); });
+            } catch (const std::system_error&) {
+                break;  // as many as could be had
+            }
+        }
+        return !threads_.empty();
+    }
+
+    // Takes the pieces nobody has begun until there are none; `held` is locked around it.
+    void RunPieces(std::unique_lock<std::mutex>& held) {
+        while (job_ && next_ < count_) {
+            const std::size_t k = next_++;
+            const std::function<void(std::size_t)>& piece = *job_;
+            held.unlock();
+            std::exception_ptr thrown;
+            try {
+                piece(k);
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+            held.lock();
+            if (thrown && !failed_) failed_ = thrown;
+            if (--left_ == 0) done_.notify_all();
+        }
+    }
+
+    void Serve() {
+        onPoolThread = true;
+        std::unique_lock<std::mutex> held(lock_);
+        for (;;) {
+            wake_.wait(held, [this] { return stop_ || (job_ && next_ < count_); });
+            if (stop_) return;
+            RunPieces(held);
+        }
+    }
+
+    static thread_local bool onPoolThread;
+    std::mutex lock_;
+    std::condition_variable wake_, done_;
+    std::vector<std::thread> threads_;
+    bool tried_ = false, busy_ = false, stop_ = false;
+    const std::function<void(std::size_t)>* job_ = nullptr;
+    std::size_t next_ = 0, count_ = 0, left_ = 0;
+    std::exception_ptr failed_;
+};
+
+thread_local bool TPool::onPoolThread = false;
+
+TPool& Pool() {
+    static TPool pool;
+    return pool;
+}
+
+}  // namespace
+
 void ForRangesOnCores(std::size_t count, std::size_t least,
                       const std::function<void(std::size_t begin, std::size_t end)>& piece) {
     const std::size_t pieces =
@@ -27,6 +130,9 @@ void ForRangesOnCores(std::size_t count, std::size_t least,
         if (count > 0) piece(0, count);
         return;
     }
+    if (Pool().TryRun(pieces,
+                      [&](std::size_t k) { piece(count * k / pieces, count * (k + 1) / pieces); }))
+        return;
     std::vector<std::future<void>> others;
     others.reserve(pieces - 1);
     std::exception_ptr failed;

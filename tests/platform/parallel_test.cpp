@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <new>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -128,4 +130,47 @@ TEST(Parallel, PiecesMadeOnEveryCoreAreTakenInTheirOrder) {
                                               }),
                  std::runtime_error);
     EXPECT_EQ(takes, 50u);
+}
+
+// The ranges cover every index once, also when a piece splits its own work again and when two
+// threads split work at once (the second finds the kept threads taken); a piece that throws
+// stops nothing else, its exception reaches the caller, and the next call runs as before.
+TEST(Parallel, RangesOnEveryCoreCoverEachIndexOnce) {
+    const auto cover = [](std::size_t count, bool nested) {
+        std::vector<std::atomic<int>> seen(count);
+        std::vector<std::atomic<int>> inner(nested ? 50000 : 0);
+        Platform::ForRangesOnCores(count, 1000, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) ++seen[i];
+            if (nested && begin == 0)
+                Platform::ForRangesOnCores(inner.size(), 1000, [&](std::size_t b, std::size_t e) {
+                    for (std::size_t i = b; i < e; ++i) ++inner[i];
+                });
+        });
+        const auto once = [](const std::vector<std::atomic<int>>& all) {
+            return std::all_of(all.begin(), all.end(),
+                               [](const std::atomic<int>& n) { return n == 1; });
+        };
+        return once(seen) && once(inner);
+    };
+    EXPECT_TRUE(cover(100000, false));
+    EXPECT_TRUE(cover(100000, true));
+    bool otherCovered = true;
+    std::thread other([&] {
+        for (int round = 0; round < 50; ++round) otherCovered = cover(30000, false) && otherCovered;
+    });
+    bool covered = true;
+    for (int round = 0; round < 50; ++round) covered = cover(30000, round % 2 == 0) && covered;
+    other.join();
+    EXPECT_TRUE(covered);
+    EXPECT_TRUE(otherCovered);
+
+    std::atomic<int> ended = 0;
+    EXPECT_THROW(Platform::ForRangesOnCores(64000, 1000,
+                                            [&](std::size_t begin, std::size_t) {
+                                                ++ended;
+                                                if (begin == 0) throw std::bad_alloc();
+                                            }),
+                 std::bad_alloc);
+    EXPECT_EQ(ended, static_cast<int>(std::min<std::size_t>(Platform::Cores(), 64)));
+    EXPECT_TRUE(cover(100000, false));
 }
