@@ -6,11 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/TableAllocator.h"
 #include "platform/Parallel.h"
 
 namespace VocEngine {
-
-struct TVocWord;
 
 class TIdIndex {
   public:
@@ -20,18 +19,18 @@ class TIdIndex {
     // throw std::bad_alloc, and then nothing changed).
     void ReserveOneMore(std::size_t words);
     // After the word was appended: takes in the table's last word.
-    void Appended(const std::vector<TVocWord>& table) noexcept;
+    void Appended(const TVocabulary& table) noexcept;
     // The index of the first word with this id, or -1. Never fails: without memory for the
     // map it scans.
-    std::int32_t Find(const std::vector<TVocWord>& table, std::int32_t id);
+    std::int32_t Find(const TVocabulary& table, std::int32_t id);
 
   private:
     struct Slot {
         std::int32_t id;
         std::int32_t index;  // -1: free
     };
-    void Rebuild(const std::vector<TVocWord>& table);
-    bool RebuildDirect(const std::vector<TVocWord>& table);
+    void Rebuild(const TVocabulary& table);
+    bool RebuildDirect(const TVocabulary& table);
     void Grow(std::size_t words);
     std::int32_t Lookup(std::int32_t id) const;
     bool Direct() const noexcept { return !direct_.empty(); }

@@ -12,6 +12,7 @@
 
 #include "engine/Equls.h"
 #include "engine/IdIndex.h"
+#include "engine/TableAllocator.h"
 #include "engine/WordText.h"
 #include "platform/Files.h"
 #include "platform/TextEncoding.h"
@@ -36,7 +37,6 @@ static_assert(sizeof(TVocWord) <= 64);
 // write notes through these two.
 const std::string& NoteOf(const TVocWord& word, std::size_t k);
 void SetNote(TVocWord& word, std::size_t k, const std::string& note);
-using TVocabulary = std::vector<TVocWord>;
 
 constexpr std::uint8_t HiddenScore = 255;
 constexpr std::uint8_t UniversalLang = 255;

@@ -142,8 +142,8 @@ class Import : public VocabularyFixture {
     }
 
     // The table as the file holds it now, read by the engine's own reader.
-    std::vector<TVocWord> WordsOnDisk() const {
-        std::vector<TVocWord> words;
+    VocEngine::TVocabulary WordsOnDisk() const {
+        VocEngine::TVocabulary words;
         EXPECT_TRUE(VocEngine::ParseVocabulary(WorkFile("words.voc"), words));
         return words;
     }
@@ -179,7 +179,7 @@ TEST_F(Import, KvtmlByKeyShowsItsRowsAndCountsAndTheListsAndTheFileGainTheNewWor
     EXPECT_EQ(VocabularyForm->NotesMemo->Lines(), (std::vector<std::string>{"der"}));
 
     // Saved once, as the table now is: the new words linked both ways, no twin of "house".
-    const std::vector<TVocWord> disk = WordsOnDisk();
+    const VocEngine::TVocabulary disk = WordsOnDisk();
     ASSERT_EQ(disk.size(), 4u);
     EXPECT_EQ(WordOf("tree", English).Pron, "tri:");
     EXPECT_EQ(EqulsOf("tree", English), std::vector<std::string>{"Baum"});
