@@ -100,7 +100,7 @@ EOF
 restart_lists "a kept order with its first words turned around"
 cmp -s "$order" "$e2e_root/order.kept" || fail "the order kept after a false one is not the true one"
 
-summary "big vocabulary read on every core" "words.voc" \
-  "160,000 words ($size bytes) read in \"Wörter 単語\", a word added, saved" 1 0 1
+summary "big vocabulary read on every core" "words.voc, words.voc.order" \
+  "160,000 words ($size bytes) read in \"Wörter 単語\", a word added, saved; its kept order read, then one turned around" 3 0 2
 note "read on every core and saved back byte for byte, the new word after it"
 note "its order kept beside it, read by the next start; a false one not believed"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A limit on the size of files (ulimit -f) that the vocabulary outgrows: the save that would
 # cross it fails like a full disk. The learner sees "Voc. file can't be created", the program
-# goes on, the file keeps its last saved bytes and no half-written file is left.
+# goes on, the file keeps its last saved bytes and no half-written file is left. The order of a
+# big vocabulary, kept beside it at the end, outgrows the limit too: then nothing is kept and
+# nobody is told, since the next start only sorts again.
 set -u
 source "$(dirname "$0")/lib.sh" file_size_limit "$1"
 command -v prlimit >/dev/null || fail "prlimit is missing (util-linux)"
@@ -36,5 +38,42 @@ press_button 'Add New...' OK "$app_pid"
 wait_gone "$entry" || fail "OK did not close the word entry dialog"
 no_box || fail "a box is still open: $(box_text "$(window_id 'Tolvane!')")"
 kill "$app_pid"
-summary "file size limit" "words.voc" "a word added that outgrows ulimit -f, after one that fits" 2 1 1
+wait "$app_pid" 2>/dev/null
+
+# 70,000 words: their kept order (280 KB) outgrows a limit of 200 KB that the files written at
+# the end (voc.ini, langset.cfg) fit.
+rm -f "$dir/words.voc.order"
+python3 - "$dir/words.voc" <<'EOF' || fail "the big vocabulary was not made"
+import sys
+out = bytearray(b"Vocabulary v0.1")
+for i in range(1, 70001):
+    out += b"\x01\x02w%d\x07%X\x05E\x0800" % ((i * 7919) % 70001, i)
+open(sys.argv[1], "wb").write(out)
+EOF
+cp "$dir/words.voc" "$e2e_root/words.big"
+start_program "$dir" prlimit --fsize=200000
+launcher=$(wait_launcher) || fail "no launcher for the big vocabulary under the limit"
+keys "$launcher" F5
+vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window"
+keys "$vocab" Escape
+wait_gone "$vocab" || fail "Esc did not close the vocabulary window"
+end_program "$launcher" "$app_pid"
+[ ! -e "$dir/words.voc.order" ] || fail "an order was kept past the limit"
+leftovers=$(cd "$dir" && ls -A | grep 'tolvane-save-')
+[ -z "$leftovers" ] || fail "a half-written order is left: $leftovers"
+cmp -s "$dir/words.voc" "$e2e_root/words.big" || fail "the big words.voc changed"
+# Without the limit the same run keeps it.
+start_program "$dir"
+launcher=$(wait_launcher) || fail "no launcher for the big vocabulary"
+keys "$launcher" F5
+vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window"
+keys "$vocab" Escape
+wait_gone "$vocab" || fail "Esc did not close the vocabulary window"
+end_program "$launcher" "$app_pid"
+[ "$(stat -c %s "$dir/words.voc.order" 2>/dev/null)" = $((64 + 4 * 70000)) ] ||
+  fail "without the limit no order was kept"
+
+summary "file size limit" "words.voc, words.voc.order" \
+  "a word added that outgrows ulimit -f, after one that fits; a big vocabulary's kept order past it" 3 2 1
 note "the save past the limit failed and was said; the program went on"
+note "the order past the limit was not kept, nothing said, nothing left"
