@@ -41,11 +41,15 @@ size=$(stat -c %s "$dir/words.voc")
 [ "$size" -gt $((4 << 20)) ] || fail "the vocabulary has only $size bytes, too few for the cores"
 cp "$dir/words.voc" "$e2e_root/words.before"
 
-start_program "$dir"
-launcher=$(wait_launcher 600) || fail "no launcher"
-no_box || fail "the start said: $(box_text "$(window_id 'Tolvane!')")"
-keys "$launcher" F5
-vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window"
+# A start with the vocabulary window opened by F5; sets $launcher and $vocab.
+open_vocabulary() {  # what
+  start_program "$dir"
+  launcher=$(wait_launcher 600) || fail "no launcher ($1)"
+  no_box || fail "the start said ($1): $(box_text "$(window_id 'Tolvane!')")"
+  keys "$launcher" F5
+  vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window ($1)"
+}
+open_vocabulary "the first start"
 # The first lines of both lists, the words sorted: nothing was kept beside the file yet.
 window_lists 'Dynamic Vocabulary' "$app_pid" 40 >"$e2e_root/lists.sorted"
 [ "$(grep -c ' | ' "$e2e_root/lists.sorted")" -ge 2 ] ||
@@ -74,11 +78,7 @@ order="$dir/words.voc.order"
 # The lists of a start are the same with the kept order read, and with a kept order whose first
 # 200 words are turned around (its header still that of the file as it is).
 restart_lists() {  # what
-  start_program "$dir"
-  launcher=$(wait_launcher 600) || fail "no launcher ($1)"
-  no_box || fail "the start said ($1): $(box_text "$(window_id 'Tolvane!')")"
-  keys "$launcher" F5
-  vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window ($1)"
+  open_vocabulary "$1"
   window_lists 'Dynamic Vocabulary' "$app_pid" 40 >"$e2e_root/lists.now"
   cmp -s "$e2e_root/lists.sorted" "$e2e_root/lists.now" ||
     fail "the lists differ from the sorted ones ($1): $(diff "$e2e_root/lists.sorted" "$e2e_root/lists.now" | head -c 600)"

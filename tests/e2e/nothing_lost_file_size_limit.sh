@@ -51,25 +51,23 @@ for i in range(1, 70001):
 open(sys.argv[1], "wb").write(out)
 EOF
 cp "$dir/words.voc" "$e2e_root/words.big"
-start_program "$dir" prlimit --fsize=200000
-launcher=$(wait_launcher) || fail "no launcher for the big vocabulary under the limit"
-keys "$launcher" F5
-vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window"
-keys "$vocab" Escape
-wait_gone "$vocab" || fail "Esc did not close the vocabulary window"
-end_program "$launcher" "$app_pid"
+# A start (under the wrapper given) whose vocabulary window is opened and closed, then its end.
+open_and_close_vocabulary() {  # [wrapper...]
+  start_program "$dir" "$@"
+  launcher=$(wait_launcher) || fail "no launcher for the big vocabulary ($*)"
+  keys "$launcher" F5
+  vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window ($*)"
+  keys "$vocab" Escape
+  wait_gone "$vocab" || fail "Esc did not close the vocabulary window ($*)"
+  end_program "$launcher" "$app_pid"
+}
+open_and_close_vocabulary prlimit --fsize=200000
 [ ! -e "$dir/words.voc.order" ] || fail "an order was kept past the limit"
 leftovers=$(cd "$dir" && ls -A | grep 'tolvane-save-')
 [ -z "$leftovers" ] || fail "a half-written order is left: $leftovers"
 cmp -s "$dir/words.voc" "$e2e_root/words.big" || fail "the big words.voc changed"
 # Without the limit the same run keeps it.
-start_program "$dir"
-launcher=$(wait_launcher) || fail "no launcher for the big vocabulary"
-keys "$launcher" F5
-vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window"
-keys "$vocab" Escape
-wait_gone "$vocab" || fail "Esc did not close the vocabulary window"
-end_program "$launcher" "$app_pid"
+open_and_close_vocabulary
 [ "$(stat -c %s "$dir/words.voc.order" 2>/dev/null)" = $((64 + 4 * 70000)) ] ||
   fail "without the limit no order was kept"
 
