@@ -659,6 +659,13 @@ bool FileExists(const std::string& path) {
     return !path.empty() && QFileInfo(NameOf(path)).isFile();
 }
 
+bool PlainFileOrNothing(const std::string& path) {
+    struct stat st;
+    if (path.empty()) return false;
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+
 void MarkUnreadable(const std::string& path) {
     if (!path.empty()) Unreadable().insert(MarkKey(path));
 }

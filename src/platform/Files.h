@@ -61,6 +61,9 @@ bool ReplaceFileWith(const std::string& path,
                      std::string* error = nullptr, TOldVersion old = TOldVersion::KeepBackup);
 
 bool FileExists(const std::string& path);
+// Nothing at the path, or a regular file that is no symbolic link: a file the program keeps for
+// itself only (a shortcut such as the kept order) is never read or written through anything else.
+bool PlainFileOrNothing(const std::string& path);
 
 // A learner's file that is there but could not be used (unreadable, foreign, cut short) is
 // never replaced: the next save of the path first keeps the old file aside, under

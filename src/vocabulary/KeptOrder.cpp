@@ -37,6 +37,7 @@ std::optional<std::vector<std::uint32_t>> ReadKeptOrder(const std::string& name,
                                                         const Platform::FileStamp& stamp,
                                                         std::size_t count) {
     const std::string path = KeptOrderFile(name);
+    if (!Platform::PlainFileOrNothing(path)) return std::nullopt;
     const std::optional<std::int64_t> size = Platform::RegularFileSize(path);
     if (!size || static_cast<std::uint64_t>(*size) != HeaderSize + std::uint64_t{4} * count)
         return std::nullopt;
@@ -100,6 +101,9 @@ bool WriteKeptOrder(const std::string& name, const Platform::FileStamp& stamp,
         }
         return piece.empty() || write(piece);
     };
+    // A link or anything else in its place is left as it is: the save would follow a link to
+    // whatever file it names.
+    if (!Platform::PlainFileOrNothing(KeptOrderFile(name))) return false;
     try {
         return Platform::ReplaceFileWith(KeptOrderFile(name), produce, nullptr,
                                          Platform::TOldVersion::NoBackup);

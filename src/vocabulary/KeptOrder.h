@@ -18,16 +18,17 @@ namespace Collation {
 std::string KeptOrderFile(const std::string& name);
 
 // The indexes of `count` words kept for the version `stamp` of `name`, each below `count`; nothing
-// when there is no side file, or it was made for another version or count, or it is not one
-// this program writes. Shares nothing with other threads, so that the order can be read on one
-// while the windows are made.
+// when there is no side file (or a link, or anything but a plain file, in its place), or it was
+// made for another version or count, or it is not one this program writes. Shares nothing with
+// other threads, so that the order can be read on one while the windows are made.
 std::optional<std::vector<std::uint32_t>> ReadKeptOrder(const std::string& name,
                                                         const Platform::FileStamp& stamp,
                                                         std::size_t count);
 
 // Keeps the order beside `name` for its version `stamp`, through the one save routine (with no
-// backup: it is made again whenever it is missing). False when it cannot be written; nobody is
-// told, the next start sorts instead.
+// backup: it is made again whenever it is missing), unless something other than a plain file
+// stands in its place. False when it is not written; nobody is told, the next start sorts
+// instead.
 bool WriteKeptOrder(const std::string& name, const Platform::FileStamp& stamp,
                     const TOrderedWords& order);
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -124,6 +126,20 @@ TEST_F(KeptOrderTest, ASideFileThatDoesNotHoldIsNeverBelieved) {
         EXPECT_EQ(LoadedOrder(read), sorted);
         EXPECT_FALSE(read);
     }
+
+    // In the place of the side file, a link to a good one elsewhere: not read, and the file it
+    // names is not replaced.
+    const std::string elsewhere = dir.PathOf("elsewhere.order");
+    TempDir::Write(elsewhere, good);
+    ASSERT_TRUE(QDir().remove(QString::fromStdString(side)));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(elsewhere), QString::fromStdString(side)));
+    bool linked = true;
+    EXPECT_EQ(LoadedOrder(linked), sorted);
+    EXPECT_FALSE(linked);
+    TempDir::Write(elsewhere, "not an order");
+    Collation::KeepWordOrder();
+    EXPECT_EQ(TempDir::Read(elsewhere), "not an order");
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(side)).isSymLink());
 
     // In the place of the side file, a folder: the order is made, nothing is kept, nobody is
     // told (the scripted user fails on any box).
