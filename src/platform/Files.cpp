@@ -17,6 +17,8 @@
 #include <cstring>
 #include <new>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -434,13 +436,64 @@ QByteArray KeepBackup(int folderFd, const QString& target, QString& reason, bool
 }
 
 // Removes the versions of `target` that are no longer kept; never `made`, the one just made.
+// Removing a file of many megabytes takes the system a while (freeing its pages), which would
+// hold up every big save once the backups folder is full. Such a file is renamed at once to the
+// temporary name of a save, so that no listing of the backups sees it, and removed on a thread of
+// its own; one a killed program leaves is removed at the next start as any leftover save is.
+constexpr off_t RemovedAsideFrom = off_t{4} << 20;
+
+class TRemovalsAside {
+  public:
+    ~TRemovalsAside() { Wait(); }
+    // Removes the file `name` of the folder, renamed there to `aside` already.
+    void Remove(int folderFd, QByteArray aside) {
+        Wait();
+        const int fd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+        if (fd >= 0) {
+            try {
+                thread_ = std::thread([fd, aside] {
+                    ::unlinkat(fd, aside.constData(), 0);
+                    ::close(fd);
+                });
+                return;
+            } catch (const std::system_error&) {
+                ::close(fd);
+            }
+        }
+        ::unlinkat(folderFd, aside.constData(), 0);  // no thread to be had: removed here
+    }
+    void Wait() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+  private:
+    std::thread thread_;
+};
+
+TRemovalsAside& RemovalsAside() {
+    static TRemovalsAside removals;
+    return removals;
+}
+
 void RemoveVersionsNotKept(int folderFd, const QString& target, const QByteArray& made) {
     const std::string of = QFile::encodeName(QFileInfo(target).fileName()).toStdString();
     for (const std::string& name : VersionsNotKept(NamesIn(folderFd), of, NowSeconds())) {
         struct stat st;
-        if (name != made.toStdString() &&
-            ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-            ::unlinkat(folderFd, name.c_str(), 0);
+        if (name == made.toStdString() ||
+            ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode))
+            continue;
+        if (st.st_size >= RemovedAsideFrom) {
+            const QByteArray aside =
+                QFile::encodeName(QStringLiteral(".") +
+                                  ShortStem(QFile::decodeName(QByteArray::fromStdString(name))) +
+                                  QLatin1String(SaveTag) + RandomSuffix());
+            if (::renameat(folderFd, name.c_str(), folderFd, aside.constData()) == 0) {
+                RemovalsAside().Remove(folderFd, aside);
+                continue;
+            }
+        }
+        ::unlinkat(folderFd, name.c_str(), 0);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTime>
 #include <algorithm>
@@ -181,6 +182,40 @@ TEST_F(Backups, TwentyVersionsAndTheNewestOfEachOfThirtyDaysAreKept) {
     }
     EXPECT_EQ(BackupsOf(file).size(), 49u);
     EXPECT_EQ(BackupsOf(other).size(), 3u) << "another file's versions are its own";
+}
+
+// A big version that is no longer kept leaves the listing with the save that drops it, and the
+// disk soon after (its removal, which takes the system a while, is not waited for).
+TEST_F(Backups, ABigVersionNotKeptLeavesTheListingAtOnceAndTheDiskSoonAfter) {
+    const std::string file = dir.PathOf("words.voc");
+    const std::string backups = dir.PathOf("backups/");
+    TempDir::Write(file, "now");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(backups)));
+    QFile big(QString::fromStdString(backups + "words.voc.20261101-090000"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(std::int64_t{5} << 20));
+    big.close();
+    // Twenty newer versions of today: the next save keeps the twenty newest.
+    std::set<std::string> expected;
+    for (int n = 0; n < 20; ++n) {
+        const std::string name = "words.voc.20261216-08" +
+                                 QString::number(n).rightJustified(2, '0').toStdString() + "00";
+        TempDir::Write(backups + name, "earlier");
+        if (n > 0) expected.insert(name);
+    }
+    expected.insert("words.voc.20261216-090000");
+    SaveAt(file, "next", At(2026, 12, 16, 9));
+    EXPECT_EQ(BackupsOf(file).size(), 20u);
+    EXPECT_EQ(TempDir::Read(backups + "words.voc.20261216-090000"), "now");
+    EXPECT_FALSE(TempDir::Exists(backups + "words.voc.20261101-090000"));
+    const auto leftovers = [&] {
+        std::size_t n = 0;
+        for (const std::string& name : Names(backups))
+            n += name.find(".tolvane-save-") != std::string::npos ? 1 : 0;
+        return n;
+    };
+    for (int tries = 0; tries < 500 && leftovers() > 0; ++tries) ::usleep(10000);
+    EXPECT_EQ(leftovers(), 0u);
+    EXPECT_EQ(Names(backups), expected);
 }
 
 TEST_F(Backups, ABackupThatCannotBeKeptDoesNotStopTheSaveAndIsToldOncePerRun) {
