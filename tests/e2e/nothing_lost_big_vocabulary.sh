@@ -5,7 +5,8 @@
 # it stands (code-page letters, texts longer than a list keeps beside its lines, notes,
 # pronunciations, hidden words, records across the pieces the file is read in). The order of
 # its words is kept beside it at the end and read by the next start, which shows the same lists;
-# a kept order that does not hold is not believed.
+# a kept order that does not hold is not believed. The save drops a big backup no longer kept
+# from the folder at once.
 set -u
 source "$(dirname "$0")/lib.sh" big_vocabulary "$1"
 command -v python3 >/dev/null || fail "python3 is missing"
@@ -49,6 +50,13 @@ open_vocabulary() {  # what
   keys "$launcher" F5
   vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window ($1)"
 }
+# A full backups folder: twenty versions of yesterday and a big one of two months ago, which the
+# Add's save no longer keeps (nor the oldest of yesterday's).
+mkdir -p "$dir/backups"
+yesterday=$(date -d yesterday +%Y%m%d)
+for ((n = 10; n < 30; n++)); do echo "earlier" >"$dir/backups/words.voc.$yesterday-08${n}00"; done
+old_big="words.voc.$(date -d '60 days ago' +%Y%m%d)-090000"
+truncate -s 6M "$dir/backups/$old_big"
 open_vocabulary "the first start"
 # The first lines of both lists, the words sorted: nothing was kept beside the file yet.
 window_lists 'Dynamic Vocabulary' "$app_pid" 40 >"$e2e_root/lists.sorted"
@@ -65,6 +73,15 @@ add_in_word_entry "$vocab" house
 wait_until 300 cmp -s "$dir/words.voc" "$e2e_root/words.expected" ||
   fail "the saved vocabulary is not the one read with the new word after it"
 no_box || fail "a box is open: $(box_text "$(window_id 'Tolvane!')")"
+# The save kept the version it replaced and dropped the two; the big one is gone from the folder
+# at once and from the disk soon after, no temporary name left for it.
+cmp -s "$dir/backups/$(ls "$dir/backups" | sort | tail -n 1)" "$e2e_root/words.before" ||
+  fail "the version the save replaced is not the newest backup"
+[ ! -e "$dir/backups/$old_big" ] && [ ! -e "$dir/backups/words.voc.$yesterday-081000" ] ||
+  fail "a version no longer kept is still there: $(ls "$dir/backups")"
+[ "$(ls "$dir/backups" | wc -l)" = 20 ] || fail "not twenty backups: $(ls "$dir/backups")"
+wait_until 100 eval '! ls -A "$dir/backups" | grep -q tolvane-save-' ||
+  fail "a removed backup is left under a temporary name: $(ls -A "$dir/backups")"
 keys "$entry" Escape
 keys "$vocab" Escape
 wait_gone "$vocab" || fail "Esc did not close the vocabulary window"
