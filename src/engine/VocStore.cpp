@@ -36,6 +36,8 @@ void BeginTableWork(std::function<void()> more) {
                 if (more) more();
             } catch (...) {
             }
+            // What the load's threads freed (their read buffers) would stay with them.
+            Platform::GiveFreedMemoryBack();
         });
     } catch (const std::system_error&) {
         // No thread to be had: the work is done where it is first needed.

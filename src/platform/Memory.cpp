@@ -1,5 +1,6 @@
 #include "platform/Memory.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -78,6 +79,8 @@ void UseSmallThreadStacks() {
         ::pthread_setattr_default_np(&attributes);
     ::pthread_attr_destroy(&attributes);
 }
+
+void GiveFreedMemoryBack() { ::malloc_trim(0); }
 
 void ReserveEmergencyMemory() {
     wanted = true;

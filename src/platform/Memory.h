@@ -33,6 +33,12 @@ bool EmergencyMemoryHeld();
 // one that can still be started once memory has run out.
 void UseSmallThreadStacks();
 
+// Gives the memory freed inside the heap back to the system: the C library keeps freed blocks
+// for its next allocations, each thread's in an arena of its own, so that the read buffers of a
+// big load's threads would stay resident for the whole run. Takes a millisecond or two for a
+// heap of a million words.
+void GiveFreedMemoryBack();
+
 // The information box "Out of memory", shown with the reserve given back. The operation that
 // ran out has been abandoned by then; this never throws std::bad_alloc, even when the box
 // cannot be built (the message then goes to the standard error).
