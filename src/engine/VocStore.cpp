@@ -31,7 +31,7 @@ void BeginTableWork(std::function<void()> more) {
     try {
         tableWork.thread = std::thread([more = std::move(more)] {
             onTableWork = true;
-            VocState.Ids.Find(Vocabulary, 0);
+            VocState.Ids.Find(Vocabulary, 0);  // the first lookup makes the map
             try {
                 if (more) more();
             } catch (...) {

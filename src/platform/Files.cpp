@@ -188,10 +188,14 @@ QString ShortStem(QString name) {
     return name;
 }
 
+// The temporary name of a save for the file `name`, in the same folder.
+QString TemporaryNameOf(const QString& name) {
+    return QStringLiteral(".") + ShortStem(name) + QLatin1String(SaveTag) + RandomSuffix();
+}
+
 QString TemporaryName(const QString& target) {
     const QFileInfo info(target);
-    return info.absolutePath() + QStringLiteral("/.") + ShortStem(info.fileName()) +
-           QLatin1String(SaveTag) + RandomSuffix();
+    return info.absolutePath() + QLatin1Char('/') + TemporaryNameOf(info.fileName());
 }
 
 // An unnamed file is given its name through /proc; without it, a named one from the start.
@@ -279,8 +283,7 @@ bool CopyInto(const QByteArray& from, int folderFd, const QByteArray& name) {
     QByteArray temporary;
     int fd = OpenUnnamed(folderFd, ".", st.st_mode & 0777);
     for (int attempt = 0; fd < 0 && errno == EOPNOTSUPP && attempt < 100; ++attempt) {
-        temporary = QFile::encodeName(QStringLiteral(".") + ShortStem(QFile::decodeName(name)) +
-                                      QLatin1String(SaveTag) + RandomSuffix());
+        temporary = QFile::encodeName(TemporaryNameOf(QFile::decodeName(name)));
         fd = ::openat(folderFd, temporary.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC,
                       st.st_mode & 0777);
         if (fd < 0) {
@@ -445,7 +448,7 @@ constexpr off_t RemovedAsideFrom = off_t{4} << 20;
 class TRemovalsAside {
   public:
     ~TRemovalsAside() { Wait(); }
-    // Removes the file `name` of the folder, renamed there to `aside` already.
+    // Removes the file `aside` of the folder, a version renamed to it just now.
     void Remove(int folderFd, QByteArray aside) {
         Wait();
         const int fd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
@@ -484,10 +487,8 @@ void RemoveVersionsNotKept(int folderFd, const QString& target, const QByteArray
             !S_ISREG(st.st_mode))
             continue;
         if (st.st_size >= RemovedAsideFrom) {
-            const QByteArray aside =
-                QFile::encodeName(QStringLiteral(".") +
-                                  ShortStem(QFile::decodeName(QByteArray::fromStdString(name))) +
-                                  QLatin1String(SaveTag) + RandomSuffix());
+            const QByteArray aside = QFile::encodeName(
+                TemporaryNameOf(QFile::decodeName(QByteArray::fromStdString(name))));
             if (::renameat(folderFd, name.c_str(), folderFd, aside.constData()) == 0) {
                 RemovalsAside().Remove(folderFd, aside);
                 continue;

@@ -15,7 +15,6 @@
 
 #include "engine/VocEngine.h"
 #include "platform/CodePage.h"
-#include "platform/Memory.h"
 #include "platform/Parallel.h"
 #include "platform/TextEncoding.h"
 #include "vocabulary/KeptOrder.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <new>
 #include <string_view>
 
@@ -89,6 +88,10 @@ std::optional<std::vector<std::uint32_t>> ReadKeptOrder(const std::string& name,
 
 bool WriteKeptOrder(const std::string& name, const Platform::FileStamp& stamp,
                     const TOrderedWords& order) {
+    const std::string path = KeptOrderFile(name);
+    // A link or anything else in its place is left as it is: the save would follow a link to
+    // whatever file it names.
+    if (!Platform::PlainFileOrNothing(path)) return false;
     const auto produce = [&](const Platform::WritePieceFn& write) {
         std::string piece = Header(stamp, order.size());
         for (std::size_t first = 0; first < order.size(); first += IndexesAPiece) {
@@ -101,12 +104,8 @@ bool WriteKeptOrder(const std::string& name, const Platform::FileStamp& stamp,
         }
         return piece.empty() || write(piece);
     };
-    // A link or anything else in its place is left as it is: the save would follow a link to
-    // whatever file it names.
-    if (!Platform::PlainFileOrNothing(KeptOrderFile(name))) return false;
     try {
-        return Platform::ReplaceFileWith(KeptOrderFile(name), produce, nullptr,
-                                         Platform::TOldVersion::NoBackup);
+        return Platform::ReplaceFileWith(path, produce, nullptr, Platform::TOldVersion::NoBackup);
     } catch (const std::bad_alloc&) {
         return false;
     }
