@@ -565,19 +565,20 @@ void ShowVocabulary(benchmark::State& state, std::int32_t n) {
 
 // ---- The two-language million ----
 
-// Two processes that do nothing but compute, one per core of this machine, for as long as
-// the object lives: what a learner's other programs (a browser, a build) do beside a save.
+// Processes that do nothing but compute, one per core of this machine, for as long as the
+// object lives: what a learner's other programs (a browser, a build) do beside a save. Each is
+// a program of its own: a fork of this process would share its million words copy-on-write, and
+// every page the save then writes would be copied first, which no other program causes.
 class TCpuHog {
   public:
     TCpuHog() {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        char shell[] = "/bin/sh", flag[] = "-c", loop[] = "while :; do :; done";
+        char* argv[] = {shell, flag, loop, nullptr};
         for (unsigned i = 0; i < cores; ++i) {
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                volatile std::uint64_t spin = 0;
-                for (;;) spin = spin + 1;
-            }
-            if (pid > 0) pids_.push_back(pid);
+            pid_t pid = 0;
+            if (posix_spawn(&pid, shell, nullptr, nullptr, argv, environ) == 0)
+                pids_.push_back(pid);
         }
     }
     ~TCpuHog() {
