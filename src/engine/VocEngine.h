@@ -35,8 +35,8 @@ static_assert(sizeof(TVocWord) <= 64);
 // Notes is kept short: the engine leaves it empty while every note of a word is empty, and
 // makes it as long as Equls once one is not. A missing entry is an empty note, so read and
 // write notes through these two.
-const std::string& NoteOf(const TVocWord& word, std::size_t k);
-void SetNote(TVocWord& word, std::size_t k, const std::string& note);
+std::string_view NoteOf(const TVocWord& word, std::size_t k);
+void SetNote(TVocWord& word, std::size_t k, std::string_view note);
 
 constexpr std::uint8_t HiddenScore = 255;
 constexpr std::uint8_t UniversalLang = 255;

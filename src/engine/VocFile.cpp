@@ -239,7 +239,7 @@ char* PutScore(char* at, std::uint8_t score) {
 std::size_t RecordRoom(const TVocWord& w) {
     std::size_t room = 1 + 1 + w.Word.size() + 1 + w.Pron.size() + 1 + 8 + 2 + 1 + 2 + 1;
     room += w.Equls.size() * (1 + 8 + 1);
-    for (const std::string& note : w.Notes) room += note.size();
+    for (const TWordText& note : w.Notes) room += note.size();
     return room;
 }
 
@@ -260,7 +260,7 @@ char* WriteWord(char* at, const TVocWord& w) {
     for (std::size_t k = 0; k < w.Equls.size(); ++k) {
         at = PutByte(at, TagEqu);
         at = PutHex(at, w.Equls[k]);
-        const std::string& note = NoteOf(w, k);
+        const std::string_view note = NoteOf(w, k);
         if (!note.empty()) {
             at = PutByte(at, TagNote);
             at = PutText(at, note);
@@ -821,7 +821,7 @@ bool SaveAnyScriptCopy(const std::string& name) {
         if (Platform::VocabularyEncoding() == Platform::TextEncoding::CodePage)
             for (TVocWord& word : copy) {
                 for (TWordText* text : {&word.Word, &word.Pron}) *text = AnyScriptText(text->str());
-                for (std::string& note : word.Notes) note = AnyScriptText(note);
+                for (TWordText& note : word.Notes) note = AnyScriptText(note.str());
             }
         const auto produce = [&copy](const Platform::WritePieceFn& write) {
             return WritePieces(copy, copy.size(), Platform::TextEncoding::Utf8, write);

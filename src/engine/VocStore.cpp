@@ -61,15 +61,13 @@ void WordOrderChanged() noexcept { ++wordOrderVersion; }
 
 namespace {
 
-const std::string EmptyNote;
-
 // Ids are 32-bit and wrap like the file's numbers do, instead of overflowing.
 std::int32_t FollowingId(std::int32_t id) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(id) + 1u);
 }
 
 // Appends one link with its note, keeping Notes either empty or as long as Equls.
-void AppendLink(TVocWord& word, std::int32_t id, const std::string& note) {
+void AppendLink(TVocWord& word, std::int32_t id, std::string_view note) {
     word.Equls.push_back(id);
     if (!word.Notes.empty() && word.Notes.size() < word.Equls.size())
         word.Notes.resize(word.Equls.size());
@@ -96,11 +94,11 @@ void ReserveWords(std::size_t words) {
     Vocabulary.swap(larger);
 }
 
-const std::string& NoteOf(const TVocWord& word, std::size_t k) {
-    return k < word.Notes.size() ? word.Notes[k] : EmptyNote;
+std::string_view NoteOf(const TVocWord& word, std::size_t k) {
+    return k < word.Notes.size() ? word.Notes[k].view() : std::string_view();
 }
 
-void SetNote(TVocWord& word, std::size_t k, const std::string& note) {
+void SetNote(TVocWord& word, std::size_t k, std::string_view note) {
     if (k >= word.Notes.size()) {
         if (note.empty()) return;  // a missing note already reads as empty
         word.Notes.resize(std::max(k + 1, word.Equls.size()));
@@ -153,14 +151,14 @@ void AddEquls(std::int32_t Index, const TEquls& Ids, const TNotes& Notes) {
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (Index < 0 || at >= Vocabulary.size()) return;
         TVocWord& word = Vocabulary[at];
-        const std::string& note = i < notes.size() ? notes[i] : EmptyNote;
+        const std::string note = i < notes.size() ? notes[i].str() : std::string();
         std::int32_t pos = 0;
         if (!FindEqu(word.Equls, ids[i], pos)) {
             NoteWordChange(Index);
             AppendLink(word, ids[i], note);
             continue;
         }
-        const std::string oldNote = NoteOf(word, static_cast<std::size_t>(pos));
+        const std::string oldNote(NoteOf(word, static_cast<std::size_t>(pos)));
         if (oldNote.empty()) continue;
         const bool yes = Platform::dialogs().Question(NoteQuestion(oldNote, note));
         if (!yes || at >= Vocabulary.size()) continue;

@@ -161,18 +161,19 @@ class TWordText {
     alignas(8) unsigned char bytes_[16] = {};
 };
 
-// A word's notes: Notes[k] belongs to Equls[k]. Used like a vector of strings; the list is one
-// allocation (its size, its room, then the strings), made only while it is not empty: a word
-// with one note takes 40 bytes for it where a vector behind a pointer took 80.
+// A word's notes: Notes[k] belongs to Equls[k]. Used like a vector of texts; the list is one
+// allocation (its size, its room, then the texts), made only while it is not empty, and a note
+// of up to 15 bytes lives inside it: a word with one short note takes 24 bytes for it, where a
+// list of strings took 40 and a vector behind a pointer 80.
 class TNotes {
   public:
-    using value_type = std::string;
+    using value_type = TWordText;
     using size_type = std::size_t;
-    using iterator = std::string*;
-    using const_iterator = const std::string*;
+    using iterator = TWordText*;
+    using const_iterator = const TWordText*;
 
     TNotes() noexcept = default;
-    TNotes(std::initializer_list<std::string> notes) { Append(notes.begin(), notes.end()); }
+    TNotes(std::initializer_list<std::string_view> notes) { Append(notes.begin(), notes.end()); }
     explicit TNotes(std::size_t count) { resize(count); }
     TNotes(const std::vector<std::string>& notes) {  // NOLINT: as the vector it stands for
         Append(notes.data(), notes.data() + notes.size());
@@ -197,10 +198,10 @@ class TNotes {
 
     std::size_t size() const noexcept { return block_ ? block_->size : 0; }
     bool empty() const noexcept { return size() == 0; }
-    std::string& operator[](std::size_t k) noexcept { return begin()[k]; }
-    const std::string& operator[](std::size_t k) const noexcept { return begin()[k]; }
-    std::string& front() noexcept { return *begin(); }
-    const std::string& front() const noexcept { return *begin(); }
+    TWordText& operator[](std::size_t k) noexcept { return begin()[k]; }
+    const TWordText& operator[](std::size_t k) const noexcept { return begin()[k]; }
+    TWordText& front() noexcept { return *begin(); }
+    const TWordText& front() const noexcept { return *begin(); }
     iterator begin() noexcept { return block_ ? Items(block_) : nullptr; }
     iterator end() noexcept { return begin() + size(); }
     const_iterator begin() const noexcept { return block_ ? Items(block_) : nullptr; }
@@ -212,28 +213,28 @@ class TNotes {
             return;
         }
         Reserve(count);
-        while (block_->size > count) Items(block_)[--block_->size].~basic_string();
+        while (block_->size > count) Items(block_)[--block_->size].~TWordText();
         while (block_->size < count) {
-            new (Items(block_) + block_->size) std::string();
+            new (Items(block_) + block_->size) TWordText();
             ++block_->size;
         }
     }
-    void assign(std::size_t count, const std::string& note) {
+    void assign(std::size_t count, std::string_view note) {
         TNotes fresh;
         for (std::size_t k = 0; k < count; ++k) fresh.push_back(note);
         swap(fresh);
     }
-    void push_back(const std::string& note) {
-        std::string copy = note;
+    void push_back(std::string_view note) {
+        TWordText copy(note);
         Reserve(size() + 1);
-        new (Items(block_) + block_->size) std::string(std::move(copy));
+        new (Items(block_) + block_->size) TWordText(std::move(copy));
         ++block_->size;
     }
     iterator erase(const_iterator at) noexcept {
         const auto k = static_cast<std::size_t>(at - begin());
-        std::string* items = Items(block_);
+        TWordText* items = Items(block_);
         for (std::size_t i = k; i + 1 < block_->size; ++i) items[i] = std::move(items[i + 1]);
-        items[--block_->size].~basic_string();
+        items[--block_->size].~TWordText();
         return begin() + k;
     }
     void clear() noexcept { Release(); }
@@ -243,33 +244,33 @@ class TNotes {
         return std::equal(a.begin(), a.end(), b.begin(), b.end());
     }
     friend bool operator==(const TNotes& a, const std::vector<std::string>& b) noexcept {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const TWordText& x, const std::string& y) { return x == y; });
     }
 
   private:
-    struct alignas(std::string) Block {
+    struct alignas(TWordText) Block {
         std::uint32_t size;
         std::uint32_t room;
     };
     static_assert(sizeof(Block) == 8);
-    static std::string* Items(Block* block) noexcept {
-        return reinterpret_cast<std::string*>(block + 1);
+    static TWordText* Items(Block* block) noexcept {
+        return reinterpret_cast<TWordText*>(block + 1);
     }
-    static const std::string* Items(const Block* block) noexcept {
-        return reinterpret_cast<const std::string*>(block + 1);
+    static const TWordText* Items(const Block* block) noexcept {
+        return reinterpret_cast<const TWordText*>(block + 1);
     }
 
-    // Room for `count` notes; the strings move into a larger block when they must.
+    // Room for `count` notes; the texts move into a larger block when they must.
     void Reserve(std::size_t count) {
         if (block_ && block_->room >= count) return;
         if (count > UINT32_MAX) throw std::bad_alloc();
         const std::size_t room = std::min<std::size_t>(std::max(count, size() * 2), UINT32_MAX);
-        auto* grown =
-            static_cast<Block*>(::operator new(sizeof(Block) + room * sizeof(std::string)));
+        auto* grown = static_cast<Block*>(::operator new(sizeof(Block) + room * sizeof(TWordText)));
         grown->size = 0;
         grown->room = static_cast<std::uint32_t>(room);
-        for (std::string& note : *this) {
-            new (Items(grown) + grown->size) std::string(std::move(note));
+        for (TWordText& note : *this) {
+            new (Items(grown) + grown->size) TWordText(std::move(note));
             ++grown->size;
         }
         Release();
@@ -279,7 +280,7 @@ class TNotes {
     template <class It>
     void Append(It first, It last) {
         try {
-            for (; first != last; ++first) push_back(*first);
+            for (; first != last; ++first) push_back(std::string_view(*first));
         } catch (...) {
             Release();
             throw;
@@ -287,7 +288,7 @@ class TNotes {
     }
     void Release() noexcept {
         if (!block_) return;
-        for (std::string& note : *this) note.~basic_string();
+        for (TWordText& note : *this) note.~TWordText();
         ::operator delete(block_);
         block_ = nullptr;
     }

@@ -84,7 +84,7 @@ class TGrouping {
     // The note of the first link from `from` to the word `to`; nothing without such a link.
     static std::optional<std::string> NoteTo(const TVocWord& from, std::int32_t toId) {
         for (std::size_t k = 0; k < from.Equls.size(); ++k)
-            if (from.Equls[k] == toId) return VocEngine::NoteOf(from, k);
+            if (from.Equls[k] == toId) return std::string(VocEngine::NoteOf(from, k));
         return std::nullopt;
     }
 
@@ -96,12 +96,13 @@ class TGrouping {
         const TVocWord& w = words[static_cast<std::size_t>(root)];
         const TVocWord& f = words[static_cast<std::size_t>(first)];
         TEntry entry{{root, NoteTo(f, w.Id).value_or(std::string())},
-                     {first, VocEngine::NoteOf(w, k)}};
+                     {first, std::string(VocEngine::NoteOf(w, k))}};
         const bool mutual = NoteTo(f, w.Id).has_value() && !covered_.count(PairKey(f.Id, w.Id));
         if (mutual) {
             for (std::size_t m = k + 1; m < w.Equls.size(); ++m) {
                 const std::int32_t e = Target(w, m);
-                if (e >= 0 && Fits(entry, e)) entry.push_back({e, VocEngine::NoteOf(w, m)});
+                if (e >= 0 && Fits(entry, e))
+                    entry.push_back({e, std::string(VocEngine::NoteOf(w, m))});
             }
         }
         for (const TMember& a : entry)

@@ -182,7 +182,7 @@ void TModifyForm::IncludedEqulsClick() {
     // empty one, and the link can still be given a note.
     NoteIndex = static_cast<std::int32_t>(k);
     noteLinkId_ = id;
-    NotesMemo->SetLines({k < word.Notes.size() ? word.Notes[k] : std::string()});
+    NotesMemo->SetLines({k < word.Notes.size() ? word.Notes[k].str() : std::string()});
 }
 
 void TModifyForm::AddEqulsClick() {

@@ -38,7 +38,7 @@ TTableState StateNow() {
     TTableState s;
     for (const TVocWord& w : Vocabulary) {
         std::string d = EngineTest::Describe(w) + " notes:" + std::to_string(w.Notes.size());
-        for (const std::string& note : w.Notes) d += "[" + note + "]";
+        for (const TWordText& note : w.Notes) d += "[" + note + "]";
         s.words.push_back(std::move(d));
     }
     s.count = WordCount;

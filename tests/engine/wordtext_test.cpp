@@ -72,18 +72,32 @@ TEST(WordText, JoinsWithStringsAsAStringWould) {
 }
 
 TEST(WordNotes, CopiesAreIndependentAndEmptyListsAreEqual) {
-    TNotes notes{"a", "", "c"};
+    // Notes past the 15 bytes a note holds inside the list own memory of their own: the list's
+    // growth, copies and erasing must move or copy them, never share or lose them (AddressSanitizer
+    // tells a double free or a leak).
+    const std::string longNote = "old-fashioned, but still heard in the south";
+    TNotes notes{"a", "", longNote};
     TNotes copy = notes;
     copy[0] = "changed";
-    EXPECT_EQ(notes, (std::vector<std::string>{"a", "", "c"}));
-    EXPECT_EQ(copy, (std::vector<std::string>{"changed", "", "c"}));
+    copy[2] = "another note longer than its list's place";
+    EXPECT_EQ(notes, (std::vector<std::string>{"a", "", longNote}));
+    EXPECT_EQ(copy, (std::vector<std::string>{"changed", "",
+                                              "another note longer than its list's place"}));
 
+    for (int k = 0; k < 5; ++k) copy.push_back(longNote + std::to_string(k));
+    EXPECT_EQ(copy.size(), 8u);
+    EXPECT_EQ(copy[7], longNote + "4");
     copy.erase(copy.begin() + 1);
-    EXPECT_EQ(copy, (std::vector<std::string>{"changed", "c"}));
+    EXPECT_EQ(copy[1], "another note longer than its list's place");
+    EXPECT_EQ(copy.size(), 7u);
+    copy.resize(2);
+    EXPECT_EQ(copy,
+              (std::vector<std::string>{"changed", "another note longer than its list's place"}));
     copy.resize(0);
     EXPECT_TRUE(copy.empty());
     EXPECT_EQ(copy.begin(), copy.end());
     EXPECT_EQ(copy, TNotes());
     EXPECT_EQ(TNotes(std::size_t{2}), (std::vector<std::string>{"", ""}));
     EXPECT_FALSE(notes == copy);
+    EXPECT_EQ(notes[2], longNote);
 }

@@ -58,7 +58,7 @@ std::multiset<std::string> Meaning() {
             const std::int32_t e = IndexOfId(w.Equls[k]);
             all.insert(name(w) + "->" +
                        (e < 0 ? "?" : name(Vocabulary[static_cast<std::size_t>(e)])) + ":" +
-                       NoteOf(w, k));
+                       std::string(NoteOf(w, k)));
         }
     }
     return all;
