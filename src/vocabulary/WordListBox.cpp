@@ -1,6 +1,9 @@
 #include "vocabulary/WordListBox.h"
 
+#include <QCursor>
 #include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
 #include <atomic>
@@ -210,18 +213,190 @@ QVariant TSortedLines::data(const QModelIndex& index, int role) const {
 
 TWordListBox::TWordListBox(QWidget* parent) : QListView(parent), model_(new TSortedLines(this)) {
     setModel(model_);
-    // Every line is one text line high: no line needs measuring, however many there are.
-    setUniformItemSizes(true);
-    // Half a million lines take Qt tens of milliseconds to place: the first screenfuls are
-    // placed and shown at once, the rest in the moments after.
-    setLayoutMode(QListView::Batched);
-    setBatchSize(4096);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const auto forgetHeight = [this] { lineHeight_ = 0; };
+    connect(model_, &QAbstractItemModel::modelReset, this, forgetHeight);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, forgetHeight);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, forgetHeight);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, forgetHeight);
     connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) emit Click();
     });
+}
+
+int TWordListBox::LineHeight() const {
+    if (lineHeight_ > 0) return lineHeight_;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int rows = model_->rowCount();
+    const QModelIndex sample = rows > 0 ? model_->index(rows - 1) : QModelIndex();
+    const int height = sample.isValid() ? itemDelegate()->sizeHint(option, sample).height() : 0;
+    lineHeight_ = std::max(height, 1);
+    return lineHeight_;
+}
+
+int TWordListBox::LinesInSight() const { return std::max(viewport()->height() / LineHeight(), 1); }
+
+int TWordListBox::RowAt(int y) const {
+    const int content = y + verticalOffset();
+    if (content < 0) return -1;
+    const int row = content / LineHeight();
+    return row < Count() ? row : -1;
+}
+
+void TWordListBox::doItemsLayout() {
+    // Nothing to place: only the scroll bar follows the number of lines.
+    lineHeight_ = 0;
+    QAbstractItemView::doItemsLayout();
+}
+
+void TWordListBox::updateGeometries() {
+    // As a QListView scrolling a line at a time: a page is the lines that fit whole, and the
+    // last page ends with the last line.
+    const int rows = Count();
+    QScrollBar* bar = verticalScrollBar();
+    if (geometry().isEmpty() || rows <= 0) {
+        bar->setRange(0, 0);
+    } else {
+        const int height = LineHeight();
+        const bool allInSight = static_cast<long long>(rows) * height <= viewport()->height();
+        const int page = allInSight ? rows + 1 : viewport()->height() / height;
+        bar->setSingleStep(1);
+        bar->setPageStep(std::max(page, 1));
+        bar->setRange(0, std::max(rows - page, 0));
+    }
+    horizontalScrollBar()->setRange(0, 0);
+    QAbstractItemView::updateGeometries();
+}
+
+int TWordListBox::horizontalOffset() const { return 0; }
+
+int TWordListBox::verticalOffset() const { return verticalScrollBar()->value() * LineHeight(); }
+
+void TWordListBox::scrollContentsBy(int dx, int dy) {
+    QAbstractItemView::scrollContentsBy(dx, dy * LineHeight());
+}
+
+QRect TWordListBox::visualRect(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != model_ || index.row() >= Count()) return {};
+    const int height = LineHeight();
+    return {0, index.row() * height - verticalOffset(), viewport()->width(), height};
+}
+
+QModelIndex TWordListBox::indexAt(const QPoint& point) const {
+    if (point.x() < 0 || point.x() >= viewport()->width()) return {};
+    const int row = RowAt(point.y());
+    return row >= 0 ? model_->index(row) : QModelIndex();
+}
+
+void TWordListBox::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    // A refill just made has not set the scroll bar's range yet.
+    executeDelayedItemsLayout();
+    const QRect rect = visualRect(index);
+    if (!rect.isValid()) return;
+    const QRect area = viewport()->rect();
+    if (hint == EnsureVisible) {
+        if (area.contains(rect)) {
+            viewport()->update(rect);
+            return;
+        }
+        hint = rect.top() < area.top() ? PositionAtTop : PositionAtBottom;
+    }
+    const int row = index.row();
+    const int fit = std::min(row + 1, LinesInSight());
+    int top = row;
+    if (hint == PositionAtBottom) top = row - fit + 1;
+    if (hint == PositionAtCenter) top = row - fit / 2;
+    verticalScrollBar()->setValue(top);
+}
+
+QModelIndex TWordListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
+    const int rows = Count();
+    if (rows <= 0) return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return model_->index(0);
+    const int row = current.row();
+    // A page moves to the last line that was in sight with the current one, as a QListView does.
+    const int page = std::max(LinesInSight() - 1, 1);
+    int to = row;
+    switch (action) {
+        case MoveUp:
+        case MovePrevious:
+            to = row - 1;
+            break;
+        case MoveDown:
+        case MoveNext:
+            to = row + 1;
+            break;
+        case MovePageUp:
+            to = row - page;
+            break;
+        case MovePageDown:
+            to = row + page;
+            break;
+        case MoveHome:
+            to = 0;
+            break;
+        case MoveEnd:
+            to = rows - 1;
+            break;
+        case MoveLeft:
+        case MoveRight:
+            break;
+    }
+    return model_->index(std::clamp(to, 0, rows - 1));
+}
+
+void TWordListBox::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+    // The lines the rectangle (of the viewport) meets; none when it lies past them.
+    const QRect area = rect.normalized().translated(0, verticalOffset());
+    const int height = LineHeight();
+    const int first = std::max(area.top(), 0) / height;
+    const int last = std::min(area.bottom() / height, Count() - 1);
+    QItemSelection lines;
+    if (area.bottom() >= 0 && first <= last)
+        lines.select(model_->index(first), model_->index(last));
+    selectionModel()->select(lines, command);
+}
+
+void TWordListBox::paintEvent(QPaintEvent* event) {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    QPainter painter(viewport());
+    const QStyle::State state = option.state;
+    const bool enabled = (state & QStyle::State_Enabled) != 0;
+    const QModelIndex current = currentIndex();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    const QModelIndex hover = viewport()->underMouse()
+                                  ? indexAt(viewport()->mapFromGlobal(QCursor::pos()))
+                                  : QModelIndex();
+    const QRect area = event->rect();
+    const int first = std::max(RowAt(area.top()), 0);
+    const int height = LineHeight();
+    const int last = std::min(Count() - 1, (area.bottom() + verticalOffset()) / height);
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = model_->index(row);
+        option.rect = visualRect(index);
+        option.state = state;
+        if (selectionModel()->isSelected(index)) option.state |= QStyle::State_Selected;
+        if (enabled) option.palette.setCurrentColorGroup(QPalette::Normal);
+        if (focus && current == index) option.state |= QStyle::State_HasFocus;
+        option.state.setFlag(QStyle::State_MouseOver, index == hover);
+        itemDelegate()->paint(&painter, option, index);
+    }
+}
+
+void TWordListBox::resizeEvent(QResizeEvent* event) {
+    QAbstractItemView::resizeEvent(event);
+    updateGeometries();
+}
+
+void TWordListBox::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        lineHeight_ = 0;
+    QListView::changeEvent(event);
 }
 
 int TWordListBox::ItemIndex() const {
@@ -230,37 +405,26 @@ int TWordListBox::ItemIndex() const {
     return current.row();
 }
 
-void TWordListBox::PlaceLine(int row) {
-    if (visualRect(model_->index(row)).isValid()) return;
-    setLayoutMode(QListView::SinglePass);
-    doItemsLayout();
-    setLayoutMode(QListView::Batched);
-}
-
 void TWordListBox::SetItemIndex(int row) {
     if (row < 0 || row >= Count()) {
         clearSelection();
         setCurrentIndex({});
         return;
     }
-    PlaceLine(row);
     setCurrentIndex(model_->index(row));
 }
 
 int TWordListBox::TopIndex() const {
-    const QModelIndex top = indexAt(QPoint(1, 1));
-    return top.isValid() ? top.row() : 0;
+    const int top = RowAt(0);
+    return top >= 0 ? top : 0;
 }
 
 void TWordListBox::SetTopIndex(int row) {
     if (row < 0 || row >= Count()) return;
-    PlaceLine(row);
     scrollTo(model_->index(row), QAbstractItemView::PositionAtTop);
 }
 
 void TWordListBox::keyPressEvent(QKeyEvent* event) {
-    // End or Page Down lands where the last line is, also before the batches are through.
-    if (Count() > 0) PlaceLine(Count() - 1);
     const int before = ItemIndex();
     QListView::keyPressEvent(event);
     const int after = ItemIndex();

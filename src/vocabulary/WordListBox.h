@@ -81,6 +81,9 @@ class TSortedLines final : public QAbstractListModel {
     bool showsWords_ = false;
 };
 
+// Every line is one text line high, so a line's place is its row times that height: the view
+// keeps nothing per line, where a QListView lays out and remembers a position for each of half a
+// million lines (8 bytes a line, placed in batches after each refill).
 class TWordListBox final : public QListView {
     Q_OBJECT
   public:
@@ -115,17 +118,36 @@ class TWordListBox final : public QListView {
     int TopIndex() const;
     void SetTopIndex(int row);
 
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    void doItemsLayout() override;
+
   signals:
     // A line was chosen, with the mouse or the keyboard.
     void Click();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
 
   private:
-    // A long list places its lines a batch at a time after a refill: a line that is not placed
-    // yet is placed now, with all the others, before it is chosen or scrolled to.
-    void PlaceLine(int row);
+    // The height of every line, as a QListView with lines of one size takes it: the last
+    // line's. Taken again after each refill and each change of font or style.
+    int LineHeight() const;
+    // How many whole lines the view shows at once, at least one.
+    int LinesInSight() const;
+    // The line at `y` of the viewport, or -1.
+    int RowAt(int y) const;
 
     TSortedLines* model_;
+    mutable int lineHeight_ = 0;  // 0: to be taken again
 };

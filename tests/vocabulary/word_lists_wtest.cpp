@@ -4,6 +4,7 @@
 // every pair of languages, "Show Hidden" on and off, words appended one by one and many at once,
 // texts and languages changed, words hidden, steps taken back.
 #include <QCheckBox>
+#include <QTest>
 #include <random>
 
 #include "engine/History.h"
@@ -195,8 +196,8 @@ TEST_F(WordLists, ASecondLanguageKeepsTheFirstListsLinesAndPlaceButNoChoice) {
     EndProgram();
 }
 
-// Long lists place their lines a batch at a time after a refill. A line far down that is looked
-// for (Find word) or chosen at once, before the batches are through, is still scrolled to.
+// A line far down that is looked for (Find word) or chosen right after a refill, before any event
+// has run, is scrolled to.
 TEST_F(WordLists, ALineFarDownIsReachedRightAfterARefill) {
     std::vector<Word> words;
     for (std::int32_t id = 1; id <= 20000; ++id) {
@@ -224,6 +225,60 @@ TEST_F(WordLists, ALineFarDownIsReachedRightAfterARefill) {
     first->SetItemIndex(17999);
     EXPECT_TRUE(first->viewport()->rect().intersects(first->visualRect(first->currentIndex())))
         << "the chosen line is in sight";
+    EndProgram();
+}
+
+// The keys and the mouse meet the lines where they are drawn: a page is the lines in sight less
+// one, End and Home reach the last and the first line, and a click on a list scrolled far down
+// chooses the line under the pointer, which shows its equivalents.
+TEST_F(WordLists, KeysAndClicksReachTheLinesWhereTheyAreDrawn) {
+    std::vector<Word> words;
+    for (std::int32_t id = 1; id <= 5000; id += 2) {
+        char text[16];
+        std::snprintf(text, sizeof text, "w%05d", id);
+        words.push_back({text, "", id, English, 1, {{id + 1, ""}}});
+        std::snprintf(text, sizeof text, "g%05d", id);
+        words.push_back({text, "", id + 1, German, 1, {{id, ""}}});
+    }
+    WriteFiles(words, "English", "German", 1);
+    PutWorkFile("words.voc", VocabularyFile(words));
+    StartProgram();
+    ShowVocabulary();
+    TWordListBox* list = VocabularyForm->List1;
+    ASSERT_EQ(list->Count(), 2500);
+    const QRect viewport = list->viewport()->rect();
+    const int lineHeight = list->visualRect(list->model()->index(0, 0)).height();
+    ASSERT_GT(lineHeight, 0);
+    const int page = viewport.height() / lineHeight - 1;
+    ASSERT_GT(page, 1);
+    const auto inSight = [&] { return viewport.contains(list->visualRect(list->currentIndex())); };
+
+    list->setFocus();
+    list->SetItemIndex(0);
+    QTest::keyClick(list, Qt::Key_PageDown);
+    EXPECT_EQ(list->ItemIndex(), page);
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(list->ItemIndex(), 2499);
+    EXPECT_TRUE(inSight()) << "End";
+    EXPECT_EQ(list->TopIndex(), 2500 - viewport.height() / lineHeight)
+        << "the last page ends with the last line";
+    QTest::keyClick(list, Qt::Key_PageUp);
+    EXPECT_EQ(list->ItemIndex(), 2499 - page);
+    EXPECT_TRUE(inSight()) << "Page Up";
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->ItemIndex(), 2500 - page);
+    QTest::keyClick(list, Qt::Key_Home);
+    EXPECT_EQ(list->ItemIndex(), 0);
+    EXPECT_EQ(list->TopIndex(), 0);
+
+    list->SetTopIndex(1200);
+    EXPECT_EQ(list->TopIndex(), 1200);
+    const QModelIndex aimed = list->model()->index(1203, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(aimed).center());
+    EXPECT_EQ(list->ItemIndex(), 1203);
+    EXPECT_EQ(list->Line(1203), "w02407");
+    EXPECT_EQ(Lines(VocabularyForm->List2), std::vector<std::string>{"g02407 [  ]"});
+    EXPECT_EQ(list->indexAt(list->visualRect(aimed).center()), aimed);
     EndProgram();
 }
 
