@@ -78,8 +78,7 @@ int Start(std::uint64_t t0, const std::string& dir) {
     std::printf("words %d\n", VocEngine::WordCount);
     std::printf("list1 %d\nlist2 %d\n", VocabularyForm->List1->Count(),
                 VocabularyForm->List2->Count());
-    // The lists place their lines in batches after the first drawing; the memory is read once
-    // the last batch is through.
+    // Whatever the first drawing set off runs first: the memory is read half a second later.
     QEventLoop settle;
     QTimer::singleShot(500, &settle, &QEventLoop::quit);
     settle.exec();
