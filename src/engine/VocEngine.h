@@ -77,6 +77,13 @@ void WordOrderChanged() noexcept;
 // before changing anything.
 void ReserveWords(std::size_t words);
 
+// Called before ClearVocabulary, and a load that has read its file, replace the table's words:
+// what still shows them (a list not filled again yet) keeps copies of their texts then. Must not
+// throw.
+void SetBeforeWordsGo(std::function<void()> call);
+// The engine's own call of it, in the operations that replace the words.
+void BeforeWordsGo() noexcept;
+
 // The operations below that change words tell the undo history (engine/History.h) before
 // they write; ClearVocabulary, TableReplaced and LoadVocabulary forget it.
 void ClearVocabulary();

@@ -778,6 +778,7 @@ void LoadVocabulary() {
             }
             reader.Finish(fresh, nextFree);
         }
+        BeforeWordsGo();
         Vocabulary.swap(fresh);
         Platform::SetVocabularyEncoding(encoding);
         WordCount = static_cast<std::int32_t>(Vocabulary.size());

@@ -106,8 +106,19 @@ void SetNote(TVocWord& word, std::size_t k, std::string_view note) {
     word.Notes[k] = note;
 }
 
+namespace {
+std::function<void()> beforeWordsGo;
+}  // namespace
+
+void SetBeforeWordsGo(std::function<void()> call) { beforeWordsGo = std::move(call); }
+
+void BeforeWordsGo() noexcept {
+    if (beforeWordsGo) beforeWordsGo();
+}
+
 void ClearVocabulary() {
     WaitForTableWork();
+    BeforeWordsGo();
     TVocabulary().swap(Vocabulary);
     WordCount = 0;
     NextId = 0;

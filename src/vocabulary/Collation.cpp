@@ -382,24 +382,24 @@ struct TRanks {
     bool read = false;  // the order was read from there
 } ranks;
 
-// The order's entries for the table's words by their indexes in that order, made on every core:
-// each word is read once more, in the order's sequence, rather than its head copied
-// beforehand in table order. With `check`, false unless each word comes after the one before
-// it in the classic order, equal texts by index: then the indexes are that order and no other.
+// The order's entries for the table's words by their indexes in that order, written on every
+// core. With `check`, false unless each word comes after the one before it in the classic order,
+// equal texts by index: then the indexes are that order and no other.
 bool FillOrder(const VocEngine::TVocabulary& words, const std::vector<std::uint32_t>& indexes,
                TOrderedWords& order, bool check = false) {
     // Unwritten until the cores fill it, so that its pages are first touched there at once.
     order.resize(indexes.size());
     std::atomic<bool> inOrder = true;
-    // The words are read in the order's sequence, all over the table: each is asked for a few
-    // places ahead, so that the memory's wait overlaps the work on the ones before.
+    // A check reads the words in the order's sequence, all over the table: each is asked for a
+    // few places ahead, so that the memory's wait overlaps the work on the ones before.
     constexpr std::size_t Ahead = 16;
     Platform::ForRangesOnCores(indexes.size(), 1u << 15, [&](std::size_t begin, std::size_t end) {
         for (std::size_t place = begin; place < end; ++place) {
-            if (place + Ahead < end) __builtin_prefetch(&words[indexes[place + Ahead]]);
             const std::uint32_t index = indexes[place];
-            order[place] = TOrderedWord::Of(index, words[index].Word);
-            if (check && place > 0) {
+            order[place] = TOrderedWord{index};
+            if (!check) continue;
+            if (place + Ahead < end) __builtin_prefetch(&words[indexes[place + Ahead]]);
+            if (place > 0) {
                 const std::uint32_t before = indexes[place - 1];
                 const int by = Compare(words[before].Word, words[index].Word);
                 if (by > 0 || (by == 0 && before >= index)) {
@@ -511,7 +511,7 @@ void RankAppended(Platform::TextEncoding encoding) {
         };
         const auto at =
             std::upper_bound(order.begin(), order.end(), static_cast<std::uint32_t>(i), before);
-        order.insert(at, TOrderedWord::Of(static_cast<std::uint32_t>(i), text));
+        order.insert(at, TOrderedWord{static_cast<std::uint32_t>(i)});
     }
 }
 
@@ -575,16 +575,6 @@ std::vector<std::uint32_t> WordRanks() {
     for (std::size_t place = 0; place < order.size(); ++place)
         rank[order[place].Index] = static_cast<std::uint32_t>(place);
     return rank;
-}
-
-TOrderedWord TOrderedWord::Of(std::uint32_t index, std::string_view text) {
-    TOrderedWord word;
-    word.Index = index;
-    const std::size_t kept = std::min(text.size(), word.Head.size());
-    std::copy_n(text.data(), kept, word.Head.data());
-    std::fill(word.Head.begin() + static_cast<std::ptrdiff_t>(kept), word.Head.end(), '\0');
-    word.Size = static_cast<std::uint8_t>(std::min<std::size_t>(text.size(), 255));
-    return word;
 }
 
 const TOrderedWords& WordOrder() {

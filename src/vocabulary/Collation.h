@@ -25,14 +25,9 @@ void Sort(std::vector<std::string>& lines);
 // first and by the bytes where that finds no difference.
 void SortWords(std::vector<std::string>& lines);
 
-// A word of the table by its index, with the first bytes of its text: lists made from the order
-// below keep these beside their lines, so that a search through them need not read the table.
+// A word of the table by its index. Four bytes a word: a million words' order takes 4 MB.
 struct TOrderedWord {
     std::uint32_t Index;
-    std::array<char, 15> Head;  // the text's first bytes, then zeros
-    std::uint8_t Size;          // of the whole text, 255 for 255 and more
-
-    static TOrderedWord Of(std::uint32_t index, std::string_view text);
 };
 // An order's words are written once each on every core: a new list of them is not cleared first.
 using TOrderedWords = Platform::TUnwrittenVector<TOrderedWord>;

@@ -13,6 +13,45 @@
 #include "platform/Parallel.h"
 #include "vocabulary/Collation.h"
 
+namespace {
+
+// The lists there are, told before the table's words go.
+std::vector<TSortedLines*>& Lists() {
+    static std::vector<TSortedLines*> lists;
+    return lists;
+}
+
+}  // namespace
+
+TSortedLines::TSortedLines(QObject* parent) : QAbstractListModel(parent) {
+    Lists().push_back(this);
+    VocEngine::SetBeforeWordsGo([] {
+        for (TSortedLines* list : Lists()) list->KeepTexts();
+    });
+}
+
+TSortedLines::~TSortedLines() { std::erase(Lists(), this); }
+
+void TSortedLines::KeepTexts() noexcept {
+    if (!showsWords_) return;
+    std::vector<std::string> kept;
+    bool whole = true;
+    try {
+        kept.reserve(places_.size());
+        for (std::size_t row = 0; row < places_.size(); ++row) kept.emplace_back(TextAt(row));
+    } catch (const std::bad_alloc&) {
+        whole = false;
+    }
+    // The same lines in the same rows: nothing the view holds changes. Without the memory for
+    // them the list is emptied instead.
+    if (!whole) beginResetModel();
+    lines_ = whole ? std::move(kept) : std::vector<std::string>();
+    order_.reset();
+    places_.clear();
+    showsWords_ = false;
+    if (!whole) endResetModel();
+}
+
 void TSortedLines::SetLines(std::vector<std::string> lines) {
     Collation::SortWords(lines);
     SetSortedLines(std::move(lines));
@@ -23,35 +62,12 @@ void TSortedLines::SetSortedLines(std::vector<std::string> lines) {
     lines_ = std::move(lines);
     order_.reset();
     places_.clear();
-    longTexts_.clear();
-    longRows_.clear();
     showsWords_ = false;
     endResetModel();
     emit Refilled();
 }
 
 void TSortedLines::ReserveWords(std::size_t count) { places_.reserve(count); }
-
-namespace {
-
-// The places in an order of the words longer than their heads, found once for each order and
-// shared by the lists filled from it: a refill then looks at those few, not at every word twice.
-const std::vector<std::uint32_t>& LongPlacesOf(const TWordOrder& order) {
-    static std::weak_ptr<const Collation::TOrderedWords> seen;
-    static std::vector<std::uint32_t> places;
-    if (seen.lock() != order) {
-        std::vector<std::uint32_t> found;
-        const Collation::TOrderedWords& words = *order;
-        for (std::size_t place = 0; place < words.size(); ++place)
-            if (words[place].Size > words[place].Head.size())
-                found.push_back(static_cast<std::uint32_t>(place));
-        places.swap(found);
-        seen = order;
-    }
-    return places;
-}
-
-}  // namespace
 
 bool TSortedLines::SetWords(TWordOrder order, const std::vector<std::uint8_t>& in,
                             std::uint8_t bit) {
@@ -94,17 +110,6 @@ bool TSortedLines::SetWords(TWordOrder order, const std::vector<std::uint8_t>& i
             return false;
         }
     }
-    // The longer texts next, the one step that may run out of memory: the list is still whole.
-    const VocEngine::TVocabulary& table = VocEngine::Vocabulary;
-    std::string longTexts;
-    std::vector<TLongText> longRows;
-    for (const std::uint32_t place : LongPlacesOf(order)) {
-        const TListWord& word = words[place];
-        if (!inList(place) || word.Index >= table.size()) continue;
-        const std::string_view text = table[word.Index].Word;
-        longRows.push_back({place, longTexts.size(), text.size()});
-        longTexts += text;
-    }
     beginResetModel();
     lines_.clear();
     // Within the room ReserveWords made: no allocation once the list has begun to change.
@@ -122,8 +127,6 @@ bool TSortedLines::SetWords(TWordOrder order, const std::vector<std::uint8_t>& i
         fill(0, runs);  // the threads' own memory could not be had: the list is never left half
     }
     order_ = std::move(order);
-    longTexts_ = std::move(longTexts);
-    longRows_ = std::move(longRows);
     showsWords_ = true;
     endResetModel();
     emit Refilled();
@@ -134,61 +137,52 @@ int TSortedLines::Count() const {
     return static_cast<int>(showsWords_ ? places_.size() : lines_.size());
 }
 
+std::string_view TSortedLines::TextAt(std::size_t row) const {
+    const std::uint32_t index = (*order_)[places_[row]].Index;
+    const VocEngine::TVocabulary& table = VocEngine::Vocabulary;
+    return index < table.size() ? table[index].Word.view() : std::string_view();
+}
+
 std::string TSortedLines::Line(int row) const {
     if (row < 0 || row >= Count()) return {};
     const auto at = static_cast<std::size_t>(row);
-    if (!showsWords_) return lines_[at];
-    const TListWord& word = WordAt(at);
-    if (word.Size <= word.Head.size()) return std::string(word.Head.data(), word.Size);
-    const std::uint32_t place = places_[at];
-    const auto longer = std::lower_bound(
-        longRows_.begin(), longRows_.end(), place,
-        [](const TLongText& text, std::uint32_t wanted) { return text.place < wanted; });
-    if (longer == longRows_.end() || longer->place != place) return {};
-    return longTexts_.substr(longer->begin, longer->size);
-}
-
-// Whether the head alone tells the character at `place`: in the code page when the place lies
-// in the head or past the text's end; in UTF-8 when the whole text is in the head, or the
-// character ends so early that the code point after it (which could be a mark of it) lies
-// whole in the head too.
-bool TSortedLines::HeadDecides(const TListWord& head, std::size_t place, std::string_view character,
-                               Platform::TextEncoding encoding, bool& same) const {
-    const std::size_t held = std::min<std::size_t>(head.Size, head.Head.size());
-    const std::string_view bytes(head.Head.data(), held);
-    if (encoding == Platform::TextEncoding::CodePage) {
-        if (place < held) {
-            same = character.size() == 1 && bytes[place] == character[0];
-            return true;
-        }
-        if (place >= head.Size && head.Size < 255) {
-            same = character.empty();
-            return true;
-        }
-        return false;
-    }
-    const std::string_view found = Platform::CharacterAt(bytes, place, encoding);
-    constexpr std::size_t LongestCodePoint = 4;
-    const bool whole = head.Size <= head.Head.size();
-    const std::size_t end =
-        found.empty() ? held : static_cast<std::size_t>(found.data() + found.size() - bytes.data());
-    if (!whole && (found.empty() || end + LongestCodePoint > held)) return false;
-    same = found == character;
-    return true;
+    return showsWords_ ? std::string(TextAt(at)) : lines_[at];
 }
 
 int TSortedLines::FindCharacter(int from, std::size_t place, std::string_view character,
                                 Platform::TextEncoding encoding) const {
-    for (int row = std::max(from, 0); row < Count(); ++row) {
-        bool same = false;
-        if (showsWords_ &&
-            HeadDecides(WordAt(static_cast<std::size_t>(row)), place, character, encoding, same)) {
-            if (same) return row;
-            continue;
+    const auto matches = [&](std::size_t row) {
+        const std::string_view text = showsWords_ ? TextAt(row) : std::string_view(lines_[row]);
+        return Platform::CharacterAt(text, place, encoding) == character;
+    };
+    const auto first = static_cast<std::size_t>(std::max(from, 0));
+    const auto count = static_cast<std::size_t>(Count());
+    if (first >= count) return -1;
+    // A key that no line answers reads every line's word, from all over the table: half a
+    // million of them are read on every core, each core a run of lines, the first line found
+    // in the earliest run winning.
+    std::atomic<std::size_t> found = count;
+    // Each line's word lies anywhere in the table: the words a few lines ahead are asked for
+    // first, so that the memory's wait overlaps the work on the ones before.
+    constexpr std::size_t Ahead = 16;
+    const auto look = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t row = first + begin; row < first + end && row < found.load(); ++row) {
+            if (showsWords_ && row + Ahead < first + end)
+                __builtin_prefetch(&VocEngine::Vocabulary[(*order_)[places_[row + Ahead]].Index]);
+            if (matches(row)) {
+                for (std::size_t seen = found;
+                     row < seen && !found.compare_exchange_weak(seen, row);)
+                    ;
+                return;
+            }
         }
-        if (Platform::CharacterAt(Line(row), place, encoding) == character) return row;
+    };
+    try {
+        Platform::ForRangesOnCores(count - first, std::size_t{1} << 15, look);
+    } catch (...) {
+        look(0, count - first);  // the threads' own memory could not be had
     }
-    return -1;
+    return found < count ? static_cast<int>(found.load()) : -1;
 }
 
 int TSortedLines::rowCount(const QModelIndex& parent) const {
@@ -372,10 +366,12 @@ void TWordListBox::paintEvent(QPaintEvent* event) {
     const QModelIndex hover = viewport()->underMouse()
                                   ? indexAt(viewport()->mapFromGlobal(QCursor::pos()))
                                   : QModelIndex();
-    const QRect area = event->rect();
-    const int first = std::max(RowAt(area.top()), 0);
+    // The lines the area meets, by arithmetic alone: a scroll bar not yet brought back within a
+    // shorter list's range must not make it draw every line.
+    const QRect area = event->rect().translated(0, verticalOffset());
     const int height = LineHeight();
-    const int last = std::min(Count() - 1, (area.bottom() + verticalOffset()) / height);
+    const int first = std::max(area.top(), 0) / height;
+    const int last = std::min(Count() - 1, area.bottom() / height);
     for (int row = first; row <= last; ++row) {
         const QModelIndex index = model_->index(row);
         option.rect = visualRect(index);

@@ -17,17 +17,16 @@
 #include "platform/TextEncoding.h"
 #include "vocabulary/Collation.h"
 
-// A line of a word list: a word of the table, with the first bytes of its text kept in the order
-// of all words, so that a search through a list of a million words reads that small array from
-// start to end instead of the table in the list's order. A list keeps the order it was filled
-// from and its places in it, four bytes a line.
-using TListWord = Collation::TOrderedWord;
+// A word list's lines are words of the table: the list keeps the order it was filled from and
+// its places in it, four bytes a line, and reads a line's text from the table when it is drawn
+// or looked through.
 using TWordOrder = std::shared_ptr<const Collation::TOrderedWords>;
 
 class TSortedLines final : public QAbstractListModel {
     Q_OBJECT
   public:
-    using QAbstractListModel::QAbstractListModel;
+    explicit TSortedLines(QObject* parent = nullptr);
+    ~TSortedLines() override;
 
     // Takes the lines, sorts them and shows them.
     void SetLines(std::vector<std::string> lines);
@@ -36,12 +35,12 @@ class TSortedLines final : public QAbstractListModel {
     // Makes room for a list of `count` words; throws std::bad_alloc before changing anything.
     void ReserveWords(std::size_t count);
     // Shows the words of `order` whose entry in `in` (by the word's index) has `bit` set, in
-    // that order, with their texts as they are now (the table of VocEngine): a line stays as it
-    // was shown until the next refill, whatever happens to the table, since the order does not
-    // change while the list holds it. A short text is its head; only longer ones are copied.
-    // Takes no memory for the lines beyond what ReserveWords made room for: a refill of a
-    // million words reuses the list's memory instead of touching fresh pages. False, with
-    // nothing changed, when the lines would be the ones shown.
+    // that order, with their texts as the table of VocEngine holds them. The window refills its
+    // lists after every change of the table; until then a line shows the text now at its index,
+    // and nothing once the index lies past the table. Takes no memory for the lines beyond what
+    // ReserveWords made room for: a refill of a million words reuses the list's memory instead
+    // of touching fresh pages. False, with nothing changed, when the lines would be the ones
+    // shown.
     bool SetWords(TWordOrder order, const std::vector<std::uint8_t>& in, std::uint8_t bit);
 
     int Count() const;
@@ -63,27 +62,19 @@ class TSortedLines final : public QAbstractListModel {
     void Refilled();
 
   private:
-    bool HeadDecides(const TListWord& head, std::size_t place, std::string_view character,
-                     Platform::TextEncoding encoding, bool& same) const;
-    const TListWord& WordAt(std::size_t row) const { return (*order_)[places_[row]]; }
+    // The text of line `row` of a list that shows words.
+    std::string_view TextAt(std::size_t row) const;
+    // Before the table's words go (a new vocabulary, one loaded): a list that shows them keeps
+    // copies of its lines, which it shows as they were until it is filled again.
+    void KeepTexts() noexcept;
 
     std::vector<std::string> lines_;
     // Instead of lines_ while the list shows words: the order and the places of its lines in it.
     TWordOrder order_;
     std::vector<std::uint32_t> places_;
-    // The texts of the words longer than their heads, one after the other, and where each is.
-    struct TLongText {
-        std::uint32_t place;  // in order_
-        std::size_t begin, size;
-    };
-    std::string longTexts_;
-    std::vector<TLongText> longRows_;  // by place
     bool showsWords_ = false;
 };
 
-// Every line is one text line high, so a line's place is its row times that height: the view
-// keeps nothing per line, where a QListView lays out and remembers a position for each of half a
-// million lines (8 bytes a line, placed in batches after each refill).
 class TWordListBox final : public QListView {
     Q_OBJECT
   public:

@@ -282,4 +282,32 @@ TEST_F(WordLists, KeysAndClicksReachTheLinesWhereTheyAreDrawn) {
     EndProgram();
 }
 
+// A search through a long list runs on every core, each a run of lines: whichever run finishes
+// first, the first line from `from` on that answers the key is found, and none when no line does.
+TEST(WordListSearch, AKeyFindsTheFirstLineThatAnswersItOnEveryCore) {
+    std::vector<std::string> lines;
+    for (int k = 0; k < 200000; ++k) {
+        char line[16];
+        std::snprintf(line, sizeof line, "%c%06d", k < 100000 ? 'a' : 'b', k);
+        lines.push_back(line);
+    }
+    TSortedLines list;
+    list.SetSortedLines(lines);
+    struct Case {
+        int from;
+        std::size_t place;
+        const char* character;
+        int found;
+    };
+    const Case cases[] = {{0, 0, "b", 100000},    {0, 1, "1", 100000}, {150000, 0, "b", 150000},
+                          {120000, 0, "a", -1},   {0, 0, "c", -1},     {0, 3, "9", 9000},
+                          {10000, 3, "9", 19000}, {0, 6, "7", 7},      {199999, 6, "9", 199999},
+                          {-5, 0, "a", 0},        {200000, 0, "a", -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(
+            list.FindCharacter(c.from, c.place, c.character, Platform::TextEncoding::CodePage),
+            c.found)
+            << c.from << " " << c.place << " " << c.character;
+}
+
 }  // namespace
