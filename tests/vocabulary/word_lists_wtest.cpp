@@ -56,6 +56,29 @@ class WordLists : public VocabularyFixture {
         ASSERT_EQ(VocEngine::WordCount, 300);
     }
 
+    // English words "w00001", "w00002" and on, by their ids. With `partners`, the English
+    // words have the odd ids, and each is linked both ways with "g" and its number in German,
+    // of the next id.
+    void StartWithNumberedWords(std::int32_t count, bool partners) {
+        const auto numbered = [](char letter, std::int32_t id) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%c%05d", letter, id);
+            return std::string(text);
+        };
+        std::vector<Word> words;
+        const std::int32_t step = partners ? 2 : 1;
+        for (std::int32_t id = 1; id <= count * step; id += step) {
+            words.push_back({numbered('w', id), "", id, English, 1, {}});
+            if (!partners) continue;
+            words.back().equls = {{id + 1, ""}};
+            words.push_back({numbered('g', id), "", id + 1, German, 1, {{id, ""}}});
+        }
+        WriteFiles(words, "English", "German", 1);
+        PutWorkFile("words.voc", VocabularyFile(words));
+        StartProgram();
+        ShowVocabulary();
+    }
+
     // What the lists held before the ready-made order: the table filtered, each list sorted.
     static void ExpectListsAsSorted(const std::string& when) {
         const std::uint8_t first = VocabularyForm->Lang1Id;
@@ -199,16 +222,7 @@ TEST_F(WordLists, ASecondLanguageKeepsTheFirstListsLinesAndPlaceButNoChoice) {
 // A line far down that is looked for (Find word) or chosen right after a refill, before any event
 // has run, is scrolled to.
 TEST_F(WordLists, ALineFarDownIsReachedRightAfterARefill) {
-    std::vector<Word> words;
-    for (std::int32_t id = 1; id <= 20000; ++id) {
-        char text[16];
-        std::snprintf(text, sizeof text, "w%05d", id);
-        words.push_back({text, "", id, English, 1, {}});
-    }
-    WriteFiles(words, "English", "German", 1);
-    PutWorkFile("words.voc", VocabularyFile(words));
-    StartProgram();
-    ShowVocabulary();
+    StartWithNumberedWords(20000, false);
     TWordListBox* first = VocabularyForm->List1;
     ASSERT_EQ(first->Count(), 20000);
     for (const bool hidden : {true, false}) {
@@ -232,18 +246,7 @@ TEST_F(WordLists, ALineFarDownIsReachedRightAfterARefill) {
 // one, End and Home reach the last and the first line, and a click on a list scrolled far down
 // chooses the line under the pointer, which shows its equivalents.
 TEST_F(WordLists, KeysAndClicksReachTheLinesWhereTheyAreDrawn) {
-    std::vector<Word> words;
-    for (std::int32_t id = 1; id <= 5000; id += 2) {
-        char text[16];
-        std::snprintf(text, sizeof text, "w%05d", id);
-        words.push_back({text, "", id, English, 1, {{id + 1, ""}}});
-        std::snprintf(text, sizeof text, "g%05d", id);
-        words.push_back({text, "", id + 1, German, 1, {{id, ""}}});
-    }
-    WriteFiles(words, "English", "German", 1);
-    PutWorkFile("words.voc", VocabularyFile(words));
-    StartProgram();
-    ShowVocabulary();
+    StartWithNumberedWords(2500, true);
     TWordListBox* list = VocabularyForm->List1;
     ASSERT_EQ(list->Count(), 2500);
     const QRect viewport = list->viewport()->rect();
