@@ -3,7 +3,6 @@
 // looks a word up in: letters compare without regard to case or accents (ä as a, Č as c), and
 // texts that are equal that way follow the code page's byte order ("Apple" before "apple",
 // "caj" before "čaj"). Every text has one place, so a sort is repeatable.
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -7,7 +7,6 @@
 #include <QAbstractListModel>
 #include <QItemSelectionModel>
 #include <QListView>
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
