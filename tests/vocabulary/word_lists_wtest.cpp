@@ -315,7 +315,7 @@ TEST(WordListSearch, AKeyFindsTheFirstLineThatAnswersItOnEveryCore) {
     // In a vocabulary for any script a place is a character as the learner counts it: a mark
     // belongs to the letter before it, and a character may take four bytes.
     list.SetSortedLines({"ete", "\u00e9te\u0301", "\u5bb6", "\U0001F3E0 emoji"});
-    const Case anyScript[] = {{0, 2, "e", 0},         {1, 2, "e", 3},     {0, 2, "e\u0301", 1},
+    const Case anyScript[] = {{0, 2, "e", 0},         {1, 2, "e", 3},      {0, 2, "e\u0301", 1},
                               {0, 0, "\u00e9", 1},    {0, 0, "\u5bb6", 2}, {0, 1, " ", 3},
                               {0, 0, "\U0001F3E0", 3}};
     for (const Case& c : anyScript)
