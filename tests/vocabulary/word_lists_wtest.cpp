@@ -31,7 +31,7 @@ class WordLists : public VocabularyFixture {
     std::mt19937 random{20261216};
     bool anyScript = false;
 
-    // Now and then longer than the fifteen bytes a list keeps of a text beside its line.
+    // Now and then longer than the fifteen bytes a word keeps of its text inside the table.
     std::string Text() {
         std::string text;
         for (std::size_t k = random() % 8 == 0 ? 12 + random() % 12 : random() % 4; k > 0; --k)
