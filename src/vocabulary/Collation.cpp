@@ -375,7 +375,7 @@ struct TRanks {
     std::uint64_t version = ~std::uint64_t{0};
     Platform::TextEncoding encoding = Platform::TextEncoding::CodePage;
     // The words in the learner's order. Never changed while a list holds it: a change makes a
-    // new one, so that a list shows what it was filled with until its next refill.
+    // new one, so that a list's places in it hold until its next refill.
     std::shared_ptr<TOrderedWords> order = std::make_shared<TOrderedWords>();
     // The version of the vocabulary file whose side file holds this order, when one does.
     std::optional<Platform::FileStamp> keptFor;
@@ -383,29 +383,30 @@ struct TRanks {
 } ranks;
 
 // The order's entries for the table's words by their indexes in that order, written on every
-// core. With `check`, false unless each word comes after the one before it in the classic order,
-// equal texts by index: then the indexes are that order and no other.
-bool FillOrder(const VocEngine::TVocabulary& words, const std::vector<std::uint32_t>& indexes,
-               TOrderedWords& order, bool check = false) {
-    // Unwritten until the cores fill it, so that its pages are first touched there at once.
-    order.resize(indexes.size());
+// core, so that its pages are first touched there at once (it is not cleared first).
+template <class IndexOf>
+void FillOrder(std::size_t count, IndexOf indexOf, TOrderedWords& order) {
+    order.resize(count);
+    Platform::ForRangesOnCores(count, 1u << 16, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t place = begin; place < end; ++place) order[place] = {indexOf(place)};
+    });
+}
+
+// Whether each word of `order` comes after the one before it in the classic order, equal texts
+// by index: then it is that order and no other. The words are read in the order's sequence, all
+// over the table, on every core: each is asked for a few places ahead, so that the memory's wait
+// overlaps the work on the ones before.
+bool InClassicOrder(const VocEngine::TVocabulary& words, const TOrderedWords& order) {
     std::atomic<bool> inOrder = true;
-    // A check reads the words in the order's sequence, all over the table: each is asked for a
-    // few places ahead, so that the memory's wait overlaps the work on the ones before.
     constexpr std::size_t Ahead = 16;
-    Platform::ForRangesOnCores(indexes.size(), 1u << 15, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t place = begin; place < end; ++place) {
-            const std::uint32_t index = indexes[place];
-            order[place] = TOrderedWord{index};
-            if (!check) continue;
-            if (place + Ahead < end) __builtin_prefetch(&words[indexes[place + Ahead]]);
-            if (place > 0) {
-                const std::uint32_t before = indexes[place - 1];
-                const int by = Compare(words[before].Word, words[index].Word);
-                if (by > 0 || (by == 0 && before >= index)) {
-                    inOrder = false;
-                    return;
-                }
+    Platform::ForRangesOnCores(order.size(), 1u << 15, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t place = std::max<std::size_t>(begin, 1); place < end; ++place) {
+            if (place + Ahead < end) __builtin_prefetch(&words[order[place + Ahead].Index]);
+            const std::uint32_t before = order[place - 1].Index, index = order[place].Index;
+            const int by = Compare(words[before].Word, words[index].Word);
+            if (by > 0 || (by == 0 && before >= index)) {
+                inOrder = false;
+                return;
             }
         }
     });
@@ -436,21 +437,16 @@ void OrderClassic(const VocEngine::TVocabulary& words, TOrderedWords& order) {
             const int order = Compare(words[x.index].Word, words[y.index].Word);
             return order != 0 ? order < 0 : x.index < y.index;
         });
-    // The sorted indexes alone are kept while the order is made, not the sort's entries: the
-    // two at once would be the largest moment of the whole start.
-    std::vector<std::uint32_t> indexes(entries.size());
-    Platform::ForRangesOnCores(entries.size(), 1u << 16, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t place = begin; place < end; ++place) indexes[place] = entries[place].index;
-    });
-    Platform::TUnwrittenVector<Entry>().swap(entries);
-    FillOrder(words, indexes, order);
+    FillOrder(
+        entries.size(), [&entries](std::size_t place) { return entries[place].index; }, order);
 }
 
 // The order for any script: the collation keys, the slow part, made on every core.
 void OrderAnyScript(const VocEngine::TVocabulary& words, TOrderedWords& order) {
     const std::vector<std::uint32_t> indexes = OrderByKeys(
         words.size(), [&words](std::size_t i) -> std::string_view { return words[i].Word; });
-    FillOrder(words, indexes, order);
+    FillOrder(
+        indexes.size(), [&indexes](std::size_t place) { return indexes[place]; }, order);
 }
 
 // The classic order kept beside the file the table was read from (or saved to), when it is
@@ -458,9 +454,9 @@ void OrderAnyScript(const VocEngine::TVocabulary& words, TOrderedWords& order) {
 bool TakeKeptOrder(const VocEngine::TVocabulary& words, TOrderedWords& order) {
     const std::optional<VocEngine::TTableFile> file = VocEngine::FileOfTable();
     if (!file) return false;
-    const std::optional<std::vector<std::uint32_t>> indexes =
-        ReadKeptOrder(file->Name, file->Stamp, words.size());
-    if (!indexes || !FillOrder(words, *indexes, order, true)) return false;
+    std::optional<TOrderedWords> kept = ReadKeptOrder(file->Name, file->Stamp, words.size());
+    if (!kept || !InClassicOrder(words, *kept)) return false;
+    order = std::move(*kept);
     ranks.keptFor = file->Stamp;
     return true;
 }

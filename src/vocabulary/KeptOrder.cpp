@@ -32,9 +32,8 @@ std::string Header(const Platform::FileStamp& stamp, std::size_t count) {
 
 std::string KeptOrderFile(const std::string& name) { return name + ".order"; }
 
-std::optional<std::vector<std::uint32_t>> ReadKeptOrder(const std::string& name,
-                                                        const Platform::FileStamp& stamp,
-                                                        std::size_t count) {
+std::optional<TOrderedWords> ReadKeptOrder(const std::string& name,
+                                           const Platform::FileStamp& stamp, std::size_t count) {
     const std::string path = KeptOrderFile(name);
     if (!Platform::PlainFileOrNothing(path)) return std::nullopt;
     const std::optional<std::int64_t> size = Platform::RegularFileSize(path);
@@ -43,7 +42,7 @@ std::optional<std::vector<std::uint32_t>> ReadKeptOrder(const std::string& name,
     try {
         const std::string header = Header(stamp, count);
         std::string head;
-        std::vector<std::uint32_t> indexes;
+        TOrderedWords indexes;
         indexes.reserve(count);
         std::array<unsigned char, 4> part{};  // an index cut by the end of a piece
         std::size_t partSize = 0;
@@ -69,7 +68,7 @@ std::optional<std::vector<std::uint32_t>> ReadKeptOrder(const std::string& name,
                     index = part[0] | part[1] << 8 | part[2] << 16 | std::uint32_t{part[3]} << 24;
                 }
                 if (index >= count || indexes.size() == count) good = false;
-                indexes.push_back(index);
+                indexes.push_back({index});
             }
             return good;
         };

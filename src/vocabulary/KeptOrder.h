@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/Files.h"
 #include "vocabulary/Collation.h"
@@ -17,13 +16,12 @@ namespace Collation {
 // The side file of the vocabulary file `name`.
 std::string KeptOrderFile(const std::string& name);
 
-// The indexes of `count` words kept for the version `stamp` of `name`, each below `count`; nothing
-// when there is no side file (or a link, or anything but a plain file, in its place), or it was
-// made for another version or count, or it is not one this program writes. Shares nothing with
+// The order of `count` words kept for the version `stamp` of `name`, each index below `count`;
+// nothing when there is no side file (or a link, or anything but a plain file, in its place), or it
+// was made for another version or count, or it is not one this program writes. Shares nothing with
 // other threads, so that the order can be read on one while the windows are made.
-std::optional<std::vector<std::uint32_t>> ReadKeptOrder(const std::string& name,
-                                                        const Platform::FileStamp& stamp,
-                                                        std::size_t count);
+std::optional<TOrderedWords> ReadKeptOrder(const std::string& name,
+                                           const Platform::FileStamp& stamp, std::size_t count);
 
 // Keeps the order beside `name` for its version `stamp`, through the one save routine (with no
 // backup: it is made again whenever it is missing), unless something other than a plain file

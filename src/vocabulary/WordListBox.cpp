@@ -96,7 +96,7 @@ bool TSortedLines::SetWords(TWordOrder order, const std::vector<std::uint8_t>& i
         }
     };
     // The same order and the same places (the other list's language changed): the lines are
-    // the ones shown, and the view keeps its rows as they are laid out.
+    // the ones shown, and the view keeps its place and its choice.
     if (showsWords_ && order == order_ && offsets[runs] == places_.size()) {
         std::atomic<bool> same = true;
         Platform::ForRangesOnCores(runs, 1, [&](std::size_t first, std::size_t last) {
@@ -137,10 +137,15 @@ int TSortedLines::Count() const {
     return static_cast<int>(showsWords_ ? places_.size() : lines_.size());
 }
 
-std::string_view TSortedLines::TextAt(std::size_t row) const {
+const VocEngine::TVocWord* TSortedLines::WordAt(std::size_t row) const {
     const std::uint32_t index = (*order_)[places_[row]].Index;
     const VocEngine::TVocabulary& table = VocEngine::Vocabulary;
-    return index < table.size() ? table[index].Word.view() : std::string_view();
+    return index < table.size() ? &table[index] : nullptr;
+}
+
+std::string_view TSortedLines::TextAt(std::size_t row) const {
+    const VocEngine::TVocWord* word = WordAt(row);
+    return word ? word->Word.view() : std::string_view();
 }
 
 std::string TSortedLines::Line(int row) const {
@@ -167,8 +172,7 @@ int TSortedLines::FindCharacter(int from, std::size_t place, std::string_view ch
     constexpr std::size_t Ahead = 16;
     const auto look = [&](std::size_t begin, std::size_t end) {
         for (std::size_t row = first + begin; row < first + end && row < found.load(); ++row) {
-            if (showsWords_ && row + Ahead < first + end)
-                __builtin_prefetch(&VocEngine::Vocabulary[(*order_)[places_[row + Ahead]].Index]);
+            if (showsWords_ && row + Ahead < first + end) __builtin_prefetch(WordAt(row + Ahead));
             if (matches(row)) {
                 for (std::size_t seen = found;
                      row < seen && !found.compare_exchange_weak(seen, row);)
@@ -210,11 +214,8 @@ TWordListBox::TWordListBox(QWidget* parent) : QListView(parent), model_(new TSor
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const auto forgetHeight = [this] { lineHeight_ = 0; };
-    connect(model_, &QAbstractItemModel::modelReset, this, forgetHeight);
-    connect(model_, &QAbstractItemModel::rowsInserted, this, forgetHeight);
-    connect(model_, &QAbstractItemModel::rowsRemoved, this, forgetHeight);
-    connect(model_, &QAbstractItemModel::layoutChanged, this, forgetHeight);
+    // The lines change only by a reset: the height is taken again from the new last line.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { lineHeight_ = 0; });
     connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) emit Click();
     });
@@ -242,8 +243,14 @@ int TWordListBox::RowAt(int y) const {
 
 void TWordListBox::doItemsLayout() {
     // Nothing to place: only the scroll bar follows the number of lines.
-    lineHeight_ = 0;
     QAbstractItemView::doItemsLayout();
+}
+
+std::pair<int, int> TWordListBox::RowsIn(const QRect& area) const {
+    const QRect lines = area.normalized().translated(0, verticalOffset());
+    const int height = LineHeight();
+    if (lines.bottom() < 0) return {0, -1};
+    return {std::max(lines.top(), 0) / height, std::min(lines.bottom() / height, Count() - 1)};
 }
 
 void TWordListBox::updateGeometries() {
@@ -344,14 +351,9 @@ QModelIndex TWordListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers)
 }
 
 void TWordListBox::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
-    // The lines the rectangle (of the viewport) meets; none when it lies past them.
-    const QRect area = rect.normalized().translated(0, verticalOffset());
-    const int height = LineHeight();
-    const int first = std::max(area.top(), 0) / height;
-    const int last = std::min(area.bottom() / height, Count() - 1);
+    const auto [first, last] = RowsIn(rect);
     QItemSelection lines;
-    if (area.bottom() >= 0 && first <= last)
-        lines.select(model_->index(first), model_->index(last));
+    if (first <= last) lines.select(model_->index(first), model_->index(last));
     selectionModel()->select(lines, command);
 }
 
@@ -366,12 +368,7 @@ void TWordListBox::paintEvent(QPaintEvent* event) {
     const QModelIndex hover = viewport()->underMouse()
                                   ? indexAt(viewport()->mapFromGlobal(QCursor::pos()))
                                   : QModelIndex();
-    // The lines the area meets, by arithmetic alone: a scroll bar not yet brought back within a
-    // shorter list's range must not make it draw every line.
-    const QRect area = event->rect().translated(0, verticalOffset());
-    const int height = LineHeight();
-    const int first = std::max(area.top(), 0) / height;
-    const int last = std::min(Count() - 1, area.bottom() / height);
+    const auto [first, last] = RowsIn(event->rect());
     for (int row = first; row <= last; ++row) {
         const QModelIndex index = model_->index(row);
         option.rect = visualRect(index);

@@ -11,10 +11,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/TextEncoding.h"
 #include "vocabulary/Collation.h"
+
+namespace VocEngine {
+struct TVocWord;
+}
 
 // A word list's lines are words of the table: the list keeps the order it was filled from and
 // its places in it, four bytes a line, and reads a line's text from the table when it is drawn
@@ -61,7 +66,9 @@ class TSortedLines final : public QAbstractListModel {
     void Refilled();
 
   private:
-    // The text of line `row` of a list that shows words.
+    // The word and the text of line `row` of a list that shows words; none when its index lies
+    // past the table.
+    const VocEngine::TVocWord* WordAt(std::size_t row) const;
     std::string_view TextAt(std::size_t row) const;
     // Before the table's words go (a new vocabulary, one loaded): a list that shows them keeps
     // copies of its lines, which it shows as they were until it is filled again.
@@ -137,6 +144,10 @@ class TWordListBox final : public QListView {
     int LinesInSight() const;
     // The line at `y` of the viewport, or -1.
     int RowAt(int y) const;
+    // The first and the last line a rectangle of the viewport meets, by arithmetic alone (a
+    // scroll bar not yet brought back within a shorter list's range must not make it meet every
+    // line); the first is past the last when it meets none.
+    std::pair<int, int> RowsIn(const QRect& area) const;
 
     TSortedLines* model_;
     mutable int lineHeight_ = 0;  // 0: to be taken again
