@@ -24,14 +24,14 @@ using TBuffer = std::vector<std::uint8_t>;
 struct TVocWord {
     TWordText Word;
     TWordText Pron;
-    TEquls Equls;
     TNotes Notes;  // Notes[k] belongs to Equls[k]; may be shorter than Equls
     std::int32_t Id = 0;
+    [[no_unique_address]] TEquls Equls;  // Score and Lang lie in its last bytes
     std::uint8_t Score = 0;
     std::uint8_t Lang = 0;
 };
 // A million words are held at once: every byte of a word is a megabyte of the table.
-static_assert(sizeof(TVocWord) <= 64);
+static_assert(sizeof(TVocWord) == 56);
 // Notes is kept short: the engine leaves it empty while every note of a word is empty, and
 // makes it as long as Equls once one is not. A missing entry is an empty note, so read and
 // write notes through these two.

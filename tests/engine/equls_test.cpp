@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/VocEngine.h"
+
 using VocEngine::TEquls;
 
 namespace {
@@ -77,6 +79,42 @@ TEST(Equls, AssignsComparesAndClears) {
     list.clear();
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(list, TEquls());
+}
+
+// A word's score and language lie in the bytes after its list's own: no edit of the list, and
+// no copy, move or swap of the word, may touch them.
+TEST(Equls, EditsOfAWordsListLeaveItsScoreAndLanguage) {
+    VocEngine::TVocWord word;
+    word.Score = 201;
+    word.Lang = 'E';
+    for (std::int32_t id = 1; id <= 5; ++id) {  // from the word's room onto the heap
+        word.Equls.push_back(id);
+        ASSERT_EQ(word.Score, 201);
+        ASSERT_EQ(word.Lang, 'E');
+    }
+    word.Equls.erase(word.Equls.begin());
+    word.Equls = {7};
+    word.Equls = TEquls{1, 2, 3};
+    word.Equls.clear();
+    EXPECT_EQ(word.Score, 201);
+    EXPECT_EQ(word.Lang, 'E');
+
+    VocEngine::TVocWord other;
+    other.Score = 3;
+    other.Lang = 'G';
+    other.Equls = {9, 8, 7, 6};
+    word.Equls = other.Equls;
+    EXPECT_EQ(word.Score, 201);
+    word.Equls = std::move(other.Equls);
+    EXPECT_EQ(other.Score, 3);
+    EXPECT_EQ(other.Lang, 'G');
+    std::swap(word, other);
+    EXPECT_EQ(word.Score, 3);
+    EXPECT_EQ(word.Lang, 'G');
+    EXPECT_EQ(other.Score, 201);
+    EXPECT_EQ(other.Lang, 'E');
+    EXPECT_EQ(Ids(other.Equls), (std::vector<std::int32_t>{9, 8, 7, 6}));
+    EXPECT_TRUE(word.Equls.empty());
 }
 
 }  // namespace
