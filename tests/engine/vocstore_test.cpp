@@ -2,6 +2,7 @@
 
 #include <map>
 #include <random>
+#include <string_view>
 
 #include "engine/EngineTestUtil.h"
 #include "engine/VocEngine.h"
@@ -239,11 +240,25 @@ TEST_F(VocStore, IndexOfIdAgreesWithAScanOfTheTable) {
     };
     checkAll("empty");
     for (int round = 0; round < 40; ++round) {
-        switch (random() % 4) {
+        switch (random() % 5) {
             case 0:
                 for (int i = 0; i < 50; ++i) Add("w", E);
                 checkAll("after AddWord");
                 break;
+            case 4: {  // ids that rise with gaps, as a file keeps them after words were deleted
+                TVocabulary table;
+                std::int32_t id = static_cast<std::int32_t>(random() % 3);
+                for (int i = 0; i < 300; ++i, id += 1 + static_cast<std::int32_t>(random() % 90))
+                    table.push_back(WithId(id));
+                Vocabulary = table;
+                WordCount = static_cast<std::int32_t>(table.size());
+                NextId = id;
+                TableReplaced();
+                checkAll("after a fill of rising ids");
+                for (int i = 0; i < 70; ++i) Add("w", E);
+                checkAll("after AddWord to rising ids");
+                break;
+            }
             case 1: {  // a table set up directly, ids repeating: the first one wins
                 // Half of the tables hold ids of a file that no engine gave out: any 32 bits.
                 const bool spread = random() % 2 == 0;
@@ -276,25 +291,30 @@ TEST_F(VocStore, IndexOfIdAgreesWithAScanOfTheTable) {
 }
 
 // The map of a big table is made on every core: each id still finds the first word that has
-// it, with ids repeating, and also when one negative id leaves only the hash table.
+// it, with ids repeating, when one negative id leaves only the hash table, and with ids that
+// rise, whose runs of words on each core meet inside the map's blocks.
 TEST_F(VocStore, TheIdMapOfABigTableFindsTheFirstWordOfEachId) {
     std::mt19937 random(5);
-    for (const bool negative : {false, true}) {
+    for (const char* kind : {"repeating", "negative", "rising"}) {
+        const std::string_view is(kind);
         TVocabulary table;
         std::map<std::int32_t, std::int32_t> first;
+        std::int32_t rising = 0;
         for (std::int32_t i = 0; i < 200000; ++i) {
             const std::int32_t id =
-                negative && i == 123456 ? -7 : static_cast<std::int32_t>(random() % 150000);
+                is == "rising" ? rising += 1 + static_cast<std::int32_t>(random() % 3)
+                : is == "negative" && i == 123456 ? -7
+                                                  : static_cast<std::int32_t>(random() % 150000);
             table.push_back(WithId(id));
             first.emplace(id, i);
         }
         Vocabulary = table;
         WordCount = static_cast<std::int32_t>(table.size());
         TableReplaced();
-        for (std::int32_t id = -8; id < 150003; ++id) {
+        for (std::int32_t id = -8; id < rising + 3 || id < 150003; ++id) {
             const auto found = first.find(id);
             ASSERT_EQ(IndexOfId(id), found == first.end() ? -1 : found->second)
-                << "id " << id << (negative ? ", with a negative id" : "");
+                << "id " << id << ", ids " << kind;
         }
     }
 }
