@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <new>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/History.h"
@@ -40,18 +41,34 @@ std::string askedText;
 
 // How often each index occurs in AskedList, kept beside it so that a draw is checked in
 // constant time however many words were asked. `marked` mirrors the entries counted, so that
-// entries taken off the end of AskedList are uncounted again.
-std::vector<std::uint32_t> askedCount;
+// entries taken off the end of AskedList are uncounted again. A byte a word, as a million
+// words are drawn from: a count from Many on is kept in askedMany instead.
+constexpr std::uint8_t Many = 255;
+std::vector<std::uint8_t> askedCount;
+std::unordered_map<std::size_t, std::uint32_t> askedMany;
 std::vector<std::int32_t> marked;
 
 void Count(std::int32_t index, bool add) {
     if (index < 0 || index == NoWord) return;
     const auto i = static_cast<std::size_t>(index);
     if (i >= askedCount.size()) askedCount.resize(i + 1, 0);
-    if (add)
-        ++askedCount[i];
-    else if (askedCount[i] > 0)
-        --askedCount[i];
+    std::uint8_t& count = askedCount[i];
+    if (add && count == Many) {
+        ++askedMany[i];
+    } else if (add && count == Many - 1) {
+        askedMany.emplace(i, Many);  // first, so that running out of memory counts nothing
+        count = Many;
+    } else if (add) {
+        ++count;
+    } else if (count == Many) {
+        const auto many = askedMany.find(i);
+        if (--many->second < Many) {
+            askedMany.erase(many);
+            count = Many - 1;
+        }
+    } else if (count > 0) {
+        --count;
+    }
 }
 
 // Brings the counts in line with AskedList: entries appended to it, taken off its end, or
@@ -63,7 +80,8 @@ void SyncMarks() {
         marked.pop_back();
     }
     if (!marked.empty() && AskedList[marked.size() - 1] != marked.back()) {
-        std::fill(askedCount.begin(), askedCount.end(), 0u);
+        std::fill(askedCount.begin(), askedCount.end(), std::uint8_t{0});
+        askedMany.clear();
         marked.clear();
     }
     // Room first, so that an entry counted is always an entry marked.
@@ -395,6 +413,7 @@ void ClearTeacher() {
     AskedList.clear();
     AskedList.shrink_to_fit();
     askedCount.clear();
+    askedMany.clear();
     marked.clear();
     CurrentWord = NoWord;
     askedId = 0;

@@ -391,6 +391,13 @@ TEST_F(TeacherTest, OnlyTheEntriesOfAskedListCountAsAsked) {
     EXPECT_TRUE(Teacher::SelectNextWord().Chosen);
     Teacher::AskedList = {Teacher::NoWord, word};
     EXPECT_FALSE(Teacher::SelectNextWord().Chosen);
+    // A word entered more often than a small count holds stays asked until its last entry goes.
+    Teacher::AskedList.assign(300, word);
+    EXPECT_FALSE(Teacher::SelectNextWord().Chosen);
+    Teacher::AskedList.resize(1);
+    EXPECT_FALSE(Teacher::SelectNextWord().Chosen);
+    Teacher::AskedList.clear();
+    EXPECT_TRUE(Teacher::SelectNextWord().Chosen);
 }
 
 TEST_F(TeacherTest, ResetForgetsTheAskedButKeepsTheWordOnDisplay) {
