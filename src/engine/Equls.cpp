@@ -5,6 +5,8 @@
 #include <limits>
 #include <new>
 
+#include "engine/WordBlocks.h"
+
 namespace VocEngine {
 
 void TEquls::assign(const std::int32_t* first, const std::int32_t* last) {
@@ -18,7 +20,8 @@ void TEquls::assign(const std::int32_t* first, const std::int32_t* last) {
 void TEquls::reserve(std::size_t wanted) {
     if (wanted <= capacity()) return;
     if (wanted > std::numeric_limits<std::uint32_t>::max() - 2) throw std::bad_alloc();
-    auto* grown = static_cast<std::uint32_t*>(::operator new((wanted + 2) * sizeof(std::uint32_t)));
+    auto* grown =
+        static_cast<std::uint32_t*>(WordBlocks::Take((wanted + 2) * sizeof(std::uint32_t)));
     const std::size_t count = size();
     grown[0] = static_cast<std::uint32_t>(count);
     grown[1] = static_cast<std::uint32_t>(wanted);
@@ -40,7 +43,7 @@ bool operator==(const TEquls& a, const TEquls& b) noexcept {
 }
 
 void TEquls::Release() noexcept {
-    if (OnHeap()) ::operator delete(Heap());
+    if (OnHeap()) WordBlocks::Give(Heap(), (Heap()[1] + 2) * sizeof(std::uint32_t));
     tag_ = 0;
 }
 

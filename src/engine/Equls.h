@@ -2,9 +2,9 @@
 // The ids of a word's equivalents, used like a vector of ids. Most words have one or two of
 // them, and those are kept inside the word itself: a vocabulary of a million words then loads
 // without a million small allocations, each of which costs a page of fresh memory now and then.
-// More than two move to the heap. The list's bytes end three bytes before its size, and a word
-// declares it [[no_unique_address]] so that its next small fields take those bytes: the list
-// then costs the word 12 bytes, where a size, a room and two ids took 16.
+// More than two move to a block of their own (WordBlocks). The list's bytes end three bytes before
+// its size, and a word declares it [[no_unique_address]] so that its next small fields take those
+// bytes: the list then costs the word 12 bytes, where a size, a room and two ids took 16.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -80,7 +80,7 @@ class TEquls {
     static constexpr std::uint8_t InlineCapacity = 2;
     static constexpr std::uint8_t OnHeapTag = 0xFF;
 
-    // On the heap, ids_ holds a pointer to the size, the room and then the ids, all of
+    // Beyond two, ids_ holds a pointer to the size, the room and then the ids, all of
     // four bytes.
     bool OnHeap() const noexcept { return tag_ == OnHeapTag; }
     std::uint32_t* Heap() const noexcept {

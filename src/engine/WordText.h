@@ -1,7 +1,7 @@
 #pragma once
 // The texts of a word (its text, its pronunciation) and its list of notes, in as few bytes as
 // the table can hold a million of: a word's text of up to 15 bytes lives inside the word, a
-// longer one in one allocation of its own, and a word without notes keeps a null pointer. A
+// longer one in a block of its own (WordBlocks), and a word without notes keeps a null pointer. A
 // std::string takes 32 bytes and an empty vector 24, which made a word 120 bytes.
 #include <algorithm>
 #include <bit>
@@ -15,6 +15,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "engine/WordBlocks.h"
 
 namespace VocEngine {
 
@@ -123,7 +125,7 @@ class TWordText {
   private:
     // bytes_[0] odd: the text is inline, its size in the upper seven bits and its bytes after
     // it. Otherwise the first eight bytes are a pointer (null for the empty text) to the size
-    // as four bytes and then the text; allocations are aligned, so the pointer's lowest bit is
+    // as four bytes and then the text; blocks are aligned, so the pointer's lowest bit is
     // never set.
     static_assert(std::endian::native == std::endian::little);
 
@@ -141,8 +143,8 @@ class TWordText {
             std::memcpy(bytes_ + 1, text, size);
             return;
         }
-        if (size > UINT32_MAX) throw std::bad_alloc();
-        auto* block = static_cast<unsigned char*>(::operator new(sizeof(std::uint32_t) + size));
+        if (size > UINT32_MAX - sizeof(std::uint32_t)) throw std::bad_alloc();
+        auto* block = static_cast<unsigned char*>(WordBlocks::Take(sizeof(std::uint32_t) + size));
         const auto stored = static_cast<std::uint32_t>(size);
         std::memcpy(block, &stored, sizeof stored);
         std::memcpy(block + sizeof stored, text, size);
@@ -150,7 +152,9 @@ class TWordText {
         std::memcpy(bytes_, &block, sizeof block);
     }
     void Release() noexcept {
-        if (!Inline()) ::operator delete(const_cast<unsigned char*>(Block()));
+        if (Inline()) return;
+        if (unsigned char* block = const_cast<unsigned char*>(Block()))
+            WordBlocks::Give(block, sizeof(std::uint32_t) + size());
     }
     // This text must hold no allocation of its own; leaves `other` empty.
     void TakeFrom(TWordText& other) noexcept {
@@ -162,8 +166,8 @@ class TWordText {
 };
 
 // A word's notes: Notes[k] belongs to Equls[k]. Used like a vector of texts; the list is one
-// allocation (its size, its room, then the texts), made only while it is not empty, and a note
-// of up to 15 bytes lives inside it: a word with one short note takes 24 bytes for it, where a
+// block (WordBlocks: its size, its room, then the texts), made only while it is not empty, and a
+// note of up to 15 bytes lives inside it: a word with one short note takes 24 bytes for it, where a
 // list of strings took 40 and a vector behind a pointer 80.
 class TNotes {
   public:
@@ -260,13 +264,16 @@ class TNotes {
     static const TWordText* Items(const Block* block) noexcept {
         return reinterpret_cast<const TWordText*>(block + 1);
     }
+    static std::size_t BlockBytes(std::size_t room) noexcept {
+        return sizeof(Block) + room * sizeof(TWordText);
+    }
 
     // Room for `count` notes; the texts move into a larger block when they must.
     void Reserve(std::size_t count) {
         if (block_ && block_->room >= count) return;
         if (count > UINT32_MAX) throw std::bad_alloc();
         const std::size_t room = std::min<std::size_t>(std::max(count, size() * 2), UINT32_MAX);
-        auto* grown = static_cast<Block*>(::operator new(sizeof(Block) + room * sizeof(TWordText)));
+        auto* grown = static_cast<Block*>(WordBlocks::Take(BlockBytes(room)));
         grown->size = 0;
         grown->room = static_cast<std::uint32_t>(room);
         for (TWordText& note : *this) {
@@ -289,7 +296,7 @@ class TNotes {
     void Release() noexcept {
         if (!block_) return;
         for (TWordText& note : *this) note.~TWordText();
-        ::operator delete(block_);
+        WordBlocks::Give(block_, BlockBytes(block_->room));
         block_ = nullptr;
     }
 
