@@ -24,11 +24,11 @@ using TBuffer = std::vector<std::uint8_t>;
 struct TVocWord {
     TWordText Word;
     TWordText Pron;
-    TNotes Notes;  // Notes[k] belongs to Equls[k]; may be shorter than Equls
     std::int32_t Id = 0;
     [[no_unique_address]] TEquls Equls;  // Score and Lang lie in its last bytes
     std::uint8_t Score = 0;
     std::uint8_t Lang = 0;
+    TNotes Notes;  // Notes[k] belongs to Equls[k]; may be shorter than Equls
 };
 // A million words are held at once: every byte of a word is a megabyte of the table.
 static_assert(sizeof(TVocWord) == 56);

@@ -103,6 +103,7 @@ struct NoteSpan {
 struct Scratch {
     TEquls equls;
     std::vector<NoteSpan> notes;
+    std::vector<std::string_view> noteTexts;
 };
 
 void ParseWord(const Byte* p, const Byte* end, TVocWord& word, Scratch& scratch) {
@@ -156,9 +157,13 @@ void ParseWord(const Byte* p, const Byte* end, TVocWord& word, Scratch& scratch)
     }
     word.Equls.assign(scratch.equls.begin(), scratch.equls.end());
     if (!scratch.notes.empty()) {
-        word.Notes.resize(word.Equls.size());
+        // A note given twice for one link: the later wins, as for a field read twice.
+        scratch.noteTexts.assign(word.Equls.size(), std::string_view());
         for (const NoteSpan& n : scratch.notes)
-            word.Notes[n.position].assign(reinterpret_cast<const char*>(n.begin), n.end - n.begin);
+            scratch.noteTexts[n.position] = std::string_view(
+                reinterpret_cast<const char*>(n.begin), static_cast<std::size_t>(n.end - n.begin));
+        word.Notes.Make(scratch.noteTexts.size(),
+                        [&](std::size_t k) { return scratch.noteTexts[k]; });
     }
 }
 
@@ -239,7 +244,7 @@ char* PutScore(char* at, std::uint8_t score) {
 std::size_t RecordRoom(const TVocWord& w) {
     std::size_t room = 1 + 1 + w.Word.size() + 1 + w.Pron.size() + 1 + 8 + 2 + 1 + 2 + 1;
     room += w.Equls.size() * (1 + 8 + 1);
-    for (const TWordText& note : w.Notes) room += note.size();
+    for (const std::string_view note : w.Notes) room += note.size();
     return room;
 }
 
@@ -822,7 +827,11 @@ bool SaveAnyScriptCopy(const std::string& name) {
         if (Platform::VocabularyEncoding() == Platform::TextEncoding::CodePage)
             for (TVocWord& word : copy) {
                 for (TWordText* text : {&word.Word, &word.Pron}) *text = AnyScriptText(text->str());
-                for (TWordText& note : word.Notes) note = AnyScriptText(note.str());
+                std::vector<std::string> notes;
+                for (const std::string_view note : word.Notes)
+                    notes.push_back(AnyScriptText(std::string(note)));
+                word.Notes.Make(notes.size(),
+                                [&](std::size_t k) { return std::string_view(notes[k]); });
             }
         const auto produce = [&copy](const Platform::WritePieceFn& write) {
             return WritePieces(copy, copy.size(), Platform::TextEncoding::Utf8, write);

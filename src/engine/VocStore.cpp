@@ -95,15 +95,16 @@ void ReserveWords(std::size_t words) {
 }
 
 std::string_view NoteOf(const TVocWord& word, std::size_t k) {
-    return k < word.Notes.size() ? word.Notes[k].view() : std::string_view();
+    return k < word.Notes.size() ? word.Notes[k] : std::string_view();
 }
 
 void SetNote(TVocWord& word, std::size_t k, std::string_view note) {
-    if (k >= word.Notes.size()) {
-        if (note.empty()) return;  // a missing note already reads as empty
-        word.Notes.resize(std::max(k + 1, word.Equls.size()));
-    }
-    word.Notes[k] = note;
+    const std::size_t had = word.Notes.size();
+    if (k >= had && note.empty()) return;  // a missing note already reads as empty
+    const std::vector<std::string_view> notes(word.Notes.begin(), word.Notes.end());
+    word.Notes.Make(k < had ? had : std::max(k + 1, word.Equls.size()), [&](std::size_t i) {
+        return i == k ? note : i < had ? notes[i] : std::string_view();
+    });
 }
 
 namespace {
@@ -162,7 +163,7 @@ void AddEquls(std::int32_t Index, const TEquls& Ids, const TNotes& Notes) {
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (Index < 0 || at >= Vocabulary.size()) return;
         TVocWord& word = Vocabulary[at];
-        const std::string note = i < notes.size() ? notes[i].str() : std::string();
+        const std::string note = i < notes.size() ? std::string(notes[i]) : std::string();
         std::int32_t pos = 0;
         if (!FindEqu(word.Equls, ids[i], pos)) {
             NoteWordChange(Index);
@@ -221,7 +222,8 @@ void CutEqu(const std::string& Word, std::uint8_t Lang, const std::string& EquWo
     const auto k = at - word.Equls.begin();
     NoteWordChange(index);
     word.Equls.erase(at);
-    if (static_cast<std::size_t>(k) < word.Notes.size()) word.Notes.erase(word.Notes.begin() + k);
+    if (static_cast<std::size_t>(k) < word.Notes.size())
+        word.Notes.Erase(static_cast<std::size_t>(k));
 }
 
 std::int32_t FindWord(std::string_view Word, std::uint8_t Lang, std::int32_t& Id) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <new>
 #include <ostream>
 #include <string>
@@ -165,24 +166,62 @@ class TWordText {
     alignas(8) unsigned char bytes_[16] = {};
 };
 
-// A word's notes: Notes[k] belongs to Equls[k]. Used like a vector of texts; the list is one
-// block (WordBlocks: its size, its room, then the texts), made only while it is not empty, and a
-// note of up to 15 bytes lives inside it: a word with one short note takes 24 bytes for it, where a
-// list of strings took 40 and a vector behind a pointer 80.
+// A word's notes: Notes[k] belongs to Equls[k]. Read like a vector of texts, each note a
+// std::string_view, and changed through the members below. The notes lie one after the other in
+// one block (WordBlocks), made only while the list is not empty: their number and their bytes,
+// then each note's size (seven bits a byte, as many bytes as it needs) and its text. A word
+// with one short note takes 16 bytes for it, where a list of texts took 24 and a long note 32 or
+// 48 more of its own.
 class TNotes {
   public:
-    using value_type = TWordText;
+    class const_iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::string_view;
+
+        const_iterator() noexcept = default;
+        std::string_view operator*() const noexcept { return Read(at_).first; }
+        const_iterator& operator++() noexcept {
+            at_ = Read(at_).second;
+            return *this;
+        }
+        const_iterator operator++(int) noexcept {
+            const_iterator was = *this;
+            ++*this;
+            return was;
+        }
+        friend bool operator==(const_iterator a, const_iterator b) noexcept {
+            return a.at_ == b.at_;
+        }
+
+      private:
+        friend class TNotes;
+        explicit const_iterator(const unsigned char* at) noexcept : at_(at) {}
+        const unsigned char* at_ = nullptr;
+    };
+    using iterator = const_iterator;
+    using value_type = std::string_view;
     using size_type = std::size_t;
-    using iterator = TWordText*;
-    using const_iterator = const TWordText*;
 
     TNotes() noexcept = default;
-    TNotes(std::initializer_list<std::string_view> notes) { Append(notes.begin(), notes.end()); }
-    explicit TNotes(std::size_t count) { resize(count); }
-    TNotes(const std::vector<std::string>& notes) {  // NOLINT: as the vector it stands for
-        Append(notes.data(), notes.data() + notes.size());
+    TNotes(std::initializer_list<std::string_view> notes) {
+        Make(notes.size(), [&](std::size_t k) { return notes.begin()[k]; });
     }
-    TNotes(const TNotes& other) { Append(other.begin(), other.end()); }
+    explicit TNotes(std::size_t count) {
+        Make(count, [](std::size_t) { return std::string_view(); });
+    }
+    TNotes(const std::vector<std::string>& notes) {  // NOLINT: as the vector it stands for
+        Make(notes.size(), [&](std::size_t k) { return std::string_view(notes[k]); });
+    }
+    TNotes(const TNotes& other) {
+        if (other.block_) {
+            block_ = static_cast<unsigned char*>(WordBlocks::Take(other.BlockBytes()));
+            std::memcpy(block_, other.block_, other.BlockBytes());
+        }
+    }
     TNotes(TNotes&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
     ~TNotes() { Release(); }
     TNotes& operator=(const TNotes& other) {
@@ -200,46 +239,73 @@ class TNotes {
         return *this;
     }
 
-    std::size_t size() const noexcept { return block_ ? block_->size : 0; }
+    std::size_t size() const noexcept { return block_ ? Head().count : 0; }
     bool empty() const noexcept { return size() == 0; }
-    TWordText& operator[](std::size_t k) noexcept { return begin()[k]; }
-    const TWordText& operator[](std::size_t k) const noexcept { return begin()[k]; }
-    TWordText& front() noexcept { return *begin(); }
-    const TWordText& front() const noexcept { return *begin(); }
-    iterator begin() noexcept { return block_ ? Items(block_) : nullptr; }
-    iterator end() noexcept { return begin() + size(); }
-    const_iterator begin() const noexcept { return block_ ? Items(block_) : nullptr; }
-    const_iterator end() const noexcept { return begin() + size(); }
+    // k < size(); each walks the notes before it.
+    std::string_view operator[](std::size_t k) const noexcept {
+        const_iterator at = begin();
+        for (; k > 0; --k) ++at;
+        return *at;
+    }
+    std::string_view front() const noexcept { return *begin(); }
+    const_iterator begin() const noexcept {
+        return const_iterator(block_ ? block_ + sizeof(THead) : nullptr);
+    }
+    const_iterator end() const noexcept {
+        return const_iterator(block_ ? block_ + BlockBytes() : nullptr);
+    }
 
-    void resize(std::size_t count) {
+    // Replaces the notes with `count` of them, note k being noteAt(k) (a std::string_view, which
+    // may lie in these notes). On std::bad_alloc the notes stay as they were; so for all below.
+    template <class NoteAt>
+    void Make(std::size_t count, NoteAt noteAt) {
         if (count == 0) {
             clear();
             return;
         }
-        Reserve(count);
-        while (block_->size > count) Items(block_)[--block_->size].~TWordText();
-        while (block_->size < count) {
-            new (Items(block_) + block_->size) TWordText();
-            ++block_->size;
+        if (count > UINT32_MAX) throw std::bad_alloc();
+        std::size_t bytes = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t size = std::string_view(noteAt(k)).size();
+            bytes += SizeBytes(size) + size;
         }
+        if (bytes > UINT32_MAX - sizeof(THead)) throw std::bad_alloc();
+        auto* fresh = static_cast<unsigned char*>(WordBlocks::Take(sizeof(THead) + bytes));
+        const THead head{static_cast<std::uint32_t>(count), static_cast<std::uint32_t>(bytes)};
+        std::memcpy(fresh, &head, sizeof head);
+        unsigned char* at = fresh + sizeof head;
+        for (std::size_t k = 0; k < count; ++k) {
+            const auto& made = noteAt(k);  // a text made for the call lives through it
+            const std::string_view note(made);
+            at = WriteSize(at, note.size());
+            if (!note.empty()) std::memcpy(at, note.data(), note.size());
+            at += note.size();
+        }
+        Release();
+        block_ = fresh;
+    }
+    // Note k (k < size()) becomes `note`.
+    void Set(std::size_t k, std::string_view note) {
+        const std::vector<std::string_view> notes = Views();
+        Make(notes.size(), [&](std::size_t i) { return i == k ? note : notes[i]; });
+    }
+    // Takes note k (k < size()) out; the ones after it move up.
+    void Erase(std::size_t k) {
+        const std::vector<std::string_view> notes = Views();
+        Make(notes.size() - 1, [&](std::size_t i) { return notes[i < k ? i : i + 1]; });
+    }
+    // Empty notes added at the end, or the last ones taken off.
+    void resize(std::size_t count) {
+        const std::vector<std::string_view> notes = Views();
+        Make(count,
+             [&](std::size_t i) { return i < notes.size() ? notes[i] : std::string_view(); });
     }
     void assign(std::size_t count, std::string_view note) {
-        TNotes fresh;
-        for (std::size_t k = 0; k < count; ++k) fresh.push_back(note);
-        swap(fresh);
+        Make(count, [&](std::size_t) { return note; });
     }
     void push_back(std::string_view note) {
-        TWordText copy(note);
-        Reserve(size() + 1);
-        new (Items(block_) + block_->size) TWordText(std::move(copy));
-        ++block_->size;
-    }
-    iterator erase(const_iterator at) noexcept {
-        const auto k = static_cast<std::size_t>(at - begin());
-        TWordText* items = Items(block_);
-        for (std::size_t i = k; i + 1 < block_->size; ++i) items[i] = std::move(items[i + 1]);
-        items[--block_->size].~TWordText();
-        return begin() + k;
+        const std::vector<std::string_view> notes = Views();
+        Make(notes.size() + 1, [&](std::size_t i) { return i < notes.size() ? notes[i] : note; });
     }
     void clear() noexcept { Release(); }
     void swap(TNotes& other) noexcept { std::swap(block_, other.block_); }
@@ -249,58 +315,51 @@ class TNotes {
     }
     friend bool operator==(const TNotes& a, const std::vector<std::string>& b) noexcept {
         return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                          [](const TWordText& x, const std::string& y) { return x == y; });
+                          [](std::string_view x, const std::string& y) { return x == y; });
     }
 
   private:
-    struct alignas(TWordText) Block {
-        std::uint32_t size;
-        std::uint32_t room;
+    struct THead {
+        std::uint32_t count;
+        std::uint32_t bytes;  // of the notes after the head
     };
-    static_assert(sizeof(Block) == 8);
-    static TWordText* Items(Block* block) noexcept {
-        return reinterpret_cast<TWordText*>(block + 1);
+
+    static std::size_t SizeBytes(std::size_t size) noexcept {
+        std::size_t bytes = 1;
+        for (; size >= 0x80; size >>= 7) ++bytes;
+        return bytes;
     }
-    static const TWordText* Items(const Block* block) noexcept {
-        return reinterpret_cast<const TWordText*>(block + 1);
+    static unsigned char* WriteSize(unsigned char* at, std::size_t size) noexcept {
+        for (; size >= 0x80; size >>= 7) *at++ = static_cast<unsigned char>(size | 0x80);
+        *at++ = static_cast<unsigned char>(size);
+        return at;
     }
-    static std::size_t BlockBytes(std::size_t room) noexcept {
-        return sizeof(Block) + room * sizeof(TWordText);
+    // The note at `at` and where the next one begins.
+    static std::pair<std::string_view, const unsigned char*> Read(
+        const unsigned char* at) noexcept {
+        std::size_t size = 0;
+        for (int shift = 0;; shift += 7) {
+            const unsigned char byte = *at++;
+            size |= static_cast<std::size_t>(byte & 0x7F) << shift;
+            if (!(byte & 0x80)) break;
+        }
+        return {std::string_view(reinterpret_cast<const char*>(at), size), at + size};
     }
 
-    // Room for `count` notes; the texts move into a larger block when they must.
-    void Reserve(std::size_t count) {
-        if (block_ && block_->room >= count) return;
-        if (count > UINT32_MAX) throw std::bad_alloc();
-        const std::size_t room = std::min<std::size_t>(std::max(count, size() * 2), UINT32_MAX);
-        auto* grown = static_cast<Block*>(WordBlocks::Take(BlockBytes(room)));
-        grown->size = 0;
-        grown->room = static_cast<std::uint32_t>(room);
-        for (TWordText& note : *this) {
-            new (Items(grown) + grown->size) TWordText(std::move(note));
-            ++grown->size;
-        }
-        Release();
-        block_ = grown;
+    THead Head() const noexcept {
+        THead head{};
+        std::memcpy(&head, block_, sizeof head);
+        return head;
     }
-    // For the constructors: a copy that runs out of memory leaves nothing behind.
-    template <class It>
-    void Append(It first, It last) {
-        try {
-            for (; first != last; ++first) push_back(std::string_view(*first));
-        } catch (...) {
-            Release();
-            throw;
-        }
-    }
+    std::size_t BlockBytes() const noexcept { return sizeof(THead) + Head().bytes; }
+    std::vector<std::string_view> Views() const { return {begin(), end()}; }
     void Release() noexcept {
         if (!block_) return;
-        for (TWordText& note : *this) note.~TWordText();
-        WordBlocks::Give(block_, BlockBytes(block_->room));
+        WordBlocks::Give(block_, BlockBytes());
         block_ = nullptr;
     }
 
-    Block* block_ = nullptr;
+    unsigned char* block_ = nullptr;
 };
 
 }  // namespace VocEngine

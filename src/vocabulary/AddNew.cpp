@@ -169,7 +169,7 @@ bool TAddNew_Form::AddWordAndEquivalents(TVocWord& word, const TVocabulary& equi
             AddEquls(index, backIds, backNotes);
         }
         ids.push_back(id);
-        notes.push_back(equ.Notes.empty() ? std::string() : equ.Notes.front().str());
+        notes.push_back(equ.Notes.empty() ? std::string() : std::string(equ.Notes.front()));
     }
     AddEquls(wordIndex, ids, notes);
     return true;

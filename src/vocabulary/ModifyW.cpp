@@ -182,7 +182,7 @@ void TModifyForm::IncludedEqulsClick() {
     // empty one, and the link can still be given a note.
     NoteIndex = static_cast<std::int32_t>(k);
     noteLinkId_ = id;
-    NotesMemo->SetLines({k < word.Notes.size() ? word.Notes[k].str() : std::string()});
+    NotesMemo->SetLines({k < word.Notes.size() ? std::string(word.Notes[k]) : std::string()});
 }
 
 void TModifyForm::AddEqulsClick() {
@@ -261,7 +261,7 @@ void TModifyForm::ModifyBtnClick() {
             // Notes stay paired with Equls: a note is only ever stored for an existing link.
             if (word.Notes.size() < word.Equls.size()) word.Notes.resize(word.Equls.size());
             if (NoteIndex >= 0 && static_cast<std::size_t>(NoteIndex) < word.Notes.size())
-                word.Notes[NoteIndex] = note;
+                word.Notes.Set(static_cast<std::size_t>(NoteIndex), note);
         }
     }
 

@@ -631,7 +631,7 @@ void TVocabularyForm::List2Click() {
     if (!FindEqu(selected.Equls, clickedId, p)) return;
     const auto pos = static_cast<std::size_t>(p);
     if (pos < selected.Notes.size() && !selected.Notes[pos].empty()) {
-        NotesMemo->SetLines({selected.Notes[pos].str()});
+        NotesMemo->SetLines({std::string(selected.Notes[pos])});
         return;
     }
     // No note on the link to the equivalent: the note of the link back.
@@ -639,7 +639,7 @@ void TVocabularyForm::List2Click() {
     if (FindEqu(equivalent.Equls, selected.Id, q) &&
         static_cast<std::size_t>(q) < equivalent.Notes.size() &&
         !equivalent.Notes[static_cast<std::size_t>(q)].empty())
-        NotesMemo->SetLines({equivalent.Notes[static_cast<std::size_t>(q)].str()});
+        NotesMemo->SetLines({std::string(equivalent.Notes[static_cast<std::size_t>(q)])});
 }
 
 void TVocabularyForm::FindWordChange() {

@@ -45,8 +45,8 @@ TEST(WordBlocks, BlocksOfManyThreadsKeepTheirBytesAndGoBackAnywhere) {
     for (const auto& mine : taken) all.insert(all.end(), mine.begin(), mine.end());
     for (const TTaken& t : all) {
         ASSERT_EQ(reinterpret_cast<std::uintptr_t>(t.block) % 8, 0u);
-        ASSERT_TRUE(std::all_of(t.block, t.block + t.bytes,
-                                [&](unsigned char c) { return c == t.mark; }))
+        ASSERT_TRUE(
+            std::all_of(t.block, t.block + t.bytes, [&](unsigned char c) { return c == t.mark; }))
             << "a block of " << t.bytes << " bytes was written over";
     }
     std::shuffle(all.begin(), all.end(), std::mt19937(9));

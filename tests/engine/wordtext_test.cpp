@@ -72,14 +72,14 @@ TEST(WordText, JoinsWithStringsAsAStringWould) {
 }
 
 TEST(WordNotes, CopiesAreIndependentAndEmptyListsAreEqual) {
-    // Notes past the 15 bytes a note holds inside the list own memory of their own: the list's
-    // growth, copies and erasing must move or copy them, never share or lose them (AddressSanitizer
-    // tells a double free or a leak).
+    // The notes lie one after the other in one block, each after its size in as many bytes as
+    // it needs: setting one, growth, copies, erasing and shrinking must keep the others as they
+    // were (AddressSanitizer tells a block read past its end, a double free or a leak).
     const std::string longNote = "old-fashioned, but still heard in the south";
     TNotes notes{"a", "", longNote};
     TNotes copy = notes;
-    copy[0] = "changed";
-    copy[2] = "another note longer than its list's place";
+    copy.Set(0, "changed");
+    copy.Set(2, "another note longer than its list's place");
     EXPECT_EQ(notes, (std::vector<std::string>{"a", "", longNote}));
     EXPECT_EQ(copy, (std::vector<std::string>{"changed", "",
                                               "another note longer than its list's place"}));
@@ -87,7 +87,7 @@ TEST(WordNotes, CopiesAreIndependentAndEmptyListsAreEqual) {
     for (int k = 0; k < 5; ++k) copy.push_back(longNote + std::to_string(k));
     EXPECT_EQ(copy.size(), 8u);
     EXPECT_EQ(copy[7], longNote + "4");
-    copy.erase(copy.begin() + 1);
+    copy.Erase(1);
     EXPECT_EQ(copy[1], "another note longer than its list's place");
     EXPECT_EQ(copy.size(), 7u);
     copy.resize(2);
@@ -100,4 +100,13 @@ TEST(WordNotes, CopiesAreIndependentAndEmptyListsAreEqual) {
     EXPECT_EQ(TNotes(std::size_t{2}), (std::vector<std::string>{"", ""}));
     EXPECT_FALSE(notes == copy);
     EXPECT_EQ(notes[2], longNote);
+
+    // Sizes of one, two and three bytes, and a note set from the list's own text.
+    const std::string of200(200, 'b'), of20000(20000, 'c');
+    notes = {"", of200, "x", of20000};
+    notes.Set(0, notes[1]);
+    EXPECT_EQ(notes, (std::vector<std::string>{of200, of200, "x", of20000}));
+    notes.Erase(0);
+    notes.push_back("after");
+    EXPECT_EQ(notes, (std::vector<std::string>{of200, "x", of20000, "after"}));
 }

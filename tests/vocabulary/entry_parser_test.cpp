@@ -186,7 +186,7 @@ TEST(ParseExpressionProperties, EveryResultIsCleanOrAnErrorWithItsClosingMessage
             ASSERT_LE(w.Notes.size(), 1u);
             for (const auto& note : w.Notes) {
                 EXPECT_TRUE(Trimmed(note) && AllTextCharacters(note));
-                EXPECT_EQ(note.view().find('}'), std::string_view::npos);
+                EXPECT_EQ(note.find('}'), std::string_view::npos);
             }
             if (::testing::Test::HasFailure()) return;
         }
