@@ -262,10 +262,13 @@ char* WriteWord(char* at, const TVocWord& w) {
     at = PutByte(at, w.Lang);
     at = PutByte(at, TagScore);
     at = PutScore(at, w.Score);
+    // The notes walked beside the links: a note is found only by walking those before it.
+    auto notes = w.Notes.begin();
     for (std::size_t k = 0; k < w.Equls.size(); ++k) {
         at = PutByte(at, TagEqu);
         at = PutHex(at, w.Equls[k]);
-        const std::string_view note = NoteOf(w, k);
+        std::string_view note;
+        if (notes != w.Notes.end()) note = *notes++;
         if (!note.empty()) {
             at = PutByte(at, TagNote);
             at = PutText(at, note);
