@@ -551,27 +551,18 @@ void TVocabularyForm::RefreshWordPanels() {
     // the order, never the table. Kept between refills, as the lists keep their memory.
     static std::vector<std::uint8_t> lists;
     lists.resize(Vocabulary.size());
-    std::atomic<std::size_t> firstCount = 0;
-    std::atomic<std::size_t> secondCount = 0;
     Platform::ForRangesOnCores(
         Vocabulary.size(), 1u << 16, [&](std::size_t begin, std::size_t end) {
-            std::size_t ones = 0, twos = 0;
-            for (std::size_t i = begin; i < end; ++i) {
-                const bool one = inFirst(Vocabulary[i]);
-                const bool two = inSecond(Vocabulary[i]);
-                lists[i] = static_cast<std::uint8_t>((one ? 1 : 0) | (two ? 2 : 0));
-                ones += one ? 1 : 0;
-                twos += two ? 1 : 0;
-            }
-            firstCount += ones;
-            secondCount += twos;
+            for (std::size_t i = begin; i < end; ++i)
+                lists[i] = static_cast<std::uint8_t>((inFirst(Vocabulary[i]) ? 1 : 0) |
+                                                     (inSecond(Vocabulary[i]) ? 2 : 0));
         });
     // The order of all words is made once per table: walked in it, each list comes out sorted.
     const TWordOrder order = Collation::SharedWordOrder();
     // Room for both before either changes: running out of memory leaves the two lists as they
     // were, never one refilled and the other not.
-    List1->ReserveWords(firstCount);
-    List2->ReserveWords(secondCount);
+    List1->ReserveWords(order->size());
+    List2->ReserveWords(order->size());
     List1->SetWords(order, lists, 1);
     List2->SetWords(order, lists, 2);
 }

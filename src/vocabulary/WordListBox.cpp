@@ -37,8 +37,10 @@ void TSortedLines::KeepTexts() noexcept {
     std::vector<std::string> kept;
     bool whole = true;
     try {
-        kept.reserve(places_.size());
-        for (std::size_t row = 0; row < places_.size(); ++row) kept.emplace_back(TextAt(row));
+        kept.reserve(places_.Lines());
+        TLinePlaces::TCursor cursor(places_, 0);
+        for (std::size_t row = 0; row < places_.Lines(); ++row)
+            kept.emplace_back(TextOfPlace(cursor.Next()));
     } catch (const std::bad_alloc&) {
         whole = false;
     }
@@ -47,7 +49,7 @@ void TSortedLines::KeepTexts() noexcept {
     if (!whole) beginResetModel();
     lines_ = whole ? std::move(kept) : std::vector<std::string>();
     order_.reset();
-    places_.clear();
+    places_.Clear();
     showsWords_ = false;
     if (!whole) endResetModel();
 }
@@ -61,49 +63,40 @@ void TSortedLines::SetSortedLines(std::vector<std::string> lines) {
     beginResetModel();
     lines_ = std::move(lines);
     order_.reset();
-    places_.clear();
+    places_.Clear();
     showsWords_ = false;
     endResetModel();
     emit Refilled();
 }
 
-void TSortedLines::ReserveWords(std::size_t count) { places_.reserve(count); }
+void TSortedLines::ReserveWords(std::size_t count) { places_.Reserve(count); }
 
 bool TSortedLines::SetWords(TWordOrder order, const std::vector<std::uint8_t>& in,
                             std::uint8_t bit) {
-    // The places are counted on every core, a run of the order each, then looked at or written
-    // at each run's offset: the walk through a million words is the refill's largest part.
+    // The order is walked on every core, 64 places at a time: the walk through a million words
+    // is the refill's largest part.
     const Collation::TOrderedWords& words = *order;
-    const auto inList = [&](std::size_t place) {
-        const std::uint32_t index = words[place].Index;
-        return index < in.size() && (in[index] & bit) != 0;
-    };
-    const std::size_t runs = words.size() >= (1u << 16) ? Platform::Cores() : 1;
-    std::vector<std::size_t> offsets(runs + 1, 0);
-    const auto runBegin = [&](std::size_t k) { return words.size() * k / runs; };
-    Platform::ForRangesOnCores(runs, 1, [&](std::size_t first, std::size_t last) {
-        for (std::size_t k = first; k < last; ++k)
-            for (std::size_t place = runBegin(k); place < runBegin(k + 1); ++place)
-                offsets[k + 1] += inList(place) ? 1 : 0;
-    });
-    for (std::size_t k = 0; k < runs; ++k) offsets[k + 1] += offsets[k];
-    // Calls line(row, place) for each line of runs first .. last - 1 until it returns false.
-    const auto eachLine = [&](std::size_t first, std::size_t last, const auto& line) {
-        for (std::size_t k = first; k < last; ++k) {
-            std::size_t row = offsets[k];
-            for (std::size_t place = runBegin(k); place < runBegin(k + 1); ++place)
-                if (inList(place) && !line(row++, place)) return;
+    constexpr std::size_t Width = TLinePlaces::BlockPlaces;
+    const auto linesOf = [&](std::size_t block) {
+        std::uint64_t bits = 0;
+        const std::size_t first = block * Width;
+        const std::size_t last = std::min(first + Width, words.size());
+        for (std::size_t place = first; place < last; ++place) {
+            const std::uint32_t index = words[place].Index;
+            if (index < in.size() && (in[index] & bit) != 0)
+                bits |= std::uint64_t{1} << (place - first);
         }
+        return bits;
     };
-    // The same order and the same places (the other list's language changed): the lines are
+    const std::size_t blocks = (words.size() + Width - 1) / Width;
+    constexpr std::size_t Least = std::size_t{1} << 10;
+    // The same order and the same lines (the other list's language changed): the lines are
     // the ones shown, and the view keeps its place and its choice.
-    if (showsWords_ && order == order_ && offsets[runs] == places_.size()) {
+    if (showsWords_ && order == order_ && places_.Places() / Width == blocks) {
         std::atomic<bool> same = true;
-        Platform::ForRangesOnCores(runs, 1, [&](std::size_t first, std::size_t last) {
-            eachLine(first, last, [&](std::size_t row, std::size_t place) {
-                if (places_[row] != place) same = false;
-                return same.load();
-            });
+        Platform::ForRangesOnCores(blocks, Least, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t block = begin; block < end && same; ++block)
+                if (linesOf(block) != places_.Block(block)) same = false;
         });
         if (same) {
             emit Refilled();
@@ -113,19 +106,18 @@ bool TSortedLines::SetWords(TWordOrder order, const std::vector<std::uint8_t>& i
     beginResetModel();
     lines_.clear();
     // Within the room ReserveWords made: no allocation once the list has begun to change.
-    places_.resize(std::min(offsets[runs], places_.capacity()));
-    const auto fill = [&](std::size_t first, std::size_t last) {
-        eachLine(first, last, [&](std::size_t row, std::size_t place) {
-            if (row >= places_.size()) return false;
-            places_[row] = static_cast<std::uint32_t>(place);
-            return true;
-        });
+    places_.Reset(words.size());
+    const auto fill = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t block = begin; block < end; ++block)
+            places_.SetBlock(block, linesOf(block));
     };
+    const std::size_t held = places_.Places() / Width;
     try {
-        Platform::ForRangesOnCores(runs, 1, fill);
+        Platform::ForRangesOnCores(held, Least, fill);
     } catch (...) {
-        fill(0, runs);  // the threads' own memory could not be had: the list is never left half
+        fill(0, held);  // the threads' own memory could not be had: the list is never left half
     }
+    places_.CountLines();
     order_ = std::move(order);
     showsWords_ = true;
     endResetModel();
@@ -134,30 +126,29 @@ bool TSortedLines::SetWords(TWordOrder order, const std::vector<std::uint8_t>& i
 }
 
 int TSortedLines::Count() const {
-    return static_cast<int>(showsWords_ ? places_.size() : lines_.size());
+    return static_cast<int>(showsWords_ ? places_.Lines() : lines_.size());
 }
 
-const VocEngine::TVocWord* TSortedLines::WordAt(std::size_t row) const {
-    const std::uint32_t index = (*order_)[places_[row]].Index;
+const VocEngine::TVocWord* TSortedLines::WordOfPlace(std::size_t place) const {
+    const std::uint32_t index = (*order_)[place].Index;
     const VocEngine::TVocabulary& table = VocEngine::Vocabulary;
     return index < table.size() ? &table[index] : nullptr;
 }
 
-std::string_view TSortedLines::TextAt(std::size_t row) const {
-    const VocEngine::TVocWord* word = WordAt(row);
+std::string_view TSortedLines::TextOfPlace(std::size_t place) const {
+    const VocEngine::TVocWord* word = WordOfPlace(place);
     return word ? word->Word.view() : std::string_view();
 }
 
 std::string TSortedLines::Line(int row) const {
     if (row < 0 || row >= Count()) return {};
     const auto at = static_cast<std::size_t>(row);
-    return showsWords_ ? std::string(TextAt(at)) : lines_[at];
+    return showsWords_ ? std::string(TextOfPlace(places_.PlaceOf(at))) : lines_[at];
 }
 
 int TSortedLines::FindCharacter(int from, std::size_t place, std::string_view character,
                                 Platform::TextEncoding encoding) const {
-    const auto matches = [&](std::size_t row) {
-        const std::string_view text = showsWords_ ? TextAt(row) : std::string_view(lines_[row]);
+    const auto matches = [&](std::string_view text) {
         return Platform::CharacterAt(text, place, encoding) == character;
     };
     const auto first = static_cast<std::size_t>(std::max(from, 0));
@@ -171,9 +162,17 @@ int TSortedLines::FindCharacter(int from, std::size_t place, std::string_view ch
     // first, so that the memory's wait overlaps the work on the ones before.
     constexpr std::size_t Ahead = 16;
     const auto look = [&](std::size_t begin, std::size_t end) {
+        TLinePlaces::TCursor at(places_, first + begin);
+        TLinePlaces::TCursor ahead(places_, first + begin + Ahead);
         for (std::size_t row = first + begin; row < first + end && row < found.load(); ++row) {
-            if (showsWords_ && row + Ahead < first + end) __builtin_prefetch(WordAt(row + Ahead));
-            if (matches(row)) {
+            std::string_view text;
+            if (showsWords_) {
+                if (row + Ahead < first + end) __builtin_prefetch(WordOfPlace(ahead.Next()));
+                text = TextOfPlace(at.Next());
+            } else {
+                text = lines_[row];
+            }
+            if (matches(text)) {
                 for (std::size_t seen = found;
                      row < seen && !found.compare_exchange_weak(seen, row);)
                     ;

@@ -16,14 +16,15 @@
 
 #include "platform/TextEncoding.h"
 #include "vocabulary/Collation.h"
+#include "vocabulary/LinePlaces.h"
 
 namespace VocEngine {
 struct TVocWord;
 }
 
 // A word list's lines are words of the table: the list keeps the order it was filled from and
-// its places in it, four bytes a line, and reads a line's text from the table when it is drawn
-// or looked through.
+// its places in it (TLinePlaces, a bit a word of the order), and reads a line's text from the table
+// when it is drawn or looked through.
 using TWordOrder = std::shared_ptr<const Collation::TOrderedWords>;
 
 class TSortedLines final : public QAbstractListModel {
@@ -36,7 +37,8 @@ class TSortedLines final : public QAbstractListModel {
     void SetLines(std::vector<std::string> lines);
     // Shows lines that are already in order.
     void SetSortedLines(std::vector<std::string> lines);
-    // Makes room for a list of `count` words; throws std::bad_alloc before changing anything.
+    // Makes room for a list drawn from an order of `count` words; throws std::bad_alloc before
+    // changing anything.
     void ReserveWords(std::size_t count);
     // Shows the words of `order` whose entry in `in` (by the word's index) has `bit` set, in
     // that order, with their texts as the table of VocEngine holds them. The window refills its
@@ -66,10 +68,10 @@ class TSortedLines final : public QAbstractListModel {
     void Refilled();
 
   private:
-    // The word and the text of line `row` of a list that shows words; none when its index lies
-    // past the table.
-    const VocEngine::TVocWord* WordAt(std::size_t row) const;
-    std::string_view TextAt(std::size_t row) const;
+    // The word and the text at a place of the order of a list that shows words; none when its
+    // index lies past the table.
+    const VocEngine::TVocWord* WordOfPlace(std::size_t place) const;
+    std::string_view TextOfPlace(std::size_t place) const;
     // Before the table's words go (a new vocabulary, one loaded): a list that shows them keeps
     // copies of its lines, which it shows as they were until it is filled again.
     void KeepTexts() noexcept;
@@ -77,7 +79,7 @@ class TSortedLines final : public QAbstractListModel {
     std::vector<std::string> lines_;
     // Instead of lines_ while the list shows words: the order and the places of its lines in it.
     TWordOrder order_;
-    std::vector<std::uint32_t> places_;
+    TLinePlaces places_;
     bool showsWords_ = false;
 };
 
