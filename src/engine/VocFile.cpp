@@ -42,8 +42,9 @@ enum Tag : std::uint8_t {
 };
 constexpr std::uint8_t RecordEnd = 0x00;
 
-// The file is read and written a mebibyte at a time.
-constexpr std::size_t PieceSize = std::size_t{1} << 20;
+// The file is read and written a quarter of a mebibyte at a time: a load holds a piece on each
+// core while the table fills, when its memory is at its highest.
+constexpr std::size_t PieceSize = std::size_t{1} << 18;
 constexpr std::uint8_t FirstTextByte = 0x09;
 
 using Byte = std::uint8_t;
@@ -477,7 +478,7 @@ bool WritePieces(const TVocabulary& words, std::size_t count, Platform::TextEnco
     const std::string_view header = HeaderOf(encoding);
     const std::size_t pieces = (count + WordsPerPiece - 1) / WordsPerPiece;
     if (pieces < 2 || Platform::Cores() < 2) {
-        // About what a small vocabulary needs, so that it is not given a whole mebibyte.
+        // About what a small vocabulary needs, so that it is not given a whole piece.
         std::string piece(std::min(PieceSize, Header.size() + count * 64), '\0');
         std::size_t used = static_cast<std::size_t>(
             std::copy(header.begin(), header.end(), piece.data()) - piece.data());
