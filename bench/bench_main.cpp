@@ -1250,9 +1250,11 @@ void PairsStartRows(const Summary::TCollector& c, const TStartFigures& starts,
     const TProbeFigures& f = starts.Pairs;
     if (!f.Ok || !f.Medians.count("start_vocabulary_ms")) return;
     const TTarget twice = AtMostRatio(2.0);
+    // Beside the read of this process, whose file and memory are warm, for comparison only: a
+    // start is a fresh process, and the target holds it against a fresh process's read.
     TRow start = MakeRow("two languages: start until lists painted", Largest, TUnit::Time,
                          f.Medians.at("start_vocabulary_ms") * 1e6, std::nullopt,
-                         Real(c, "PlainReadScanPairs", Largest), "read+scan", &twice);
+                         Real(c, "PlainReadScanPairs", Largest), "read+scan", nullptr);
     start.Note = "fresh process, setup.ini opening the vocabulary window: lists of " +
                  std::to_string(static_cast<long>(f.Medians.at("list1"))) + " and " +
                  std::to_string(static_cast<long>(f.Medians.at("list2"))) + " lines; " +
@@ -1267,7 +1269,9 @@ void PairsStartRows(const Summary::TCollector& c, const TStartFigures& starts,
         TRow fresh = MakeRow("two languages: start until lists painted", Largest, TUnit::Time,
                              f.Medians.at("start_vocabulary_ms") * 1e6, std::nullopt, read,
                              "fresh read", &twice);
-        fresh.Note = "the same start against a fresh process that only reads and scans the file";
+        fresh.Note =
+            "the same start against a fresh process that only reads and scans the file: the "
+            "target";
         rows.push_back(fresh);
         const TProbeFigures& first = starts.PairsFirst;
         if (first.Ok && first.Medians.count("start_vocabulary_ms")) {

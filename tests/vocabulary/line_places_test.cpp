@@ -1,9 +1,9 @@
-#include "vocabulary/LinePlaces.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
+
+#include "vocabulary/LinePlaces.h"
 
 namespace {
 
