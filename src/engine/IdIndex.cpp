@@ -224,7 +224,7 @@ void TIdIndex::Appended(const TVocabulary& table) noexcept {
     } else if (appendReady_ && indexed_ + 1 == table.size() && Direct() && id < direct_.size()) {
         if (direct_[id] < 0) direct_[id] = static_cast<std::int32_t>(indexed_);
         ++indexed_;
-    } else if (appendReady_ && indexed_ + 1 == table.size() && !Direct()) {
+    } else if (appendReady_ && indexed_ + 1 == table.size() && !Direct() && !Rising()) {
         Insert(slots_, mask_, table.back().Id, static_cast<std::int32_t>(indexed_));
         ++indexed_;
     } else {

@@ -255,7 +255,9 @@ TEST_F(VocStore, IndexOfIdAgreesWithAScanOfTheTable) {
                 NextId = id;
                 TableReplaced();
                 checkAll("after a fill of rising ids");
-                for (int i = 0; i < 70; ++i) Add("w", E);
+                // Past the room the map keeps for added words: it is made again, never written
+                // beyond its end.
+                for (int i = 0; i < 1500; ++i) Add("w", E);
                 checkAll("after AddWord to rising ids");
                 break;
             }
