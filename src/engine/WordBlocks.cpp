@@ -61,9 +61,13 @@ struct TFilling {
     char* end = nullptr;
     ~TFilling() {
         if (chunk) Drop(chunk);
+        // A block taken later on this thread (by a destructor at its end) starts a chunk anew.
+        chunk = nullptr;
+        next = end = nullptr;
     }
 };
 thread_local TFilling filling;
+std::atomic<bool> askTheHeap = false;
 
 void StartChunk(TFilling& f) {
     void* fresh = std::aligned_alloc(ChunkBytes, ChunkBytes);
@@ -79,6 +83,7 @@ void StartChunk(TFilling& f) {
 }  // namespace
 
 void* Take(std::size_t bytes) {
+    if (askTheHeap.load(std::memory_order_relaxed)) ::operator delete(::operator new(1));
     bytes = Rounded(bytes);
     if (bytes > Largest) return ::operator new(bytes);
     TFilling& f = filling;
@@ -99,5 +104,7 @@ void Give(void* block, std::size_t bytes) noexcept {
     Unusable(block, bytes);
     Drop(ChunkOf(block));
 }
+
+void AskTheHeapAtEachTake(bool ask) noexcept { askTheHeap = ask; }
 
 }  // namespace VocEngine::WordBlocks

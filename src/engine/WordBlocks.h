@@ -15,4 +15,8 @@ void* Take(std::size_t bytes);
 // Gives back a block that Take made for the same number of bytes; from any thread.
 void Give(void* block, std::size_t bytes) noexcept;
 
+// For tests that make the heap's allocations fail one after the other: while on, each Take
+// first asks the heap for a byte, so that it fails where an allocation of its own would.
+void AskTheHeapAtEachTake(bool ask) noexcept;
+
 }  // namespace VocEngine::WordBlocks

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -19,45 +21,71 @@ struct TTaken {
     unsigned char mark;
 };
 
+bool Intact(const TTaken& t) {
+    return std::all_of(t.block, t.block + t.bytes, [&](unsigned char c) { return c == t.mark; });
+}
+
 // Blocks of every size up to past the largest a chunk gives, taken on several threads at once
-// (each cutting its own chunks) and filled: no block overlaps another, each is aligned for the
-// words' pointers, and all are given back on another thread in any order. AddressSanitizer
-// (make asan) also sees a block read past its end or after it was given back.
+// (each cutting its own chunks) and filled. Half go back on another thread while they are still
+// being taken from the same chunks, the rest afterwards in any order: no block overlaps another
+// or is written over while it is held, and each is aligned for the words' pointers.
+// AddressSanitizer (make asan) also sees a block read past its end or after it was given back.
 TEST(WordBlocks, BlocksOfManyThreadsKeepTheirBytesAndGoBackAnywhere) {
     constexpr int Threads = 4;
-    std::vector<std::vector<TTaken>> taken(Threads);
-    std::vector<std::thread> threads;
+    std::vector<std::vector<TTaken>> kept(Threads);
+    std::mutex lock;
+    std::vector<TTaken> handed;
+    std::atomic<bool> taking = true;
+    std::atomic<bool> overwritten = false;
+    std::thread giver([&] {
+        std::vector<TTaken> batch;
+        for (bool last = false; !last;) {
+            last = !taking;
+            {
+                const std::lock_guard<std::mutex> held(lock);
+                batch.swap(handed);
+            }
+            for (const TTaken& t : batch) {
+                if (!Intact(t)) overwritten = true;
+                WordBlocks::Give(t.block, t.bytes);
+            }
+            batch.clear();
+        }
+    });
+    std::vector<std::thread> fillers;
     for (int t = 0; t < Threads; ++t) {
-        threads.emplace_back([&taken, t] {
+        fillers.emplace_back([&, t] {
             std::mt19937 random(static_cast<unsigned>(t) + 1);
             for (int i = 0; i < 30000; ++i) {
                 const std::size_t bytes = i % 500 == 0 ? 1000 + random() % 50 : 1 + random() % 64;
                 auto* block = static_cast<unsigned char*>(WordBlocks::Take(bytes));
                 const auto mark = static_cast<unsigned char>(random());
                 std::memset(block, mark, bytes);
-                taken[static_cast<std::size_t>(t)].push_back({block, bytes, mark});
+                if (i % 2 == 0) {
+                    kept[static_cast<std::size_t>(t)].push_back({block, bytes, mark});
+                } else {
+                    const std::lock_guard<std::mutex> held(lock);
+                    handed.push_back({block, bytes, mark});
+                }
             }
         });
     }
-    for (std::thread& thread : threads) thread.join();
+    for (std::thread& filler : fillers) filler.join();
+    taking = false;
+    giver.join();
+    EXPECT_FALSE(overwritten) << "a block handed over was written over before it went back";
 
     std::vector<TTaken> all;
-    for (const auto& mine : taken) all.insert(all.end(), mine.begin(), mine.end());
+    for (const auto& mine : kept) all.insert(all.end(), mine.begin(), mine.end());
     for (const TTaken& t : all) {
         ASSERT_EQ(reinterpret_cast<std::uintptr_t>(t.block) % 8, 0u);
-        ASSERT_TRUE(
-            std::all_of(t.block, t.block + t.bytes, [&](unsigned char c) { return c == t.mark; }))
-            << "a block of " << t.bytes << " bytes was written over";
+        ASSERT_TRUE(Intact(t)) << "a block of " << t.bytes << " bytes was written over";
     }
     std::shuffle(all.begin(), all.end(), std::mt19937(9));
     for (std::size_t k = 0; k < all.size(); ++k) {
         WordBlocks::Give(all[k].block, all[k].bytes);
         // The blocks still held keep their bytes while others around them go back.
-        if (k % 1000 == 0 && k + 1 < all.size()) {
-            const TTaken& held = all[k + 1];
-            ASSERT_TRUE(std::all_of(held.block, held.block + held.bytes,
-                                    [&](unsigned char c) { return c == held.mark; }));
-        }
+        if (k % 1000 == 0 && k + 1 < all.size()) ASSERT_TRUE(Intact(all[k + 1]));
     }
 }
 

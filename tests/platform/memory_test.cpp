@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/WordBlocks.h"
 #include "platform/FailingAllocation.h"
 #include "platform/Guard.h"
 #include "support/ScriptedUser.h"
@@ -40,11 +41,13 @@ bool Usable() {
 
 void FailAt(std::size_t n) {
     reached = false;
+    VocEngine::WordBlocks::AskTheHeapAtEachTake(true);
     countdown = n;
 }
 
 bool Disarm() {
     countdown = 0;
+    VocEngine::WordBlocks::AskTheHeapAtEachTake(false);
     return reached.exchange(false);
 }
 
