@@ -66,12 +66,16 @@ std::int32_t FollowingId(std::int32_t id) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(id) + 1u);
 }
 
-// Appends one link with its note, keeping Notes either empty or as long as Equls.
+// Appends one link with its note, keeping Notes either empty or as long as Equls: the notes
+// are made again once, as one block, for each link added.
 void AppendLink(TVocWord& word, std::int32_t id, std::string_view note) {
     word.Equls.push_back(id);
-    if (!word.Notes.empty() && word.Notes.size() < word.Equls.size())
-        word.Notes.resize(word.Equls.size());
-    SetNote(word, word.Equls.size() - 1, note);
+    if (word.Notes.empty() && note.empty()) return;
+    const std::vector<std::string_view> had(word.Notes.begin(), word.Notes.end());
+    const std::size_t count = word.Equls.size();
+    word.Notes.Make(count, [&](std::size_t k) {
+        return k + 1 == count ? note : k < had.size() ? had[k] : std::string_view();
+    });
 }
 
 std::string NoteQuestion(const std::string& oldNote, const std::string& newNote) {
