@@ -85,7 +85,9 @@ TEST(WordBlocks, BlocksOfManyThreadsKeepTheirBytesAndGoBackAnywhere) {
     for (std::size_t k = 0; k < all.size(); ++k) {
         WordBlocks::Give(all[k].block, all[k].bytes);
         // The blocks still held keep their bytes while others around them go back.
-        if (k % 1000 == 0 && k + 1 < all.size()) ASSERT_TRUE(Intact(all[k + 1]));
+        if (k % 1000 == 0 && k + 1 < all.size()) {
+            ASSERT_TRUE(Intact(all[k + 1]));
+        }
     }
 }
 
