@@ -47,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_REQUIRE(!w.Word.empty() && Trimmed(w.Word) && OfTextCharacters(w.Word));
         FUZZ_REQUIRE(Trimmed(w.Pron) && OfTextCharacters(w.Pron));
         FUZZ_REQUIRE(w.Notes.size() <= 1);
-        for (const VocEngine::TWordText& note : w.Notes)
+        for (const std::string_view note : w.Notes)
             FUZZ_REQUIRE(Trimmed(note) && OfTextCharacters(note) &&
-                         note.view().find('}') == std::string_view::npos);
+                         note.find('}') == std::string_view::npos);
         FUZZ_REQUIRE(w.Lang == 'E' && w.Score == 0 && w.Id == 0 && w.Equls.empty());
     }
     return 0;

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const TVocWord& w : loaded) {
         FUZZ_REQUIRE(PlainText(w.Word) && PlainText(w.Pron));
         FUZZ_REQUIRE(w.Notes.empty() || w.Notes.size() == w.Equls.size());
-        for (const VocEngine::TWordText& note : w.Notes) FUZZ_REQUIRE(PlainText(note));
+        for (const std::string_view note : w.Notes) FUZZ_REQUIRE(PlainText(note));
     }
     // Saved under the header it was read with, whichever of the two.
     Platform::SetVocabularyEncoding(encoding);

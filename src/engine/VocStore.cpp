@@ -71,11 +71,7 @@ std::int32_t FollowingId(std::int32_t id) {
 void AppendLink(TVocWord& word, std::int32_t id, std::string_view note) {
     word.Equls.push_back(id);
     if (word.Notes.empty() && note.empty()) return;
-    const std::vector<std::string_view> had(word.Notes.begin(), word.Notes.end());
-    const std::size_t count = word.Equls.size();
-    word.Notes.Make(count, [&](std::size_t k) {
-        return k + 1 == count ? note : k < had.size() ? had[k] : std::string_view();
-    });
+    word.Notes.MakeWith(word.Equls.size(), word.Equls.size() - 1, note);
 }
 
 std::string NoteQuestion(const std::string& oldNote, const std::string& newNote) {
@@ -105,10 +101,7 @@ std::string_view NoteOf(const TVocWord& word, std::size_t k) {
 void SetNote(TVocWord& word, std::size_t k, std::string_view note) {
     const std::size_t had = word.Notes.size();
     if (k >= had && note.empty()) return;  // a missing note already reads as empty
-    const std::vector<std::string_view> notes(word.Notes.begin(), word.Notes.end());
-    word.Notes.Make(k < had ? had : std::max(k + 1, word.Equls.size()), [&](std::size_t i) {
-        return i == k ? note : i < had ? notes[i] : std::string_view();
-    });
+    word.Notes.MakeWith(k < had ? had : std::max(k + 1, word.Equls.size()), k, note);
 }
 
 namespace {

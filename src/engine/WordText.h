@@ -284,29 +284,27 @@ class TNotes {
         Release();
         block_ = fresh;
     }
-    // Note k (k < size()) becomes `note`.
-    void Set(std::size_t k, std::string_view note) {
+    // `count` notes: note k is `note` (none when k >= count), the others the ones there were,
+    // empty past their end.
+    void MakeWith(std::size_t count, std::size_t k, std::string_view note) {
         const std::vector<std::string_view> notes = Views();
-        Make(notes.size(), [&](std::size_t i) { return i == k ? note : notes[i]; });
+        Make(count, [&](std::size_t i) {
+            return i == k ? note : i < notes.size() ? notes[i] : std::string_view();
+        });
     }
+    // Note k (k < size()) becomes `note`.
+    void Set(std::size_t k, std::string_view note) { MakeWith(size(), k, note); }
     // Takes note k (k < size()) out; the ones after it move up.
     void Erase(std::size_t k) {
         const std::vector<std::string_view> notes = Views();
         Make(notes.size() - 1, [&](std::size_t i) { return notes[i < k ? i : i + 1]; });
     }
     // Empty notes added at the end, or the last ones taken off.
-    void resize(std::size_t count) {
-        const std::vector<std::string_view> notes = Views();
-        Make(count,
-             [&](std::size_t i) { return i < notes.size() ? notes[i] : std::string_view(); });
-    }
+    void resize(std::size_t count) { MakeWith(count, count, {}); }
     void assign(std::size_t count, std::string_view note) {
         Make(count, [&](std::size_t) { return note; });
     }
-    void push_back(std::string_view note) {
-        const std::vector<std::string_view> notes = Views();
-        Make(notes.size() + 1, [&](std::size_t i) { return i < notes.size() ? notes[i] : note; });
-    }
+    void push_back(std::string_view note) { MakeWith(size() + 1, size(), note); }
     void clear() noexcept { Release(); }
     void swap(TNotes& other) noexcept { std::swap(block_, other.block_); }
 

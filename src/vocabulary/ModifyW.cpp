@@ -259,9 +259,9 @@ void TModifyForm::ModifyBtnClick() {
             NoteWordChange(ModWordIndex);
             TVocWord& word = Vocabulary[ModWordIndex];
             // Notes stay paired with Equls: a note is only ever stored for an existing link.
-            if (word.Notes.size() < word.Equls.size()) word.Notes.resize(word.Equls.size());
-            if (NoteIndex >= 0 && static_cast<std::size_t>(NoteIndex) < word.Notes.size())
-                word.Notes.Set(static_cast<std::size_t>(NoteIndex), note);
+            const std::size_t count = std::max(word.Notes.size(), word.Equls.size());
+            const std::size_t k = NoteIndex >= 0 ? static_cast<std::size_t>(NoteIndex) : count;
+            word.Notes.MakeWith(count, k, note);
         }
     }
 
