@@ -9,6 +9,7 @@
 #include "engine/VocEngine.h"
 #include "platform/Dialogs.h"
 #include "platform/Memory.h"
+#include "platform/Parallel.h"
 
 namespace VocEngine {
 
@@ -58,6 +59,16 @@ void TableReplaced() {
 std::uint64_t WordOrderVersion() { return wordOrderVersion; }
 
 void WordOrderChanged() noexcept { ++wordOrderVersion; }
+
+void MarkWords(std::vector<std::uint8_t>& marks,
+               const std::function<std::uint8_t(const TVocWord&)>& markOf) {
+    marks.resize(Vocabulary.size());
+    Platform::ForRangesOnCores(Vocabulary.size(), 1u << 16,
+                               [&](std::size_t begin, std::size_t end) {
+                                   for (std::size_t i = begin; i < end; ++i)
+                                       marks[i] = markOf(Vocabulary[i]);
+                               });
+}
 
 namespace {
 

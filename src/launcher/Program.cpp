@@ -317,8 +317,6 @@ int Run(int argc, char** argv) {
     // The event loop shows the main window once it runs.
     QTimer::singleShot(0, [] { ShowMainWindow(); });
     const int code = quitRequested ? 0 : app.exec();
-    // The next start reads a big table's order instead of sorting it again.
-    Collation::KeepWordOrder();
     DestroyWindows();
     Platform::SetDialogs(nullptr);
     return code;

@@ -1,14 +1,13 @@
 #pragma once
-// Work on a million words split over the machine's cores. The pieces run at once, each on its
-// own thread, and the call returns when all are done; an exception of any piece (running out
-// of memory) reaches the caller after all have ended. The pieces share nothing but what the
-// caller hands them, and call nothing of the windows.
+// Work on a million words split over the machine's cores, on Qt's global thread pool and the
+// calling thread. The call returns when all pieces are done; an exception of a piece (running out
+// of memory) reaches the caller as itself once none is running any more. The pieces share nothing
+// but what the caller hands them, and call nothing of the windows.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,16 +21,16 @@ namespace Platform {
 std::size_t Cores();
 
 // Calls `piece(begin, end)` for consecutive ranges that cover 0 .. count, up to Cores() of them
-// at once; a count below `least` per piece is done in one piece on the calling thread.
+// at once; a count below `least` per piece is done in one piece on the calling thread. After an
+// exception, pieces not yet begun are left out.
 void ForRangesOnCores(std::size_t count, std::size_t least,
                       const std::function<void(std::size_t begin, std::size_t end)>& piece);
 
 // Pieces 0 .. count-1 made by `make(k, into)` (into an empty string; false: this piece cannot
 // be made) on every core and handed to `take` on the calling thread in their order, as soon as
-// each is ready. While it waits for a piece, the calling thread makes the next one nobody has
-// begun, so a core taken by another program holds nothing up. At most two pieces per core are
-// made ahead of `take`. False as soon as a piece cannot be made or
-// `take` says false; an exception of `make` (running out of memory) reaches the caller.
+// they are ready, two pieces per core at a time. False as soon as a piece cannot be made or `take`
+// says false; an exception of `make` (running out of memory) reaches the caller. No piece after
+// one that failed is taken.
 bool MakeInOrderOnCores(std::size_t count,
                         const std::function<bool(std::size_t k, std::string& into)>& make,
                         const std::function<bool(std::string_view piece)>& take);
@@ -69,36 +68,16 @@ void SortOnCores(std::vector<T>& items, Less less) {
     SortOnCores(items.begin(), items.end(), less);
 }
 
-// An allocator that leaves the items of a new vector unwritten, for items that are written
-// next on every core: their pages are then first touched there, at once, not on one core.
-template <class T>
-struct TUnwrittenAllocator : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = TUnwrittenAllocator<U>;
-    };
-    template <class U, class... Args>
-    void construct(U* at, Args&&... args) {
-        if constexpr (sizeof...(Args) == 0)
-            ::new (static_cast<void*>(at)) U;
-        else
-            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-    }
-};
-
-template <class T>
-using TUnwrittenVector = std::vector<T, TUnwrittenAllocator<T>>;
-
 // The items made by `make(i)` for i in 0 .. count-1, sorted by `less`, on every core, in no
 // more memory than the items: each is counted into its bucket by `bucketOf(i)` (16 bits that
 // order as `less` does: a lower bucket sorts first), made straight at its bucket's place, and
 // then each bucket is sorted alone. Buckets too big for one core are sorted on all of them.
 template <class T, class BucketOf, class Make, class Less>
-TUnwrittenVector<T> MakeSortedOnCores(std::size_t count, BucketOf bucketOf, Make make, Less less) {
+std::vector<T> MakeSortedOnCores(std::size_t count, BucketOf bucketOf, Make make, Less less) {
     // Places are counted in 32 bits: the tables sorted so are indexed so too.
     constexpr std::size_t Buckets = std::size_t{1} << 16;
     constexpr std::size_t Least = 1u << 15;
-    TUnwrittenVector<T> items;
+    std::vector<T> items;
     items.reserve(count);
     PreferLargePages(items.data(), count * sizeof(T));
     items.resize(count);

@@ -17,7 +17,6 @@
 #include "platform/CodePage.h"
 #include "platform/Parallel.h"
 #include "platform/TextEncoding.h"
-#include "vocabulary/KeptOrder.h"
 
 namespace Collation {
 namespace {
@@ -377,40 +376,15 @@ struct TRanks {
     // The words in the learner's order. Never changed while a list holds it: a change makes a
     // new one, so that a list's places in it hold until its next refill.
     std::shared_ptr<TOrderedWords> order = std::make_shared<TOrderedWords>();
-    // The version of the vocabulary file whose side file holds this order, when one does.
-    std::optional<Platform::FileStamp> keptFor;
-    bool read = false;  // the order was read from there
 } ranks;
 
-// The order's entries for the table's words by their indexes in that order, written on every
-// core, so that its pages are first touched there at once (it is not cleared first).
+// The order's entries for the table's words by their indexes in that order.
 template <class IndexOf>
 void FillOrder(std::size_t count, IndexOf indexOf, TOrderedWords& order) {
     order.resize(count);
     Platform::ForRangesOnCores(count, 1u << 16, [&](std::size_t begin, std::size_t end) {
         for (std::size_t place = begin; place < end; ++place) order[place] = {indexOf(place)};
     });
-}
-
-// Whether each word of `order` comes after the one before it in the classic order, equal texts
-// by index: then it is that order and no other. The words are read in the order's sequence, all
-// over the table, on every core: each is asked for a few places ahead, so that the memory's wait
-// overlaps the work on the ones before.
-bool InClassicOrder(const VocEngine::TVocabulary& words, const TOrderedWords& order) {
-    std::atomic<bool> inOrder = true;
-    constexpr std::size_t Ahead = 16;
-    Platform::ForRangesOnCores(order.size(), 1u << 15, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t place = std::max<std::size_t>(begin, 1); place < end; ++place) {
-            if (place + Ahead < end) __builtin_prefetch(&words[order[place + Ahead].Index]);
-            const std::uint32_t before = order[place - 1].Index, index = order[place].Index;
-            const int by = Compare(words[before].Word, words[index].Word);
-            if (by > 0 || (by == 0 && before >= index)) {
-                inOrder = false;
-                return;
-            }
-        }
-    });
-    return inOrder;
 }
 
 // The classic order: nearly every word is placed by the numbers of its first sixteen weights.
@@ -430,7 +404,7 @@ void OrderClassic(const VocEngine::TVocabulary& words, TOrderedWords& order) {
         return Entry{HeadOf(words[i].Word), HeadOf(words[i].Word, 8),
                      static_cast<std::uint32_t>(i)};
     };
-    Platform::TUnwrittenVector<Entry> entries = Platform::MakeSortedOnCores<Entry>(
+    std::vector<Entry> entries = Platform::MakeSortedOnCores<Entry>(
         words.size(), bucketOf, make, [&words](const Entry& x, const Entry& y) {
             if (x.head != y.head) return x.head < y.head;
             if (x.next != y.next) return x.next < y.next;
@@ -449,30 +423,13 @@ void OrderAnyScript(const VocEngine::TVocabulary& words, TOrderedWords& order) {
         indexes.size(), [&indexes](std::size_t place) { return indexes[place]; }, order);
 }
 
-// The classic order kept beside the file the table was read from (or saved to), when it is
-// that file's and every word in it comes after the one before.
-bool TakeKeptOrder(const VocEngine::TVocabulary& words, TOrderedWords& order) {
-    const std::optional<VocEngine::TTableFile> file = VocEngine::FileOfTable();
-    if (!file) return false;
-    std::optional<TOrderedWords> kept = ReadKeptOrder(file->Name, file->Stamp, words.size());
-    if (!kept || !InClassicOrder(words, *kept)) return false;
-    order = std::move(*kept);
-    ranks.keptFor = file->Stamp;
-    return true;
-}
-
 void RankAll(Platform::TextEncoding encoding) {
     const VocEngine::TVocabulary& words = VocEngine::Vocabulary;
     auto fresh = std::make_shared<TOrderedWords>();
-    ranks.keptFor.reset();
-    ranks.read = false;
-    if (encoding == Platform::TextEncoding::Utf8) {
+    if (encoding == Platform::TextEncoding::Utf8)
         OrderAnyScript(words, *fresh);
-    } else if (words.size() >= KeptFrom && TakeKeptOrder(words, *fresh)) {
-        ranks.read = true;
-    } else {
+    else
         OrderClassic(words, *fresh);
-    }
     ranks.order = std::move(fresh);
 }
 
@@ -533,28 +490,6 @@ void UpdateRanks() {
 }
 
 }  // namespace
-
-void KeepWordOrder() {
-    VocEngine::WaitForTableWork();
-    const VocEngine::TVocabulary& words = VocEngine::Vocabulary;
-    if (words.size() < KeptFrom ||
-        Platform::VocabularyEncoding() != Platform::TextEncoding::CodePage)
-        return;
-    // Only an order already made for the table as it is now: none is made for this.
-    if (ranks.version != VocEngine::WordOrderVersion() ||
-        ranks.encoding != Platform::TextEncoding::CodePage || ranks.order->size() != words.size())
-        return;
-    const std::optional<VocEngine::TTableFile> file = VocEngine::FileOfTable();
-    if (!file || ranks.keptFor == file->Stamp) return;
-    // Replaced by another program since: its words are not these.
-    if (Platform::StampOf(file->Name) != file->Stamp) return;
-    if (WriteKeptOrder(file->Name, file->Stamp, *ranks.order)) ranks.keptFor = file->Stamp;
-}
-
-bool WordOrderWasRead() {
-    VocEngine::WaitForTableWork();
-    return ranks.read;
-}
 
 void BeginWordOrder() {
     // The order for any script asks the learner's locale, which is read on the main thread.
