@@ -32,11 +32,12 @@ void BeginTableWork(std::function<void()> more) {
     try {
         tableWork.thread = std::thread([more = std::move(more)] {
             onTableWork = true;
-            VocState.Ids.Find(Vocabulary, 0);  // the first lookup makes the map
+            // The order first: what it holds while it sorts is given back before the map is made.
             try {
                 if (more) more();
             } catch (...) {
             }
+            VocState.Ids.Find(Vocabulary, 0);  // the first lookup makes the map
             // What the load's threads freed (their read buffers) would stay with them.
             Platform::GiveFreedMemoryBack();
         });

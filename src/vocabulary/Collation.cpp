@@ -387,11 +387,13 @@ void FillOrder(std::size_t count, IndexOf indexOf, TOrderedWords& order) {
     });
 }
 
-// The classic order: nearly every word is placed by the numbers of its first sixteen weights.
+// The classic order: nearly every word is placed by the number of its first eight weights. 12
+// bytes an entry: a million of them are held beside the table while it is sorted.
 void OrderClassic(const VocEngine::TVocabulary& words, TOrderedWords& order) {
     struct Entry {
-        std::uint64_t head, next;
+        std::uint32_t high, low;  // the head
         std::uint32_t index;
+        std::uint64_t Head() const { return std::uint64_t{high} << 32 | low; }
     };
     const auto& w = Weights();
     // The first two weights, the top of the head.
@@ -401,13 +403,13 @@ void OrderClassic(const VocEngine::TVocabulary& words, TOrderedWords& order) {
         return text.size() < 2 ? first << 8 : first << 8 | w[static_cast<unsigned char>(text[1])];
     };
     const auto make = [&](std::size_t i) {
-        return Entry{HeadOf(words[i].Word), HeadOf(words[i].Word, 8),
+        const std::uint64_t head = HeadOf(words[i].Word);
+        return Entry{static_cast<std::uint32_t>(head >> 32), static_cast<std::uint32_t>(head),
                      static_cast<std::uint32_t>(i)};
     };
     std::vector<Entry> entries = Platform::MakeSortedOnCores<Entry>(
         words.size(), bucketOf, make, [&words](const Entry& x, const Entry& y) {
-            if (x.head != y.head) return x.head < y.head;
-            if (x.next != y.next) return x.next < y.next;
+            if (x.Head() != y.Head()) return x.Head() < y.Head();
             const int order = Compare(words[x.index].Word, words[y.index].Word);
             return order != 0 ? order < 0 : x.index < y.index;
         });
