@@ -26,6 +26,7 @@
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
+#include "platform/LearnerFiles.h"
 #include "platform/TextEncoding.h"
 
 namespace Platform {
@@ -609,6 +610,11 @@ bool ReplaceFileWith(const std::string& path,
         SetError(error, "Cannot create", name, ENOENT);
         return false;
     }
+    if (oldVersion == TOldVersion::ChosenFile)
+        if (const std::optional<LearnerFiles::TFile> own = LearnerFiles::OwnFileAt(path)) {
+            if (error) *error = LearnerFiles::RefusalText(*own, NameInMessage(Shown(name)));
+            return false;
+        }
     const QString target = SaveTarget(name);
     const QByteArray targetBytes = QFile::encodeName(target);
     struct stat old;
@@ -670,7 +676,8 @@ bool ReplaceFileWith(const std::string& path,
     // The old version is kept only now that the new one is complete; a backup that cannot be
     // made is told after the save, which goes on without it.
     QString backupProblem;
-    Descriptor backups(hadOld && oldVersion == TOldVersion::KeepBackup
+    const bool mustKeep = oldVersion == TOldVersion::MustKeepBackup;
+    Descriptor backups(hadOld && (oldVersion == TOldVersion::KeepBackup || mustKeep)
                            ? OpenBackupFolder(target, backupProblem)
                            : -1);
     // Not synced on its own: the directory sync after the rename commits it too where the file
@@ -678,6 +685,12 @@ bool ReplaceFileWith(const std::string& path,
     QByteArray backup;
     bool alreadyKept = false;
     if (backups.get() >= 0) backup = KeepBackup(backups.get(), target, backupProblem, alreadyKept);
+    if (mustKeep && hadOld && backup.isEmpty() && !alreadyKept) {
+        if (error)
+            *error = "Cannot keep the present version of file \"" + NameInMessage(Shown(name)) +
+                     "\" in the folder \"backups\". " + NameInMessage(backupProblem);
+        return false;
+    }
     if (::rename(named.constData(), targetBytes.constData()) != 0) {
         const int e = errno;
         // No save, so no version was replaced: the backup made for it goes.

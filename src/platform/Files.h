@@ -39,9 +39,12 @@ std::optional<std::int64_t> RegularFileSize(const std::string& path);
 // The file a save of `path` replaces, as an absolute native name: symbolic links are followed.
 std::string SavedFileOf(const std::string& path);
 
-// Whether a save keeps the version it replaces in the backups folder (Backups.h). Every
-// learner's file does; a file the learner writes somewhere of their choice does not.
-enum class TOldVersion { KeepBackup, NoBackup };
+// What a save does with the version it replaces. Every learner's file keeps it in the backups
+// folder (Backups.h); a restore must keep it, and fails when it cannot, since the version it
+// puts back was asked for in its place. A file the program keeps for itself only needs none.
+// A file the learner names for the program to write (an export, a copy of the notes) gets no
+// backup either, and is never one of Tolvane's own files (LearnerFiles.h): that save is refused.
+enum class TOldVersion { KeepBackup, MustKeepBackup, NoBackup, ChosenFile };
 
 // Replaces the whole file atomically: the bytes go to a temporary file beside the target,
 // are synced, the old version is kept as a backup, and the temporary file is renamed over the

@@ -19,6 +19,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Guard.h"
+#include "platform/LearnerFiles.h"
 #include "platform/QtDialogs.h"
 #include "platform/TextGate.h"
 #include "teacher/AnswerHistory.h"
@@ -225,6 +226,14 @@ void TSetupForm::CreateNewVocBtnClick() {
     std::string chosen;
     if (!Platform::dialogs().SaveFileName(request, chosen)) return;
     chosen = Platform::WithDefaultExtension(chosen, request.defaultExt);
+    // A new vocabulary may replace a vocabulary (its words are kept in backups/), never another
+    // of Tolvane's files.
+    if (const std::optional<LearnerFiles::TFile> own = LearnerFiles::OwnFileAt(chosen);
+        own && own->Kind != LearnerFiles::TKind::Vocabulary) {
+        Platform::ShowMessage(LearnerFiles::RefusalText(
+            *own, Platform::NameInMessage(QFile::decodeName(QByteArray::fromStdString(chosen)))));
+        return;
+    }
     std::optional<char32_t> refused;
     const std::string name =
         StorableName(QFile::decodeName(QByteArray::fromStdString(chosen)), refused);
