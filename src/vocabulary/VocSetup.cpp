@@ -26,6 +26,7 @@
 #include "ui_VocSetup.h"
 #include "vocabulary/Collation.h"
 #include "vocabulary/RestoreU.h"
+#include "vocabulary/VocabularyU.h"
 
 using namespace VocEngine;
 using Platform::FromQt;
@@ -241,6 +242,7 @@ void TSetupForm::CreateNewVocBtnClick() {
         Platform::ShowMessage(NameRefusedMessage(*refused));
         return;
     }
+    VocabularyForm->SettleUnsavedChanges();
     ClearVocabulary();
     if (type == 1) Platform::SetVocabularyEncoding(Platform::TextEncoding::Utf8);
     VocSettings.SetVocFileName(name);
@@ -299,6 +301,7 @@ void TSetupForm::ReloadBtnClick() {
         return;
     }
     if (HasVisibleCharacter(SelectedFile)) {
+        VocabularyForm->SettleUnsavedChanges();
         VocSettings.SetVocFileName(SelectedFile);
         LoadVocabulary();
         AnnounceTableChange();
