@@ -748,6 +748,24 @@ bool KeepAside(const std::string& path, const std::string& suffix) {
     return KeepAs(target, target + NameOf(suffix));
 }
 
+bool SettleOwnFile(const std::string& path, const std::string& shown) {
+    struct stat st;
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    const QString name = NameOf(path);
+    const QString aside = name + FreeSuffix(name, "link");
+    if (::rename(path.c_str(), QFile::encodeName(aside).constData()) != 0) {
+        ShowMessage("\"" + shown + "\" is a link, which Tolvane does not follow for its own " +
+                    "files, and could not be moved aside. " +
+                    CodePage::FromUnicode(SystemMessage(errno)));
+        return false;
+    }
+    SyncDirectoryOf(name);
+    ShowMessage("\"" + shown + "\" was a link, which Tolvane does not follow for its own files: " +
+                "it is kept as \"" + NameInMessage(QFileInfo(aside).fileName()) +
+                "\", and what it led to is left alone.");
+    return true;
+}
+
 std::optional<FileStamp> StampOf(const std::string& path) {
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;

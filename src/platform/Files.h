@@ -83,6 +83,13 @@ std::string FreeAsideSuffix(const std::string& path, const char* tag);
 // system allows, a copy otherwise); false when it cannot.
 bool KeepAside(const std::string& path, const std::string& suffix);
 
+// A file the program keeps for itself only (a vocabulary's history and schedule) is never read,
+// written or kept aside through a symbolic link, which could lead to a vocabulary or a
+// device: a link found at `path` is renamed aside as "<path>.link-<date>-<time>", its target
+// left alone, and the learner told once. Then nothing or a file of the program's own is there.
+// False when a link is there and could not be moved.
+bool SettleOwnFile(const std::string& path, const std::string& shown);
+
 // What identifies a version of a file on disk: a save by anyone changes it.
 struct FileStamp {
     std::uint64_t device = 0, inode = 0;
