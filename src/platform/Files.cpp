@@ -425,6 +425,10 @@ QByteArray KeepBackup(int folderFd, const QString& target, QString& reason, bool
                                std::pair(newest->first.KeptAt, newest->first.Number))
                 newest = {*version, name};
         }
+    // The names keep the order of the saves, which the retention goes by: after a clock that
+    // was ahead (or versions from a machine whose clock was), a new version is named after the
+    // newest there, never before it.
+    if (newest && next < newest->first) next = {newest->first.KeptAt, newest->first.Number + 1};
     // A small file saved unchanged (the settings at every end) is not kept once more: its
     // versions would push the ones that differ out of the folder.
     alreadyKept = newest && SameSmallFile(from, folderFd, newest->second);
