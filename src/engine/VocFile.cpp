@@ -746,6 +746,7 @@ void LoadVocabulary() {
         std::int32_t nextFree = 0;
         if (map.size >= PartsFrom) {
             ReserveForLoad(fresh, records);
+            Platform::TouchOnCores(fresh.data(), records * sizeof(TVocWord));
             fresh.resize(records);  // within the room, empty words the cores then fill
             std::int32_t highest = 0;
             if (ParseInParts(name, map, fresh, highest) && Platform::StampOf(name) == stamp)

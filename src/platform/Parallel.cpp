@@ -4,6 +4,7 @@
 #include <QThreadPool>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -21,9 +22,9 @@ namespace {
 
 // The helpers' pool. Where a thread cannot be made (no memory for its stack) QThreadPool hands the
 // task to a thread that never runs and counts that thread as busy for good: a QFuture of the task
-// would wait for ever, and so would the pool's destructor. So the pool is never destroyed, keeps
-// its threads (none made again later, when memory may be short), and is only asked with tryStart,
-// which refuses once every thread is taken; the calling thread then does the work itself.
+// would wait for ever, and so would the pool's destructor. So nothing waits for a helper to start,
+// the pool is never destroyed, and it keeps its threads (none made again later, when memory may
+// be short).
 QThreadPool& Pool() {
     static QThreadPool* const pool = [] {
         auto* made = new QThreadPool;
@@ -73,7 +74,8 @@ void RunPieces(std::size_t count, const std::function<void(std::size_t)>& job) {
     shared->job = &job;
     for (std::size_t h = 1; h < count; ++h) {
         try {
-            if (!Pool().tryStart([shared] { shared->Serve(); })) break;
+            // Queued when the threads are still ending the last call's pieces: they take it next.
+            Pool().start([shared] { shared->Serve(); });
         } catch (const std::bad_alloc&) {
             break;  // fewer hands: the calling thread takes what is left
         }
@@ -95,6 +97,13 @@ void ForRangesOnCores(std::size_t count, std::size_t least,
         return;
     }
     RunPieces(pieces, [&](std::size_t k) { piece(count * k / pieces, count * (k + 1) / pieces); });
+}
+
+void TouchOnCores(void* memory, std::size_t bytes) {
+    auto* const at = static_cast<unsigned char*>(memory);
+    ForRangesOnCores(bytes, std::size_t{4} << 20, [at](std::size_t begin, std::size_t end) {
+        std::memset(at + begin, 0, end - begin);
+    });
 }
 
 bool MakeInOrderOnCores(std::size_t count,

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,6 +36,11 @@ void ForRangesOnCores(std::size_t count, std::size_t least,
 bool MakeInOrderOnCores(std::size_t count,
                         const std::function<bool(std::size_t k, std::string& into)>& make,
                         const std::function<bool(std::string_view piece)>& take);
+
+// Writes zero bytes over `bytes` of memory that holds no objects yet (a vector's room before it
+// grows into it), on every core: a fresh process's pages are slow to touch first, and are then
+// touched at once instead of on one core.
+void TouchOnCores(void* memory, std::size_t bytes);
 
 // std::sort over all cores: the halves (quarters ...) sorted at once, then merged, the merges
 // of a level at once. Small ranges are sorted in place at once.
@@ -73,18 +80,17 @@ void SortOnCores(std::vector<T>& items, Less less) {
 // order as `less` does: a lower bucket sorts first), made straight at its bucket's place, and
 // then each bucket is sorted alone. Buckets too big for one core are sorted on all of them.
 template <class T, class BucketOf, class Make, class Less>
-std::vector<T> MakeSortedOnCores(std::size_t count, BucketOf bucketOf, Make make, Less less) {
+std::unique_ptr<T[]> MakeSortedOnCores(std::size_t count, BucketOf bucketOf, Make make, Less less) {
     // Places are counted in 32 bits: the tables sorted so are indexed so too.
     constexpr std::size_t Buckets = std::size_t{1} << 16;
     constexpr std::size_t Least = 1u << 15;
-    std::vector<T> items;
-    items.reserve(count);
-    PreferLargePages(items.data(), count * sizeof(T));
-    items.resize(count);
+    // Not cleared first: each item is written once, on the core that makes it, where its page is
+    // then first touched (a fresh process's memory is slow to touch on one core).
+    std::unique_ptr<T[]> items = std::make_unique_for_overwrite<T[]>(count);
     const std::size_t ranges = std::min(Cores(), std::max<std::size_t>(count / Least, 1));
     if (ranges < 2) {
         for (std::size_t i = 0; i < count; ++i) items[i] = make(i);
-        std::sort(items.begin(), items.end(), less);
+        std::sort(items.get(), items.get() + count, less);
         return items;
     }
     // places[b * ranges + r]: where range r's first item of bucket b goes.
@@ -123,8 +129,7 @@ std::vector<T> MakeSortedOnCores(std::size_t count, BucketOf bucketOf, Make make
     // share is left to SortOnCores.
     const std::size_t share = count / ranges + 1;
     const auto sortBucket = [&](std::size_t b) {
-        std::sort(items.begin() + static_cast<std::ptrdiff_t>(starts[b]),
-                  items.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]), less);
+        std::sort(items.get() + starts[b], items.get() + starts[b + 1], less);
     };
     std::vector<std::size_t> groups{0}, big;
     for (std::size_t b = 0, size = 0; b < Buckets; ++b) {
@@ -145,8 +150,7 @@ std::vector<T> MakeSortedOnCores(std::size_t count, BucketOf bucketOf, Make make
                 if (starts[b + 1] - starts[b] <= share) sortBucket(b);
     });
     for (const std::size_t b : big)
-        SortOnCores(items.begin() + static_cast<std::ptrdiff_t>(starts[b]),
-                    items.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]), less);
+        SortOnCores(items.get() + starts[b], items.get() + starts[b + 1], less);
     return items;
 }
 

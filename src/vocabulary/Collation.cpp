@@ -407,14 +407,14 @@ void OrderClassic(const VocEngine::TVocabulary& words, TOrderedWords& order) {
         return Entry{static_cast<std::uint32_t>(head >> 32), static_cast<std::uint32_t>(head),
                      static_cast<std::uint32_t>(i)};
     };
-    std::vector<Entry> entries = Platform::MakeSortedOnCores<Entry>(
+    const std::unique_ptr<Entry[]> entries = Platform::MakeSortedOnCores<Entry>(
         words.size(), bucketOf, make, [&words](const Entry& x, const Entry& y) {
             if (x.Head() != y.Head()) return x.Head() < y.Head();
             const int order = Compare(words[x.index].Word, words[y.index].Word);
             return order != 0 ? order < 0 : x.index < y.index;
         });
     FillOrder(
-        entries.size(), [&entries](std::size_t place) { return entries[place].index; }, order);
+        words.size(), [&entries](std::size_t place) { return entries[place].index; }, order);
 }
 
 // The order for any script: the collation keys, the slow part, made on every core.

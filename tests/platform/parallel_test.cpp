@@ -74,7 +74,8 @@ TEST(Parallel, SortsOnEveryCoreGiveWhatOneSortGives) {
         const auto made = Platform::MakeSortedOnCores<Item>(
             items.size(), [&](std::size_t i) { return items[i].key >> 16; },
             [&](std::size_t i) { return items[i]; }, ByKeyThenIndex);
-        EXPECT_TRUE(same(made)) << "made sorted: " << spread.name;
+        EXPECT_TRUE(same(std::vector<Item>(made.get(), made.get() + items.size())))
+            << "made sorted: " << spread.name;
 
         std::vector<Item> sorted = items;
         Platform::SortOnCores(sorted, ByKeyThenIndex);
