@@ -501,8 +501,9 @@ void SelectNextDueFirst(benchmark::State& state, std::int32_t n) {
     const std::int32_t today = Platform::Today();
     Schedule::TEntries entries;
     for (std::size_t i = 0; i < Vocabulary.size(); i += 10)
-        entries.push_back({Vocabulary[i].Id, today + static_cast<std::int32_t>(i / 10 % 2), 1,
-                           Schedule::CheckOf(Vocabulary[i].Word)});
+        entries.push_back(Schedule::FromLadder(Vocabulary[i].Id,
+                                               today + static_cast<std::int32_t>(i / 10 % 2), 1,
+                                               Schedule::CheckOf(Vocabulary[i].Word)));
     std::sort(entries.begin(), entries.end(),
               [](const Schedule::TEntry& a, const Schedule::TEntry& b) { return a.Id < b.Id; });
     entries.erase(std::unique(entries.begin(), entries.end(),

@@ -85,11 +85,10 @@ std::string Bytes(const TOptions& options) {
         text += named.name;
         text += options.*named.flag ? "=1\n" : "=0\n";
     }
-    // Two decimals, with a point whatever the learner's locale.
-    char target[16];
-    const auto written = std::to_chars(target, target + sizeof target,
-                                       std::round(options.RetentionTarget * 100) / 100,
-                                       std::chars_format::fixed, 2);
+    // The shortest text that reads back as the same number, with a point whatever the
+    // learner's locale.
+    char target[32];
+    const auto written = std::to_chars(target, target + sizeof target, options.RetentionTarget);
     text += TargetName;
     text += '=';
     text.append(target, written.ptr);

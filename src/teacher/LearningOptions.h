@@ -24,7 +24,7 @@ extern TOptions Options;
 extern const char* const FileName;  // "learning.ini", in the folder of voc.ini
 
 // The file's text: a "[Learning]" line, then one "Name=0" or "Name=1" line per option, and
-// "RetentionTarget=0.90" (a decimal with a point; one outside 0.70 to 0.97 is taken as the
+// "RetentionTarget=0.9" (a decimal with a point; one outside 0.70 to 0.97 is taken as the
 // nearest end). A name the reader does not know (an option of a later version) is passed over;
 // anything else that is not such a line makes the file unusable (nothing). Blank lines are
 // passed over, and an empty file holds no choice.

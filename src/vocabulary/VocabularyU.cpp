@@ -348,7 +348,7 @@ void TVocabularyForm::ConnectLearningItems() {
     ClosestAnswerItem = item("Show the closest a&nswer", "ClosestAnswerItem");
     IgnoreCaseItem = item("Ignore ca&se", "IgnoreCaseItem");
     IgnoreAccentsItem = item("Ignore acc&ents", "IgnoreAccentsItem");
-    RetentionTargetMenu = new QMenu(QStringLiteral("Retention &target"), this);
+    RetentionTargetMenu = new QMenu(QStringLiteral("Retention tar&get"), this);
     RetentionTargetMenu->setObjectName(QStringLiteral("RetentionTargetMenu"));
     auto* targets = new QActionGroup(RetentionTargetMenu);
     for (const int percent : {70, 75, 80, 85, 90, 95, 97}) {
