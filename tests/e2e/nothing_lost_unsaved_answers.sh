@@ -28,9 +28,9 @@ printf 'Vocabulary v0.1\001\002house\0071\005E\01000\0043\000\001\002home\0072\0
   >"$words/words.voc"
 
 # Room for the first two answers' saves and no more: the history's 30 and 40 bytes, the
-# schedule's 29 and 42 (29 when the same word is asked twice).
+# schedule's 209 and 229 (209 when the same word is asked twice).
 # A sanitizer build lets the shim come before its runtime.
-start_program "$dir" env LD_PRELOAD="$shim" FAULT_DIR="$words" FAULT_WRITE_BUDGET=141 \
+start_program "$dir" env LD_PRELOAD="$shim" FAULT_DIR="$words" FAULT_WRITE_BUDGET=508 \
   FAULT_REPORT="$e2e_root/shim.report" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
 launcher=$(wait_launcher) || fail "no launcher"
 keys "$launcher" F5
