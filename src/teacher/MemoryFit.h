@@ -33,9 +33,9 @@ TCards CardsOf(const AnswerHistory::TAnswers& answers);
 // The answers a fit scores.
 std::size_t ScoredReviews(const TCards& cards);
 
-// Below this many scored answers the defaults stay: fewer than FSRS's own optimiser asks for,
-// and fewer than the benchmark's simulated learners needed before a fit beat the defaults on
-// their later answers more often than not.
+// Below this many scored answers the defaults stay. It is what FSRS's own optimiser asks for,
+// and in the scheduling benchmark a fit on a learner's first 400 predicted the later answers
+// better than the defaults for 63 % of the simulated learners (on the first 100: for 42 %).
 constexpr std::size_t LeastReviews = 400;
 // A fit is made again once the scored answers have grown by a quarter.
 constexpr double RefitGrowth = 1.25;

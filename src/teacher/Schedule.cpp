@@ -141,9 +141,11 @@ bool ParseRecords(char version, std::string_view bytes, TEntries& out,
     return true;
 }
 
-// Version 1's records (their due day in Last, their step in `steps`) to the model's state.
-void FromLadderRecords(TEntries& list, const std::vector<std::uint8_t>& steps,
-                       const AnswerHistory::TAnswers& history) {
+// The states that the answers of `history` give the entries of `list` under `w`, replayed in
+// order; an entry whose word has no answer there is left to `unanswered(entry, index)`.
+template <class F>
+void Replay(TEntries& list, const AnswerHistory::TAnswers& history, const Memory::TParameters& w,
+            F unanswered) {
     std::unordered_map<std::int32_t, std::size_t> place;
     for (std::size_t i = 0; i < list.size(); ++i) place.emplace(list[i].Id, i);
     struct TReplay {
@@ -157,22 +159,30 @@ void FromLadderRecords(TEntries& list, const std::vector<std::uint8_t>& steps,
         if (found == place.end()) continue;
         TReplay& r = replay[found->second];
         const Memory::TGrade grade = Memory::GradeOf(answer.Exact);
+        // A clock set back counts as the same day.
         const std::int32_t day = r.started ? std::max(answer.Day, r.last) : answer.Day;
-        r.state = r.started ? Memory::Next(Memory::DefaultParameters, r.state, day - r.last, grade)
-                            : Memory::Start(Memory::DefaultParameters, grade);
+        r.state = r.started ? Memory::Next(w, r.state, day - r.last, grade) : Memory::Start(w, grade);
         r.last = day;
         r.started = true;
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
         TEntry& entry = list[i];
         if (!replay[i].started || !ValidDay(replay[i].last)) {
-            entry = FromLadder(entry.Id, entry.Last, steps[i], entry.Check);
+            unanswered(entry, i);
             continue;
         }
         entry.Last = replay[i].last;
         entry.Stability = static_cast<float>(replay[i].state.Stability);
         entry.Difficulty = static_cast<float>(replay[i].state.Difficulty);
     }
+}
+
+// Version 1's records (their due day in Last, their step in `steps`) to the model's state.
+void FromLadderRecords(TEntries& list, const std::vector<std::uint8_t>& steps,
+                       const AnswerHistory::TAnswers& history) {
+    Replay(list, history, Memory::DefaultParameters, [&steps](TEntry& entry, std::size_t i) {
+        entry = FromLadder(entry.Id, entry.Last, steps[i], entry.Check);
+    });
 }
 
 TEntries::iterator Find(std::int32_t id) {
@@ -532,6 +542,10 @@ void FitWhenDue() {
                 if (fit.Better) {
                     model.Parameters = Memory::Clipped(fit.Parameters);
                     model.Fitted = true;
+                    // Each word's state as the new parameters read its answers; a word the
+                    // history has none of keeps its own.
+                    Replay(entries, AnswerHistory::Answers(), model.Parameters,
+                           [](TEntry&, std::size_t) {});
                 }
                 Save();
             },

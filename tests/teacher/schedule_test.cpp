@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <algorithm>
+#include <chrono>
+#include <random>
 #include <set>
+#include <thread>
 
 #include "engine/EngineTestUtil.h"
 #include "engine/VocEngine.h"
@@ -16,6 +20,7 @@
 #include "support/TempDir.h"
 #include "teacher/AnswerHistory.h"
 #include "teacher/LearningOptions.h"
+#include "teacher/MemoryFit.h"
 #include "teacher/SideFiles.h"
 #include "teacher/Teacher.h"
 
@@ -313,6 +318,92 @@ TEST_F(ScheduleTest, EntriesAFailedSaveLeftInMemoryReachTheirFileBeforeAnotherVo
     Schedule::Follow();
     EXPECT_EQ(DueOf("word4"), 3);
     EXPECT_EQ(DueOf("word5"), 3) << "read from the file";
+}
+
+// Answers of 600 words over 200 days by a learner who forgets far faster than the defaults
+// assume, each word asked when the defaults say it is due.
+AnswerHistory::TAnswers ForgetfulLearnersAnswers(std::int32_t firstId) {
+    Memory::TParameters truth = Memory::DefaultParameters;
+    truth[2] = 0.8;
+    truth[8] = 1.2;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> chance(0, 1);
+    AnswerHistory::TAnswers answers;
+    for (int word = 0; word < 600; ++word) {
+        std::int32_t day = D - 200 + word / 5;
+        Memory::TState lived = Memory::Start(truth, Memory::TGrade::Good);
+        Memory::TState told = Memory::Start(Memory::DefaultParameters, Memory::TGrade::Good);
+        answers.push_back({day, firstId + word, 100, true});
+        for (;;) {
+            const std::int32_t next =
+                Memory::DueDay(Memory::DefaultParameters, told.Stability, day, 0.9);
+            if (next >= D) break;
+            const bool exact = chance(random) < Memory::Recall(truth, next - day, lived.Stability);
+            const Memory::TGrade grade = Memory::GradeOf(exact);
+            lived = Memory::Next(truth, lived, next - day, grade);
+            told = Memory::Next(Memory::DefaultParameters, told, next - day, grade);
+            day = next;
+            answers.push_back({day, firstId + word, static_cast<std::uint8_t>(exact ? 100 : 30),
+                               exact});
+        }
+    }
+    std::stable_sort(answers.begin(), answers.end(),
+                     [](const auto& a, const auto& b) { return a.Day < b.Day; });
+    return answers;
+}
+
+TEST_F(ScheduleTest, AFitRunsOffTheEventLoopAndIsKeptOnlyForItsVocabularyWhenItPredictsBetter) {
+    const std::int32_t id = Vocabulary[static_cast<std::size_t>(Index("word1"))].Id;
+    // Too few answers: no fit.
+    AnswerHistory::ReplaceAnswers({{D - 3, id, 100, true}, {D - 1, id, 100, true}});
+    Schedule::RecordAnswer(Index("word1"), Memory::TGrade::Good, D - 1);
+    Schedule::FitWhenDue();
+    EXPECT_FALSE(Schedule::Fitting());
+
+    AnswerHistory::TAnswers answers = ForgetfulLearnersAnswers(id);  // word1 among them
+    AnswerHistory::ReplaceAnswers(answers);
+    const std::size_t scored = MemoryFit::ScoredReviews(MemoryFit::CardsOf(answers));
+    ASSERT_GT(scored, MemoryFit::LeastReviews);
+    const auto waitForFit = [] {
+        for (int i = 0; i < 2000 && Schedule::Fitting(); ++i) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_FALSE(Schedule::Fitting());
+    };
+    // Another vocabulary chosen while the fit runs: it is not that vocabulary's.
+    Schedule::FitWhenDue();
+    EXPECT_TRUE(Schedule::Fitting()) << "the call returns at once";
+    VocSettings.SetVocFileName("other.voc");
+    Schedule::Follow();
+    waitForFit();
+    EXPECT_FALSE(Schedule::Model().Fitted);
+    EXPECT_FALSE(TempDir::Exists(dir.PathOf("other.voc.schedule")));
+
+    VocSettings.SetVocFileName("words.voc");
+    Schedule::Follow();
+    const float before = Schedule::EntryOf(Vocabulary[static_cast<std::size_t>(Index("word1"))])->Stability;
+    Schedule::FitWhenDue();
+    waitForFit();
+    const Schedule::TModel& model = Schedule::Model();
+    EXPECT_TRUE(model.Fitted);
+    EXPECT_EQ(model.FittedOn, scored);
+    EXPECT_NE(model.Parameters, Memory::DefaultParameters);
+    // A forgetful learner: the first stability of an exact answer is found far below 2.3 days.
+    EXPECT_LT(model.Parameters[2], 1.6);
+    // word1's state replayed from its answers under the fitted parameters, and saved so.
+    EXPECT_NE(Schedule::EntryOf(Vocabulary[static_cast<std::size_t>(Index("word1"))])->Stability,
+              before);
+    const std::optional<Schedule::TSchedule> saved =
+        Schedule::Parse(TempDir::Read(dir.PathOf("words.voc.schedule")));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->Model, model);
+    EXPECT_EQ(saved->Entries, Schedule::Entries());
+
+    // Not again until the history has grown by a quarter.
+    Schedule::FitWhenDue();
+    EXPECT_FALSE(Schedule::Fitting());
+    AnswerHistory::ClearAnswerHistory();
 }
 
 TEST(ScheduleFile, TakesWhatTheProgramWritesAndRefusesTheRest) {
