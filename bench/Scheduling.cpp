@@ -102,7 +102,8 @@ TLearners LoadLearners() {
         if (fields) learners.Parameters.push_back(w);
     }
     if (learners.Parameters.size() == Learners) {
-        learners.Source = "srs-benchmark's fitted FSRS-6 parameters of 200 users (" + UsersFile() + ")";
+        learners.Source =
+            "srs-benchmark's fitted FSRS-6 parameters of 200 users (" + UsersFile() + ")";
         return learners;
     }
     learners.Parameters.clear();
@@ -185,9 +186,9 @@ TRun Run(const TParameters& truth, TSchedule schedule, double target, bool nearM
         switch (schedule) {
             case TSchedule::Ladder:
                 word.step = told != TGrade::Again ? std::min(word.step + 1, 12) : 0;
-                word.due = day + (word.step ? Schedule::IntervalOf(
-                                                  static_cast<std::uint8_t>(word.step))
-                                            : 1);
+                word.due =
+                    day +
+                    (word.step ? Schedule::IntervalOf(static_cast<std::uint8_t>(word.step)) : 1);
                 break;
             case TSchedule::Sm2: {
                 const int q = told == TGrade::Good ? 4 : told == TGrade::Hard ? 3 : 1;
@@ -273,7 +274,7 @@ struct TSpec {
 // the two gradings of a near miss (Hard at rising targets, to find the one that remembers as
 // much as Again does).
 const std::vector<TSpec> Specs = {
-    {TSchedule::Ladder, 0, false, false},       {TSchedule::Sm2, 0, false, false},
+    {TSchedule::Ladder, 0, false, false},        {TSchedule::Sm2, 0, false, false},
     {TSchedule::FsrsDefault, 0.8, false, false}, {TSchedule::FsrsDefault, 0.9, false, false},
     {TSchedule::FsrsFitted, 0.8, false, false},  {TSchedule::FsrsFitted, 0.9, false, false},
     {TSchedule::FsrsFitted, 0.91, false, false}, {TSchedule::FsrsFitted, 0.92, false, false},
@@ -336,10 +337,10 @@ void Simulate(benchmark::State& state) {
                 for (std::size_t r = 0; r < Specs.size(); ++r) {
                     const TSpec& spec = Specs[r];
                     // The same answers' chances for every schedule of a learner.
-                    runs[l][r] = Run(learners.Parameters[l], spec.schedule, spec.target,
-                                     spec.nearMisses, spec.hard,
-                                     static_cast<unsigned>(l * 31 + (spec.nearMisses ? 11 : 7)),
-                                     r == DefaultAt90);
+                    runs[l][r] =
+                        Run(learners.Parameters[l], spec.schedule, spec.target, spec.nearMisses,
+                            spec.hard, static_cast<unsigned>(l * 31 + (spec.nearMisses ? 11 : 7)),
+                            r == DefaultAt90);
                     if (r != DefaultAt90) continue;
                     for (std::size_t k = 0; k < Sizes; ++k)
                         thresholds[l][k] = FitOnFirst(runs[l][r].Cards, HistorySizes[k]);
@@ -382,8 +383,8 @@ void Simulate(benchmark::State& state) {
     out << "Scheduling: " << learners.Source << "; " << Words << " words, " << NewPerDay
         << " new a day, " << Days << " days, pass/fail answers, fsrs-optimizer's default seconds "
         << "per answer; medians over the learners. Minutes are those of review: the first answers "
-        << "(the same 2,000 words in every schedule) take " << static_cast<int>(Median(firstMinutes))
-        << " more. \"FSRS fitted\" "
+        << "(the same 2,000 words in every schedule) take "
+        << static_cast<int>(Median(firstMinutes)) << " more. \"FSRS fitted\" "
         << "fits at day " << FitDay << " and keeps the fit when it beat the defaults on the "
         << "held-out fifth (" << fitsUsed << " of " << runs.size() << " learners at 0.9). The "
         << "ladder and SM-2 know no target.\n\n";
@@ -397,8 +398,8 @@ void Simulate(benchmark::State& state) {
     }
     // The lowest target at which the fitted model remembers as many words as the ladder.
     std::size_t reach = ScanTo;
-    for (std::size_t r : {FittedAt90, ScanFrom, ScanFrom + 1, ScanFrom + 2, ScanFrom + 3,
-                          ScanFrom + 4})
+    for (std::size_t r :
+         {FittedAt90, ScanFrom, ScanFrom + 1, ScanFrom + 2, ScanFrom + 3, ScanFrom + 4})
         if (reach == ScanTo && remembered(r) >= remembered(0)) reach = r;
     if (reach == ScanTo) {
         std::snprintf(line, sizeof line,
@@ -434,8 +435,8 @@ void Simulate(benchmark::State& state) {
            "| --- | --- | --- | --- | --- |\n";
     for (std::size_t r = NearAgain; r < Specs.size(); ++r) {
         std::snprintf(line, sizeof line, "| %s | %s | %.0f | %.0f | %.3f |\n",
-                      Specs[r].hard ? "Hard" : "Again", targetText(Specs[r]).c_str(),
-                      remembered(r), minutes(r), perMinute(r));
+                      Specs[r].hard ? "Hard" : "Again", targetText(Specs[r]).c_str(), remembered(r),
+                      minutes(r), perMinute(r));
         out << line;
     }
     out << "\nHow much history a fit needs: fitted on each learner's first n scored answers "
@@ -477,8 +478,7 @@ void FitTenThousand(benchmark::State& state) {
         for (int k = 0; k < 8 && answers + card.size() < 10000; ++k) {
             const std::int32_t next =
                 Memory::DueDay(Memory::DefaultParameters, s.Stability, day, 0.9);
-            const bool recalled =
-                chance(random) < Memory::Recall(truth, next - day, s.Stability);
+            const bool recalled = chance(random) < Memory::Recall(truth, next - day, s.Stability);
             const TGrade g = recalled ? TGrade::Good : TGrade::Again;
             s = Memory::Next(truth, s, next - day, g);
             day = next;

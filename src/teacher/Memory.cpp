@@ -20,11 +20,26 @@ struct TRange {
 };
 // fsrs-rs's ranges, for one relearning step and the same-day formula in use.
 constexpr TRange Ranges[ParameterCount] = {
-    {MinStability, 100},        {MinStability, 100}, {MinStability, 100}, {MinStability, 100},
-    {MinDifficulty, MaxDifficulty}, {0.001, 4},      {0.001, 4},          {0.001, 0.75},
-    {0, 4.5},                   {0, 0.8},            {0.001, 3.5},        {0.001, 5},
-    {0.001, 0.25},              {0.001, 0.9},        {0, 4},              {0, 1},
-    {1, 6},                     {0, 2},              {0, 2},              {0.01, 0.8},
+    {MinStability, 100},
+    {MinStability, 100},
+    {MinStability, 100},
+    {MinStability, 100},
+    {MinDifficulty, MaxDifficulty},
+    {0.001, 4},
+    {0.001, 4},
+    {0.001, 0.75},
+    {0, 4.5},
+    {0, 0.8},
+    {0.001, 3.5},
+    {0.001, 5},
+    {0.001, 0.25},
+    {0.001, 0.9},
+    {0, 4},
+    {0, 1},
+    {1, 6},
+    {0, 2},
+    {0, 2},
+    {0.01, 0.8},
     {0.1, 0.8},
 };
 
@@ -47,8 +62,7 @@ double Recall(const TParameters& w, double elapsedDays, double stability) {
 }
 
 double IntervalDays(const TParameters& w, double stability, double target) {
-    return Formula::Interval(w.data(), std::clamp(stability, MinStability, MaxStability),
-                             target);
+    return Formula::Interval(w.data(), std::clamp(stability, MinStability, MaxStability), target);
 }
 
 TState Start(const TParameters& w, TGrade grade) {
@@ -58,13 +72,12 @@ TState Start(const TParameters& w, TGrade grade) {
 }
 
 TState Next(const TParameters& w, TState state, double elapsedDays, TGrade grade) {
-    Formula::Step(w.data(), std::max(elapsedDays, 0.0), static_cast<int>(grade),
-                  state.Stability, state.Difficulty);
+    Formula::Step(w.data(), std::max(elapsedDays, 0.0), static_cast<int>(grade), state.Stability,
+                  state.Difficulty);
     return state;
 }
 
-std::int32_t DueDay(const TParameters& w, double stability, std::int32_t lastDay,
-                    double target) {
+std::int32_t DueDay(const TParameters& w, double stability, std::int32_t lastDay, double target) {
     // Recall is below the target on the first whole day past the interval.
     const double days = std::floor(IntervalDays(w, stability, target)) + 1;
     const double capped = std::clamp(days, 1.0, MaxStability);

@@ -53,8 +53,7 @@ TDual operator*(const TDual& a, const TDual& b) {
 TDual operator/(const TDual& a, const TDual& b) {
     TDual out(a.v / b.v);
     const double inverse = 1 / b.v;
-    for (int i = 0; i < ParameterCount; ++i)
-        out.d[i] = (a.d[i] - out.v * b.d[i]) * inverse;
+    for (int i = 0; i < ParameterCount; ++i) out.d[i] = (a.d[i] - out.v * b.d[i]) * inverse;
     return out;
 }
 TDual operator+(const TDual& a, double b) {
@@ -76,8 +75,7 @@ TDual pow(const TDual& a, const TDual& b) {
     const double value = std::pow(a.v, b.v);
     const double la = std::log(a.v);
     TDual out(value);
-    for (int i = 0; i < ParameterCount; ++i)
-        out.d[i] = value * (b.d[i] * la + b.v * a.d[i] / a.v);
+    for (int i = 0; i < ParameterCount; ++i) out.d[i] = value * (b.d[i] * la + b.v * a.d[i] / a.v);
     return out;
 }
 
@@ -279,12 +277,11 @@ TParameters Optimise(const TCards& cards, std::int32_t untilDay) {
                         // d(-log p)/dp for a recall, d(-log(1 - p))/dp for a lapse.
                         const double slope = Recalled(card[i].Grade) ? -1 / p : 1 / (1 - p);
                         if (r.v > Epsilon && r.v < 1 - Epsilon)
-                            for (int k = 0; k < ParameterCount; ++k)
-                                gradient[k] += slope * r.d[k];
+                            for (int k = 0; k < ParameterCount; ++k) gradient[k] += slope * r.d[k];
                         ++counted;
                     }
-                    Memory::Formula::Step(vars.data(), elapsed, static_cast<int>(card[i].Grade),
-                                          s, d);
+                    Memory::Formula::Step(vars.data(), elapsed, static_cast<int>(card[i].Grade), s,
+                                          d);
                 }
             }
             if (counted == 0) continue;

@@ -70,8 +70,7 @@ template <class T>
 T StabilityAfterLapse(const T* w, const T& s, const T& d, const T& r) {
     using std::exp;
     using std::pow;
-    const T lapsed =
-        w[11] * pow(d, -w[12]) * (pow(s + 1.0, w[13]) - 1.0) * exp((1.0 - r) * w[14]);
+    const T lapsed = w[11] * pow(d, -w[12]) * (pow(s + 1.0, w[13]) - 1.0) * exp((1.0 - r) * w[14]);
     const T ceiling = s / exp(w[17] * w[18]);
     return Value(lapsed) < Value(ceiling) ? lapsed : ceiling;
 }

@@ -161,7 +161,8 @@ void Replay(TEntries& list, const AnswerHistory::TAnswers& history, const Memory
         const Memory::TGrade grade = Memory::GradeOf(answer.Exact);
         // A clock set back counts as the same day.
         const std::int32_t day = r.started ? std::max(answer.Day, r.last) : answer.Day;
-        r.state = r.started ? Memory::Next(w, r.state, day - r.last, grade) : Memory::Start(w, grade);
+        r.state =
+            r.started ? Memory::Next(w, r.state, day - r.last, grade) : Memory::Start(w, grade);
         r.last = day;
         r.started = true;
     }
@@ -418,13 +419,13 @@ void ForEachWord(F each) {
 
 TPlan PlanFor(std::int32_t today) {
     TPlan plan;
-    ForEachWord([&](std::int32_t index, const VocEngine::TVocWord& word, const TEntry&,
-                    std::int32_t due) {
-        if (due > today)
-            plan.Resting.push_back(index);
-        else if (word.Score != VocEngine::HiddenScore)
-            plan.Due.push_back(index);
-    });
+    ForEachWord(
+        [&](std::int32_t index, const VocEngine::TVocWord& word, const TEntry&, std::int32_t due) {
+            if (due > today)
+                plan.Resting.push_back(index);
+            else if (word.Score != VocEngine::HiddenScore)
+                plan.Due.push_back(index);
+        });
     std::sort(plan.Due.begin(), plan.Due.end());
     std::sort(plan.Resting.begin(), plan.Resting.end());
     return plan;
@@ -432,10 +433,10 @@ TPlan PlanFor(std::int32_t today) {
 
 std::size_t DueCount(std::int32_t today) {
     std::size_t due = 0;
-    ForEachWord([&](std::int32_t, const VocEngine::TVocWord& word, const TEntry&,
-                    std::int32_t day) {
-        due += day <= today && word.Score != VocEngine::HiddenScore;
-    });
+    ForEachWord(
+        [&](std::int32_t, const VocEngine::TVocWord& word, const TEntry&, std::int32_t day) {
+            due += day <= today && word.Score != VocEngine::HiddenScore;
+        });
     return due;
 }
 
@@ -456,12 +457,12 @@ std::vector<std::int32_t> DueInOrder(std::int32_t today) {
 
 std::vector<std::int64_t> Forecast(std::int32_t today, int days) {
     std::vector<std::int64_t> counts(static_cast<std::size_t>(std::max(days, 0)), 0);
-    ForEachWord([&](std::int32_t, const VocEngine::TVocWord& word, const TEntry&,
-                    std::int32_t day) {
-        if (word.Score == VocEngine::HiddenScore) return;
-        const std::int64_t offset = std::max<std::int64_t>(0, std::int64_t{day} - today);
-        if (offset < days) ++counts[static_cast<std::size_t>(offset)];
-    });
+    ForEachWord(
+        [&](std::int32_t, const VocEngine::TVocWord& word, const TEntry&, std::int32_t day) {
+            if (word.Score == VocEngine::HiddenScore) return;
+            const std::int64_t offset = std::max<std::int64_t>(0, std::int64_t{day} - today);
+            if (offset < days) ++counts[static_cast<std::size_t>(offset)];
+        });
     return counts;
 }
 
@@ -479,8 +480,8 @@ void RecordAnswer(std::int32_t index, Memory::TGrade grade, std::int32_t today) 
     if (known) {
         // A clock set back counts as the same day, never as time running backwards.
         const std::int32_t elapsed = std::max(0, today - found->Last);
-        state = Memory::Next(model.Parameters, {found->Stability, found->Difficulty}, elapsed,
-                             grade);
+        state =
+            Memory::Next(model.Parameters, {found->Stability, found->Difficulty}, elapsed, grade);
         entry.Last = std::max(today, found->Last);
     } else {
         state = Memory::Start(model.Parameters, grade);

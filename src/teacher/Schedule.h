@@ -76,8 +76,7 @@ std::uint32_t CheckOf(std::string_view text);
 // ids are not in ascending order, its day is outside years 1 to 9999, its stability or
 // difficulty out of the model's range, or the parameters unusable. Bytes of version 1 become
 // the model's state, with the answers of `history` replayed for the words it has.
-std::optional<TSchedule> Parse(std::string_view bytes,
-                               const AnswerHistory::TAnswers& history = {});
+std::optional<TSchedule> Parse(std::string_view bytes, const AnswerHistory::TAnswers& history = {});
 std::string Bytes(const TSchedule& schedule);
 
 // The file that goes with the vocabulary in use (a native name), and its name as shown.

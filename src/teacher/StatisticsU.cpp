@@ -108,8 +108,7 @@ void TStatisticsForm::ShowMemory() {
     else
         RecallLab->setText(QStringLiteral("Last 30 days: %1 % exact predicted, %2 % exact "
                                           "given (%3 answers).")
-                               .arg(percent(memory.Recent.Predicted),
-                                    percent(memory.Recent.Actual))
+                               .arg(percent(memory.Recent.Predicted), percent(memory.Recent.Actual))
                                .arg(memory.Recent.Reviews));
     const auto figures = [](const MemoryFit::TMetrics& m) {
         return QStringLiteral("log loss %1, RMSE (bins) %2")
@@ -121,7 +120,8 @@ void TStatisticsForm::ShowMemory() {
         FitLab->setText(QStringLiteral("Fitted to you: %1; defaults: %2.")
                             .arg(figures(memory.InUse), figures(memory.Defaults)));
     else
-        FitLab->setText(QStringLiteral("Defaults (not fitted yet): %1.").arg(figures(memory.Defaults)));
+        FitLab->setText(
+            QStringLiteral("Defaults (not fitted yet): %1.").arg(figures(memory.Defaults)));
 }
 
 void TStatisticsForm::ShowWords() {

@@ -2,8 +2,8 @@
 // The "Statistics" window: how the learner stands and progresses. The words per language, the
 // words by score, the Teacher's round, the answers of each of the last 30 and 365 days from
 // the answer history, and the memory model's view: the words due in the coming days and how
-// well it predicts the learner's answers. Opened beside the vocabulary window, and drawn again whenever it is shown
-// or something it shows changes.
+// well it predicts the learner's answers. Opened beside the vocabulary window, and drawn again
+// whenever it is shown or something it shows changes.
 #include <memory>
 
 #include "platform/Form.h"

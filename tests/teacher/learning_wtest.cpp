@@ -140,12 +140,12 @@ TEST_F(LearningPage, TheTabCountsTheWordsDueAndTheyAreAskedFirst) {
     WriteFiles(words, "English", "German", 0);
     PutWorkFile("learning.ini", "[Learning]\nDueWordsFirst=1\n");
     // dog was due yesterday; house and Haus rest until tomorrow; Hund was never answered.
-    PutWorkFile("words.voc.schedule",
-                Schedule::Bytes(
-                    {{},
-                     {Schedule::FromLadder(1, Today + 1, 1, Schedule::CheckOf("house")),
-                      Schedule::FromLadder(2, Today + 1, 1, Schedule::CheckOf("Haus")),
-                      Schedule::FromLadder(3, Today - 1, 2, Schedule::CheckOf("dog"))}}));
+    PutWorkFile(
+        "words.voc.schedule",
+        Schedule::Bytes({{},
+                         {Schedule::FromLadder(1, Today + 1, 1, Schedule::CheckOf("house")),
+                          Schedule::FromLadder(2, Today + 1, 1, Schedule::CheckOf("Haus")),
+                          Schedule::FromLadder(3, Today - 1, 2, Schedule::CheckOf("dog"))}}));
     StartProgram();
     ShowVocabulary();
     EXPECT_EQ(TabCaption(), "&Teacher (1 due)");
@@ -163,7 +163,8 @@ TEST_F(LearningPage, TheTabCountsTheWordsDueAndTheyAreAskedFirst) {
     EXPECT_TRUE(user.Done());
     // dog, exact three days after its last answer, rests 13 days; Hund, exact at its first
     // answer, three.
-    const std::optional<Schedule::TSchedule> saved = Schedule::Parse(WorkFile("words.voc.schedule"));
+    const std::optional<Schedule::TSchedule> saved =
+        Schedule::Parse(WorkFile("words.voc.schedule"));
     ASSERT_TRUE(saved.has_value());
     ASSERT_EQ(saved->Entries.size(), 4u);
     const std::int32_t dueDays[] = {Today + 1, Today + 1, Today + 13, Today + 3};

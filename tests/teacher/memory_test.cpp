@@ -67,8 +67,8 @@ TEST(MemoryModel, NextStatesMatchFsrsRs) {
         EXPECT_NEAR(Memory::Next(w, from, elapsed, TGrade::Again).Stability, afterLapse[g - 1],
                     Near)
             << g;
-        EXPECT_NEAR(Memory::Next(w, {5, 5}, 0, static_cast<TGrade>(g)).Stability,
-                    sameDay[g - 1], 1e-3)
+        EXPECT_NEAR(Memory::Next(w, {5, 5}, 0, static_cast<TGrade>(g)).Stability, sameDay[g - 1],
+                    1e-3)
             << g;
         EXPECT_NEAR(Memory::Next(w, {5, 5}, 3, static_cast<TGrade>(g)).Difficulty,
                     difficulty[g - 1], Near)
@@ -93,8 +93,7 @@ TEST(MemoryModel, ClippingKeepsEveryParameterUsable) {
 // A learner whose memory follows `truth`, asked by a schedule that uses the defaults at
 // target 0.9: ten new words a day, every due word asked, a wrong answer asked again the same
 // day, as the Teacher does. Pass/fail answers, as Tolvane's typed ones.
-MemoryFit::TCards Simulate(const Memory::TParameters& truth, int words, int days,
-                           unsigned seed) {
+MemoryFit::TCards Simulate(const Memory::TParameters& truth, int words, int days, unsigned seed) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> chance(0, 1);
     struct TWord {
@@ -163,8 +162,8 @@ TEST(MemoryFitting, FindsTheParametersOfSimulatedAnswersAgain) {
             t = Memory::Next(truth, t, c.answers[i].first, c.answers[i].second);
             f = Memory::Next(fitted, f, c.answers[i].first, c.answers[i].second);
         }
-        EXPECT_NEAR(f.Stability / t.Stability, 1.0, 0.25) << c.what << ": " << f.Stability
-                                                           << " for " << t.Stability;
+        EXPECT_NEAR(f.Stability / t.Stability, 1.0, 0.25)
+            << c.what << ": " << f.Stability << " for " << t.Stability;
         TState d = Memory::Start(DefaultParameters, c.answers[0].second);
         for (std::size_t i = 1; i < c.answers.size(); ++i)
             d = Memory::Next(DefaultParameters, d, c.answers[i].first, c.answers[i].second);

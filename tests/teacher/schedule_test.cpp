@@ -222,8 +222,10 @@ TEST_F(ScheduleTest, ALadderScheduleIsReadOnceAndTurnedIntoTheModelsState) {
                                    {D - 1, id1, 100, true}});
     Schedule::Follow();
     ASSERT_EQ(Schedule::Entries().size(), 3u);
-    const Schedule::TEntry* first = Schedule::EntryOf(Vocabulary[static_cast<std::size_t>(Index("word1"))]);
-    const Schedule::TEntry* second = Schedule::EntryOf(Vocabulary[static_cast<std::size_t>(Index("word2"))]);
+    const Schedule::TEntry* first =
+        Schedule::EntryOf(Vocabulary[static_cast<std::size_t>(Index("word1"))]);
+    const Schedule::TEntry* second =
+        Schedule::EntryOf(Vocabulary[static_cast<std::size_t>(Index("word2"))]);
     ASSERT_TRUE(first && second);
     // word1 replayed: exact, exact the same day, a lapse after 4 days, exact after 3.
     EXPECT_EQ(first->Last, D - 1);
@@ -343,8 +345,8 @@ AnswerHistory::TAnswers ForgetfulLearnersAnswers(std::int32_t firstId) {
             lived = Memory::Next(truth, lived, next - day, grade);
             told = Memory::Next(Memory::DefaultParameters, told, next - day, grade);
             day = next;
-            answers.push_back({day, firstId + word, static_cast<std::uint8_t>(exact ? 100 : 30),
-                               exact});
+            answers.push_back(
+                {day, firstId + word, static_cast<std::uint8_t>(exact ? 100 : 30), exact});
         }
     }
     std::stable_sort(answers.begin(), answers.end(),
@@ -382,7 +384,8 @@ TEST_F(ScheduleTest, AFitRunsOffTheEventLoopAndIsKeptOnlyForItsVocabularyWhenItP
 
     VocSettings.SetVocFileName("words.voc");
     Schedule::Follow();
-    const float before = Schedule::EntryOf(Vocabulary[static_cast<std::size_t>(Index("word1"))])->Stability;
+    const float before =
+        Schedule::EntryOf(Vocabulary[static_cast<std::size_t>(Index("word1"))])->Stability;
     Schedule::FitWhenDue();
     waitForFit();
     const Schedule::TModel& model = Schedule::Model();

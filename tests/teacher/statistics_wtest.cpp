@@ -133,18 +133,18 @@ TEST_F(StatisticsWindow, ShowsTheWordsComingDueAndHowWellTheModelPredictedTheAns
     WriteFiles(TwentyWords(), "English", "Spanish", 0);
     const std::int32_t today = Platform::Today();
     // house and perro due in two days, leche (hidden) tomorrow.
-    PutWorkFile("words.voc.schedule",
-                Schedule::Bytes({{},
-                                 {Schedule::FromLadder(1, today + 2, 2, Schedule::CheckOf("house")),
-                                  Schedule::FromLadder(4, today + 2, 3, Schedule::CheckOf("perro")),
-                                  Schedule::FromLadder(20, today + 1, 1,
-                                                       Schedule::CheckOf("leche"))}}));
+    PutWorkFile(
+        "words.voc.schedule",
+        Schedule::Bytes({{},
+                         {Schedule::FromLadder(1, today + 2, 2, Schedule::CheckOf("house")),
+                          Schedule::FromLadder(4, today + 2, 3, Schedule::CheckOf("perro")),
+                          Schedule::FromLadder(20, today + 1, 1, Schedule::CheckOf("leche"))}}));
     // house exact twice, five days apart (recall predicted 0.839); dog wrong twice, three days
     // apart (0.660 predicted after a first wrong answer).
     PutWorkFile("words.voc.history", AnswerHistory::HistoryBytes({{today - 10, 1, 100, true},
-                                                                   {today - 8, 3, 0, false},
-                                                                   {today - 5, 1, 100, true},
-                                                                   {today - 5, 3, 10, false}}));
+                                                                  {today - 8, 3, 0, false},
+                                                                  {today - 5, 1, 100, true},
+                                                                  {today - 5, 3, 10, false}}));
     StartProgram();
     ShowVocabulary();
     VocabularyForm->StatisticsItem->trigger();

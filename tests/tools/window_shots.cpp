@@ -162,8 +162,9 @@ void Shoot(QWidget* window, const QString& file) {
 // The learning options at work: the Teacher tab counting the words due (house and tree are due
 // today), and the closest answer to "dum" for the Czech word dům.
 void ShootLearningOptions(const QString& out) {
-    Schedule::ReplaceEntries({Schedule::FromLadder(1, Platform::Today(), 1, Schedule::CheckOf("house")),
-                              Schedule::FromLadder(3, Platform::Today() - 2, 2, Schedule::CheckOf("tree"))});
+    Schedule::ReplaceEntries(
+        {Schedule::FromLadder(1, Platform::Today(), 1, Schedule::CheckOf("house")),
+         Schedule::FromLadder(3, Platform::Today() - 2, 2, Schedule::CheckOf("tree"))});
     LearningOptions::Options.ShowClosestAnswer = true;
     VocabularyForm->DueWordsFirstItem->trigger();
     VocabularyForm->show();
