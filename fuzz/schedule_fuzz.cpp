@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          entry.Stability <= Memory::MaxStability);
             FUZZ_REQUIRE(entry.Difficulty >= Memory::MinDifficulty &&
                          entry.Difficulty <= Memory::MaxDifficulty);
-            FUZZ_REQUIRE(entry.Last >= Platform::DayNumber(1, 1, 1) - 1920 &&
+            FUZZ_REQUIRE(entry.Last >= Platform::DayNumber(1, 1, 1) &&
                          entry.Last <= Platform::DayNumber(9999, 12, 31));
             if (i > 0) FUZZ_REQUIRE(entries[i - 1].Id < entry.Id);
         }

@@ -32,6 +32,7 @@ TEntries entries;
 TModel model;
 // A fit under way, for the file it was started for.
 bool fitting = false;
+std::function<void()> fitTaken;
 // The absolute name of the file `entries` came from (empty before the first Follow), and the
 // version of it read or written last: a file put back from a backup is read again.
 std::string followed;
@@ -293,7 +294,9 @@ TEntry FromLadder(std::int32_t id, std::int32_t due, std::uint8_t step, std::uin
     TEntry entry;
     entry.Id = id;
     entry.Check = check;
-    entry.Last = due - interval;
+    // A due day near the calendar's start cannot have had its answer before it.
+    static const std::int32_t first = Platform::DayNumber(1, 1, 1);
+    entry.Last = std::max(due - interval, first);
     // At the default target the interval is the stability itself, and the word falls due on
     // the first day past it.
     entry.Stability = static_cast<float>(interval - 0.5);
@@ -513,6 +516,8 @@ const TModel& Model() { return model; }
 
 bool Fitting() { return fitting; }
 
+void OnFitTaken(std::function<void()> taken) { fitTaken = std::move(taken); }
+
 void FitWhenDue() {
     QCoreApplication* app = QCoreApplication::instance();
     if (fitting || followed.empty() || !app) return;
@@ -549,6 +554,7 @@ void FitWhenDue() {
                            [](TEntry&, std::size_t) {});
                 }
                 Save();
+                if (fit.Better && fitTaken) fitTaken();
             },
             Qt::QueuedConnection);
     });

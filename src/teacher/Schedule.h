@@ -21,6 +21,7 @@
 // has answers for gets the state those answers give, replayed in order; any other word the
 // state that brings it back on the day the ladder had set.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -126,6 +127,8 @@ const TModel& Model();
 void FitWhenDue();
 // Whether a fit is running.
 bool Fitting();
+// Called on the event loop once a fit was taken in (the words due may have changed).
+void OnFitTaken(std::function<void()> taken);
 
 // Whether the entries in memory differ from the file, since their save failed.
 bool HoldsUnsavedEntries();

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -392,6 +393,12 @@ void TVocabularyForm::ConnectLearningItems() {
     // Hiding, refreshing, loading words changes what is due.
     connect(&Changes(), &TChanges::TableChanged, this,
             Platform::Guarded([this] { ShowDueCount(); }));
+    // So does a fit of the memory model, taken in while the learner works.
+    Schedule::OnFitTaken(Platform::Guarded([self = QPointer<TVocabularyForm>(this)] {
+        if (!self) return;
+        self->ShowDueCount();
+        if (StatisticsForm) StatisticsForm->RefreshStatistics();
+    }));
 }
 
 void TVocabularyForm::ShowLearningOptions() {

@@ -386,8 +386,12 @@ TEST_F(ScheduleTest, AFitRunsOffTheEventLoopAndIsKeptOnlyForItsVocabularyWhenItP
     Schedule::Follow();
     const float before =
         Schedule::EntryOf(Vocabulary[static_cast<std::size_t>(Index("word1"))])->Stability;
+    int taken = 0;
+    Schedule::OnFitTaken([&taken] { ++taken; });
     Schedule::FitWhenDue();
     waitForFit();
+    Schedule::OnFitTaken({});
+    EXPECT_EQ(taken, 1) << "the window is told, so that its count of due words follows";
     const Schedule::TModel& model = Schedule::Model();
     EXPECT_TRUE(model.Fitted);
     EXPECT_EQ(model.FittedOn, scored);
@@ -448,6 +452,17 @@ TEST(ScheduleFile, TakesWhatTheProgramWritesAndRefusesTheRest) {
         {"a parameter that is no number",
          changed(21 + 8 * 20, std::string("\x00\x00\x00\x00\x00\x00\xF8\x7F", 8)), false},
         {"a ladder file", std::string("TolvaneSchedule\x01", 16), true},
+        // Due on the calendar's first day at the last step: answered on that day, no earlier.
+        {"a ladder file due on day one",
+         std::string("TolvaneSchedule\x01", 16) + std::string("\x07\x00\x00\x00", 4) +
+             [] {
+                 std::string day(4, '\0');
+                 const auto first = static_cast<std::uint32_t>(Platform::DayNumber(1, 1, 1));
+                 for (int i = 0; i < 4; ++i) day[i] = static_cast<char>((first >> (8 * i)) & 0xFF);
+                 return day;
+             }() +
+             std::string("\x0C\x00\x00\x00\x00", 5),
+         true},
         {"a vocabulary file", "Vocabulary v0.1", false},
     };
     for (const auto& c : cases) {
@@ -456,6 +471,10 @@ TEST(ScheduleFile, TakesWhatTheProgramWritesAndRefusesTheRest) {
         EXPECT_EQ(read.has_value(), c.read);
         if (read && c.bytes == good) {
             EXPECT_EQ(*read, schedule);
+        }
+        // Whatever is read is written back as a file that reads again as the same.
+        if (read) {
+            EXPECT_EQ(Schedule::Parse(Schedule::Bytes(*read)), read);
         }
     }
 }
