@@ -415,10 +415,21 @@ void Simulate(benchmark::State& state) {
                       share <= 0.85 ? "met" : "MISSED");
     }
     out << line;
+    out << "\n\nFSRS fitted at the targets scanned:\n\n| Target | Remembered | Minutes | Of the "
+           "ladder's minutes |\n| --- | --- | --- | --- |\n";
+    for (std::size_t r = FittedAt90; r < ScanTo; ++r) {
+        char scanned[160];
+        std::snprintf(scanned, sizeof scanned, "| %s | %.0f | %.0f | %.2f |\n",
+                      targetText(Specs[r]).c_str(), remembered(r), minutes(r),
+                      minutes(r) / minutes(0));
+        out << scanned;
+    }
+    out << "\nAnd";
     const double ratio = perMinute(FittedAt80) / perMinute(0);
     std::snprintf(line, sizeof line,
-                  " at 0.8 it remembers %.2fx the ladder's words per minute (>= 1.4): %s.\n", ratio,
-                  ratio >= 1.4 ? "met" : "MISSED");
+                  " at 0.8 FSRS fitted remembers %.2fx the ladder's words per minute (>= 1.4): "
+                  "%s.\n",
+                  ratio, ratio >= 1.4 ? "met" : "MISSED");
     out << line;
     std::snprintf(line, sizeof line,
                   "\nPredicting the held-out answers (after day %d, FSRS fitted at 0.9), medians: "
