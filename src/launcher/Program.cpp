@@ -40,6 +40,7 @@
 #include "teacher/EqulsView.h"
 #include "teacher/StatisticsU.h"
 #include "teacher/Teacher.h"
+#include "teacher/Voices.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/Collation.h"
 #include "vocabulary/ExportU.h"
@@ -48,6 +49,7 @@
 #include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
+#include "vocabulary/VoicesU.h"
 
 namespace Program {
 namespace {
@@ -58,6 +60,7 @@ void StartUnits() {
     VocEngine::ClearVocabulary();
     Teacher::ClearTeacher();
     AnswerHistory::ClearAnswerHistory();
+    Voices::ForgetTold();
     Platform::SeedRandomFromTime();
     quitRequested = false;
 }
@@ -86,6 +89,7 @@ void CreateWindows() {
     ImportForm = new TImportForm();
     ExportForm = new TExportForm();
     StatisticsForm = new TStatisticsForm();
+    VoicesForm = new TVoicesForm();
     VocEngine::WaitForTableWork();
 }
 
@@ -98,6 +102,7 @@ void Destroy(T*& window) {
 }
 
 void DestroyWindows() {
+    Destroy(VoicesForm);
     Destroy(StatisticsForm);
     Destroy(ExportForm);
     Destroy(ImportForm);

@@ -26,6 +26,7 @@ constexpr TNamed Named[] = {
     {"ShowClosestAnswer", &TOptions::ShowClosestAnswer},
     {"IgnoreCase", &TOptions::IgnoreCase},
     {"IgnoreAccents", &TOptions::IgnoreAccents},
+    {"SpeakAskedWord", &TOptions::SpeakAskedWord},
 };
 
 // The next line of `bytes` from `at`, without its "\n" or "\r\n".

@@ -25,6 +25,7 @@
 #include "ui_VocSetup.h"
 #include "vocabulary/Collation.h"
 #include "vocabulary/RestoreU.h"
+#include "vocabulary/VoicesU.h"
 
 using namespace VocEngine;
 using Platform::FromQt;
@@ -132,6 +133,13 @@ TSetupForm::TSetupForm() : ui_(std::make_unique<Ui::TSetupForm>()) {
         holder->addAction(ConvertItem);
     connect(ConvertItem, &QAction::triggered, this,
             Platform::Guarded([this] { ConvertItemClick(); }));
+    VoicesItem = new QAction(QStringLiteral("Voices..."), this);
+    VoicesItem->setObjectName(QStringLiteral("VoicesItem"));
+    for (QWidget* holder : {static_cast<QWidget*>(this), static_cast<QWidget*>(FileListBox),
+                            static_cast<QWidget*>(LangList)})
+        holder->addAction(VoicesItem);
+    connect(VoicesItem, &QAction::triggered, this,
+            Platform::Guarded([this] { VoicesItemClick(); }));
 
     CenterOnScreen();
 }
@@ -328,6 +336,8 @@ void TSetupForm::OnLauchShowClick(int position) {
 }
 
 void TSetupForm::OKBtnClick() { CloseWindow(); }
+
+void TSetupForm::VoicesItemClick() { VoicesForm->ShowModal(); }
 
 void TSetupForm::RestoreItemClick() {
     bool restored = false;

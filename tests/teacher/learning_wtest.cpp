@@ -91,7 +91,7 @@ TEST_F(LearningPage, OptionsAreTickedFromTheMenuSavedAtOnceAndReadAtTheNextStart
                                         "Ignore accents", "Statistics..."}));
     EXPECT_EQ(items.front(), "Undo");
     EXPECT_EQ(WorkFile("learning.ini"),
-              "[Learning]\nDueWordsFirst=1\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=0\n");
+              "[Learning]\nDueWordsFirst=1\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=0\nSpeakAskedWord=0\n");
     EXPECT_EQ(TabCaption(), "&Teacher (0 due)");
     MenuOfAnswerField("Ignore accents");
     // The same items on the page's other controls, ticked as the options stand.
@@ -109,7 +109,7 @@ TEST_F(LearningPage, OptionsAreTickedFromTheMenuSavedAtOnceAndReadAtTheNextStart
     PressKey(VocabularyForm->InputQuery, Qt::Key_Escape);
     EndProgram();
     EXPECT_EQ(WorkFile("learning.ini"),
-              "[Learning]\nDueWordsFirst=0\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=1\n");
+              "[Learning]\nDueWordsFirst=0\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=1\nSpeakAskedWord=0\n");
 
     StartProgram();
     ShowVocabulary();
