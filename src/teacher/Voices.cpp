@@ -108,8 +108,14 @@ const std::map<QString, QLocale>& NamedLocales() {
                  QLocale::matchingLocales(language, QLocale::AnyScript, QLocale::AnyTerritory))
                 if (locale != usual) others.push_back(locale);
         }
-        // "British English", "português europeu": a territory's own name of its language.
-        for (const QLocale& locale : others) add(locale.nativeLanguageName(), locale);
+        // "British English", "português europeu": a territory's own name of its language. A
+        // name several territories share ("español" of Latin America) is the language's.
+        std::map<QString, int> shared;
+        for (const QLocale& locale : others) ++shared[Folded(locale.nativeLanguageName())];
+        for (const QLocale& locale : others) {
+            const QString name = locale.nativeLanguageName();
+            add(name, shared[Folded(name)] > 1 ? QLocale(locale.language()) : locale);
+        }
         return names;
     }();
     return named;

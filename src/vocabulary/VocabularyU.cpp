@@ -720,7 +720,9 @@ void TVocabularyForm::SetupBtnClick() { SetupForm->ShowModal(); }
 
 void TVocabularyForm::ShowSelection(const Teacher::TSelection& selection) {
     if (selection.Chosen) AskedWord->setText(ToQt(selection.AskedWordText, VocabularyText));
-    if (selection.Chosen && LearningOptions::Options.SpeakAskedWord && Teacher::AskingWord()) {
+    // Spoken where the question is seen: on the Teacher page.
+    if (selection.Chosen && LearningOptions::Options.SpeakAskedWord && Teacher::AskingWord() &&
+        TabbedVocabulary->currentIndex() == 0) {
         const TVocWord& asked = Vocabulary[static_cast<std::size_t>(Teacher::CurrentWord)];
         Voices::SpeakWord(asked.Word, asked.Lang);
     }

@@ -84,11 +84,13 @@ TEST_F(LearningPage, OptionsAreTickedFromTheMenuSavedAtOnceAndReadAtTheNextStart
     ShowVocabulary();
     EXPECT_EQ(TabCaption(), "&Teacher");
     const std::vector<std::string> items = MenuOfAnswerField("Due words first");
-    ASSERT_GE(items.size(), 5u);
-    // The field's own editing items first, then the options and the Statistics window.
-    EXPECT_EQ(std::vector<std::string>(items.end() - 5, items.end()),
+    ASSERT_GE(items.size(), 7u);
+    // The field's own editing items first, then the options, the Statistics window and the
+    // asked word spoken.
+    EXPECT_EQ(std::vector<std::string>(items.end() - 7, items.end()),
               (std::vector<std::string>{"Due words first", "Show the closest answer", "Ignore case",
-                                        "Ignore accents", "Statistics..."}));
+                                        "Ignore accents", "Speak the asked word", "Statistics...",
+                                        "Speak"}));
     EXPECT_EQ(items.front(), "Undo");
     EXPECT_EQ(WorkFile("learning.ini"),
               "[Learning]\nDueWordsFirst=1\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=0\nSpeakAskedWord=0\n");
@@ -99,8 +101,9 @@ TEST_F(LearningPage, OptionsAreTickedFromTheMenuSavedAtOnceAndReadAtTheNextStart
     for (QAction* item : VocabularyForm->WordsList->actions())
         ticks.push_back(item->text().toStdString() + (item->isChecked() ? " [x]" : ""));
     EXPECT_EQ(ticks, (std::vector<std::string>{"&Due words first [x]", "Show the closest a&nswer",
-                                               "Ignore ca&se", "Ignore acc&ents [x]", "",
-                                               "Statistics..."}));
+                                               "Ignore ca&se", "Ignore acc&ents [x]",
+                                               "Spea&k the asked word", "", "Statistics...",
+                                               "Speak"}));
     EXPECT_EQ(VocabularyForm->WordsList->contextMenuPolicy(), Qt::ActionsContextMenu);
 
     // Unticked again: the tab reads as designed.
@@ -114,8 +117,8 @@ TEST_F(LearningPage, OptionsAreTickedFromTheMenuSavedAtOnceAndReadAtTheNextStart
     StartProgram();
     ShowVocabulary();
     const std::vector<std::string> again = MenuOfAnswerField();
-    EXPECT_EQ(again[again.size() - 2], "Ignore accents [x]");
-    EXPECT_EQ(again[again.size() - 5], "Due words first");
+    EXPECT_EQ(again[again.size() - 4], "Ignore accents [x]");
+    EXPECT_EQ(again[again.size() - 7], "Due words first");
 }
 
 TEST_F(LearningPage, TheTabCountsTheWordsDueAndTheyAreAskedFirst) {
