@@ -1,5 +1,6 @@
 #include "vocabulary/VoicesU.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -116,6 +117,8 @@ void TVoicesForm::FillLocaleBox() {
     LocaleBox->clear();
     LocaleBox->addItem(QStringLiteral("(not spoken)"), QString());
     for (const auto& [caption, name] : byCaption) LocaleBox->addItem(caption, name);
+    // The list that drops down shows each name whole, however narrow the box.
+    LocaleBox->view()->setMinimumWidth(LocaleBox->view()->sizeHintForColumn(0) + 24);
 }
 
 void TVoicesForm::FillVoiceBox(const Voices::TVoice& voice) {

@@ -30,6 +30,7 @@
 #include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
+#include "vocabulary/VoicesU.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class Accessibility : public ProgramFixture {
         return {Tolvane,     VocabularyForm, VodirazuForm, AddTask,
                 EditTask,    SetupForm,      AddNew_Form,  ModifyForm,
                 WarningForm, TolvaneSetup,   NotebookForm, EqulsListForm,
-                RestoreForm, ImportForm,     ExportForm,   StatisticsForm};
+                RestoreForm, ImportForm,     ExportForm,   StatisticsForm, VoicesForm};
     }
 };
 

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "PrintedBoxes.h"
+#include "support/FakeSpeech.h"
 #include "engine/VocEngine.h"
 #include "launcher/Program.h"
 #include "launcher/TolvaneU.h"
@@ -39,6 +40,7 @@
 #include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
+#include "vocabulary/VoicesU.h"
 
 namespace {
 
@@ -195,6 +197,11 @@ int main(int argc, char** argv) {
     QDir().mkpath(out);
     QApplication app(argc, argv);
     if (dark) QApplication::setPalette(DarkPalette());
+    // The voices a desktop with espeak-ng offers, never the machine's own.
+    FakeSpeech speech;
+    speech.VoicesOf = {{"cs_CZ", {"Czech"}},
+                       {"en_GB", {"English (Great Britain)"}},
+                       {"en_US", {"English (America)", "English (America)+Annie"}}};
     QTemporaryDir folder;
     WriteLearnersFiles(folder.path());
     QDir::setCurrent(folder.path());
@@ -224,6 +231,7 @@ int main(int argc, char** argv) {
         {RestoreForm, "restore"},
         {ExportForm, "export"},
         {StatisticsForm, "statistics"},
+        {VoicesForm, "voices"},
     };
     for (const auto& [window, name] : windows) Shoot(window, out + "/" + name + ".png");
     // The import window as a learner meets it: a spreadsheet's words, one of them in a script
