@@ -27,15 +27,6 @@ constexpr std::string_view Section = "[Voices]";
 // Far beyond what twenty languages take; a larger file is not read.
 constexpr std::int64_t LargestFile = 64 * 1024;
 
-// The next line of `bytes` from `at`, without its "\n" or "\r\n".
-std::string_view NextLine(std::string_view bytes, std::size_t& at) {
-    const std::size_t end = bytes.find('\n', at);
-    std::string_view line = bytes.substr(at, end == std::string_view::npos ? end : end - at);
-    at = end == std::string_view::npos ? bytes.size() : end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return line;
-}
-
 // A name in a line: UTF-8, with "%" and the control characters that would end or break the
 // line as "%XX".
 std::string Escaped(const QString& text) {
@@ -55,8 +46,8 @@ std::string Escaped(const QString& text) {
 }
 
 std::optional<QString> Unescaped(std::string_view text) {
-    const QByteArray bytes =
-        QByteArray::fromPercentEncoding(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    const QByteArray bytes = QByteArray::fromPercentEncoding(
+        QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     QString decoded = QString::fromUtf8(bytes);
     // Bytes that are no UTF-8 are no file this program wrote.
     if (decoded.toUtf8() != bytes) return std::nullopt;
@@ -64,7 +55,8 @@ std::optional<QString> Unescaped(std::string_view text) {
 }
 
 bool LooksLikeLocale(const QString& text) {
-    static const QRegularExpression code(QStringLiteral("^[A-Za-z]{2,3}([_-][A-Za-z0-9]{2,8}){0,3}$"));
+    static const QRegularExpression code(
+        QStringLiteral("^[A-Za-z]{2,3}([_-][A-Za-z0-9]{2,8}){0,3}$"));
     return code.match(text).hasMatch();
 }
 
@@ -181,7 +173,7 @@ std::optional<std::vector<TKept>> Parse(std::string_view bytes) {
     // A text editor may have put its byte-order mark in front.
     std::size_t at = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
     while (at < bytes.size()) {
-        const std::string_view line = NextLine(bytes, at);
+        const std::string_view line = SideFiles::NextLine(bytes, at);
         if (line.empty()) continue;
         if (!headed) {
             if (line != Section) return std::nullopt;
@@ -195,8 +187,7 @@ std::optional<std::vector<TKept>> Parse(std::string_view bytes) {
         if (name == "Language") {
             const std::size_t blank = value.find(' ');
             const std::optional<int> id = Number(value.substr(0, blank));
-            if (!id || *id < 1 || *id > 255 || blank == std::string_view::npos)
-                return std::nullopt;
+            if (!id || *id < 1 || *id > 255 || blank == std::string_view::npos) return std::nullopt;
             const std::optional<QString> languageName = Unescaped(value.substr(blank + 1));
             if (!languageName) return std::nullopt;
             read.push_back({static_cast<std::uint8_t>(*id), *languageName, {}});
@@ -260,7 +251,9 @@ bool SaveVoices() {
     std::string error;
     if (!Platform::PlainFileOrNothing(FileName)) {
         // A link where the file was leads to some other file: it is not written through.
-        SideFiles::TellNotSaved(FileName, "It is a link or no plain file; Tolvane keeps its own files only as plain files.");
+        SideFiles::TellNotSaved(
+            FileName,
+            "It is a link or no plain file; Tolvane keeps its own files only as plain files.");
         return false;
     }
     if (Platform::ReplaceFile(FileName, Bytes(kept), &error)) return true;

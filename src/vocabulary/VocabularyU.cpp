@@ -350,9 +350,9 @@ void TVocabularyForm::ConnectLearningItems() {
     SpeakAskedWordItem = item("Spea&k the asked word", "SpeakAskedWordItem");
     auto* separator = new QAction(this);
     separator->setSeparator(true);
-    const QList<QAction*> items = {DueWordsFirstItem,  ClosestAnswerItem, IgnoreCaseItem,
-                                   IgnoreAccentsItem,  SpeakAskedWordItem, separator,
-                                   StatisticsItem,     SpeakItem};
+    const QList<QAction*> items = {DueWordsFirstItem, ClosestAnswerItem,  IgnoreCaseItem,
+                                   IgnoreAccentsItem, SpeakAskedWordItem, separator,
+                                   StatisticsItem,    SpeakItem};
     // On every control of the page that has no menu of its own.
     for (QWidget* control :
          std::initializer_list<QWidget*>{TabbedVocabulary->widget(0), Bevel3, LabelAskedWords,

@@ -180,8 +180,7 @@ void TVoicesForm::RateSliderChange() {
 
 QString TVoicesForm::SampleOf(const TLanguage& language) const {
     for (const VocEngine::TVocWord& word : VocEngine::Vocabulary)
-        if (word.Lang == language.Id && word.Score != VocEngine::HiddenScore &&
-            !word.Word.empty())
+        if (word.Lang == language.Id && word.Score != VocEngine::HiddenScore && !word.Word.empty())
             return ToQt(word.Word.str(), Platform::TextKind::VocabularyText);
     return QLocale(language.Voice.Locale).nativeLanguageName();
 }

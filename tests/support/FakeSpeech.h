@@ -26,7 +26,9 @@ class FakeSpeech final : public Platform::Speech {
 
     // The locales with voices, and their voices' names; a locale given no voice has none.
     std::map<std::string, std::vector<std::string>> VoicesOf = {
-        {"de_DE", {"German", "German+Anna"}}, {"en_US", {"English (America)"}}, {"en_GB", {"English"}},
+        {"de_DE", {"German", "German+Anna"}},
+        {"en_US", {"English (America)"}},
+        {"en_GB", {"English"}},
         {"es_ES", {"Spanish"}}};
     // Set: the service cannot speak at all, for this reason.
     std::optional<Platform::TSpeechProblem> Problem;
@@ -42,7 +44,8 @@ class FakeSpeech final : public Platform::Speech {
     QList<QLocale> Locales() override {
         QList<QLocale> locales;
         if (!Problem)
-            for (const auto& [name, voices] : VoicesOf) locales << QLocale(QString::fromStdString(name));
+            for (const auto& [name, voices] : VoicesOf)
+                locales << QLocale(QString::fromStdString(name));
         return locales;
     }
     QStringList Voices(const QLocale& locale) override {
@@ -55,7 +58,8 @@ class FakeSpeech final : public Platform::Speech {
     }
     void Say(const QString& text, const QLocale& locale, const QString& voice,
              double rate) override {
-        Spoken.push_back({text.toStdString(), locale.name().toStdString(), voice.toStdString(), rate});
+        Spoken.push_back(
+            {text.toStdString(), locale.name().toStdString(), voice.toStdString(), rate});
     }
 
   private:

@@ -55,7 +55,8 @@ TEST(LearningOptionsText, TakesWhatAVersionWritesAndRefusesTheRest) {
         EXPECT_EQ(LearningOptions::Parse(c.bytes), c.read);
     }
     EXPECT_EQ(LearningOptions::Bytes(caseAndDue),
-              "[Learning]\nDueWordsFirst=1\nShowClosestAnswer=0\nIgnoreCase=1\nIgnoreAccents=0\nSpeakAskedWord=0\n");
+              "[Learning]\nDueWordsFirst=1\nShowClosestAnswer=0\nIgnoreCase=1\nIgnoreAccents="
+              "0\nSpeakAskedWord=0\n");
 }
 
 TEST_F(LearningFile, AMissingFileGivesTheDefaultsAndWritesNothing) {
@@ -85,7 +86,8 @@ TEST_F(LearningFile, ABadFileIsKeptAsideAndSaidOnceAndTheDefaultsAreUsed) {
     LearningOptions::Options.ShowClosestAnswer = true;
     EXPECT_TRUE(LearningOptions::SaveLearningOptions());
     EXPECT_EQ(TempDir::Read(dir.PathOf("learning.ini")),
-              "[Learning]\nDueWordsFirst=0\nShowClosestAnswer=1\nIgnoreCase=0\nIgnoreAccents=0\nSpeakAskedWord=0\n");
+              "[Learning]\nDueWordsFirst=0\nShowClosestAnswer=1\nIgnoreCase=0\nIgnoreAccents="
+              "0\nSpeakAskedWord=0\n");
     EXPECT_EQ(TempDir::KeptAside(dir.PathOf("learning.ini")), bad) << "one copy, not two";
     LearningOptions::LoadLearningOptions();
     EXPECT_TRUE(LearningOptions::Options.ShowClosestAnswer);

@@ -93,17 +93,18 @@ TEST_F(LearningPage, OptionsAreTickedFromTheMenuSavedAtOnceAndReadAtTheNextStart
                                         "Speak"}));
     EXPECT_EQ(items.front(), "Undo");
     EXPECT_EQ(WorkFile("learning.ini"),
-              "[Learning]\nDueWordsFirst=1\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=0\nSpeakAskedWord=0\n");
+              "[Learning]\nDueWordsFirst=1\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents="
+              "0\nSpeakAskedWord=0\n");
     EXPECT_EQ(TabCaption(), "&Teacher (0 due)");
     MenuOfAnswerField("Ignore accents");
     // The same items on the page's other controls, ticked as the options stand.
     std::vector<std::string> ticks;
     for (QAction* item : VocabularyForm->WordsList->actions())
         ticks.push_back(item->text().toStdString() + (item->isChecked() ? " [x]" : ""));
-    EXPECT_EQ(ticks, (std::vector<std::string>{"&Due words first [x]", "Show the closest a&nswer",
-                                               "Ignore ca&se", "Ignore acc&ents [x]",
-                                               "Spea&k the asked word", "", "Statistics...",
-                                               "Speak"}));
+    EXPECT_EQ(ticks,
+              (std::vector<std::string>{"&Due words first [x]", "Show the closest a&nswer",
+                                        "Ignore ca&se", "Ignore acc&ents [x]",
+                                        "Spea&k the asked word", "", "Statistics...", "Speak"}));
     EXPECT_EQ(VocabularyForm->WordsList->contextMenuPolicy(), Qt::ActionsContextMenu);
 
     // Unticked again: the tab reads as designed.
@@ -112,7 +113,8 @@ TEST_F(LearningPage, OptionsAreTickedFromTheMenuSavedAtOnceAndReadAtTheNextStart
     PressKey(VocabularyForm->InputQuery, Qt::Key_Escape);
     EndProgram();
     EXPECT_EQ(WorkFile("learning.ini"),
-              "[Learning]\nDueWordsFirst=0\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=1\nSpeakAskedWord=0\n");
+              "[Learning]\nDueWordsFirst=0\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents="
+              "1\nSpeakAskedWord=0\n");
 
     StartProgram();
     ShowVocabulary();

@@ -1,6 +1,8 @@
 // How the words of each language are spoken: the locale a language's name says, "voices.ini"
 // (what the reader takes and refuses, the bytes written, a bad or foreign file), and a word
 // spoken, or the box once per run when it cannot be.
+#include "teacher/Voices.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 #include "support/ScriptedUser.h"
 #include "support/TempDir.h"
 #include "teacher/SideFiles.h"
-#include "teacher/Voices.h"
 
 namespace {
 
@@ -43,13 +44,14 @@ TEST(VoicesGuess, ALanguagesNameInEnglishOrInItselfSaysItsLocale) {
         {"x", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Voices::GuessLocale(QString::fromUtf8(c.name)).toStdString(), c.locale)
-            << c.name;
+        EXPECT_EQ(Voices::GuessLocale(QString::fromUtf8(c.name)).toStdString(), c.locale) << c.name;
 }
 
 TEST(VoicesText, TakesWhatAVersionWritesAndRefusesTheRest) {
     const std::vector<TKept> two = {
-        {'G', QStringLiteral("German"), {QStringLiteral("de_AT"), QStringLiteral("German+Anna"), -3}},
+        {'G',
+         QStringLiteral("German"),
+         {QStringLiteral("de_AT"), QStringLiteral("German+Anna"), -3}},
         // A name with a "%", a line break and letters beyond ASCII; no locale: not spoken.
         {'E', QString::fromUtf8("Ang 100%\nčeský"), {{}, {}, 10}},
     };
@@ -57,7 +59,8 @@ TEST(VoicesText, TakesWhatAVersionWritesAndRefusesTheRest) {
     EXPECT_EQ(bytes,
               "[Voices]\n"
               "Language=71 German\nLocale=de_AT\nVoice=German+Anna\nRate=-3\n"
-              "Language=69 Ang 100%25%0A\xC4\x8D" "esk\xC3\xBD\nLocale=\nVoice=\nRate=10\n");
+              "Language=69 Ang 100%25%0A\xC4\x8D"
+              "esk\xC3\xBD\nLocale=\nVoice=\nRate=10\n");
     const std::vector<TKept> german = {two[0]};
     const struct {
         const char* label;
@@ -117,10 +120,17 @@ TEST_F(VoicesFile, AWordIsSpokenInTheKeptChoiceOrTheGuessAndAMissingPieceIsSaidO
 
     // The learner's choice for German is kept; a language of that id under another name is not
     // German.
-    Voices::KeepVoice('G', QStringLiteral("German"), {QStringLiteral("de_DE"), QStringLiteral("German+Anna"), 5});
-    Voices::SpeakWord("Stra\xDF" "e", 'G');  // a code-page word: "Straße"
-    EXPECT_EQ(speech.Spoken.back(), (FakeSpeech::Said{"Stra\xC3\x9F" "e", "de_DE", "German+Anna", 0.5}));
-    EXPECT_EQ(Voices::VoiceOf('G', QStringLiteral("Deutsch")), (TVoice{QStringLiteral("de_DE"), {}, 0}));
+    Voices::KeepVoice('G', QStringLiteral("German"),
+                      {QStringLiteral("de_DE"), QStringLiteral("German+Anna"), 5});
+    Voices::SpeakWord(
+        "Stra\xDF"
+        "e",
+        'G');  // a code-page word: "Straße"
+    EXPECT_EQ(speech.Spoken.back(), (FakeSpeech::Said{"Stra\xC3\x9F"
+                                                      "e",
+                                                      "de_DE", "German+Anna", 0.5}));
+    EXPECT_EQ(Voices::VoiceOf('G', QStringLiteral("Deutsch")),
+              (TVoice{QStringLiteral("de_DE"), {}, 0}));
 
     // No locale for a name: said once, whatever is asked after.
     const std::string unknown =
@@ -132,7 +142,8 @@ TEST_F(VoicesFile, AWordIsSpokenInTheKeptChoiceOrTheGuessAndAMissingPieceIsSaidO
     EXPECT_TRUE(user.Done());
 
     // A service that cannot speak: its box once, nothing spoken.
-    speech.Problem = Platform::TSpeechProblem{"the speech service (speech-dispatcher)", "speech-dispatcher"};
+    speech.Problem =
+        Platform::TSpeechProblem{"the speech service (speech-dispatcher)", "speech-dispatcher"};
     user.ExpectInformation(
         "Tolvane cannot speak the words: the speech service (speech-dispatcher) is missing. The "
         "Debian package \"speech-dispatcher\" brings it.");
@@ -160,7 +171,8 @@ TEST_F(VoicesFile, TheChoicesAreSavedAndReadAgainAndAMissingFileIsNeverWritten) 
     Voices::ForgetTold();
     EXPECT_EQ(Voices::VoiceOf('G', QStringLiteral("German")).Locale, QStringLiteral("de_DE"));
     Voices::LoadVoices();
-    EXPECT_EQ(Voices::VoiceOf('G', QStringLiteral("German")), (TVoice{QStringLiteral("de_AT"), {}, -2}));
+    EXPECT_EQ(Voices::VoiceOf('G', QStringLiteral("German")),
+              (TVoice{QStringLiteral("de_AT"), {}, -2}));
     EXPECT_TRUE(user.Log().empty());
 }
 

@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "PrintedBoxes.h"
-#include "support/FakeSpeech.h"
 #include "engine/VocEngine.h"
 #include "launcher/Program.h"
 #include "launcher/TolvaneU.h"
@@ -22,6 +21,7 @@
 #include "platform/Files.h"
 #include "platform/Form.h"
 #include "platform/ProgramPath.h"
+#include "support/FakeSpeech.h"
 #include "tasks/AddNewTaskU.h"
 #include "tasks/Dovaziva.h"
 #include "tasks/EditTaskU.h"

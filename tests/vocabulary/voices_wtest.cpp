@@ -72,9 +72,9 @@ TEST_F(Speaking, CtrlSpaceSpeaksTheWordAtHandInItsLanguageAndTheOptionEachNewQue
     CtrlSpace(VocabularyForm->List2);
     // From a text field too: the key is the window's; the first list's word is spoken.
     CtrlSpace(VocabularyForm->FindWord);
-    EXPECT_EQ(speech.Spoken, (std::vector<Said>{{"Haus", "de_DE", "", 0},
-                                                {"house", "en_US", "", 0},
-                                                {"Haus", "de_DE", "", 0}}));
+    EXPECT_EQ(speech.Spoken,
+              (std::vector<Said>{
+                  {"Haus", "de_DE", "", 0}, {"house", "en_US", "", 0}, {"Haus", "de_DE", "", 0}}));
     EXPECT_EQ(Lines(VocabularyForm->List2), (std::vector<std::string>{"house [ haus ]"}))
         << "speaking changes no list";
 
@@ -84,10 +84,9 @@ TEST_F(Speaking, CtrlSpaceSpeaksTheWordAtHandInItsLanguageAndTheOptionEachNewQue
     CtrlSpace(VocabularyForm->InputQuery);
     ASSERT_EQ(speech.Spoken.size(), 1u);
     EXPECT_EQ(speech.Spoken[0].Text, AskedWord());
-    EXPECT_EQ(speech.Spoken[0].Locale,
-              AskedWord() == "Haus" || AskedWord() == "Hund" ? "de_DE"
-              : AskedWord() == "casa"                          ? "es_ES"
-                                                               : "en_US");
+    EXPECT_EQ(speech.Spoken[0].Locale, AskedWord() == "Haus" || AskedWord() == "Hund" ? "de_DE"
+                                       : AskedWord() == "casa"                        ? "es_ES"
+                                                                                      : "en_US");
 
     // "Speak the asked word": each new question is spoken as it is shown, once.
     VocabularyForm->SpeakAskedWordItem->trigger();
@@ -95,8 +94,10 @@ TEST_F(Speaking, CtrlSpaceSpeaksTheWordAtHandInItsLanguageAndTheOptionEachNewQue
     EXPECT_NE(WorkFile("learning.ini").find("SpeakAskedWord=1\n"), std::string::npos);
     speech.Spoken.clear();
     const std::string asked = AskedWord();
-    if (asked != "casa") user.ExpectModal("EqulsListForm", [](QObject*) { EqulsListForm->OKBtn->click(); });
-    else user.ExpectInformation("No equivalent assigned to this word: zzz");
+    if (asked != "casa")
+        user.ExpectModal("EqulsListForm", [](QObject*) { EqulsListForm->OKBtn->click(); });
+    else
+        user.ExpectInformation("No equivalent assigned to this word: zzz");
     TypeAnswer("zzz");
     PressEnterInAnswer();
     EXPECT_TRUE(user.Done());
