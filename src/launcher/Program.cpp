@@ -112,6 +112,11 @@ bool ReadsAsLearningOptions(const std::string& path) {
     return bytes && LearningOptions::Parse(*bytes);
 }
 
+bool ReadsAsVoices(const std::string& path) {
+    const std::optional<std::string> bytes = SmallFile(path, 64 * 1024);
+    return bytes && Voices::Parse(*bytes);
+}
+
 bool ReadsAsSchedule(const std::string& path) {
     const std::optional<std::string> bytes = SmallFile(path, std::int64_t{1} << 30);
     return bytes && Schedule::Parse(*bytes);
@@ -163,6 +168,7 @@ void RegisterLearnersFiles() {
                          [](const std::string& path) { return ReadsAsRecord(path, 1); }});
         files.push_back({TKind::Settings, LearningOptions::FileName, LearningOptions::FileName,
                          ReadsAsLearningOptions});
+        files.push_back({TKind::Settings, Voices::FileName, Voices::FileName, ReadsAsVoices});
         files.push_back(
             {TKind::Settings, ProgramFolder() + "dovaziva.dat", "dovaziva.dat", ReadsAsTasks});
         files.push_back(

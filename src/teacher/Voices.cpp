@@ -22,6 +22,8 @@ namespace {
 
 std::vector<TKept> kept;
 std::set<std::string> told;
+// The file as this program last read or wrote it.
+std::optional<Platform::FileStamp> seen;
 
 constexpr std::string_view Section = "[Voices]";
 // Far beyond what twenty languages take; a larger file is not read.
@@ -229,13 +231,15 @@ std::string Bytes(const std::vector<TKept>& choices) {
 
 void LoadVoices() {
     kept.clear();
-    if (!Platform::StampOf(FileName)) return;  // the learner never chose a voice
+    // A link where the file was is moved aside, its target left alone: nothing is read from it.
+    if (!Platform::SettleOwnFile(FileName, FileName)) return;
+    seen = Platform::StampOf(FileName);
+    if (!seen) return;  // the learner never chose a voice
     const std::optional<std::int64_t> size = Platform::RegularFileSize(FileName);
     std::string bytes;
     std::optional<std::vector<TKept>> read;
     try {
-        if (size && *size <= LargestFile && Platform::PlainFileOrNothing(FileName) &&
-            Platform::ReadWholeFile(FileName, bytes))
+        if (size && *size <= LargestFile && Platform::ReadWholeFile(FileName, bytes))
             read = Parse(bytes);
     } catch (const std::bad_alloc&) {
         read.reset();
@@ -249,16 +253,19 @@ void LoadVoices() {
 
 bool SaveVoices() {
     std::string error;
-    if (!Platform::PlainFileOrNothing(FileName)) {
-        // A link where the file was leads to some other file: it is not written through.
-        SideFiles::TellNotSaved(
-            FileName,
-            "It is a link or no plain file; Tolvane keeps its own files only as plain files.");
-        return false;
+    // Never written through a link made since the start (the box says so).
+    if (!Platform::SettleOwnFile(FileName, FileName)) return false;
+    if (Platform::ReplaceFile(FileName, Bytes(kept), &error)) {
+        seen = Platform::StampOf(FileName);
+        return true;
     }
-    if (Platform::ReplaceFile(FileName, Bytes(kept), &error)) return true;
     SideFiles::TellNotSaved(FileName, error);
     return false;
+}
+
+void ReloadIfChanged() {
+    if (Platform::StampOf(FileName) == seen) return;
+    LoadVoices();
 }
 
 void SpeakWord(std::string_view word, std::uint8_t langId) {
@@ -282,6 +289,7 @@ void SpeakText(const QString& text, const TVoice& voice, const QString& language
 void ForgetTold() {
     told.clear();
     kept.clear();
+    seen.reset();
 }
 
 }  // namespace Voices

@@ -56,6 +56,9 @@ std::string Bytes(const std::vector<TKept>& kept);
 void LoadVoices();
 // False, said to the learner once per run, when the file could not be written.
 bool SaveVoices();
+// Reads the file again when another writer (a second copy, a sync tool) changed it since this
+// program last read or wrote it, so that the next choices are kept beside what it wrote.
+void ReloadIfChanged();
 
 // Speaks a word of the open vocabulary (its bytes, in the vocabulary's encoding) as the
 // language with id `langId` is spoken: the first language of the set with that id. When it

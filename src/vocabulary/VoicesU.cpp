@@ -67,6 +67,7 @@ void TVoicesForm::FormShow() {
     using VocEngine::LangSet;
     // The languages as the setup dialog lists them: every slot with a name and an id.
     languages_.clear();
+    Voices::ReloadIfChanged();
     std::vector<std::pair<std::string, int>> names;
     for (int slot = 1; slot <= VocEngine::TLangSet::Slots; ++slot)
         if (!LangSet.Name(slot).empty() && LangSet.Id(slot) != 0)
@@ -191,6 +192,8 @@ void TVoicesForm::TryBtnClick() {
 }
 
 void TVoicesForm::OKBtnClick() {
+    // What another copy of Tolvane or a sync tool wrote meanwhile stays for its languages.
+    Voices::ReloadIfChanged();
     for (const TLanguage& language : languages_)
         Voices::KeepVoice(language.Id, language.Name, language.Voice);
     Voices::SaveVoices();

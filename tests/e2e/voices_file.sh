@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # voices.ini as the built program meets it, and the speech keys on a desktop whose speech
 # service is not there (Qt's real plugin and libspeechd, no speech-dispatcher to be had):
-# 1. voices.ini a symbolic link to the learner's vocabulary: said at the start, and "OK" in the
-#    "Voices" window (Menu key in "Vocabulary Setup", its last item) writes nothing through it;
-#    the vocabulary keeps its bytes.
+# 1. voices.ini a symbolic link to the learner's vocabulary: moved aside at the start (said in
+#    a box), and "OK" in the "Voices" window (Menu key in "Vocabulary Setup", its last item)
+#    writes a plain voices.ini; the vocabulary keeps its bytes.
 # 2. voices.ini of foreign bytes: kept aside as it was, and the next "OK" writes a plain file
 #    with the choices, byte for byte.
 # 3. Ctrl+Space and "Try" with no speech service: the box naming what is missing and its Debian
@@ -52,24 +52,24 @@ close_setup() {
 start_program "$dir"
 id=$(wait_box) || fail "no box about the link at the start"
 text=$(box_text "$id")
-[[ "$text" == '"voices.ini" could not be read, so Tolvane kept it as "voices.ini.unreadable-'*'" and starts the voices afresh.' ]] ||
+[[ "$text" == '"voices.ini" was a link, which Tolvane does not follow for its own files: it is kept as "voices.ini.link-'*'", and what it led to is left alone.' ]] ||
   fail "the start said: $text"
 answer_box "$id"
 launcher=$(wait_launcher) || fail "no launcher"
 keys "$launcher" F5
 vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window"
 in_voices_window
-expect_box '"voices.ini" could not be saved. It is a link or no plain file; Tolvane keeps its own files only as plain files.'
 close_setup
 [ "$(od -An -tx1 "$dir/words.voc")" = "$vocabulary_bytes" ] || fail "the vocabulary changed through the link"
-[ -L "$dir/voices.ini" ] || fail "the link was replaced"
+[ ! -L "$dir/voices.ini" ] && [ -L "$(echo "$dir"/voices.ini.link-*)" ] || fail "the link was not moved aside"
+[ "$(head -n 1 "$dir/voices.ini")" = '[Voices]' ] || fail "voices.ini after OK: $(od -c "$dir/voices.ini" | head -3)"
 keys "$vocab" Escape
 wait_gone "$vocab" || fail "Escape did not close the vocabulary window"
 end_program "$launcher" "$app_pid"
 [ "$(od -An -tx1 "$dir/words.voc")" = "$vocabulary_bytes" ] || fail "the vocabulary changed at the end"
 
 # --- 2. Foreign bytes -----------------------------------------------------------------------
-rm -f "$dir/voices.ini" "$dir"/voices.ini.unreadable-*
+rm -f "$dir/voices.ini" "$dir"/voices.ini.link-*
 printf '\x89PNG\r\n\x1a\n\x00\x01[Voices]\n' >"$dir/voices.ini"
 foreign=$(od -An -tx1 "$dir/voices.ini")
 start_program "$dir"

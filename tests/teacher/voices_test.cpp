@@ -173,6 +173,16 @@ TEST_F(VoicesFile, TheChoicesAreSavedAndReadAgainAndAMissingFileIsNeverWritten) 
     Voices::LoadVoices();
     EXPECT_EQ(Voices::VoiceOf('G', QStringLiteral("German")),
               (TVoice{QStringLiteral("de_AT"), {}, -2}));
+
+    // Another writer (a second copy, a sync tool) adds Spanish meanwhile: the next save keeps it.
+    TempDir::Write(dir.PathOf("voices.ini"),
+                   saved + "Language=83 Spanish\nLocale=es_MX\nVoice=\nRate=1\n");
+    Voices::ReloadIfChanged();
+    Voices::KeepVoice('G', QStringLiteral("German"), {QStringLiteral("de_CH"), {}, 0});
+    ASSERT_TRUE(Voices::SaveVoices());
+    EXPECT_EQ(TempDir::Read(dir.PathOf("voices.ini")),
+              "[Voices]\nLanguage=71 German\nLocale=de_CH\nVoice=\nRate=0\n"
+              "Language=83 Spanish\nLocale=es_MX\nVoice=\nRate=1\n");
     EXPECT_TRUE(user.Log().empty());
 }
 
@@ -194,17 +204,20 @@ TEST_F(VoicesFile, ABadHugeOrLinkedFileIsKeptAsideAndNeverWrittenThrough) {
     Voices::LoadVoices();
     ASSERT_TRUE(user.Done());
 
-    // A link where the file was, to a file of the learner's: neither read nor written through.
-    std::remove(dir.PathOf("voices.ini").c_str());
+    // A link where the file was, to a file of the learner's: moved aside, neither read nor
+    // written through; a link made later is moved aside by the save.
     TempDir::Write(dir.PathOf("words.voc"), "Vocabulary v0.1");
-    ASSERT_EQ(::symlink("words.voc", dir.PathOf("voices.ini").c_str()), 0);
-    SideFiles::ForgetTold();
-    user.ExpectInformationStarting("\"voices.ini\" could not be read");
-    Voices::LoadVoices();
-    user.ExpectInformationStarting("\"voices.ini\" could not be saved. It is a link");
-    EXPECT_FALSE(Voices::SaveVoices());
-    EXPECT_EQ(TempDir::Read(dir.PathOf("words.voc")), "Vocabulary v0.1");
-    EXPECT_TRUE(user.Done());
+    for (const bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "at the start" : "before the save");
+        std::remove(dir.PathOf("voices.ini").c_str());
+        ASSERT_EQ(::symlink("words.voc", dir.PathOf("voices.ini").c_str()), 0);
+        user.ExpectInformationStarting("\"voices.ini\" was a link, which Tolvane does not follow");
+        if (atStart) Voices::LoadVoices();
+        ASSERT_TRUE(Voices::SaveVoices());
+        EXPECT_TRUE(user.Done());
+        EXPECT_EQ(TempDir::Read(dir.PathOf("words.voc")), "Vocabulary v0.1");
+        EXPECT_EQ(TempDir::Read(dir.PathOf("voices.ini")), "[Voices]\n");
+    }
 }
 
 }  // namespace
