@@ -15,6 +15,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -727,11 +728,18 @@ void TVocabularyForm::SetupBtnClick() { SetupForm->ShowModal(); }
 
 void TVocabularyForm::ShowSelection(const Teacher::TSelection& selection) {
     if (selection.Chosen) AskedWord->setText(ToQt(selection.AskedWordText, VocabularyText));
-    // Spoken where the question is seen: on the Teacher page.
+    // Spoken where the question is seen, on the Teacher page, once the word is drawn there:
+    // the first word spoken makes the speech engine, which takes a moment.
     if (selection.Chosen && LearningOptions::Options.SpeakAskedWord && Teacher::AskingWord() &&
         TabbedVocabulary->currentIndex() == 0) {
-        const TVocWord& asked = Vocabulary[static_cast<std::size_t>(Teacher::CurrentWord)];
-        Voices::SpeakWord(asked.Word, asked.Lang);
+        const std::int32_t asked = Teacher::CurrentWord;
+        QTimer::singleShot(
+            0, this, Platform::Guarded([this, asked] {
+                // Still the question on show (no other word was asked since).
+                if (Teacher::CurrentWord != asked || !Teacher::AskingWord() || !isVisible()) return;
+                const TVocWord& word = Vocabulary[static_cast<std::size_t>(asked)];
+                Voices::SpeakWord(word.Word, word.Lang);
+            }));
     }
     if (selection.EndReached) {
         Platform::ShowMessage(Teacher::EndMessage);

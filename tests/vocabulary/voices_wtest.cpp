@@ -101,6 +101,8 @@ TEST_F(Speaking, CtrlSpaceSpeaksTheWordAtHandInItsLanguageAndTheOptionEachNewQue
     TypeAnswer("zzz");
     PressEnterInAnswer();
     EXPECT_TRUE(user.Done());
+    EXPECT_TRUE(speech.Spoken.empty()) << "spoken once the word is drawn";
+    Pump();
     ASSERT_EQ(speech.Spoken.size(), 1u);
     EXPECT_EQ(speech.Spoken[0].Text, AskedWord());
     EXPECT_NE(AskedWord(), asked);
