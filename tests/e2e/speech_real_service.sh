@@ -33,6 +33,10 @@ speech_cleanup() {
   done
 }
 trap 'speech_cleanup; e2e_cleanup' EXIT
+# Each started daemon must lead its group, or the end of the test could not reach its children.
+own_group() {  # pid what
+  [ "$(ps -o pgid= -p "$1" | tr -d ' ')" = "$1" ] || fail "$2 is not in a process group of its own"
+}
 
 # --- PulseAudio, a null sink ------------------------------------------------------------
 pulse_socket=$audio/pulse.sock
@@ -44,13 +48,15 @@ EOF
 # A home of its own, so that no cookie or state of the machine's user is read or written.
 HOME=$audio/home setpriv --pdeathsig KILL setsid pulseaudio -n -F "$audio/pulse.pa" \
   --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disallow-exit \
-  --log-target=file:"$audio/log/pulse.log" >/dev/null 2>&1 &
+  --log-target=file:"$audio/log/pulse.log" >"$audio/log/pulse.out" 2>&1 &
 speech_groups+=("$!")
 pulse_pid=$!
 export PULSE_SERVER=unix:$pulse_socket
 wait_until 100 eval 'HOME=$audio/home pactl info >/dev/null 2>&1' ||
-  fail "PulseAudio did not start: $(tail -n 20 "$audio/log/pulse.log" 2>&1)"
-kill -0 "$pulse_pid" 2>/dev/null || fail "PulseAudio ended: $(tail -n 20 "$audio/log/pulse.log" 2>&1)"
+  fail "PulseAudio did not start: $(tail -q -n 20 "$audio/log/pulse.out" "$audio/log/pulse.log" 2>/dev/null)"
+kill -0 "$pulse_pid" 2>/dev/null ||
+  fail "PulseAudio ended: $(tail -q -n 20 "$audio/log/pulse.out" "$audio/log/pulse.log" 2>/dev/null)"
+own_group "$pulse_pid" PulseAudio
 
 # --- speech-dispatcher with espeak-ng, on a socket of its own -----------------------------
 speechd_socket=$audio/speechd.sock
@@ -71,6 +77,7 @@ speech_groups+=("$!")
 speechd_pid=$!
 wait_until 100 test -S "$speechd_socket" ||
   fail "speech-dispatcher did not start: $(tail -n 20 "$audio/log/speechd.out" 2>&1)"
+own_group "$speechd_pid" speech-dispatcher
 export SPEECHD_ADDRESS=unix_socket:$speechd_socket
 
 # --- The recording ------------------------------------------------------------------------
@@ -113,6 +120,7 @@ speech_groups+=("$!")
 recorder_pid=$!
 wait_until 100 eval 'HOME=$audio/home pactl list short source-outputs 2>/dev/null | grep -q .' ||
   fail "parec did not start recording: $(cat "$audio/log/parec.log")"
+own_group "$recorder_pid" "the recorder"
 
 # --- The program --------------------------------------------------------------------------
 learner_folder
