@@ -138,6 +138,9 @@ quiet_start_files "$dir"
   printf '\001\002Haus\0072\005G\010\000\0041\000'
 } >"$dir/words.voc"
 
+# Under AddressSanitizer, its strstr check makes libspeechd's reading of the voice list (some
+# 13,000 voices, searched line by line) take minutes: that check alone is left out here.
+$e2e_sanitized && export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_strstr=0"
 start_program "$dir"
 launcher=$(wait_launcher) || fail "no launcher"
 keys "$launcher" F5
@@ -155,7 +158,7 @@ speak_and_time() {  # what
   pressed=$(date +%s.%N)
   xdotool key --clearmodifiers ctrl+space >/dev/null 2>&1 || fail "xdotool key ctrl+space failed"
   wait_until 100 eval '[ "$(utterances)" -gt '"$before"' ]' ||
-    fail "$1: nothing was heard within 10 s of Ctrl+Space$(no_box || echo "; a box says: $(box_text "$(wait_box 1)")")"
+    fail "$1: nothing was heard within 10 s of Ctrl+Space$(no_box || echo "; a box says: $(box_text "$(wait_box 1)")"); the program wrote: $(tail -c 1500 "$app_log")"
   read -r heard offset length < <(tail -n 1 "$audio/onsets")
   delay_ms=$(/usr/bin/python3 -c "print(round(($heard - $pressed) * 1000))")
   note "$1: the first sound $delay_ms ms after Ctrl+Space, the word lasting $length s"
