@@ -32,6 +32,7 @@
 #include "platform/ProgramPath.h"
 #include "platform/QtDialogs.h"
 #include "platform/Random.h"
+#include "platform/Speech.h"
 #include "platform/TextEncoding.h"
 #include "tasks/AddNewTaskU.h"
 #include "tasks/Dovaziva.h"
@@ -469,6 +470,7 @@ int Run(int argc, char** argv) {
     // The next start reads a big table's order instead of sorting it again.
     Collation::KeepWordOrder();
     DestroyWindows();
+    Platform::EndSpeech();
     Platform::SetDialogs(nullptr);
     return code;
 }

@@ -36,5 +36,7 @@ class Speech {
 // The service in use: the real one, made when first asked for, unless a test set another.
 Speech& speech();
 void SetSpeech(Speech* speech);
+// Frees the real service's engine and ends its thread: before the application object goes.
+void EndSpeech();
 
 }  // namespace Platform

@@ -151,12 +151,17 @@ press_button 'Dynamic Vocabulary' Haus "$app_pid"
 
 utterances() { wc -l <"$audio/onsets" 2>/dev/null || echo 0; }
 # Ctrl+Space, and the delay until the recording holds the next utterance's first loud sample.
-speak_and_time() {  # what
+speak_and_time() {  # what [making]
   local before pressed
   before=$(utterances)
   focus "$vocab"
   pressed=$(date +%s.%N)
   xdotool key --clearmodifiers ctrl+space >/dev/null 2>&1 || fail "xdotool key ctrl+space failed"
+  # Measured, not judged: how long the window takes to answer a screen reader meanwhile.
+  if [ "${2:-}" = making ]; then
+    window_labels "Dynamic Vocabulary" "$app_pid" | grep -q . || fail "the window did not answer"
+    note "$1: the window answered the screen reader $(/usr/bin/python3 -c "import time; print(round((time.time() - $pressed) * 1000))") ms after Ctrl+Space"
+  fi
   wait_until 100 eval '[ "$(utterances)" -gt '"$before"' ]' ||
     fail "$1: nothing was heard within 10 s of Ctrl+Space$(no_box || echo "; a box says: $(box_text "$(wait_box 1)")"); the program wrote: $(tail -c 1500 "$app_log")"
   read -r heard offset length < <(tail -n 1 "$audio/onsets")
@@ -173,7 +178,7 @@ speak_and_time() {  # what
     fail "$1: the recording is silence (RMS $rms)"
   note "$1: sox: RMS amplitude $rms over the word"
 }
-speak_and_time "first use (the speech engine is made)"
+speak_and_time "first use (the speech engine is made)" making
 first_delay=$delay_ms
 speak_and_time "second use"
 [ "$delay_ms" -lt 300 ] || note "the second use took $delay_ms ms, beyond the 300 ms aimed at"
