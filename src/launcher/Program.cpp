@@ -33,6 +33,7 @@
 #include "platform/ProgramPath.h"
 #include "platform/QtDialogs.h"
 #include "platform/Random.h"
+#include "platform/Speech.h"
 #include "platform/TextEncoding.h"
 #include "tasks/AddNewTaskU.h"
 #include "tasks/Dovaziva.h"
@@ -44,6 +45,7 @@
 #include "teacher/Schedule.h"
 #include "teacher/StatisticsU.h"
 #include "teacher/Teacher.h"
+#include "teacher/Voices.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/Collation.h"
 #include "vocabulary/ExportU.h"
@@ -52,6 +54,7 @@
 #include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
+#include "vocabulary/VoicesU.h"
 
 namespace Program {
 namespace {
@@ -111,6 +114,11 @@ bool ReadsAsLearningOptions(const std::string& path) {
     return bytes && LearningOptions::Parse(*bytes);
 }
 
+bool ReadsAsVoices(const std::string& path) {
+    const std::optional<std::string> bytes = SmallFile(path, 64 * 1024);
+    return bytes && Voices::Parse(*bytes);
+}
+
 bool ReadsAsSchedule(const std::string& path) {
     const std::optional<std::string> bytes = SmallFile(path, std::int64_t{1} << 30);
     return bytes && Schedule::Parse(*bytes);
@@ -162,6 +170,7 @@ void RegisterLearnersFiles() {
                          [](const std::string& path) { return ReadsAsRecord(path, 1); }});
         files.push_back({TKind::Settings, LearningOptions::FileName, LearningOptions::FileName,
                          ReadsAsLearningOptions});
+        files.push_back({TKind::Settings, Voices::FileName, Voices::FileName, ReadsAsVoices});
         files.push_back(
             {TKind::Settings, ProgramFolder() + "dovaziva.dat", "dovaziva.dat", ReadsAsTasks});
         files.push_back(
@@ -182,6 +191,7 @@ void StartUnits() {
     VocEngine::ClearVocabulary();
     Teacher::ClearTeacher();
     AnswerHistory::ClearAnswerHistory();
+    Voices::ForgetTold();
     Platform::SeedRandomFromTime();
     quitRequested = false;
 }
@@ -210,6 +220,7 @@ void CreateWindows() {
     ImportForm = new TImportForm();
     ExportForm = new TExportForm();
     StatisticsForm = new TStatisticsForm();
+    VoicesForm = new TVoicesForm();
     VocEngine::WaitForTableWork();
 }
 
@@ -222,6 +233,7 @@ void Destroy(T*& window) {
 }
 
 void DestroyWindows() {
+    Destroy(VoicesForm);
     Destroy(StatisticsForm);
     Destroy(ExportForm);
     Destroy(ImportForm);
@@ -487,6 +499,7 @@ int Run(int argc, char** argv) {
     // The next start reads a big table's order instead of sorting it again.
     Collation::KeepWordOrder();
     DestroyWindows();
+    Platform::EndSpeech();
     Platform::SetDialogs(nullptr);
     return code;
 }

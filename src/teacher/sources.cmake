@@ -8,6 +8,7 @@ list(APPEND TOLVANE_CORE_SOURCES
   src/teacher/Teacher.cpp
   src/teacher/AnswerHistory.cpp
   src/teacher/Statistics.cpp
+  src/teacher/Voices.cpp
 )
 list(APPEND TOLVANE_GUI_SOURCES
   src/teacher/EqulsView.cpp

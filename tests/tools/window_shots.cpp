@@ -21,6 +21,7 @@
 #include "platform/Files.h"
 #include "platform/Form.h"
 #include "platform/ProgramPath.h"
+#include "support/FakeSpeech.h"
 #include "tasks/AddNewTaskU.h"
 #include "tasks/Dovaziva.h"
 #include "tasks/EditTaskU.h"
@@ -39,6 +40,7 @@
 #include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
+#include "vocabulary/VoicesU.h"
 
 namespace {
 
@@ -196,6 +198,11 @@ int main(int argc, char** argv) {
     QDir().mkpath(out);
     QApplication app(argc, argv);
     if (dark) QApplication::setPalette(DarkPalette());
+    // The voices a desktop with espeak-ng offers, never the machine's own.
+    FakeSpeech speech;
+    speech.VoicesOf = {{"cs_CZ", {"Czech"}},
+                       {"en_GB", {"English (Great Britain)"}},
+                       {"en_US", {"English (America)", "English (America)+Annie"}}};
     QTemporaryDir folder;
     WriteLearnersFiles(folder.path());
     QDir::setCurrent(folder.path());
@@ -225,6 +232,7 @@ int main(int argc, char** argv) {
         {RestoreForm, "restore"},
         {ExportForm, "export"},
         {StatisticsForm, "statistics"},
+        {VoicesForm, "voices"},
     };
     // Two words answered, so that the Statistics window's forecast has bars.
     Schedule::ReplaceEntries(
