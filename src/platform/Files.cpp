@@ -54,6 +54,12 @@ std::set<QString>& Unreadable() {
     return paths;
 }
 
+// Those of them that were read whole but for an incomplete last record.
+std::set<QString>& EndedIncomplete() {
+    static std::set<QString> paths;
+    return paths;
+}
+
 QString MarkKey(const std::string& path) { return QFileInfo(NameOf(path)).absoluteFilePath(); }
 
 bool IsThere(const std::string& path) {
@@ -665,7 +671,8 @@ bool ReplaceFileWith(const std::string& path,
 
     std::optional<QString> keptAs;
     const bool keepOld = hadOld && Unreadable().count(MarkKey(path)) > 0;
-    if (keepOld && !(keptAs = KeepAsideName(target, "unreadable")))
+    const bool incomplete = keepOld && EndedIncomplete().count(MarkKey(path)) > 0;
+    if (keepOld && !(keptAs = KeepAsideName(target, incomplete ? "incomplete" : "unreadable")))
         return fail("Cannot keep the old");
     // The old version is kept only now that the new one is complete; a backup that cannot be
     // made is told after the save, which goes on without it.
@@ -690,6 +697,7 @@ bool ReplaceFileWith(const std::string& path,
     // are complete either way.
     SyncDirectoryOf(target);
     Unreadable().erase(MarkKey(path));
+    EndedIncomplete().erase(MarkKey(path));
     if (!backup.isEmpty()) RemoveVersionsNotKept(backups.get(), target, backup);
     if (keptAs) {
         // Named as the program names the file, unless a link led elsewhere.
@@ -697,9 +705,14 @@ bool ReplaceFileWith(const std::string& path,
                                   ? name + keptAs->mid(target.size())
                                   : *keptAs;
         try {
-            ShowMessage("\"" + NameInMessage(name) +
-                        "\" could not be read, so Tolvane kept it as \"" + NameInMessage(aside) +
-                        "\" before writing a new one.");
+            if (incomplete)
+                ShowMessage("The last record of \"" + NameInMessage(name) +
+                            "\" was incomplete and was not read, so Tolvane kept the file as \"" +
+                            NameInMessage(aside) + "\" before writing a new one.");
+            else
+                ShowMessage("\"" + NameInMessage(name) +
+                            "\" could not be read, so Tolvane kept it as \"" +
+                            NameInMessage(aside) + "\" before writing a new one.");
         } catch (const std::bad_alloc&) {
             // The file is saved and its old version kept: nothing to undo for a box not shown.
         }
@@ -721,10 +734,21 @@ bool PlainFileOrNothing(const std::string& path) {
 }
 
 void MarkUnreadable(const std::string& path) {
-    if (!path.empty()) Unreadable().insert(MarkKey(path));
+    if (path.empty()) return;
+    Unreadable().insert(MarkKey(path));
+    EndedIncomplete().erase(MarkKey(path));
 }
 
-void ForgetUnreadable(const std::string& path) { Unreadable().erase(MarkKey(path)); }
+void MarkEndedIncomplete(const std::string& path) {
+    if (path.empty()) return;
+    Unreadable().insert(MarkKey(path));
+    EndedIncomplete().insert(MarkKey(path));
+}
+
+void ForgetUnreadable(const std::string& path) {
+    Unreadable().erase(MarkKey(path));
+    EndedIncomplete().erase(MarkKey(path));
+}
 
 std::string FreeAsideSuffix(const std::string& path, const char* tag) {
     return QFile::encodeName(FreeSuffix(SaveTarget(NameOf(path)), tag)).toStdString();

@@ -132,6 +132,9 @@ TSetupForm::TSetupForm() : ui_(std::make_unique<Ui::TSetupForm>()) {
         holder->addAction(ConvertItem);
     connect(ConvertItem, &QAction::triggered, this,
             Platform::Guarded([this] { ConvertItemClick(); }));
+    // The menu acts on the folder, not on a line: "Load Voc." keeps the file it had.
+    Platform::KeepSelectionOnRightClick(FileListBox);
+    Platform::KeepSelectionOnRightClick(LangList);
 
     CenterOnScreen();
 }
