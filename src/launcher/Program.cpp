@@ -27,6 +27,7 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Guard.h"
 #include "platform/Memory.h"
 #include "platform/ProgramPath.h"
 #include "platform/QtDialogs.h"
@@ -48,6 +49,7 @@
 #include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
+#include "vocabulary/WelcomeU.h"
 
 namespace Program {
 namespace {
@@ -86,6 +88,7 @@ void CreateWindows() {
     ImportForm = new TImportForm();
     ExportForm = new TExportForm();
     StatisticsForm = new TStatisticsForm();
+    WelcomeForm = new TWelcomeForm();
     VocEngine::WaitForTableWork();
 }
 
@@ -98,6 +101,7 @@ void Destroy(T*& window) {
 }
 
 void DestroyWindows() {
+    Destroy(WelcomeForm);
     Destroy(StatisticsForm);
     Destroy(ExportForm);
     Destroy(ImportForm);
@@ -315,7 +319,13 @@ int Run(int argc, char** argv) {
         Platform::RemoveLeftoverSaves(QFile::encodeName(folder).toStdString());
     CreateWindows();
     // The event loop shows the main window once it runs.
-    QTimer::singleShot(0, [] { ShowMainWindow(); });
+    QTimer::singleShot(0, [] {
+        ShowMainWindow();
+        // After the launcher's own boxes and the due tasks' warnings.
+        QTimer::singleShot(0, [] {
+            if (!quitRequested) Platform::Guarded([] { WelcomeForm->OfferOnStart(); })();
+        });
+    });
     const int code = quitRequested ? 0 : app.exec();
     // The next start reads a big table's order instead of sorting it again.
     Collation::KeepWordOrder();
