@@ -54,7 +54,9 @@
 namespace Program {
 namespace {
 bool quitRequested = false;
-}
+// The start found no voc.ini: the Welcome window may follow its boxes.
+bool firstStart = false;
+}  // namespace
 
 void StartUnits() {
     VocEngine::ClearVocabulary();
@@ -69,6 +71,8 @@ void CreateWindows() {
     // window's title ("Dynamic Vocabulary — Tolvane!"), so the name carries it instead.
     QApplication::setApplicationName(QStringLiteral("Tolvane!"));
     Platform::UseProgramFont();
+    // A first start: the launcher is about to say that voc.ini is missing.
+    firstStart = !QFileInfo::exists(QStringLiteral("voc.ini"));
     Tolvane = new TTolvane();
     // The launcher read the table: its order and id map are made while the other windows are.
     Collation::BeginWordOrder();
@@ -323,7 +327,8 @@ int Run(int argc, char** argv) {
         ShowMainWindow();
         // After the launcher's own boxes and the due tasks' warnings.
         QTimer::singleShot(0, [] {
-            if (!quitRequested) Platform::Guarded([] { WelcomeForm->OfferOnStart(); })();
+            if (!quitRequested && firstStart)
+                Platform::Guarded([] { WelcomeForm->OfferOnStart(); })();
         });
     });
     const int code = quitRequested ? 0 : app.exec();

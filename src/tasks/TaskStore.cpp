@@ -82,7 +82,9 @@ class DateScanner {
     }
 
     // The locale's own separator, or "/" or "." (those the dialog's "format: dd/(.)mm" names).
-    bool Separator(char own) { return Char(own) || (own != '/' && Char('/')) || (own != '.' && Char('.')); }
+    bool Separator(char own) {
+        return Char(own) || (own != '/' && Char('/')) || (own != '.' && Char('.'));
+    }
 
     bool AtEnd() {
         SkipBlanks();
@@ -288,7 +290,9 @@ std::string DateFormsMessage(const std::string& typed) {
     };
     std::string forms;
     for (std::size_t i = 0; i < separators.size(); ++i)
-        forms += (i == 0 ? "" : i + 1 == separators.size() ? " or " : ", ") +
+        forms += (i == 0                       ? ""
+                  : i + 1 == separators.size() ? " or "
+                                               : ", ") +
                  form(separators[i], false);
     const int christmas = Platform::DayNumber(CurrentYear(), 12, 24);
     return "\"" + typed + "\" is not a date. Type the day and the month as " + forms +

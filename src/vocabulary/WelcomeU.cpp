@@ -22,6 +22,9 @@
 
 TWelcomeForm* WelcomeForm = nullptr;
 
+// The resources of a static library are linked in only when something calls for them.
+static void LoadExampleLists() { Q_INIT_RESOURCE(Examples); }
+
 const char* const TWelcomeForm::ExampleSource =
     "the FreeDict dictionaries (freedict.org), GNU GPL 2 or later";
 
@@ -129,6 +132,8 @@ std::vector<QString> TWelcomeForm::LanguageNames() {
 
 std::optional<std::vector<std::vector<QString>>> TWelcomeForm::ExampleRows(const QString& first,
                                                                            const QString& second) {
+    static const bool loaded = (LoadExampleLists(), true);
+    (void)loaded;
     for (const char* resource : ExampleLists) {
         std::vector<std::vector<QString>> rows = ReadList(resource);
         if (rows.empty() || rows.front().size() != 2) continue;

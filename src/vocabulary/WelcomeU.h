@@ -1,5 +1,5 @@
 #pragma once
-// The "Welcome" window of a first run: while no vocabulary has a word, it names the first
+// The "Welcome" window of a first start: while no vocabulary has a word, it names the first
 // vocabulary, sets its two languages by name (the language set gives them their ids), and
 // fills it from a list the learner imports, from words the learner types, or from a small
 // example list that Tolvane ships for a few pairs of languages. Closed with "Not now" or Esc,
@@ -26,8 +26,8 @@ class TWelcomeForm : public TForm {
     TWelcomeForm();
     ~TWelcomeForm() override;
 
-    // At the start, after the launcher and its boxes: shows the window modally while no
-    // vocabulary in the learner's folder has a word; otherwise does nothing.
+    // At a first start (no voc.ini), after the launcher and its boxes: shows the window
+    // modally while no vocabulary in the learner's folder has a word; otherwise does nothing.
     void OfferOnStart();
     // No vocabulary in the learner's folder has a word: the open one is empty, and no other
     // vocabulary file there holds more than its header.

@@ -174,7 +174,8 @@ class LocaleDates : public ::testing::Test {
         folder_ = new QTemporaryDir;
         for (const char* name : {"cs_CZ", "en_US"}) {
             const std::string command = "localedef -i " + std::string(name) + " -f UTF-8 '" +
-                                        folder_->path().toStdString() + "/" + name + ".UTF-8' 2>/dev/null";
+                                        folder_->path().toStdString() + "/" + name +
+                                        ".UTF-8' 2>/dev/null";
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
         }
         ::setenv("LOCPATH", folder_->path().toLocal8Bit().constData(), 1);

@@ -477,8 +477,8 @@ TEST_F(VocabularyWindow, ALanguageBoxRunsItsHandlerOnEachTypedCharacterWithTheTy
     for (const QList<QVariant>& change : changes) texts << change.at(0).toString();
     EXPECT_EQ(texts, (QStringList{"G", "Ge", "Ger", "Germ", "Germa", "German"}));
     EXPECT_EQ(Lines(f->List2), (std::vector<std::string>{"Apfel", "Haus"}));
-    for (QComboBox* box : {f->Lang1, f->Lang2, AddNew_Form->LangBox1, AddNew_Form->LangBox2,
-                           ModifyForm->MLangBox})
+    for (QComboBox* box :
+         {f->Lang1, f->Lang2, AddNew_Form->LangBox1, AddNew_Form->LangBox2, ModifyForm->MLangBox})
         EXPECT_EQ(box->completer(), nullptr) << box->objectName().toStdString();
 }
 
