@@ -25,8 +25,7 @@ TWelcomeForm* WelcomeForm = nullptr;
 // The resources of a static library are linked in only when something calls for them.
 static void LoadExampleLists() { Q_INIT_RESOURCE(Examples); }
 
-const char* const TWelcomeForm::ExampleSource =
-    "the FreeDict dictionaries (freedict.org), GNU GPL 2 or later";
+const char* const TWelcomeForm::ExampleSource = "the FreeDict dictionaries (GNU GPL)";
 
 namespace {
 
@@ -71,7 +70,9 @@ TWelcomeForm::TWelcomeForm() : ui_(std::make_unique<Ui::TWelcomeForm>()) {
     NotNowBtn = ui_->NotNowBtn;
     SetClientSize(420, 262, true);
     // The name becomes a file name in voc.ini: code-page characters only.
-    Platform::RestrictToCodePage(VocNameEdit, Platform::TextKind::Plain, 200);
+    // 80 characters of the code page (3 bytes at most each in a UTF-8 file name) and ".voc"
+    // stay within the 255 bytes of a file name.
+    Platform::RestrictToCodePage(VocNameEdit, Platform::TextKind::Plain, 80);
 
     QStringList names;
     for (const QString& name : LanguageNames()) names << name;
@@ -117,6 +118,7 @@ void TWelcomeForm::OfferOnStart() {
 std::vector<QString> TWelcomeForm::LanguageNames() {
     std::vector<std::string> names;
     for (int l = QLocale::AnyLanguage + 1; l <= QLocale::LastLanguage; ++l) {
+        if (l == QLocale::C) continue;  // the "C" locale's, no language
         const QString name = QLocale::languageToString(static_cast<QLocale::Language>(l));
         if (name.isEmpty() || name.size() > LanguageNameRoom ||
             Platform::RefusedCharacter(name, Platform::TextKind::Plain))
@@ -169,7 +171,12 @@ bool TWelcomeForm::MakeVocabulary(const std::vector<std::vector<QString>>& rows)
     const QString name = VocNameEdit->text().trimmed();
     const QString learn = LearnBox->currentText();
     const QString know = KnowBox->currentText();
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.'))) {
+    // A plain file name in the learner's folder: no folder, no hidden file, no control bytes.
+    const bool control = std::any_of(name.begin(), name.end(), [](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7F;
+    });
+    if (name.isEmpty() || control || name.contains(QLatin1Char('/')) ||
+        name.startsWith(QLatin1Char('.'))) {
         Platform::ShowMessage(
             "Give the vocabulary a name, without \"/\" and not beginning with \".\".");
         return false;

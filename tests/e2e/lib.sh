@@ -397,6 +397,11 @@ expect_first_start_boxes() {
   expect_box 'Setup file not found'
   expect_box 'soubor jazykove sady neexistuje'
   expect_box 'File of "Dovaziva" not found!, I make new..."dovaziva.dat"'
+  # Then the Welcome window, which Esc closes with nothing changed.
+  local welcome
+  welcome=$(wait_window 'Welcome') || fail "no Welcome window after the first start's boxes"
+  keys "$welcome" Escape
+  wait_gone "$welcome" || fail "Esc did not close the Welcome window"
 }
 
 # Adds the task "Lesson 5" for 31 December 2099 (the C locale's day-first convention) through

@@ -39,6 +39,7 @@
 #include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
+#include "vocabulary/WelcomeU.h"
 
 namespace {
 
@@ -224,6 +225,7 @@ int main(int argc, char** argv) {
         {RestoreForm, "restore"},
         {ExportForm, "export"},
         {StatisticsForm, "statistics"},
+        {WelcomeForm, "welcome"},
     };
     for (const auto& [window, name] : windows) Shoot(window, out + "/" + name + ".png");
     // The import window as a learner meets it: a spreadsheet's words, one of them in a script

@@ -1,6 +1,8 @@
 // The "Welcome" window of a first run, as a new learner meets it after the first start's
 // boxes: a named vocabulary, two languages by name, and words from examples, typing or an
 // import; "Not now" and Esc leave everything as it was.
+#include <unistd.h>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,7 +42,8 @@ TEST_F(Welcome, AFirstStartEndsWithExamplesShownInTheListsAndTheQuiz) {
     ExpectFirstStartMessages();
     StartProgram();
     ASSERT_TRUE(TWelcomeForm::NoVocabularyHasWords());
-    const auto rows = TWelcomeForm::ExampleRows(QStringLiteral("Spanish"), QStringLiteral("English"));
+    const auto rows =
+        TWelcomeForm::ExampleRows(QStringLiteral("Spanish"), QStringLiteral("English"));
     ASSERT_TRUE(rows);
     ASSERT_GE(rows->size(), 300u) << "a few hundred common words";
     EXPECT_EQ(rows->front(), (std::vector<QString>{"casa", "house"})) << "the learned word first";
@@ -75,12 +78,10 @@ TEST_F(Welcome, NotNowAndEscLeaveEverythingAsItWas) {
     WriteQuietStartFiles();
     StartProgram();
     const std::string ini = WorkFile("voc.ini"), langs = WorkFile("langset.cfg");
-    user.ExpectModal("WelcomeForm", [](QObject*) {
-        QTest::mouseClick(WelcomeForm->NotNowBtn, Qt::LeftButton);
-    });
-    user.ExpectModal("WelcomeForm", [](QObject*) {
-        QTest::keyClick(WelcomeForm->VocNameEdit, Qt::Key_Escape);
-    });
+    user.ExpectModal("WelcomeForm",
+                     [](QObject*) { QTest::mouseClick(WelcomeForm->NotNowBtn, Qt::LeftButton); });
+    user.ExpectModal("WelcomeForm",
+                     [](QObject*) { QTest::keyClick(WelcomeForm->VocNameEdit, Qt::Key_Escape); });
     WelcomeForm->OfferOnStart();
     WelcomeForm->OfferOnStart();
     EXPECT_TRUE(user.Done());
@@ -157,6 +158,14 @@ TEST_F(Welcome, RefusesSameLanguagesBadNamesAndFilesThatAreThere) {
         user.ExpectInformation(
             "Give the vocabulary a name, without \"/\" and not beginning with \".\".");
         tryWith("  ", "English", "German");
+        user.ExpectInformation(
+            "Give the vocabulary a name, without \"/\" and not beginning with \".\".");
+        tryWith("tab\tname", "English", "German");
+        // A link where the file would be is never followed, even to an empty file.
+        ASSERT_EQ(::symlink("/dev/null", WorkPath("link.voc").c_str()), 0);
+        user.ExpectInformation(
+            "There is a file \"link.voc\" already; give the vocabulary another name.");
+        tryWith("link", "English", "German");
         PutWorkFile("mine.voc", "Vocabulary v0.1 and more");
         user.ExpectInformation(
             "There is a file \"mine.voc\" already; give the vocabulary another name.");
@@ -176,13 +185,15 @@ TEST(WelcomeLists, TheWorldsLanguagesThatALanguageSetCanHold) {
     for (const char* name : {"Czech", "English", "German", "Spanish", "Japanese", "Swahili"})
         EXPECT_NE(std::find(names.begin(), names.end(), QString::fromLatin1(name)), names.end())
             << name;
+    EXPECT_EQ(std::find(names.begin(), names.end(), QStringLiteral("C")), names.end());
     for (const QString& name : names) {
         EXPECT_LE(name.size(), 15) << name.toStdString();
         EXPECT_FALSE(Platform::RefusedCharacter(name, Platform::TextKind::Plain))
             << name.toStdString();
     }
     EXPECT_FALSE(TWelcomeForm::ExampleRows(QStringLiteral("German"), QStringLiteral("English")));
-    const auto czech = TWelcomeForm::ExampleRows(QStringLiteral("English"), QStringLiteral("Czech"));
+    const auto czech =
+        TWelcomeForm::ExampleRows(QStringLiteral("English"), QStringLiteral("Czech"));
     ASSERT_TRUE(czech);
     EXPECT_EQ(czech->front(), (std::vector<QString>{"house", QString::fromUtf8("dům")}));
 }
