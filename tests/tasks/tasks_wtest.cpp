@@ -222,6 +222,20 @@ TEST_F(TaskWindows, ALongLineIsClippedNotShortened) {
         << "the line is longer than the list";
 }
 
+// A right-click chooses no task: "Modify Task" and "Cut Task" stay disabled.
+TEST_F(TaskWindows, ARightClickChoosesNoTask) {
+    StartWith(Record("a", kToday + 5, 0) + Record("b", kToday + 6, 0));
+    QListWidget* list = VodirazuForm->TaskList;
+    const QPoint at = list->visualItemRect(list->item(1)).center();
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
+    EXPECT_EQ(VodirazuForm->SelectedTask(), -1);
+    EXPECT_FALSE(VodirazuForm->EditTaskBtn->isEnabled());
+    EXPECT_FALSE(VodirazuForm->CutTaskBtn->isEnabled());
+    Select(1);
+    EXPECT_TRUE(VodirazuForm->CutTaskBtn->isEnabled());
+}
+
 TEST_F(TaskWindows, FieldsTakeNoMoreThanTheirLengthAndEscClosesTheDialogs) {
     StartWith("");
     VodirazuForm->AddTaskBtn->click();
