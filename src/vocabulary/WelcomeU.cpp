@@ -16,6 +16,7 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Guard.h"
+#include "teacher/AnswerHistory.h"
 #include "ui_WelcomeU.h"
 #include "vocabulary/Collation.h"
 #include "vocabulary/VocabularyU.h"
@@ -206,6 +207,8 @@ bool TWelcomeForm::MakeVocabulary(const std::vector<std::vector<QString>>& rows)
     ClearVocabulary();
     VocSettings.SetVocFileName(Platform::FromQt(file));
     SaveVocabulary();
+    // As after "Create New": a history left under this name belonged to other words.
+    AnswerHistory::StartNewHistory();
     // The import adds the languages as the language set's rules give their ids, and the words.
     Exchange::TPlan plan;
     std::string error;
