@@ -411,9 +411,12 @@ add_lesson_task() {  # launcher-id
   wait_window 'Zuzuvavu' >/dev/null || fail "F6 opened no task list"
   press_button Zuzuvavu 'Add Task' "$app_pid"
   add=$(wait_window 'Add Task') || fail "no task dialog"
+  # The dialog keeps its fields between openings: each is replaced whole.
   click_at "$add" 60 28
+  keys "$add" ctrl+a
   type_text "$add" 31.12.2099
   click_at "$add" 130 68
+  keys "$add" ctrl+a
   type_text "$add" 'Lesson 5'
   press_button 'Add Task' 'Add Task' "$app_pid"
 }
