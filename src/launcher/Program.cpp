@@ -60,7 +60,15 @@ namespace {
 bool quitRequested = false;
 // The start found no voc.ini: the Welcome window may follow its boxes.
 bool firstStart = false;
+// Set by the run (not by a test that starts the windows): the Welcome is still to be offered.
+bool welcomeWanted = false;
 }  // namespace
+
+void OfferWelcome() {
+    if (!welcomeWanted || quitRequested) return;
+    welcomeWanted = false;
+    WelcomeForm->OfferOnStart();
+}
 
 namespace {
 
@@ -490,14 +498,8 @@ int Run(int argc, char** argv) {
         Platform::RemoveLeftoverSaves(QFile::encodeName(folder).toStdString());
     CreateWindows();
     // The event loop shows the main window once it runs.
-    QTimer::singleShot(0, [] {
-        ShowMainWindow();
-        // After the launcher's own boxes and the due tasks' warnings.
-        QTimer::singleShot(0, [] {
-            if (!quitRequested && firstStart)
-                Platform::Guarded([] { WelcomeForm->OfferOnStart(); })();
-        });
-    });
+    welcomeWanted = firstStart;
+    QTimer::singleShot(0, [] { ShowMainWindow(); });
     const int code = quitRequested ? 0 : app.exec();
     // The next start reads a big table's order instead of sorting it again.
     Collation::KeepWordOrder();
