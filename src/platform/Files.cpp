@@ -819,7 +819,12 @@ std::string FreeAsideSuffix(const std::string& path, const char* tag) {
 
 bool KeepAside(const std::string& path, const std::string& suffix) {
     const QString target = SaveTarget(NameOf(path));
-    return KeepAs(target, target + NameOf(suffix));
+    if (!KeepAs(target, target + NameOf(suffix))) return false;
+    // The link changed the file's stamp, not its version.
+    const auto known = KnownVersions().find(MarkKey(path));
+    if (struct stat st; known != KnownVersions().end() && ::stat(path.c_str(), &st) == 0)
+        known->second = StampOfStat(st);
+    return true;
 }
 
 bool SettleOwnFile(const std::string& path, const std::string& shown) {
