@@ -28,6 +28,7 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Guard.h"
 #include "platform/LearnerFiles.h"
 #include "platform/Memory.h"
 #include "platform/ProgramPath.h"
@@ -55,10 +56,21 @@
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
 #include "vocabulary/VoicesU.h"
+#include "vocabulary/WelcomeU.h"
 
 namespace Program {
 namespace {
 bool quitRequested = false;
+// The start found no voc.ini: the Welcome window may follow its boxes.
+bool firstStart = false;
+// Set by the run (not by a test that starts the windows): the Welcome is still to be offered.
+bool welcomeWanted = false;
+}  // namespace
+
+void OfferWelcome() {
+    if (!welcomeWanted || quitRequested) return;
+    welcomeWanted = false;
+    WelcomeForm->OfferOnStart();
 }
 
 namespace {
@@ -201,6 +213,8 @@ void CreateWindows() {
     // window's title ("Dynamic Vocabulary — Tolvane!"), so the name carries it instead.
     QApplication::setApplicationName(QStringLiteral("Tolvane!"));
     Platform::UseProgramFont();
+    // A first start: the launcher is about to say that voc.ini is missing.
+    firstStart = !QFileInfo::exists(QStringLiteral("voc.ini"));
     Tolvane = new TTolvane();
     // The launcher read the table: its order and id map are made while the other windows are.
     Collation::BeginWordOrder();
@@ -221,6 +235,7 @@ void CreateWindows() {
     ExportForm = new TExportForm();
     StatisticsForm = new TStatisticsForm();
     VoicesForm = new TVoicesForm();
+    WelcomeForm = new TWelcomeForm();
     VocEngine::WaitForTableWork();
 }
 
@@ -233,6 +248,7 @@ void Destroy(T*& window) {
 }
 
 void DestroyWindows() {
+    Destroy(WelcomeForm);
     Destroy(VoicesForm);
     Destroy(StatisticsForm);
     Destroy(ExportForm);
@@ -494,6 +510,7 @@ int Run(int argc, char** argv) {
         Platform::RemoveLeftoverSaves(QFile::encodeName(folder).toStdString());
     CreateWindows();
     // The event loop shows the main window once it runs.
+    welcomeWanted = firstStart;
     QTimer::singleShot(0, [] { ShowMainWindow(); });
     const int code = quitRequested ? 0 : app.exec();
     // The next start reads a big table's order instead of sorting it again.

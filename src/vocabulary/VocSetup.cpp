@@ -142,6 +142,9 @@ TSetupForm::TSetupForm() : ui_(std::make_unique<Ui::TSetupForm>()) {
         holder->addAction(VoicesItem);
     connect(VoicesItem, &QAction::triggered, this,
             Platform::Guarded([this] { VoicesItemClick(); }));
+    // The menu acts on the folder, not on a line: "Load Voc." keeps the file it had.
+    Platform::KeepSelectionOnRightClick(FileListBox);
+    Platform::KeepSelectionOnRightClick(LangList);
 
     CenterOnScreen();
 }

@@ -198,8 +198,7 @@ TVocabularyForm::TVocabularyForm() : ui_(std::make_unique<Ui::TVocabularyForm>()
     NextWordBtn->setIcon(NextArrowIcon());
     Platform::RestrictToCodePage(InputQuery, Platform::TextKind::VocabularyText);
     Platform::RestrictToCodePage(FindWord, Platform::TextKind::VocabularyText);
-    for (QComboBox* box : {Lang1, Lang2})
-        if (box->lineEdit()) Platform::RestrictToCodePage(box->lineEdit());
+    for (QComboBox* box : {Lang1, Lang2}) Platform::TypedTextBox(box);
     ConnectHandlers();
     ConnectUndoKeys();
     ConnectExchangeItems();
@@ -330,6 +329,7 @@ void TVocabularyForm::ConnectExchangeItems() {
         list->addAction(ImportItem);
         list->addAction(ExportItem);
         list->setContextMenuPolicy(Qt::ActionsContextMenu);
+        Platform::KeepSelectionOnRightClick(list);
     }
     auto* keysFirst = new TWindowKeysFirst(
         this, {QKeySequence(Qt::CTRL | Qt::Key_I), QKeySequence(Qt::CTRL | Qt::Key_E)});
@@ -381,6 +381,7 @@ void TVocabularyForm::ConnectLearningItems() {
         control->addActions(items);
         control->setContextMenuPolicy(Qt::ActionsContextMenu);
     }
+    Platform::KeepSelectionOnRightClick(WordsList);
     // The answer field keeps its editing menu; the options follow it.
     InputQuery->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(InputQuery, &QWidget::customContextMenuRequested, this,
@@ -501,6 +502,9 @@ void TVocabularyForm::ShowChosenLanguages() {
 void TVocabularyForm::FormShow() {
     const std::uint8_t page = VocSettings.StartPage();
     if (page < TabbedVocabulary->count()) TabbedVocabulary->setCurrentIndex(page);
+    // The first showing puts the focus on the first control of the tab order, the pages'
+    // tabs; later showings find it where the learner left it.
+    if (!focusWidget()) TabbedVocabulary->setFocus();
     SetupForm->SetOnLauchShow(page);
     ShowChosenLanguages();
     AskNextWord();

@@ -41,6 +41,7 @@
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
 #include "vocabulary/VoicesU.h"
+#include "vocabulary/WelcomeU.h"
 
 namespace {
 
@@ -233,6 +234,7 @@ int main(int argc, char** argv) {
         {ExportForm, "export"},
         {StatisticsForm, "statistics"},
         {VoicesForm, "voices"},
+        {WelcomeForm, "welcome"},
     };
     // Two words answered, so that the Statistics window's forecast has bars.
     Schedule::ReplaceEntries(
