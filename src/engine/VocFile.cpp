@@ -684,6 +684,23 @@ bool ParseInParts(const std::string& name, const TRecordMap& map, TVocabulary& t
     return true;
 }
 
+// Every record the writer makes ends with the end byte 00 (after its equivalents) or with the
+// score's two digits: a file ending otherwise was cut inside its last record.
+bool EndsInsideRecord(const std::string& name, std::uint64_t size) {
+    if (size < Header.size() + 1) return false;
+    std::string tail;
+    const std::uint64_t from = size >= 3 ? size - 3 : 0;
+    Platform::ReadFileRangeInPieces(name, from, size - from, PieceSize,
+                                    [&tail](std::string_view piece) {
+                                        tail.append(piece);
+                                        return true;
+                                    });
+    if (tail.size() != 3) return false;
+    const auto digit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+    const bool score = tail[0] == static_cast<char>(TagScore) && digit(tail[1]) && digit(tail[2]);
+    return tail[2] != '\0' && !score;
+}
+
 enum class TSettled { Save, Reloaded, Failed };
 
 // Another program's version of the file is never overwritten unasked: the learner keeps it
@@ -794,6 +811,14 @@ void LoadVocabulary() {
         if (!Vocabulary.empty()) NextId = nextFree;
         TableReplaced();
         Remember(name, stamp);
+        if (!Vocabulary.empty() && EndsInsideRecord(name, map.size)) {
+            // Read as far as it goes; the file is kept as it is before a save replaces it.
+            Platform::MarkUnreadable(name);
+            Platform::ShowMessage("The vocabulary file \"" + VocSettings.VocFileName() +
+                                  "\" ends inside its last word, as a file cut short does. "
+                                  "Tolvane keeps this file under another name before it next "
+                                  "saves the vocabulary.");
+        }
     } catch (const std::bad_alloc&) {
         Platform::MarkUnreadable(name);
         Platform::ShowMessage("Out of memory");
@@ -807,21 +832,22 @@ std::optional<TTableFile> FileOfTable() {
     return TTableFile{loaded.name, *loaded.stamp};
 }
 
-void SaveVocabulary() {
+bool SaveVocabulary() {
     try {
         const std::string name = Platform::NativeName(VocSettings.VocFileName());
         const TSettled settled = SettleChangedFile(name);
-        if (settled == TSettled::Reloaded) return;
+        if (settled == TSettled::Reloaded) return false;
         const auto produce = [](const Platform::WritePieceFn& write) {
             return WritePieces(Vocabulary, WordsToSave(), Platform::VocabularyEncoding(), write);
         };
         if (settled == TSettled::Save && Platform::ReplaceFileWith(name, produce)) {
             Remember(name, Platform::StampOf(name));
-            return;
+            return true;
         }
     } catch (const std::bad_alloc&) {
     }
     Platform::ShowMessage("Voc. file can't be created");
+    return false;
 }
 
 bool SaveAnyScriptCopy(const std::string& name) {

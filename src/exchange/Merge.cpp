@@ -84,6 +84,7 @@ class TMerger {
     TOutcome Run(const TProgress& progress) {
         plan_ = TPlan{};
         if (!MapColumns()) return TOutcome::Done;
+        plan_.Unstorable = table_.LeftOut;
         IndexWords();
         const std::int64_t rows = static_cast<std::int64_t>(table_.Rows.size());
         for (std::int64_t r = 0; r < rows; ++r) {
@@ -125,9 +126,13 @@ class TMerger {
                 if (!owner || columns_[k].Word < static_cast<int>(c)) owner = &columns_[k];
                 if (columns_[k].Word > static_cast<int>(c)) break;
             }
-            if (!owner) continue;
-            int& slot = roles[c].Kind == TColumnKind::Pron ? owner->Pron : owner->Note;
-            if (slot < 0) slot = static_cast<int>(c);
+            int* slot = !owner                              ? nullptr
+                        : roles[c].Kind == TColumnKind::Pron ? &owner->Pron
+                                                             : &owner->Note;
+            if (slot && *slot < 0)
+                *slot = static_cast<int>(c);
+            else
+                wordless_.push_back(static_cast<int>(c));  // its texts are listed
         }
         return true;
     }
@@ -168,22 +173,59 @@ class TMerger {
                            static_cast<std::int32_t>(i));
     }
 
+    // The field's text, trimmed; empty for a column the row does not reach.
+    QString Text(std::int64_t r, int column) const {
+        const auto& row = table_.Rows[static_cast<std::size_t>(r)];
+        if (column < 0 || static_cast<std::size_t>(column) >= row.size()) return {};
+        return row[static_cast<std::size_t>(column)].trimmed();
+    }
+
+    void Leave(std::int64_t r, int column, TLeftOut why, char32_t c = 0) {
+        plan_.Unstorable.push_back(
+            {r + 1, table_.RowLines.empty() ? r + 1 : table_.RowLines[static_cast<std::size_t>(r)],
+             column + 1, c, why});
+    }
+
+    // Lists the field when it holds text: the row keeps no place for it.
+    void LeaveIfText(std::int64_t r, int column, TLeftOut why) {
+        if (!Text(r, column).isEmpty()) Leave(r, column, why);
+    }
+
     // The field as the vocabulary stores it, or nothing when it is empty or cannot be stored
     // (then listed).
     std::optional<std::string> Field(std::int64_t r, int column) {
-        const auto& row = table_.Rows[static_cast<std::size_t>(r)];
-        if (column < 0 || static_cast<std::size_t>(column) >= row.size()) return std::nullopt;
-        const QString text = row[static_cast<std::size_t>(column)].trimmed();
+        const QString text = Text(r, column);
         if (text.isEmpty()) return std::nullopt;
         if (const std::optional<char32_t> c =
                 Platform::RefusedCharacter(text, Platform::TextKind::VocabularyText)) {
-            plan_.Unstorable.push_back(
-                {r + 1,
-                 table_.RowLines.empty() ? r + 1 : table_.RowLines[static_cast<std::size_t>(r)],
-                 column + 1, *c});
+            Leave(r, column, TLeftOut::Character, *c);
             return std::nullopt;
         }
-        return Platform::Encode(text, Platform::VocabularyEncoding());
+        if (MostMarksOnALetter(text) > MostMarks) {
+            Leave(r, column, TLeftOut::Marks);
+            return std::nullopt;
+        }
+        std::string bytes = Platform::Encode(text, Platform::VocabularyEncoding());
+        if (bytes.size() > MostTextBytes) {
+            Leave(r, column, TLeftOut::TooLong);
+            return std::nullopt;
+        }
+        return bytes;
+    }
+
+    static int MostMarksOnALetter(const QString& text) {
+        int most = 0, run = 0;
+        for (const char32_t c : text.toUcs4()) {
+            run = QChar::isMark(c) ? run + 1 : 0;
+            most = std::max(most, run);
+        }
+        return most;
+    }
+
+    // Every text of the row's word columns, for a row refused whole.
+    void LeaveRow(std::int64_t r) {
+        for (const TWordColumn& column : columns_)
+            for (int c : {column.Word, column.Pron, column.Note}) LeaveIfText(r, c, TLeftOut::Links);
     }
 
     struct TRowWord {
@@ -203,7 +245,12 @@ class TMerger {
             std::optional<std::string> text = Field(r, column.Word);
             // Every field is looked at, so that each one that cannot be stored is listed.
             std::optional<std::string> pron = Field(r, column.Pron), note = Field(r, column.Note);
-            if (!text) continue;
+            if (!text) {
+                // A pronunciation or note has nothing to belong to without its word.
+                if (pron) Leave(r, column.Pron, TLeftOut::NoWord);
+                if (note) Leave(r, column.Note, TLeftOut::NoWord);
+                continue;
+            }
             TRowWord word;
             word.Lang = column.Lang;
             word.Text = std::move(*text);
@@ -220,6 +267,7 @@ class TMerger {
                 }
             if (!twice) words.push_back(std::move(word));
         }
+        for (int c : wordless_) LeaveIfText(r, c, TLeftOut::NoWord);
         if (words.empty()) {
             if (anyText) ++plan_.RowsRefused;
             return;
@@ -236,11 +284,13 @@ class TMerger {
                     ++gained;
             if (w.Equls.size() + gained > MostEquls) {
                 ++plan_.RowsRefused;
+                LeaveRow(r);
                 return;
             }
         }
         if (words.size() > MostEquls + 1) {
             ++plan_.RowsRefused;
+            LeaveRow(r);
             return;
         }
         for (TRowWord& word : words) {
@@ -285,18 +335,45 @@ class TMerger {
     TMergeState& state_;
     TPlan& plan_;
     std::vector<TWordColumn> columns_;
+    std::vector<int> wordless_;  // pronunciation and note columns of no word column
     std::unordered_map<TWordKey, std::int32_t, TWordKeyHash> index_;
 };
 
-void SwapIntoEngine(TMergeState& state) {
+void SwapWords(TMergeState& state) {
     VocEngine::Vocabulary.swap(state.Words);
     std::swap(VocEngine::NextId, state.Next);
-    std::swap(VocEngine::LangSet, state.Languages);
     VocEngine::WordCount = static_cast<std::int32_t>(VocEngine::Vocabulary.size());
     VocEngine::TableReplaced();
 }
 
 }  // namespace
+
+std::string LeftOutReason(const TUnstorable& field) {
+    switch (field.Why) {
+        case TLeftOut::Character:
+            return "the character " + Platform::CodePointText(field.Character) +
+                   " cannot be stored in this vocabulary";
+        case TLeftOut::TooLong:
+            return "the text is longer than " + std::to_string(MostTextBytes) +
+                   " bytes, more than a word or a note may hold";
+        case TLeftOut::Marks:
+            return "a letter carries more than " + std::to_string(MostMarks) +
+                   " combining marks";
+        case TLeftOut::Entity:
+            return "the text refers to an entity that the file does not declare";
+        case TLeftOut::SecondTranslation:
+            return "the entry has a second translation in this language";
+        case TLeftOut::NoLanguageId:
+            return "the translation names no language identifier";
+        case TLeftOut::Column:
+            return "the row has more than " + std::to_string(MostColumns) + " columns";
+        case TLeftOut::NoWord:
+            return "the pronunciation or note has no word to belong to";
+        case TLeftOut::Links:
+            return "the row would give a word more than 255 links";
+    }
+    return {};
+}
 
 TMergeState TMergeState::OfEngine() {
     TMergeState state;
@@ -349,35 +426,38 @@ TOutcome ApplyImport(const TTable& table, TPlan& plan, std::string& error,
     if (plan.NewWords == 0 && plan.NewLinks == 0 && plan.NewLanguages.empty())
         return TOutcome::Done;
     const bool languages = !plan.NewLanguages.empty();
-    // The new table and language set go in, are saved, and come out again unless both saves
-    // worked: the vocabulary first, so that its words never name a language the set lacks.
-    SwapIntoEngine(*state);
-    {
-        TSaveWatch watch;
-        VocEngine::SaveVocabulary();
-        if (watch.declined) {
-            // The learner took the other program's version of the file instead: that is
-            // the table now, and the import did not happen.
-            std::swap(VocEngine::LangSet, state->Languages);
-            error = "The vocabulary file was changed outside Tolvane; nothing was imported.";
-            return TOutcome::Failed;
-        }
-        if (watch.told) {
-            // The save's box has told the learner; a second one would say it again.
-            SwapIntoEngine(*state);
-            error.clear();
-            return TOutcome::Failed;
-        }
+    // The language set is saved before the vocabulary: should the vocabulary's save fail and
+    // the set's rollback fail too, the set names a language no word uses, which is harmless,
+    // while the other order could leave words filed under an id the set lacks.
+    std::swap(VocEngine::LangSet, state->Languages);
+    if (languages && !VocEngine::SaveLangSet()) {
+        // Its box has told the learner; a second one would say it again.
+        std::swap(VocEngine::LangSet, state->Languages);
+        error.clear();
+        return TOutcome::Failed;
     }
-    if (languages) {
-        TSaveWatch watch;
-        VocEngine::SaveLangSet();
-        if (watch.told) {
-            SwapIntoEngine(*state);
-            VocEngine::SaveVocabulary();
+    SwapWords(*state);
+    TSaveWatch watch;
+    if (!VocEngine::SaveVocabulary()) {
+        if (watch.declined) {
+            // The learner took the other program's version of the file instead: that is the
+            // table now, and the import did not happen.
+            error = "The vocabulary file was changed outside Tolvane; nothing was imported.";
+        } else {
+            SwapWords(*state);
             error.clear();
-            return TOutcome::Failed;
         }
+        std::swap(VocEngine::LangSet, state->Languages);
+        if (languages && !VocEngine::SaveLangSet()) {
+            QStringList names;
+            for (const QString& name : plan.NewLanguages) names << name;
+            error = (error.empty() ? std::string() : error + " ") +
+                    "The language set could not be put back: langset.cfg keeps the new "
+                    "languages (" +
+                    CodePage::FromUnicode(names.join(QStringLiteral(", "))) +
+                    "), which no word uses.";
+        }
+        return TOutcome::Failed;
     }
     // Steps recorded before refer to the table as it was; the backup the save kept is the way
     // back from an import.

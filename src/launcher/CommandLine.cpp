@@ -134,6 +134,7 @@ const std::vector<THeadlessCommand>& HeadlessCommands() {
                        QStringLiteral("tolvane: --import needs FILE and --into VOCFILE.\n"));
                  return 2;
              }
+             if (!Exchange::EnterFolderOf(command.Into, {&command.File})) return 1;
              return Program::RunWithFoldersLocked(
                  argc, argv, [&command] { return Exchange::RunImport(command); });
          }},
@@ -154,6 +155,7 @@ const std::vector<THeadlessCommand>& HeadlessCommands() {
              const QByteArray languages = parser.value(QStringLiteral("languages")).toLocal8Bit();
              if (parser.isSet(QStringLiteral("languages")))
                  command.Languages = Exchange::LanguagesOfOption(languages.constData());
+             if (!Exchange::EnterFolderOf(command.Vocabulary, {&command.To})) return 1;
              return Program::RunWithFoldersLocked(
                  argc, argv, [&command] { return Exchange::RunExport(command); });
          }},

@@ -36,6 +36,7 @@ const char* const UnknownFormatMessage =
     "plain text (.txt).";
 const char* const NothingNewText =
     "Nothing new to import: every word and link of this file is in the vocabulary already.";
+constexpr qsizetype ShownCharacters = 200;
 // The role box's last item: a language the learner names.
 constexpr int NewLanguageItem = -1;
 
@@ -93,12 +94,14 @@ class TUnstorableModel final : public QAbstractTableModel {
             case 2:
                 return QString::number(field.Column);
             default:
-                return CharacterText(field.Character);
+                return field.Why == Exchange::TLeftOut::Character
+                           ? CharacterText(field.Character)
+                           : QString::fromStdString(Exchange::LeftOutReason(field));
         }
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-        static const char* const titles[] = {"Row", "Line", "Column", "Character"};
+        static const char* const titles[] = {"Row", "Line", "Column", "Character or reason"};
         return section >= 0 && section < 4 ? QString::fromLatin1(titles[section]) : QVariant();
     }
 
@@ -285,7 +288,8 @@ QString TImportForm::ColumnTitle(int column) const {
 }
 
 void TImportForm::FillPreview() {
-    const int columns = table_.Columns();
+    // A file of thousands of columns shows its first ones; the column box reaches every one.
+    const int columns = std::min(table_.Columns(), PreviewColumns);
     const int rows = static_cast<int>(std::min<std::size_t>(PreviewRows, table_.Rows.size()));
     const QSignalBlocker quiet(Preview);
     Preview->clear();
@@ -299,7 +303,11 @@ void TImportForm::FillPreview() {
     for (int r = 0; r < rows; ++r) {
         const auto& row = table_.Rows[static_cast<std::size_t>(r)];
         for (int c = 0; c < columns && static_cast<std::size_t>(c) < row.size(); ++c) {
-            auto* cell = new QTableWidgetItem(row[static_cast<std::size_t>(c)]);
+            // A cell shows the start of a long text: measuring all of it would hold the window.
+            const QString& text = row[static_cast<std::size_t>(c)];
+            auto* cell = new QTableWidgetItem(text.size() > ShownCharacters
+                                                  ? text.left(ShownCharacters) + QChar(0x2026)
+                                                  : text);
             cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             Preview->setItem(r, c, cell);
         }
