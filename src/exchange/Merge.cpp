@@ -1,6 +1,7 @@
 // The merge of a read table into the vocabulary: rows of words, every word of a row linked
 // with every other. It always works on copies of the table and the language set; the apply
 // step swaps them in only once both are saved.
+#include <QFile>
 #include <new>
 #include <unordered_map>
 
@@ -11,6 +12,7 @@
 #include "exchange/MergeState.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 #include "platform/TextGate.h"
 
 namespace Exchange {
@@ -21,6 +23,7 @@ using VocEngine::TVocWord;
 namespace {
 
 constexpr std::size_t MostEquls = 255;
+constexpr char LanguageSetFile[] = "langset.cfg";
 constexpr std::size_t LanguageNameRoom = 15;
 
 // A word column with its pronunciation and note columns.
@@ -429,6 +432,13 @@ TOutcome ApplyImport(const TTable& table, TPlan& plan, std::string& error,
     // The language set is saved before the vocabulary: should the vocabulary's save fail and
     // the set's rollback fail too, the set names a language no word uses, which is harmless,
     // while the other order could leave words filed under an id the set lacks.
+    // A language set that was not there before is not there after a rollback either.
+    const bool hadLanguageSet = Platform::FileExists(LanguageSetFile);
+    const auto putLanguagesBack = [&] {
+        if (hadLanguageSet) return VocEngine::SaveLangSet();
+        return !Platform::FileExists(LanguageSetFile) ||
+               QFile::remove(QString::fromLatin1(LanguageSetFile));
+    };
     std::swap(VocEngine::LangSet, state->Languages);
     if (languages && !VocEngine::SaveLangSet()) {
         // Its box has told the learner; a second one would say it again.
@@ -448,7 +458,7 @@ TOutcome ApplyImport(const TTable& table, TPlan& plan, std::string& error,
             error.clear();
         }
         std::swap(VocEngine::LangSet, state->Languages);
-        if (languages && !VocEngine::SaveLangSet()) {
+        if (languages && !putLanguagesBack()) {
             QStringList names;
             for (const QString& name : plan.NewLanguages) names << name;
             error = (error.empty() ? std::string() : error + " ") +

@@ -405,7 +405,9 @@ class TKvtmlReader {
         for (;;) {
             const QXmlStreamReader::TokenType token = xml_.readNext();
             if (token == QXmlStreamReader::Invalid) {
-                if (!last && xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+                // Fed in pieces, the reader cannot know that nothing follows the root's end.
+                if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError &&
+                    (!last || (sawRoot_ && path_.empty())))
                     return TOutcome::Done;
                 return Fail(error,
                             "is not well-formed XML: " + xml_.errorString().toStdString());

@@ -119,9 +119,9 @@ const std::vector<THeadlessCommand>& HeadlessCommands() {
                         "[--any-script]"),
          QStringLiteral("Adds the words of FILE (KVTML, CSV, TSV or Anki's notes in plain text) "
                         "to the vocabulary VOCFILE, and new languages to langset.cfg; "
-                        "--any-script makes a new VOCFILE a vocabulary for any script. Exit 3, "
-                        "nothing changed, when characters cannot be stored, unless "
-                        "--skip-unrepresentable leaves those fields out."),
+                        "--any-script makes a new VOCFILE a vocabulary for any script. Exit 3 "
+                        "when texts cannot be stored, each listed: nothing changed, unless "
+                        "--skip-unrepresentable imports the rest."),
          [](const QCommandLineParser& parser, int argc, char** argv) {
              Exchange::TImportCommand command;
              command.File = Native(parser.value(QStringLiteral("import")));

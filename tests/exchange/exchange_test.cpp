@@ -221,11 +221,14 @@ TEST(ExchangeMerge, UnstorableFieldsAreListedAndLeftOut) {
     EXPECT_EQ(plan.NewWords, 2);  // cat, inu
     EXPECT_EQ(WordCount, 0);      // planning changes nothing
     EXPECT_FALSE(TempDir::Exists(dir.PathOf("v.voc")));
-    // A vocabulary for any script takes the kanji and the emoji.
+    // A vocabulary for any script takes the kanji and the emoji; the emoji is a note of the
+    // word that cannot be stored, so it is listed too, as having nothing to belong to.
     Platform::SetVocabularyEncoding(Platform::TextEncoding::Utf8);
     ASSERT_EQ(PlanImport(table, plan), TOutcome::Done);
-    ASSERT_EQ(plan.Unstorable.size(), 1u);
+    ASSERT_EQ(plan.Unstorable.size(), 2u);
     EXPECT_EQ(plan.Unstorable[0].Character, U'\u0001');
+    EXPECT_EQ(plan.Unstorable[1].Why, TLeftOut::NoWord);
+    EXPECT_EQ(plan.Unstorable[1].Column, 3);
 }
 
 // A Greek list in KVTML, imported into a new vocabulary for any script, keeps every word as it

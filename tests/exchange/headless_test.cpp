@@ -51,7 +51,7 @@ TEST(ExchangeHeadless, ImportMakesTheVocabularyAndTheLanguagesOnceThenAddsNothin
     EXPECT_EQ(TempDir::Read(dir.PathOf("langset.cfg")), langset);
 }
 
-TEST(ExchangeHeadless, CharactersThatCannotBeStoredExitThreeUnlessSkipped) {
+TEST(ExchangeHeadless, CharactersThatCannotBeStoredExitThreeImportedOrNot) {
     TempDir dir;
     VocEngine::LangSet = VocEngine::TLangSet();
     TempDir::Write(dir.PathOf("w.tsv"), "English\tJapanese\ncat\t\xE7\x8C\xAB\n");
@@ -60,13 +60,15 @@ TEST(ExchangeHeadless, CharactersThatCannotBeStoredExitThreeUnlessSkipped) {
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(
         refused.err,
-        "tolvane: \"w.tsv\" line 2, column 2: the character U+732B cannot be stored in this "
-        "vocabulary.\ntolvane: 1 fields hold characters this vocabulary cannot store; nothing was "
+        "tolvane: \"w.tsv\" row 1 (line 2), column 2: the character U+732B cannot be stored in "
+        "this vocabulary.\ntolvane: 1 fields cannot be stored in this vocabulary; nothing was "
         "imported (--skip-unrepresentable imports the rest).\n");
     EXPECT_FALSE(TempDir::Exists(dir.PathOf("v.voc")));
     EXPECT_FALSE(TempDir::Exists(dir.PathOf("langset.cfg")));
     const TRun skipped = Command(RunImport, TImportCommand{"w.tsv", "v.voc", {}, true, false});
-    EXPECT_EQ(skipped.code, 0) << skipped.err;
+    // The rest is imported, and the exit still says that a text was not.
+    EXPECT_EQ(skipped.code, 3) << skipped.err;
+    EXPECT_NE(skipped.err.find("U+732B"), std::string::npos) << skipped.err;
     EXPECT_NE(skipped.out.find(": 1 new words, 0 new links,"), std::string::npos) << skipped.out;
     EXPECT_NE(skipped.out.find("1 fields left out."), std::string::npos);
     // A new vocabulary for any script stores the kanji.
