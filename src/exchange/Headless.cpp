@@ -144,7 +144,7 @@ int Import(const TImportCommand& command) {
                       .arg(field.Column)
                       .arg(QString::fromStdString(LeftOutReason(field))));
     if (!plan.Unstorable.empty() && !command.SkipUnrepresentable) {
-        PrintLine(QStringLiteral("%1 fields cannot be stored in this vocabulary; nothing was "
+        PrintLine(QStringLiteral("%1 texts of the file would not be stored; nothing was "
                                  "imported (--skip-unrepresentable imports the rest).")
                       .arg(plan.Unstorable.size()));
         return Unstorable;

@@ -196,6 +196,10 @@ TOutcome ReadRows(TDelimitedReader& reader, TTable& table, std::string& error,
 
 bool IsLanguageName(const QString& name) {
     if (VocEngine::LangIdOf(CodePage::FromUnicode(name)) != 0) return true;
+    // A language of a country or a script: "English (US)", "Serbian (Latin)".
+    if (const qsizetype bracket = name.indexOf(QStringLiteral(" (")); bracket > 0 &&
+                                                                      name.endsWith(QLatin1Char(')')))
+        return IsLanguageName(name.left(bracket));
     for (int l = QLocale::C + 1; l <= QLocale::LastLanguage; ++l)
         if (QLocale::languageToString(static_cast<QLocale::Language>(l))
                 .compare(name, Qt::CaseInsensitive) == 0)

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "engine/VocEngine.h"
+#include "platform/Backups.h"
 #include "support/ScriptedUser.h"
 #include "support/TempDir.h"
 
@@ -161,6 +162,112 @@ TEST(ExchangeReaders, AnkiHeaderLinesNameSeparatorHtmlAndColumns) {
     EXPECT_EQ(table.RowLines, (std::vector<std::int64_t>{5, 6}));
 }
 
+// Every translation of a KVTML entry is in the table or listed with its reason; a language's
+// name keeps its brackets, and an identifier the file never declares is a language of its own.
+TEST(ExchangeReaders, KvtmlKeepsEveryTextOrListsIt) {
+    const std::string head =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" "
+        "\"http://edu.kde.org/kvtml/kvtml2.dtd\">\n<kvtml version=\"2.0\"><identifiers>"
+        "<identifier id=\"0\"><name>English (US)</name></identifier>"
+        "<identifier id=\"1\"><locale>de-CH</locale></identifier></identifiers><entries>\n";
+    const TTable table = Parse(
+        head +
+            "<entry id=\"0\"><translation id=\"0\"><text>house</text></translation>"
+            "<translation id=\"1\"><text>Haus</text></translation>"
+            "<translation id=\"2\"><text>a building</text></translation></entry>\n"
+            "<entry id=\"1\"><translation id=\"0\"><text>cat</text><comment>a &nbsp; b"
+            "</comment></translation><translation id=\"0\"><text>kitty</text></translation>"
+            "<translation id=\"x\"><text>Mieze</text></translation></entry>\n"
+            "</entries></kvtml>",
+        TFormat::Kvtml);
+    EXPECT_EQ(table.Header, (std::vector<QString>{"English (US)", "English (US) (pronunciation)",
+                                                  "English (US) (note)", "de-CH",
+                                                  "de-CH (pronunciation)", "de-CH (note)",
+                                                  "Language 3", "Language 3 (pronunciation)",
+                                                  "Language 3 (note)"}));
+    EXPECT_EQ(table.Roles[0], (TColumnRole{TColumnKind::Word, "English (US)"}));
+    EXPECT_EQ(table.Roles[8], (TColumnRole{TColumnKind::Note, "Language 3"}));
+    EXPECT_EQ(Rows(table), (std::vector<std::vector<std::string>>{
+                               {"house", "", "", "Haus", "", "", "a building", "", ""},
+                               {"cat", "", ""}}));
+    struct Listed {
+        std::int64_t row;
+        int column;
+        TLeftOut why;
+        bool operator==(const Listed&) const = default;
+    };
+    std::vector<Listed> listed;
+    for (const TUnstorable& field : table.LeftOut)
+        listed.push_back({field.Row, field.Column, field.Why});
+    EXPECT_EQ(listed, (std::vector<Listed>{{2, 3, TLeftOut::Entity},
+                                           {2, 1, TLeftOut::SecondTranslation},
+                                           {2, 0, TLeftOut::NoLanguageId}}));
+    // The plan lists them first, and the import stores the rest.
+    Start({});
+    TPlan plan;
+    ASSERT_EQ(PlanImport(table, plan), TOutcome::Done);
+    EXPECT_EQ(plan.Unstorable.size(), 3u);
+    EXPECT_EQ(plan.NewLanguages, (std::vector<QString>{"English (US)", "de-CH", "Language 3"}));
+    EXPECT_EQ(plan.NewWords, 4);
+    // Nesting inside a text is read without recursion, and refused beyond a fixed depth.
+    std::string deep = head + "<entry><translation id=\"0\"><text>";
+    for (int i = 0; i < 100000; ++i) deep += "<b>";
+    TTable refused;
+    std::string error;
+    EXPECT_EQ(ParseTable(deep, TFormat::Kvtml, refused, error), TOutcome::Failed);
+    EXPECT_EQ(error, "nests its elements more than 256 deep (line 4)");
+}
+
+// A file is read in pieces of a mebibyte: a KVTML file of many of them gives the table that
+// its bytes give at once.
+TEST(ExchangeReaders, KvtmlReadInPiecesGivesTheSameTable) {
+    TempDir dir;
+    std::string kvtml =
+        "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><identifiers><identifier id=\"0\">"
+        "<name>English</name></identifier></identifiers><entries>\n";
+    for (int i = 0; kvtml.size() < (std::size_t{5} << 20); ++i)
+        kvtml += "<entry id=\"" + std::to_string(i) + "\"><translation id=\"0\"><text>word " +
+                 std::to_string(i) + "</text><comment>" + std::string(i % 700, 'n') +
+                 "</comment></translation></entry>\n";
+    kvtml += "</entries></kvtml>\n<!-- after the root -->\n";
+    TempDir::Write(dir.PathOf("big.kvtml"), kvtml);
+    TTable read;
+    std::string error;
+    ASSERT_EQ(ReadTable(dir.PathOf("big.kvtml"), TFormat::Kvtml, read, error), TOutcome::Done)
+        << error;
+    const TTable parsed = Parse(kvtml, TFormat::Kvtml);
+    EXPECT_GT(read.Rows.size(), 10000u);
+    EXPECT_EQ(read.Rows, parsed.Rows);
+    EXPECT_EQ(read.RowLines, parsed.RowLines);
+    // Cut short, it is refused.
+    TempDir::Write(dir.PathOf("cut.kvtml"), kvtml.substr(0, kvtml.size() / 2));
+    EXPECT_EQ(ReadTable(dir.PathOf("cut.kvtml"), TFormat::Kvtml, read, error), TOutcome::Failed);
+    EXPECT_NE(error.find("Premature end of document"), std::string::npos) << error;
+}
+
+TEST(ExchangeReaders, AnAnkiNoteMayBeginWithAHash) {
+    const TTable table = Parse("#separator:tab\n#columns:English\tGerman\n#1 hit\tNummer eins\n"
+                               "#tags:x\tnot a header once the notes began\n",
+                               TFormat::Anki);
+    EXPECT_EQ(Rows(table), (std::vector<std::vector<std::string>>{
+                               {"#1 hit", "Nummer eins"},
+                               {"#tags:x", "not a header once the notes began"}}));
+}
+
+// A row keeps its first MostColumns fields, however many it has; a text beyond them is listed.
+TEST(ExchangeReaders, ARowKeepsItsFirstColumnsAndListsTextBeyond) {
+    const TTable table = Parse("English,German (CH)\nhouse,Haus" + std::string(5'000'000, ',') +
+                                   "late\ncat,Katze\n",
+                               TFormat::Csv);
+    EXPECT_EQ(table.Roles[1], (TColumnRole{TColumnKind::Word, "German (CH)"}));
+    EXPECT_EQ(table.Columns(), MostColumns);
+    ASSERT_EQ(table.LeftOut.size(), 1u);
+    EXPECT_EQ(table.LeftOut[0].Row, 1);
+    EXPECT_EQ(table.LeftOut[0].Line, 2);
+    EXPECT_EQ(table.LeftOut[0].Column, 5'000'002);
+    EXPECT_EQ(table.LeftOut[0].Why, TLeftOut::Column);
+}
+
 TEST(ExchangeReaders, ReadTableRefusesWhatIsNoRegularFile) {
     TTable table;
     std::string error;
@@ -231,6 +338,30 @@ TEST(ExchangeMerge, UnstorableFieldsAreListedAndLeftOut) {
     EXPECT_EQ(plan.Unstorable[1].Column, 3);
 }
 
+// Texts no word or note should hold, and texts with nothing to belong to, are listed with
+// their reason; the rest of their rows comes in.
+TEST(ExchangeMerge, TextsBeyondTheBoundsOrWithoutTheirWordAreListed) {
+    TempDir dir;
+    Start({{"English", 'E'}, {"Greek", 'R'}});
+    Platform::SetVocabularyEncoding(Platform::TextEncoding::Utf8);
+    const QString piled = QStringLiteral("a") + QString(MostMarks + 1, QChar(0x0301));
+    const QString fine = QStringLiteral("a") + QString(MostMarks, QChar(0x0301));
+    const std::string csv = "English,Greek,Greek (note),French (note)\n" +
+                            std::string(MostTextBytes + 1, 'x') + ",\u03bd\u03b5\u03c1\u03cc,," +
+                            "eau\n" + "two," + piled.toStdString() + ",a note,\n" + "three," +
+                            fine.toStdString() + ",,\n";
+    const TPlan plan = Import(csv, TFormat::Csv);
+    std::vector<std::pair<std::int64_t, TLeftOut>> listed;
+    for (const TUnstorable& field : plan.Unstorable) listed.push_back({field.Column, field.Why});
+    EXPECT_EQ(listed, (std::vector<std::pair<std::int64_t, TLeftOut>>{{1, TLeftOut::TooLong},
+                                                                     {4, TLeftOut::NoWord},
+                                                                     {2, TLeftOut::Marks},
+                                                                     {3, TLeftOut::NoWord}}));
+    EXPECT_EQ(plan.NewWords, 4);  // the Greek word of row 1, two, three and its Greek word
+    EXPECT_EQ(LeftOutReason(plan.Unstorable[0]),
+              "the text is longer than 4096 bytes, more than a word or a note may hold");
+}
+
 // A Greek list in KVTML, imported into a new vocabulary for any script, keeps every word as it
 // is written (accents composed and combined), and the file holds them in UTF-8.
 TEST(ExchangeMerge, AGreekKvtmlListKeepsEveryWordInAVocabularyForAnyScript) {
@@ -298,6 +429,49 @@ TEST(ExchangeMerge, NewLanguagesGetIdsNoOtherLanguageHas) {
     EXPECT_EQ(LangIdOf("Estonian"), 's');
     EXPECT_EQ(LangIdOf("UNI"), 255);
     EXPECT_EQ(LangIdOf("Esperanto"), 'p');
+}
+
+// The language set is saved first: when it cannot be, the vocabulary is not touched; when the
+// vocabulary cannot be, the set is put back as it was. A save whose backup could not be made
+// is a save.
+TEST(ExchangeMerge, AnImportSavesBothFilesOrNeither) {
+    TempDir dir;
+    Start({{"English", 'E'}});
+    SaveLangSet();
+    SaveVocabulary();
+    const std::string words = TempDir::Read(dir.PathOf("v.voc"));
+    const std::string languages = TempDir::Read(dir.PathOf("langset.cfg"));
+    const TTable table = Parse("English,German\nhouse,Haus\n", TFormat::Csv);
+    ASSERT_TRUE(QDir().rename(QString::fromStdString(dir.PathOf("langset.cfg")),
+                              QString::fromStdString(dir.PathOf("kept.cfg"))));
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(dir.PathOf("langset.cfg"))));
+    {
+        ScriptedUser user;
+        user.ExpectInformation("neda se ulozit soubor jazykove sady");
+        TPlan plan;
+        std::string error;
+        EXPECT_EQ(ApplyImport(table, plan, error), TOutcome::Failed);
+        EXPECT_TRUE(user.Done());
+        EXPECT_EQ(TempDir::Read(dir.PathOf("v.voc")), words);
+        EXPECT_EQ(WordCount, 0);
+        EXPECT_EQ(LangIdOf("German"), 0);
+    }
+    ASSERT_TRUE(QDir().rmdir(QString::fromStdString(dir.PathOf("langset.cfg"))));
+    ASSERT_TRUE(QDir().rename(QString::fromStdString(dir.PathOf("kept.cfg")),
+                              QString::fromStdString(dir.PathOf("langset.cfg"))));
+    // The backups folder a file: the saves work, and say that no backup was kept.
+    TempDir::Write(dir.PathOf("backups"), "not a folder");
+    Platform::ForgetBackupNoticeForTests();
+    ScriptedUser user;
+    user.ExpectInformationStarting("Tolvane could not keep a backup of");
+    TPlan plan;
+    std::string error;
+    EXPECT_EQ(ApplyImport(table, plan, error), TOutcome::Done) << error;
+    EXPECT_TRUE(user.Done());
+    EXPECT_EQ(WordCount, 2);
+    EXPECT_NE(LangIdOf("German"), 0);
+    EXPECT_EQ(TempDir::Read(dir.PathOf("v.voc")), VocabularyBytes());
+    EXPECT_NE(TempDir::Read(dir.PathOf("langset.cfg")), languages);
 }
 
 TEST(ExchangeMerge, AFailedSaveLeavesTableAndLanguagesAsTheyWere) {

@@ -61,7 +61,7 @@ TEST(ExchangeHeadless, CharactersThatCannotBeStoredExitThreeImportedOrNot) {
     EXPECT_EQ(
         refused.err,
         "tolvane: \"w.tsv\" row 1 (line 2), column 2: the character U+732B cannot be stored in "
-        "this vocabulary.\ntolvane: 1 fields cannot be stored in this vocabulary; nothing was "
+        "this vocabulary.\ntolvane: 1 texts of the file would not be stored; nothing was "
         "imported (--skip-unrepresentable imports the rest).\n");
     EXPECT_FALSE(TempDir::Exists(dir.PathOf("v.voc")));
     EXPECT_FALSE(TempDir::Exists(dir.PathOf("langset.cfg")));
