@@ -82,6 +82,19 @@ bool Report(const TProgress& progress, std::int64_t done, std::int64_t total) {
     return !progress || progress(done, total);
 }
 
+// A table keeps at most this many bytes of fields for each byte of its file (and a little
+// more for small files): an empty field costs a QString, so a file of bare separators or of
+// entries in one far language would otherwise take a hundred times its size.
+constexpr std::int64_t MostFieldBytesPerByte = 32;
+constexpr std::int64_t FieldBytesForAnyFile = 64 << 20;
+
+bool FieldsFit(std::int64_t fields, std::int64_t bytes) {
+    return fields * static_cast<std::int64_t>(sizeof(QString)) <=
+           MostFieldBytesPerByte * bytes + FieldBytesForAnyFile;
+}
+
+const char* const TooManyFields = "holds more empty fields than Tolvane reads for its size";
+
 // ---- CSV and its relatives ----
 
 // RFC 4180 with the separator given: fields in double quotes may hold the separator, line
@@ -176,9 +189,14 @@ bool Blank(const std::vector<QString>& row) {
 TOutcome ReadRows(TDelimitedReader& reader, TTable& table, std::string& error,
                   const TProgress& progress, qsizetype total) {
     std::vector<QString> row;
-    std::int64_t line = 0;
+    std::int64_t line = 0, fields = 0;
     std::size_t sinceReport = 0;
     while (reader.NextRow(row, line, error)) {
+        fields += static_cast<std::int64_t>(row.size());
+        if (!FieldsFit(fields, total)) {
+            error = std::string(TooManyFields) + " (line " + std::to_string(line) + ")";
+            return TOutcome::Failed;
+        }
         if (!Blank(row) || !reader.Beyond().empty()) {
             for (int column : reader.Beyond())
                 table.LeftOut.push_back({static_cast<std::int64_t>(table.Rows.size()) + 1, line,
@@ -359,6 +377,7 @@ class TKvtmlReader {
 
     // Reads what the piece completes; Failed with `error`, else Done (more may come).
     TOutcome Take(std::string_view piece, std::string& error) {
+        bytes_ += static_cast<std::int64_t>(piece.size());
         xml_.addData(QByteArray(piece.data(), static_cast<qsizetype>(piece.size())));
         return Walk(error, false);
     }
@@ -368,13 +387,12 @@ class TKvtmlReader {
         const TOutcome walked = Walk(error, true);
         if (walked != TOutcome::Done) return walked;
         if (!sawRoot_) return Fail(error, "is not a KVTML file");
-        // An identifier used but never declared is a language of its own.
-        if (highestUsed_ >= 0 && languages_.size() <= static_cast<std::size_t>(highestUsed_))
-            languages_.resize(static_cast<std::size_t>(highestUsed_) + 1);
         std::vector<QString> header;
         std::vector<TColumnRole> roles;
-        for (std::size_t id = 0; id < languages_.size(); ++id) {
-            QString language = languages_[id];
+        for (std::size_t place = 0; place < ids_.size(); ++place) {
+            const int id = ids_[place];
+            QString language = languages_[static_cast<std::size_t>(id)];
+            // An identifier used but never declared is a language of its own.
             if (language.isEmpty()) language = QStringLiteral("Language %1").arg(id + 1);
             header.push_back(language);
             header.push_back(PartName(language, "pronunciation"));
@@ -422,6 +440,7 @@ class TKvtmlReader {
                     return started;
             } else if (token == QXmlStreamReader::EndElement) {
                 End();
+                if (!FieldsFit(fields_, bytes_)) return Fail(error, TooManyFields);
             } else if (token == QXmlStreamReader::Characters) {
                 if (field_ != TField::None && captured_.size() <= qsizetype{MostTextBytes})
                     captured_ += xml_.text();
@@ -457,8 +476,7 @@ class TKvtmlReader {
             identifier_ = xml_.attributes().value(QLatin1String("id")).toInt(&ok);
             if (!ok || identifier_ < 0 || identifier_ >= MostIdentifiers)
                 return Fail(error, "has an identifier without a usable id");
-            if (languages_.size() <= static_cast<std::size_t>(identifier_))
-                languages_.resize(static_cast<std::size_t>(identifier_) + 1);
+            PlaceOf(identifier_);
         }
         if (inEntries_ && depth == 3 && name == QLatin1String("entry")) {
             entryLine_ = xml_.lineNumber();
@@ -471,7 +489,7 @@ class TKvtmlReader {
             if (!ok || t.Id < 0 || t.Id >= MostIdentifiers) t.Id = -1;
             for (const TTranslation& earlier : entry_)
                 if (t.Id >= 0 && earlier.Id == t.Id) t.Second = true;
-            if (t.Id >= 0 && !t.Second) highestUsed_ = std::max(highestUsed_, t.Id);
+            if (t.Id >= 0) PlaceOf(t.Id);
             entry_.push_back(std::move(t));
         }
         TField field = TField::None;
@@ -522,11 +540,27 @@ class TKvtmlReader {
         QString& into = field == TField::Text ? t.Text : field == TField::Pron ? t.Pron : t.Comment;
         const int part = field == TField::Text ? 1 : field == TField::Pron ? 2 : 3;
         if (entityInText_) {
-            Leave(t.Id < 0 ? 0 : t.Id * 3 + part, TLeftOut::Entity);
+            Leave(t.Id < 0 ? 0 : ColumnOf(t.Id, part), TLeftOut::Entity);
             return;
         }
         into = captured_;
     }
+
+    // Identifiers get their three columns in the order they first appear, so that a row is
+    // only as long as the languages it has, whatever their ids.
+    std::size_t PlaceOf(int id) {
+        if (languages_.size() <= static_cast<std::size_t>(id)) {
+            languages_.resize(static_cast<std::size_t>(id) + 1);
+            places_.resize(static_cast<std::size_t>(id) + 1, -1);
+        }
+        int& place = places_[static_cast<std::size_t>(id)];
+        if (place < 0) {
+            place = static_cast<int>(ids_.size());
+            ids_.push_back(id);
+        }
+        return static_cast<std::size_t>(place);
+    }
+    int ColumnOf(int id, int part) { return static_cast<int>(PlaceOf(id)) * 3 + part; }
 
     // A text of the entry that no column takes, listed with the row the entry becomes.
     void Leave(int column, TLeftOut why) {
@@ -541,12 +575,12 @@ class TKvtmlReader {
                 const TLeftOut why = t.Id < 0 ? TLeftOut::NoLanguageId : TLeftOut::SecondTranslation;
                 int part = 1;
                 for (const QString* text : {&t.Text, &t.Pron, &t.Comment}) {
-                    if (!text->trimmed().isEmpty()) Leave(t.Id < 0 ? 0 : t.Id * 3 + part, why);
+                    if (!text->trimmed().isEmpty()) Leave(t.Id < 0 ? 0 : ColumnOf(t.Id, part), why);
                     ++part;
                 }
                 continue;
             }
-            const std::size_t base = static_cast<std::size_t>(t.Id) * 3;
+            const std::size_t base = PlaceOf(t.Id) * 3;
             if (row.size() < base + 3) row.resize(base + 3);
             row[base] = t.Text;
             row[base + 1] = t.Pron;
@@ -554,6 +588,7 @@ class TKvtmlReader {
         }
         entry_.clear();
         if (Blank(row) && pending_.empty()) return;
+        fields_ += static_cast<std::int64_t>(row.size());
         const std::int64_t number = static_cast<std::int64_t>(table_.Rows.size()) + 1;
         for (TUnstorable& field : pending_) {
             field.Row = number;
@@ -567,13 +602,15 @@ class TKvtmlReader {
     TTable& table_;
     QXmlStreamReader xml_;
     std::vector<QString> languages_;  // by identifier id
+    std::vector<int> places_;         // by identifier id: its place among the columns, or -1
+    std::vector<int> ids_;            // by place: the identifier's id
     std::vector<TTranslation> entry_;
     std::vector<TUnstorable> pending_;  // the entry's texts left out
     // The path of element names from the root, to know what a text belongs to.
     std::vector<QString> path_;
     bool inEntries_ = false, inIdentifiers_ = false, sawRoot_ = false;
-    int identifier_ = -1, highestUsed_ = -1;
-    std::int64_t entryLine_ = 0, entries_ = 0;
+    int identifier_ = -1;
+    std::int64_t entryLine_ = 0, entries_ = 0, fields_ = 0, bytes_ = 0;
     TField field_ = TField::None;
     std::size_t fieldDepth_ = 0;
     QString captured_;

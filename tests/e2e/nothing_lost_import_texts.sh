@@ -111,7 +111,7 @@ headless --import out.kvtml --into again.voc
 # A row of 20 million empty fields is read in little more memory than its bytes: under 400 MiB
 # of address space (the start itself takes about 100).
 head -c 20000000 /dev/zero | tr '\0' ',' >"$e2e_root/commas"
-{ printf 'English,German\n'; cat "$e2e_root/commas"; printf '\ncat,Katze\n'; } >"$dir/wide.csv"
+{ printf 'English,German\nhouse,Haus'; cat "$e2e_root/commas"; printf '\ncat,Katze\n'; } >"$dir/wide.csv"
 if $e2e_sanitized; then
   headless --import wide.csv --into w.voc
 else

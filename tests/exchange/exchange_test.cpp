@@ -218,6 +218,31 @@ TEST(ExchangeReaders, KvtmlKeepsEveryTextOrListsIt) {
     EXPECT_EQ(error, "nests its elements more than 256 deep (line 4)");
 }
 
+// A table holds no more fields than a small factor of its file's bytes pays for: entries in a
+// language of a high id, or rows of bare separators, are refused past that bound.
+TEST(ExchangeReaders, ATableStaysWithinAFactorOfItsFile) {
+    std::string kvtml = "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><identifiers>";
+    for (int id = 0; id < 1000; ++id)
+        kvtml += "<identifier id=\"" + std::to_string(id) + "\"/>";
+    kvtml += "</identifiers><entries>";
+    for (int i = 0; i < 5000; ++i)
+        kvtml += "<entry><translation id=\"999\"><text>a</text></translation></entry>\n";
+    kvtml += "</entries></kvtml>";
+    TTable table;
+    std::string error;
+    EXPECT_EQ(ParseTable(kvtml, TFormat::Kvtml, table, error), TOutcome::Failed);
+    EXPECT_NE(error.find("holds more empty fields than Tolvane reads for its size"),
+              std::string::npos)
+        << error;
+    // Used alone, a far identifier costs a row no more than its own three columns.
+    const TTable one = Parse(
+        "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><entries><entry><translation "
+        "id=\"999\"><text>a</text></translation></entry></entries></kvtml>",
+        TFormat::Kvtml);
+    EXPECT_EQ(one.Columns(), 3);
+    EXPECT_EQ(one.Header[0], "Language 1000");
+}
+
 // A file is read in pieces of a mebibyte: a KVTML file of many of them gives the table that
 // its bytes give at once.
 TEST(ExchangeReaders, KvtmlReadInPiecesGivesTheSameTable) {
