@@ -181,6 +181,13 @@ struct TExportCommand {
     std::vector<std::string> Languages;
 };
 
+// Whether a file may be the target of an import (VOCFILE): the reason when not. The registry of
+// the learner's files sets it, to refuse Tolvane's own files under any spelling; until then
+// every target is taken.
+using TTargetVetting = std::function<std::optional<std::string>(const std::string& path)>;
+void SetImportTargetVetting(TTargetVetting vetting);
+std::optional<std::string> VetImportTarget(const std::string& path);
+
 // Exit codes: 0 done, every text stored (one line on the standard output); 3 texts that cannot
 // be stored, each listed on the standard error: without SkipUnrepresentable nothing changed,
 // with it the rest was imported (the line on the standard output says so); 1 any other

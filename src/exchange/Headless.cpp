@@ -116,6 +116,10 @@ int Import(const TImportCommand& command) {
                       "; nothing was imported.");
         return Failed;
     }
+    if (const std::optional<std::string> refused = VetImportTarget(command.Into)) {
+        PrintCodePage(*refused + " Nothing was imported.");
+        return Failed;
+    }
     if (!ReadLanguageSet() || !NameVocabulary(command.Into)) return Failed;
     if (Platform::FileExists(command.Into)) {
         if (command.AnyScript) {
@@ -220,6 +224,19 @@ int RunExport(const TExportCommand& command) {
     const int code = Guarded([&] { return Export(command); });
     std::fflush(stdout);
     return code;
+}
+
+namespace {
+TTargetVetting& Vetting() {
+    static TTargetVetting vetting;
+    return vetting;
+}
+}  // namespace
+
+void SetImportTargetVetting(TTargetVetting vetting) { Vetting() = std::move(vetting); }
+
+std::optional<std::string> VetImportTarget(const std::string& path) {
+    return Vetting() ? Vetting()(path) : std::nullopt;
 }
 
 std::pair<std::string, std::string> FolderOf(const std::string& vocabulary, bool installed,
