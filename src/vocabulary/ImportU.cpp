@@ -84,7 +84,10 @@ class TUnstorableModel final : public QAbstractTableModel {
         return parent.isValid() ? 0 : 4;
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!fields_ || !index.isValid() || role != Qt::DisplayRole) return {};
+        // A reason wider than its column is read whole in its tooltip.
+        if (!fields_ || !index.isValid() ||
+            (role != Qt::DisplayRole && (role != Qt::ToolTipRole || index.column() != 3)))
+            return {};
         const TUnstorable& field = (*fields_)[static_cast<std::size_t>(index.row())];
         switch (index.column()) {
             case 0:
@@ -133,7 +136,7 @@ TImportForm::TImportForm() : ui_(std::make_unique<Ui::TImportForm>()) {
     unstorable_ = new TUnstorableModel(this);
     UnstorableList->setModel(unstorable_);
     UnstorableList->header()->setSectionsMovable(false);
-    for (int column = 0; column < 3; ++column) UnstorableList->header()->resizeSection(column, 90);
+    for (int column = 0; column < 3; ++column) UnstorableList->header()->resizeSection(column, 60);
     Preview->horizontalHeader()->setDefaultSectionSize(130);
     Preview->verticalHeader()->setDefaultSectionSize(22);
 
