@@ -1,6 +1,7 @@
 #include "launcher/Program.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,7 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/LearnerFiles.h"
 #include "platform/Memory.h"
 #include "platform/ProgramPath.h"
 #include "platform/QtDialogs.h"
@@ -38,6 +40,8 @@
 #include "tasks/Warning.h"
 #include "teacher/AnswerHistory.h"
 #include "teacher/EqulsView.h"
+#include "teacher/LearningOptions.h"
+#include "teacher/Schedule.h"
 #include "teacher/StatisticsU.h"
 #include "teacher/Teacher.h"
 #include "vocabulary/AddNew.h"
@@ -54,7 +58,127 @@ namespace {
 bool quitRequested = false;
 }
 
+namespace {
+
+using LearnerFiles::TFile;
+using LearnerFiles::TKind;
+
+// Reads a file of at most `largest` bytes whole; nothing for a larger one or one not read.
+std::optional<std::string> SmallFile(const std::string& path, std::int64_t largest) {
+    const std::optional<std::int64_t> size = Platform::RegularFileSize(path);
+    std::string bytes;
+    if (!size || *size > largest || !Platform::ReadWholeFile(path, bytes)) return std::nullopt;
+    return bytes;
+}
+
+bool ReadsAsVocabulary(const std::string& path) {
+    constexpr std::int64_t Largest = std::int64_t{1} << 30;
+    const std::optional<std::int64_t> size = Platform::RegularFileSize(path);
+    if (!size || *size > Largest) return false;
+    std::string head;
+    const bool read = Platform::ReadFileInPieces(path, 64, [&head](std::string_view piece) {
+        head.assign(piece);
+        return false;
+    });
+    VocEngine::TVocabulary none;
+    return read && VocEngine::ParseVocabulary(head.substr(0, 16), none);
+}
+
+bool ReadsAsRecord(const std::string& path, std::size_t size) {
+    const std::optional<std::string> bytes = SmallFile(path, static_cast<std::int64_t>(size));
+    return bytes && bytes->size() == size;
+}
+
+bool ReadsAsLangSet(const std::string& path) {
+    const std::optional<std::string> bytes =
+        SmallFile(path, static_cast<std::int64_t>(VocEngine::TLangSet::Size));
+    VocEngine::TLangSet set;
+    return bytes && set.Assign(*bytes) && set.HasMagic();
+}
+
+// Any bytes make tasks (a cut last record included); a thousand years of a task a day is far
+// less than this.
+bool ReadsAsTasks(const std::string& path) {
+    return SmallFile(path, std::int64_t{64} << 20).has_value();
+}
+
+bool ReadsAsText(const std::string& path) {
+    return SmallFile(path, std::int64_t{64} << 20).has_value();
+}
+
+bool ReadsAsLearningOptions(const std::string& path) {
+    const std::optional<std::string> bytes = SmallFile(path, 64 * 1024);
+    return bytes && LearningOptions::Parse(*bytes);
+}
+
+bool ReadsAsSchedule(const std::string& path) {
+    const std::optional<std::string> bytes = SmallFile(path, std::int64_t{1} << 30);
+    return bytes && Schedule::Parse(*bytes);
+}
+
+bool ReadsAsHistory(const std::string& path) {
+    const std::optional<std::string> bytes = SmallFile(path, std::int64_t{1} << 28);
+    AnswerHistory::TAnswers answers;
+    return bytes && (bytes->empty() ||
+                     AnswerHistory::ParseHistory(*bytes, answers) == AnswerHistory::TProblem::None);
+}
+
+// The folder of the files kept beside the program, ending in a separator, whether or not the
+// task list has set it yet.
+std::string ProgramFolder() {
+    const std::string program = Platform::ExecutablePath();
+    return program.substr(0, program.find_last_of('/') + 1);
+}
+
+}  // namespace
+
+void RegisterLearnersFiles() {
+    LearnerFiles::ClearRegistry();
+    // The vocabulary in use and the files beside it follow voc.ini.
+    LearnerFiles::Register([](std::vector<TFile>& files) {
+        const std::string vocabulary = VocEngine::VocSettings.VocFileName();
+        if (vocabulary.empty()) return;
+        const std::string native = Platform::NativeName(vocabulary);
+        files.push_back({TKind::Vocabulary, native, vocabulary, ReadsAsVocabulary});
+        files.push_back(
+            {TKind::SideFile, Schedule::FileName(), Schedule::ShownName(), ReadsAsSchedule});
+        files.push_back({TKind::SideFile, AnswerHistory::FileNameOf(native),
+                         vocabulary + ".history", ReadsAsHistory});
+        files.push_back({TKind::SideFile, native + ".order", vocabulary + ".order", {}});
+    });
+    // Any other vocabulary, and the files beside it.
+    LearnerFiles::Register([](std::vector<TFile>& files) {
+        files.push_back({TKind::Vocabulary, "*.voc", "", ReadsAsVocabulary});
+        files.push_back({TKind::SideFile, "*.voc.schedule", "", ReadsAsSchedule});
+        files.push_back({TKind::SideFile, "*.voc.history", "", ReadsAsHistory});
+        files.push_back({TKind::SideFile, "*.voc.order", "", {}});
+    });
+    LearnerFiles::Register([](std::vector<TFile>& files) {
+        files.push_back({TKind::Settings, "voc.ini", "voc.ini", [](const std::string& path) {
+                             return ReadsAsRecord(path, VocEngine::TVocSettings::Size);
+                         }});
+        files.push_back({TKind::Settings, "langset.cfg", "langset.cfg", ReadsAsLangSet});
+        files.push_back({TKind::Settings, "setup.ini", "setup.ini",
+                         [](const std::string& path) { return ReadsAsRecord(path, 1); }});
+        files.push_back({TKind::Settings, LearningOptions::FileName, LearningOptions::FileName,
+                         ReadsAsLearningOptions});
+        files.push_back(
+            {TKind::Settings, ProgramFolder() + "dovaziva.dat", "dovaziva.dat", ReadsAsTasks});
+        files.push_back(
+            {TKind::Settings, ProgramFolder() + "notebook.txt", "notebook.txt", ReadsAsText});
+    });
+    LearnerFiles::Register([](std::vector<TFile>& files) {
+        for (const QString& folder : LearnersFolders())
+            files.push_back(
+                {TKind::Temporary,
+                 QFile::encodeName(folder + QStringLiteral("/.tolvane.lock")).toStdString(),
+                 ".tolvane.lock",
+                 {}});
+    });
+}
+
 void StartUnits() {
+    RegisterLearnersFiles();
     VocEngine::ClearVocabulary();
     Teacher::ClearTeacher();
     AnswerHistory::ClearAnswerHistory();
@@ -171,20 +295,40 @@ bool TakeForeignLock(QLockFile& lock, const QString& folder) {
     return notRunning && lock.removeStaleLockFile() && lock.tryLock(0);
 }
 
+// A lock file that names no program (empty, zeros, garbage: what a power cut at the start of a
+// run leaves) is held by nobody when no process holds its file lock; one just made by a copy
+// that is starting is given a moment to get its contents.
+bool TakeBrokenLock(QLockFile& lock, const QString& path) {
+    qint64 pid = 0;
+    QString host, application;
+    if (lock.getLockInfo(&pid, &host, &application)) return false;
+    const QFileInfo info(path);
+    if (!info.exists() || info.lastModified().secsTo(QDateTime::currentDateTime()) < 2)
+        return false;
+    return lock.removeStaleLockFile() && lock.tryLock(0);
+}
+
 std::optional<QString> LockLearnersFolders(std::vector<std::unique_ptr<QLockFile>>& locks) {
     for (const QString& folder : LearnersFolders()) {
-        auto lock = std::make_unique<QLockFile>(folder + QStringLiteral("/.tolvane.lock"));
+        const QString path = folder + QStringLiteral("/.tolvane.lock");
+        auto lock = std::make_unique<QLockFile>(path);
         // Held for the whole run, however long: only a lock whose program is gone is stale.
         lock->setStaleLockTime(0);
-        if (lock->tryLock(0) ||
-            (lock->error() == QLockFile::LockFailedError && TakeForeignLock(*lock, folder))) {
+        if (lock->tryLock(0) || (lock->error() == QLockFile::LockFailedError &&
+                                 (TakeBrokenLock(*lock, path) || TakeForeignLock(*lock, folder)))) {
             locks.push_back(std::move(lock));
         } else if (lock->error() == QLockFile::LockFailedError) {
             return folder;
         }
         // A folder where no lock can be made (read-only) is one where nothing can be saved
-        // either; the start goes on and says so at the first save.
+        // either: the start with windows ends before anything else (UnwritableLearnersFolder).
     }
+    return std::nullopt;
+}
+
+std::optional<QString> UnwritableLearnersFolder() {
+    for (const QString& folder : LearnersFolders())
+        if (!Platform::FolderIsWritable(QFile::encodeName(folder).toStdString())) return folder;
     return std::nullopt;
 }
 
@@ -237,6 +381,16 @@ int RestoreFromBackup(int argc, char** argv) {
         Platform::SetDialogs(nullptr);
         return 1;
     }
+    // Only a file Tolvane keeps has versions to put back, and it says which bytes are one.
+    const std::optional<TFile> own = LearnerFiles::OwnFileAt(*file);
+    if (!own || !own->Reads) {
+        std::fprintf(stderr,
+                     "tolvane: \"%s\" is not one of the files Tolvane keeps; nothing was "
+                     "restored.\n",
+                     file->c_str());
+        Platform::SetDialogs(nullptr);
+        return 1;
+    }
     // A bare version name is looked for where the versions are.
     std::string from = *backup;
     if (from.find('/') == std::string::npos && !Platform::FileExists(from))
@@ -257,9 +411,13 @@ int RestoreFromBackup(int argc, char** argv) {
         ConsoleDialogs::Print(error);
         return 1;
     }
-    std::string replaced = wasThere ? "the version it replaced could not be kept."
-                                    : "there was no version of it to keep.";
-    for (const Platform::TBackup& kept : Platform::BackupsOf(*file))
+    // A restore keeps the version it replaces or fails: a version with the same bytes was
+    // already kept when no new one was made.
+    std::string replaced = "there was no version of it to keep.";
+    const std::vector<Platform::TBackup> after = Platform::BackupsOf(*file);
+    if (wasThere && !after.empty())
+        replaced = "the version it replaced is kept as \"" + after.front().Path + "\".";
+    for (const Platform::TBackup& kept : after)
         if (!before.count(kept.Path))
             replaced = "the version it replaced is kept as \"" + kept.Path + "\".";
     std::printf("Restored \"%s\" from \"%s\"; %s\n", file->c_str(), from.c_str(), replaced.c_str());
@@ -282,6 +440,7 @@ int Run(int argc, char** argv) {
     // says so like any full disk, instead of the signal ending the program with unsaved work.
     std::signal(SIGXFSZ, SIG_IGN);
     Platform::UseSmallThreadStacks();
+    RegisterLearnersFiles();
     if (const std::optional<int> code = CommandLine::RunWithoutWindows(argc, argv)) return *code;
     StartUnits();
     QApplication app(argc, argv);
@@ -301,6 +460,14 @@ int Run(int argc, char** argv) {
                               Platform::NameInMessage(QDir::toNativeSeparators(QFile::decodeName(
                                   QByteArray::fromStdString(Platform::LearnersHome())))) +
                               "\r" + CodePage::FromUnicode(QString::fromLocal8Bit(*reason)));
+        Platform::SetDialogs(nullptr);
+        return 1;
+    }
+    // Once, before anything else: every save would fail there, each with a box of its own.
+    if (const std::optional<QString> folder = UnwritableLearnersFolder()) {
+        Platform::ShowMessage("Tolvane cannot write in the folder:\r" +
+                              Platform::NameInMessage(QDir::toNativeSeparators(*folder)) +
+                              "\rNothing could be saved there, so Tolvane ends.");
         Platform::SetDialogs(nullptr);
         return 1;
     }
