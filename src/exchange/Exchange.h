@@ -204,8 +204,8 @@ int RunExport(const TExportCommand& command);
 std::pair<std::string, std::string> FolderOf(const std::string& vocabulary, bool installed,
                                              const std::string& home);
 // Makes the vocabulary's folder the working directory and names the vocabulary in it; each of
-// `others` is named from there (relative when it lies in that folder, else absolute). False, told on the standard error, when that folder cannot
-// be entered.
+// `others` is named from there (relative when it lies in that folder, else absolute). False, told
+// on the standard error, when that folder cannot be entered.
 bool EnterFolderOf(std::string& vocabulary, const std::vector<std::string*>& others);
 // "A,B" as --languages gives it: names in the local encoding, turned into code-page names.
 std::vector<std::string> LanguagesOfOption(const char* option);

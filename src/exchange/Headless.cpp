@@ -248,8 +248,7 @@ std::optional<std::string> VetImportTarget(const std::string& path) {
 std::pair<std::string, std::string> FolderOf(const std::string& vocabulary, bool installed,
                                              const std::string& home) {
     QString name = Shown(vocabulary);
-    if (installed && !name.contains(QLatin1Char('/')))
-        name = Shown(home) + QLatin1Char('/') + name;
+    if (installed && !name.contains(QLatin1Char('/'))) name = Shown(home) + QLatin1Char('/') + name;
     const QFileInfo info(name);
     return {QFile::encodeName(info.absolutePath()).toStdString(),
             QFile::encodeName(info.fileName()).toStdString()};
@@ -262,7 +261,8 @@ bool EnterFolderOf(std::string& vocabulary, const std::vector<std::string*>& oth
     for (const std::string* path : others)
         absolute.push_back(QFileInfo(Shown(*path)).absoluteFilePath());
     if (!QDir::setCurrent(Shown(folder))) {
-        std::fprintf(stderr, "tolvane: cannot work in the folder \"%s\" of \"%s\"; nothing was "
+        std::fprintf(stderr,
+                     "tolvane: cannot work in the folder \"%s\" of \"%s\"; nothing was "
                      "changed.\n",
                      Shown(folder).toLocal8Bit().constData(),
                      Shown(vocabulary).toLocal8Bit().constData());
@@ -272,9 +272,9 @@ bool EnterFolderOf(std::string& vocabulary, const std::vector<std::string*>& oth
     const QDir here(Shown(folder));
     for (std::size_t k = 0; k < others.size(); ++k) {
         const QString relative = here.relativeFilePath(absolute[k]);
-        *others[k] = QFile::encodeName(relative.startsWith(QLatin1String("../")) ? absolute[k]
-                                                                                  : relative)
-                         .toStdString();
+        *others[k] =
+            QFile::encodeName(relative.startsWith(QLatin1String("../")) ? absolute[k] : relative)
+                .toStdString();
     }
     return true;
 }

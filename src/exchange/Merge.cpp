@@ -129,7 +129,7 @@ class TMerger {
                 if (!owner || columns_[k].Word < static_cast<int>(c)) owner = &columns_[k];
                 if (columns_[k].Word > static_cast<int>(c)) break;
             }
-            int* slot = !owner                              ? nullptr
+            int* slot = !owner                               ? nullptr
                         : roles[c].Kind == TColumnKind::Pron ? &owner->Pron
                                                              : &owner->Note;
             if (slot && *slot < 0)
@@ -228,7 +228,8 @@ class TMerger {
     // Every text of the row's word columns, for a row refused whole.
     void LeaveRow(std::int64_t r) {
         for (const TWordColumn& column : columns_)
-            for (int c : {column.Word, column.Pron, column.Note}) LeaveIfText(r, c, TLeftOut::Links);
+            for (int c : {column.Word, column.Pron, column.Note})
+                LeaveIfText(r, c, TLeftOut::Links);
     }
 
     struct TRowWord {
@@ -360,8 +361,7 @@ std::string LeftOutReason(const TUnstorable& field) {
             return "the text is longer than " + std::to_string(MostTextBytes) +
                    " bytes, more than a word or a note may hold";
         case TLeftOut::Marks:
-            return "a letter carries more than " + std::to_string(MostMarks) +
-                   " combining marks";
+            return "a letter carries more than " + std::to_string(MostMarks) + " combining marks";
         case TLeftOut::Entity:
             return "the text refers to an entity that the file does not declare";
         case TLeftOut::SecondTranslation:

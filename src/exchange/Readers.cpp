@@ -4,8 +4,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -215,8 +215,8 @@ TOutcome ReadRows(TDelimitedReader& reader, TTable& table, std::string& error,
 bool IsLanguageName(const QString& name) {
     if (VocEngine::LangIdOf(CodePage::FromUnicode(name)) != 0) return true;
     // A language of a country or a script: "English (US)", "Serbian (Latin)".
-    if (const qsizetype bracket = name.indexOf(QStringLiteral(" (")); bracket > 0 &&
-                                                                      name.endsWith(QLatin1Char(')')))
+    if (const qsizetype bracket = name.indexOf(QStringLiteral(" ("));
+        bracket > 0 && name.endsWith(QLatin1Char(')')))
         return IsLanguageName(name.left(bracket));
     for (int l = QLocale::C + 1; l <= QLocale::LastLanguage; ++l)
         if (QLocale::languageToString(static_cast<QLocale::Language>(l))
@@ -266,10 +266,10 @@ QChar AnkiSeparator(const QString& value) {
 }
 
 bool IsAnkiHeaderKey(const QString& key) {
-    static const char* const keys[] = {"separator",  "html",           "tags",
-                                       "columns",    "notetype",       "deck",
-                                       "guid column", "notetype column", "deck column",
-                                       "tags column"};
+    static const char* const keys[] = {
+        "separator",   "html",       "tags",        "columns",
+        "notetype",    "deck",       "guid column", "notetype column",
+        "deck column", "tags column"};
     for (const char* k : keys)
         if (key == QLatin1String(k)) return true;
     return false;
@@ -431,8 +431,7 @@ class TKvtmlReader {
                 if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError &&
                     (!last || (sawRoot_ && path_.empty())))
                     return TOutcome::Done;
-                return Fail(error,
-                            "is not well-formed XML: " + xml_.errorString().toStdString());
+                return Fail(error, "is not well-formed XML: " + xml_.errorString().toStdString());
             }
             if (token == QXmlStreamReader::EndDocument) return TOutcome::Done;
             if (token == QXmlStreamReader::StartElement) {
@@ -462,8 +461,8 @@ class TKvtmlReader {
                 return Fail(error, "is not KVTML 2.0, the version Tolvane reads");
         }
         if (path_.size() >= MostDepth)
-            return Fail(error, "nests its elements more than " + std::to_string(MostDepth) +
-                                   " deep");
+            return Fail(error,
+                        "nests its elements more than " + std::to_string(MostDepth) + " deep");
         const QString parent = path_.empty() ? QString() : path_.back();
         path_.push_back(name);
         const std::size_t depth = path_.size();
@@ -563,16 +562,15 @@ class TKvtmlReader {
     int ColumnOf(int id, int part) { return static_cast<int>(PlaceOf(id)) * 3 + part; }
 
     // A text of the entry that no column takes, listed with the row the entry becomes.
-    void Leave(int column, TLeftOut why) {
-        pending_.push_back({0, entryLine_, column, 0, why});
-    }
+    void Leave(int column, TLeftOut why) { pending_.push_back({0, entryLine_, column, 0, why}); }
 
     void FinishEntry() {
         ++entries_;
         std::vector<QString> row;
         for (const TTranslation& t : entry_) {
             if (t.Id < 0 || t.Second) {
-                const TLeftOut why = t.Id < 0 ? TLeftOut::NoLanguageId : TLeftOut::SecondTranslation;
+                const TLeftOut why =
+                    t.Id < 0 ? TLeftOut::NoLanguageId : TLeftOut::SecondTranslation;
                 int part = 1;
                 for (const QString* text : {&t.Text, &t.Pron, &t.Comment}) {
                     if (!text->trimmed().isEmpty()) Leave(t.Id < 0 ? 0 : ColumnOf(t.Id, part), why);
@@ -650,7 +648,8 @@ std::vector<TColumnRole> RolesOfHeader(const std::vector<QString>& header) {
             }
         // Brackets belong to a language's name ("English (US)"); only a name that is nothing
         // but a bracket names no language.
-        if (role.Kind == TColumnKind::Ignore && !name.isEmpty() && !name.startsWith(QLatin1Char('(')))
+        if (role.Kind == TColumnKind::Ignore && !name.isEmpty() &&
+            !name.startsWith(QLatin1Char('(')))
             role = {TColumnKind::Word, name};
         roles.push_back(role);
     }

@@ -170,26 +170,26 @@ TEST(ExchangeReaders, KvtmlKeepsEveryTextOrListsIt) {
         "\"http://edu.kde.org/kvtml/kvtml2.dtd\">\n<kvtml version=\"2.0\"><identifiers>"
         "<identifier id=\"0\"><name>English (US)</name></identifier>"
         "<identifier id=\"1\"><locale>de-CH</locale></identifier></identifiers><entries>\n";
-    const TTable table = Parse(
-        head +
-            "<entry id=\"0\"><translation id=\"0\"><text>house</text></translation>"
-            "<translation id=\"1\"><text>Haus</text></translation>"
-            "<translation id=\"2\"><text>a building</text></translation></entry>\n"
-            "<entry id=\"1\"><translation id=\"0\"><text>cat</text><comment>a &nbsp; b"
-            "</comment></translation><translation id=\"0\"><text>kitty</text></translation>"
-            "<translation id=\"x\"><text>Mieze</text></translation></entry>\n"
-            "</entries></kvtml>",
-        TFormat::Kvtml);
-    EXPECT_EQ(table.Header, (std::vector<QString>{"English (US)", "English (US) (pronunciation)",
-                                                  "English (US) (note)", "de-CH",
-                                                  "de-CH (pronunciation)", "de-CH (note)",
-                                                  "Language 3", "Language 3 (pronunciation)",
-                                                  "Language 3 (note)"}));
+    const TTable table =
+        Parse(head +
+                  "<entry id=\"0\"><translation id=\"0\"><text>house</text></translation>"
+                  "<translation id=\"1\"><text>Haus</text></translation>"
+                  "<translation id=\"2\"><text>a building</text></translation></entry>\n"
+                  "<entry id=\"1\"><translation id=\"0\"><text>cat</text><comment>a &nbsp; b"
+                  "</comment></translation><translation id=\"0\"><text>kitty</text></translation>"
+                  "<translation id=\"x\"><text>Mieze</text></translation></entry>\n"
+                  "</entries></kvtml>",
+              TFormat::Kvtml);
+    EXPECT_EQ(
+        table.Header,
+        (std::vector<QString>{"English (US)", "English (US) (pronunciation)", "English (US) (note)",
+                              "de-CH", "de-CH (pronunciation)", "de-CH (note)", "Language 3",
+                              "Language 3 (pronunciation)", "Language 3 (note)"}));
     EXPECT_EQ(table.Roles[0], (TColumnRole{TColumnKind::Word, "English (US)"}));
     EXPECT_EQ(table.Roles[8], (TColumnRole{TColumnKind::Note, "Language 3"}));
-    EXPECT_EQ(Rows(table), (std::vector<std::vector<std::string>>{
-                               {"house", "", "", "Haus", "", "", "a building", "", ""},
-                               {"cat", "", ""}}));
+    EXPECT_EQ(Rows(table),
+              (std::vector<std::vector<std::string>>{
+                  {"house", "", "", "Haus", "", "", "a building", "", ""}, {"cat", "", ""}}));
     struct Listed {
         std::int64_t row;
         int column;
@@ -222,8 +222,7 @@ TEST(ExchangeReaders, KvtmlKeepsEveryTextOrListsIt) {
 // language of a high id, or rows of bare separators, are refused past that bound.
 TEST(ExchangeReaders, ATableStaysWithinAFactorOfItsFile) {
     std::string kvtml = "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><identifiers>";
-    for (int id = 0; id < 1000; ++id)
-        kvtml += "<identifier id=\"" + std::to_string(id) + "\"/>";
+    for (int id = 0; id < 1000; ++id) kvtml += "<identifier id=\"" + std::to_string(id) + "\"/>";
     kvtml += "</identifiers><entries>";
     for (int i = 0; i < 5000; ++i)
         kvtml += "<entry><translation id=\"999\"><text>a</text></translation></entry>\n";
@@ -271,19 +270,20 @@ TEST(ExchangeReaders, KvtmlReadInPiecesGivesTheSameTable) {
 }
 
 TEST(ExchangeReaders, AnAnkiNoteMayBeginWithAHash) {
-    const TTable table = Parse("#separator:tab\n#columns:English\tGerman\n#1 hit\tNummer eins\n"
-                               "#tags:x\tnot a header once the notes began\n",
-                               TFormat::Anki);
-    EXPECT_EQ(Rows(table), (std::vector<std::vector<std::string>>{
-                               {"#1 hit", "Nummer eins"},
-                               {"#tags:x", "not a header once the notes began"}}));
+    const TTable table = Parse(
+        "#separator:tab\n#columns:English\tGerman\n#1 hit\tNummer eins\n"
+        "#tags:x\tnot a header once the notes began\n",
+        TFormat::Anki);
+    EXPECT_EQ(Rows(table),
+              (std::vector<std::vector<std::string>>{
+                  {"#1 hit", "Nummer eins"}, {"#tags:x", "not a header once the notes began"}}));
 }
 
 // A row keeps its first MostColumns fields, however many it has; a text beyond them is listed.
 TEST(ExchangeReaders, ARowKeepsItsFirstColumnsAndListsTextBeyond) {
-    const TTable table = Parse("English,German (CH)\nhouse,Haus" + std::string(5'000'000, ',') +
-                                   "late\ncat,Katze\n",
-                               TFormat::Csv);
+    const TTable table =
+        Parse("English,German (CH)\nhouse,Haus" + std::string(5'000'000, ',') + "late\ncat,Katze\n",
+              TFormat::Csv);
     EXPECT_EQ(table.Roles[1], (TColumnRole{TColumnKind::Word, "German (CH)"}));
     EXPECT_EQ(table.Columns(), MostColumns);
     ASSERT_EQ(table.LeftOut.size(), 1u);
@@ -379,9 +379,9 @@ TEST(ExchangeMerge, TextsBeyondTheBoundsOrWithoutTheirWordAreListed) {
     std::vector<std::pair<std::int64_t, TLeftOut>> listed;
     for (const TUnstorable& field : plan.Unstorable) listed.push_back({field.Column, field.Why});
     EXPECT_EQ(listed, (std::vector<std::pair<std::int64_t, TLeftOut>>{{1, TLeftOut::TooLong},
-                                                                     {4, TLeftOut::NoWord},
-                                                                     {2, TLeftOut::Marks},
-                                                                     {3, TLeftOut::NoWord}}));
+                                                                      {4, TLeftOut::NoWord},
+                                                                      {2, TLeftOut::Marks},
+                                                                      {3, TLeftOut::NoWord}}));
     EXPECT_EQ(plan.NewWords, 4);  // the Greek word of row 1, two, three and its Greek word
     EXPECT_EQ(LeftOutReason(plan.Unstorable[0]),
               "the text is longer than 4096 bytes, more than a word or a note may hold");
