@@ -598,6 +598,67 @@ TEST(ExchangeRoundTrip, ChosenLanguagesOnlyAndOneWayLinksComeBackBothWays) {
     EXPECT_EQ(error, "There is no language \"Klingon\" in the language set.");
 }
 
+// ---- Real word lists through import and export ----
+
+namespace {
+
+// Every text of the table's word, pronunciation and note columns comes back from the
+// vocabulary exported as KVTML and read again, or the plan lists its field.
+void EveryTextComesBackOrIsListed(const TTable& source, const TPlan& plan) {
+    std::string bytes, error;
+    ASSERT_EQ(ExportBytes({TFormat::Kvtml, {}}, bytes, error), TOutcome::Done) << error;
+    const TTable back = Parse(bytes, TFormat::Kvtml);
+    std::multiset<QString> texts;
+    for (const auto& row : back.Rows)
+        for (const QString& field : row) texts.insert(field.trimmed());
+    std::set<std::pair<std::int64_t, int>> listed;
+    for (const TUnstorable& field : plan.Unstorable) listed.insert({field.Row, field.Column});
+    for (std::size_t r = 0; r < source.Rows.size(); ++r)
+        for (std::size_t c = 0; c < source.Rows[r].size() && c < source.Roles.size(); ++c) {
+            const QString text = source.Rows[r][c].trimmed();
+            if (text.isEmpty() || source.Roles[c].Kind == TColumnKind::Ignore) continue;
+            EXPECT_TRUE(texts.count(text) ||
+                        listed.count({static_cast<std::int64_t>(r) + 1, static_cast<int>(c) + 1}))
+                << "row " << r + 1 << ", column " << c + 1 << ": " << text.toStdString();
+        }
+}
+
+}  // namespace
+
+// A spreadsheet's CSV (as LibreOffice writes it: quotes only where needed, LF line ends) and
+// Anki's notes in plain text (with its guid, notetype, deck and tags columns), each in a
+// classic vocabulary and in one for any script.
+TEST(ExchangeRealLists, SpreadsheetAndAnkiTextsComeBackOrAreListed) {
+    const std::pair<TFormat, std::string> lists[] = {
+        {TFormat::Csv,
+         "English,German,German (pronunciation),German (note)\n"
+         "house,Haus,haʊs,\"das Haus, die Häuser\"\n"
+         "\"to say \"\"hi\"\"\",grüßen,ˈɡʁyːsn̩,\n"
+         "tea,Tee,,茶\n"
+         "street,Straße,ˈʃtʁaːsə,\"f.\nplural: Straßen\"\n"},
+        {TFormat::Anki,
+         "#separator:tab\n#html:true\n#guid column:1\n#notetype column:2\n#deck column:3\n"
+         "#columns:Guid\tNotetype\tDeck\tEnglish\tJapanese\tTags\n#tags column:6\n"
+         "a1B2\tBasic\tWords\tdog\t犬\tanimals\n"
+         "c3D4\tBasic\tWords\tcat &amp; kitten\tねこ<br>猫\tanimals pets\n"
+         "e5F6\tBasic\tWords\tcoffee\tコーヒー\t\n"},
+    };
+    for (const auto& [format, bytes] : lists)
+        for (const auto encoding : {Platform::TextEncoding::CodePage, Platform::TextEncoding::Utf8}) {
+            SCOPED_TRACE(std::string(FormatName(format)) +
+                         (encoding == Platform::TextEncoding::Utf8 ? ", any script" : ", classic"));
+            TempDir dir;
+            Start({});
+            Platform::SetVocabularyEncoding(encoding);
+            const TTable table = Parse(bytes, format);
+            TPlan plan;
+            std::string error;
+            ASSERT_EQ(ApplyImport(table, plan, error), TOutcome::Done) << error;
+            EXPECT_EQ(plan.Unstorable.empty(), encoding == Platform::TextEncoding::Utf8);
+            EveryTextComesBackOrIsListed(table, plan);
+        }
+}
+
 // ---- The examples KWordQuiz ships ----
 
 TEST(ExchangeExamples, TheKWordQuizExamplesImportWithTheirCounts) {
@@ -637,5 +698,11 @@ TEST(ExchangeExamples, TheKWordQuizExamplesImportWithTheirCounts) {
         EXPECT_EQ(plan.NewLanguages, example.languages);
         EXPECT_EQ(plan.NewWords, example.words);
         EXPECT_EQ(WordCount, example.words);
+        EveryTextComesBackOrIsListed(table, plan);
+        // And in a classic vocabulary, what it stores comes back and the rest is listed.
+        Start({});
+        ASSERT_EQ(ApplyImport(table, plan, error), TOutcome::Done) << error;
+        EXPECT_EQ(plan.Unstorable.size(), example.notInCodePage);
+        EveryTextComesBackOrIsListed(table, plan);
     }
 }
