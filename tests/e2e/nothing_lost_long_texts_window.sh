@@ -3,7 +3,7 @@
 # letters (made before imports were bounded, or by another program) opens in the vocabulary
 # window, whose list shows the word's start, and the window answers its keys at once. A CSV
 # with a row of 20 million empty fields shows its preview in the import window at once, and
-# Esc closes it.
+# Esc closes it. A KVTML text nested 300,000 deep is refused, and the program goes on.
 set -u
 source "$(dirname "$0")/lib.sh" long_texts_window "$1"
 
@@ -19,6 +19,12 @@ quiet_start_files "$dir"
   head -c 20000000 /dev/zero | tr '\0' ','
   printf '\ncat,Katze\n'
 } >"$dir/wide.csv"
+
+{
+  printf '<?xml version="1.0"?><kvtml version="2.0"><entries><entry><translation id="0"><text>'
+  head -c 300000 /dev/zero | tr '\0' '\n' | sed 's/^/<b>/' | tr -d '\n'
+  printf 'x</text></translation></entry></entries></kvtml>\n'
+} >"$dir/deep.kvtml"
 
 start_program "$dir"
 launcher=$(wait_launcher) || fail "no launcher"
@@ -44,6 +50,14 @@ labels=$(wait_until 100 eval 'window_labels Import "$app_pid" | grep -q "New wor
   window_labels Import "$app_pid") || fail "the wide file was not planned within 10 s: $(window_labels Import "$app_pid")"
 keys "$import" Escape
 wait_gone "$import" 50 || fail "Esc did not close the import window within 5 s"
+
+# A KVTML text nested 300,000 deep is refused with its reason; the program goes on.
+keys "$vocab" ctrl+i
+chooser=$(wait_window 'Import words') || fail "Ctrl+I opened no file dialog"
+clipboard_put "$dir/deep.kvtml"
+keys "$chooser" ctrl+a ctrl+v Return
+expect_box "\"$dir/deep.kvtml\" nests its elements more than 256 deep (line 1)"
+kill -0 "$app_pid" || fail "the deep file ended the program"
 keys "$vocab" Escape
 end_program "$launcher" "$app_pid"
 note "a word of 20 million letters and a row of 20 million fields leave the windows quick"
