@@ -115,8 +115,19 @@ class TMerger {
             names.push_back(name);
         }
         if (columns_.empty()) {
-            plan_.Refusal =
-                "No column holds words of a language: name the languages of the columns.";
+            // Said with its cause, so that a script's author knows what to mend.
+            plan_.Refusal = "No column holds words of a language: name the languages of the columns";
+            if (table_.Header.empty()) {
+                plan_.Refusal += " (the file has no header row naming them).";
+            } else {
+                QStringList names;
+                for (const QString& name : table_.Header)
+                    if (names.size() < 5) names << QStringLiteral("\"") + name + QStringLiteral("\"");
+                plan_.Refusal += " (the file names them " +
+                                 CodePage::FromUnicode(names.join(QStringLiteral(", "))) +
+                                 (table_.Header.size() > 5 ? ", ..." : "") +
+                                 ", and none of them is a language).";
+            }
             return false;
         }
         // A pronunciation or a note belongs to the nearest word column of its language before
