@@ -66,4 +66,22 @@ headless --import more.csv --into "$dir/words.voc"
   fail "an import while Tolvane runs in the vocabulary's folder ended with $code: $out $err"
 cmp -s "$dir/words.voc" "$e2e_root/words.before" || fail "the refused import changed words.voc"
 end_program "$launcher" "$app_pid"
-note "from another folder: the vocabulary's own set, backups and lock; nothing made where the shell stands"
+
+# Installed (the program's folder not writable by its user), a vocabulary named without a
+# folder is one of the learner's Tolvane folder, TOLVANE_HOME, with its set.
+home="$e2e_root/home"
+mkdir -p "$home" "$e2e_root/elsewhere"
+langset French >"$home/langset.cfg"
+cp "$shell/french.csv" "$e2e_root/elsewhere/french.csv"
+chmod 755 "$e2e_root" "$bin"
+chown -R nobody "$home" "$e2e_root/elsewhere"
+(cd "$e2e_root/elsewhere" && env -u WAYLAND_DISPLAY DISPLAY=:65000 QT_QPA_PLATFORM= HOME="$home" \
+  TOLVANE_HOME="$home" timeout 60 setpriv --reuid=nobody --regid=nogroup --clear-groups \
+  "$bin/tolvane" --import french.csv --into words.voc >"$e2e_root/out" 2>"$e2e_root/err")
+code=$?
+[ "$code" = 0 ] || fail "the installed import ended with $code: $(cat "$e2e_root/out" "$e2e_root/err")"
+grep -q -a "$(printf 'maison\a2\005F')" "$home/words.voc" ||
+  fail "the installed import did not go to TOLVANE_HOME's words.voc as French"
+[ ! -e "$e2e_root/elsewhere/words.voc" ] && [ ! -e "$e2e_root/elsewhere/langset.cfg" ] ||
+  fail "the installed import wrote where the shell stands"
+note "from another folder: the vocabulary's own set, backups and lock; nothing made where the shell stands; installed, TOLVANE_HOME's"
