@@ -116,13 +116,15 @@ class TMerger {
         }
         if (columns_.empty()) {
             // Said with its cause, so that a script's author knows what to mend.
-            plan_.Refusal = "No column holds words of a language: name the languages of the columns";
+            plan_.Refusal =
+                "No column holds words of a language: name the languages of the columns";
             if (table_.Header.empty()) {
                 plan_.Refusal += " (the file has no header row naming them).";
             } else {
                 QStringList names;
                 for (const QString& name : table_.Header)
-                    if (names.size() < 5) names << QStringLiteral("\"") + name + QStringLiteral("\"");
+                    if (names.size() < 5)
+                        names << QStringLiteral("\"") + name + QStringLiteral("\"");
                 plan_.Refusal += " (the file names them " +
                                  CodePage::FromUnicode(names.join(QStringLiteral(", "))) +
                                  (table_.Header.size() > 5 ? ", ..." : "") +

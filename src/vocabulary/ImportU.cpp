@@ -308,8 +308,10 @@ void TImportForm::FillPreview() {
         for (int c = 0; c < columns && static_cast<std::size_t>(c) < row.size(); ++c) {
             // A cell shows the start of a long text: measuring all of it would hold the window.
             const QString& text = row[static_cast<std::size_t>(c)];
-            auto* cell = new QTableWidgetItem(
-                text.size() > ShownCharacters ? text.left(ShownCharacters) + QChar(0x2026) : text);
+            qsizetype shown = std::min(text.size(), ShownCharacters);
+            if (shown < text.size() && text[shown - 1].isHighSurrogate()) --shown;
+            auto* cell =
+                new QTableWidgetItem(shown < text.size() ? text.left(shown) + QChar(0x2026) : text);
             cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             Preview->setItem(r, c, cell);
         }

@@ -644,7 +644,8 @@ TEST(ExchangeRealLists, SpreadsheetAndAnkiTextsComeBackOrAreListed) {
          "e5F6\tBasic\tWords\tcoffee\tコーヒー\t\n"},
     };
     for (const auto& [format, bytes] : lists)
-        for (const auto encoding : {Platform::TextEncoding::CodePage, Platform::TextEncoding::Utf8}) {
+        for (const auto encoding :
+             {Platform::TextEncoding::CodePage, Platform::TextEncoding::Utf8}) {
             SCOPED_TRACE(std::string(FormatName(format)) +
                          (encoding == Platform::TextEncoding::Utf8 ? ", any script" : ", classic"));
             TempDir dir;
