@@ -63,6 +63,7 @@ enum class TLeftOut : std::uint8_t {
     Column,             // beyond the MostColumns-th column
     NoWord,             // a pronunciation or note whose word is empty or has no column
     Links,              // its row would give a word more than 255 links
+    NoRole,             // its column holds no language's word, pronunciation or note
 };
 
 // The bounds of what a field may hold: far beyond a word, a phrase or a note, yet short enough
@@ -95,6 +96,9 @@ struct TTable {
     std::vector<std::int64_t> RowLines;      // where each row starts in the file (line, from 1)
     // Texts the reader could not put in the table; the plan lists them first.
     std::vector<TUnstorable> LeftOut;
+    // Columns (from 0) the file itself names as no words' (Anki's guid, notetype, deck and
+    // tags): their texts are not listed when they are left out.
+    std::vector<int> Metadata;
     int Columns() const;
 };
 

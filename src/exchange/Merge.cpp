@@ -2,6 +2,7 @@
 // with every other. It always works on copies of the table and the language set; the apply
 // step swaps them in only once both are saved.
 #include <QFile>
+#include <algorithm>
 #include <new>
 #include <unordered_map>
 
@@ -114,6 +115,12 @@ class TMerger {
             columns_.push_back(column);
             names.push_back(name);
         }
+        for (int c = 0; c < table_.Columns(); ++c)
+            if ((static_cast<std::size_t>(c) >= roles.size() ||
+                 roles[static_cast<std::size_t>(c)].Kind == TColumnKind::Ignore) &&
+                std::find(table_.Metadata.begin(), table_.Metadata.end(), c) ==
+                    table_.Metadata.end())
+                roleless_.push_back(c);
         if (columns_.empty()) {
             // Said with its cause, so that a script's author knows what to mend.
             plan_.Refusal =
@@ -285,6 +292,12 @@ class TMerger {
             if (!twice) words.push_back(std::move(word));
         }
         for (int c : wordless_) LeaveIfText(r, c, TLeftOut::NoWord);
+        // In order, so that a short row is done with at its last field.
+        const std::size_t fields = table_.Rows[static_cast<std::size_t>(r)].size();
+        for (int c : roleless_) {
+            if (static_cast<std::size_t>(c) >= fields) break;
+            LeaveIfText(r, c, TLeftOut::NoRole);
+        }
         if (words.empty()) {
             if (anyText) ++plan_.RowsRefused;
             return;
@@ -353,6 +366,7 @@ class TMerger {
     TPlan& plan_;
     std::vector<TWordColumn> columns_;
     std::vector<int> wordless_;  // pronunciation and note columns of no word column
+    std::vector<int> roleless_;  // columns of no role but those the file names as metadata
     std::unordered_map<TWordKey, std::int32_t, TWordKeyHash> index_;
 };
 
@@ -387,6 +401,8 @@ std::string LeftOutReason(const TUnstorable& field) {
             return "the pronunciation or note has no word to belong to";
         case TLeftOut::Links:
             return "the row would give a word more than 255 links";
+        case TLeftOut::NoRole:
+            return "the column holds no language's word, pronunciation or note";
     }
     return {};
 }

@@ -347,8 +347,10 @@ TOutcome ParseAnki(const QString& text, TTable& table, std::string& error,
     table.Roles = RolesOfHeader(columns);
     table.Roles.resize(static_cast<std::size_t>(table.Columns()));
     for (int column : special)
-        if (column >= 1 && column <= static_cast<int>(table.Roles.size()))
+        if (column >= 1 && column <= static_cast<int>(table.Roles.size())) {
             table.Roles[static_cast<std::size_t>(column - 1)] = TColumnRole{};
+            table.Metadata.push_back(column - 1);
+        }
     return TOutcome::Done;
 }
 

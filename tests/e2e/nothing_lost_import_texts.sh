@@ -4,7 +4,7 @@
 # a script of the learner's runs it: KVTML languages named with brackets (also a vocabulary's own
 # "Deutsch (CH)" exported and read back), a translation of an identifier the file never declares,
 # a second translation of one language, an entity the file does not declare, an Anki note
-# beginning with "#", a word of a million letters, a letter under 200,000 combining marks, a
+# beginning with "#", an Anki column of no language (its tags column is the file's own), a word of a million letters, a letter under 200,000 combining marks, a
 # KVTML text nested 100,000 deep, and a CSV row of 20 million empty fields in bounded memory.
 set -u
 source "$(dirname "$0")/lib.sh" import_texts "$1"
@@ -61,6 +61,8 @@ tr_() { printf '<translation id="%s"><text>%s</text></translation>' "$1" "$2"; }
 } >"$dir/entity.kvtml"
 printf '#separator:tab\n#html:false\n#columns:English\tGerman\n#1 hit\tNummer eins\nsong\tLied\n' \
   >"$dir/hash.txt"
+printf '#separator:tab\n#columns:English\tGerman\t(hint)\tTags\n#tags column:4\nsong\tLied\tsing it\tmusic\n' \
+  >"$dir/hint.txt"
 {
   printf 'English,German\nhouse,'
   head -c 1000000 /dev/zero | tr '\0' 'a'
@@ -80,6 +82,7 @@ undeclared identifier|undeclared.kvtml|--into u.voc|0|^$|hint: green
 second translation|second.kvtml|--into s.voc --any-script --skip-unrepresentable|3|row 1 (line 5), column 4: the entry has a second translation in this language|Hund
 undeclared entity|entity.kvtml|--into e.voc --skip-unrepresentable|3|row 1 (line 5), column 1: the text refers to an entity that the file does not declare|Vogelsang
 note beginning with #|hash.txt|--into h.voc|0|^$|#1 hit
+a column of no language|hint.txt|--into n.voc --skip-unrepresentable|3|row 1 (line 4), column 3: the column holds no language's word, pronunciation or note|Lied
 a million letters|long.csv|--into l.voc --skip-unrepresentable|3|row 1 (line 2), column 2: the text is longer than 4096 bytes|Katze
 combining marks|marks.csv|--into m.voc --any-script --skip-unrepresentable|3|row 1 (line 2), column 2: a letter carries more than 16 combining marks|βιβλίο
 nested 100,000 deep|deep.kvtml|--into d.voc|1|nests its elements more than 256 deep|"

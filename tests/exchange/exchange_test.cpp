@@ -363,25 +363,31 @@ TEST(ExchangeMerge, UnstorableFieldsAreListedAndLeftOut) {
     EXPECT_EQ(plan.Unstorable[1].Column, 3);
 }
 
-// Texts no word or note should hold, and texts with nothing to belong to, are listed with
-// their reason; the rest of their rows comes in.
+// Texts no word or note should hold, and texts with nothing to belong to (a note without its
+// word, a column of no language), are listed with their reason; the rest of their rows comes in.
 TEST(ExchangeMerge, TextsBeyondTheBoundsOrWithoutTheirWordAreListed) {
     TempDir dir;
     Start({{"English", 'E'}, {"Greek", 'R'}});
     Platform::SetVocabularyEncoding(Platform::TextEncoding::Utf8);
     const QString piled = QStringLiteral("a") + QString(MostMarks + 1, QChar(0x0301));
     const QString fine = QStringLiteral("a") + QString(MostMarks, QChar(0x0301));
-    const std::string csv = "English,Greek,Greek (note),French (note)\n" +
+    const std::string csv = "English,Greek,Greek (note),French (note),Comment\n" +
                             std::string(MostTextBytes + 1, 'x') + ",\u03bd\u03b5\u03c1\u03cc,," +
-                            "eau\n" + "two," + piled.toStdString() + ",a note,\n" + "three," +
-                            fine.toStdString() + ",,\n";
-    const TPlan plan = Import(csv, TFormat::Csv);
+                            "eau,\n" + "two," + piled.toStdString() + ",a note,,\n" + "three," +
+                            fine.toStdString() + ",,,easy\n";
+    // The learner says that the last column holds none of them.
+    TTable table = Parse(csv, TFormat::Csv);
+    table.Roles[4] = {};
+    TPlan plan;
+    std::string error;
+    ASSERT_EQ(ApplyImport(table, plan, error), TOutcome::Done) << error;
     std::vector<std::pair<std::int64_t, TLeftOut>> listed;
     for (const TUnstorable& field : plan.Unstorable) listed.push_back({field.Column, field.Why});
     EXPECT_EQ(listed, (std::vector<std::pair<std::int64_t, TLeftOut>>{{1, TLeftOut::TooLong},
                                                                       {4, TLeftOut::NoWord},
                                                                       {2, TLeftOut::Marks},
-                                                                      {3, TLeftOut::NoWord}}));
+                                                                      {3, TLeftOut::NoWord},
+                                                                      {5, TLeftOut::NoRole}}));
     EXPECT_EQ(plan.NewWords, 4);  // the Greek word of row 1, two, three and its Greek word
     EXPECT_EQ(LeftOutReason(plan.Unstorable[0]),
               "the text is longer than 4096 bytes, more than a word or a note may hold");
