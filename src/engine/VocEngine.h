@@ -113,7 +113,9 @@ void GetPron(const std::string& Word, std::uint8_t Lang, std::string& Pron);
 
 // ---- The vocabulary file ----
 void LoadVocabulary();
-void SaveVocabulary();
+// True when the file was written; false once a box has said why not, or when the learner took
+// another program's version of the file instead (the table is that version then).
+bool SaveVocabulary();
 
 // The vocabulary file the table was last read from or saved to, while the table still holds its
 // texts word for word in their places (since then no text or language changed, and no word was
@@ -192,7 +194,8 @@ class TLangSet {
 extern TLangSet LangSet;
 
 void LoadLangSet();
-void SaveLangSet();
+// True when the file was written; false once a box has said why not.
+bool SaveLangSet();
 void ClearLangSet();
 void AddLanguage();
 void DeleteLanguage(std::uint8_t Slot);
