@@ -523,8 +523,6 @@ int Run(int argc, char** argv) {
     welcomeWanted = firstStart;
     QTimer::singleShot(0, [] { ShowMainWindow(); });
     const int code = quitRequested ? 0 : app.exec();
-    // The next start reads a big table's order instead of sorting it again.
-    Collation::KeepWordOrder();
     DestroyWindows();
     Platform::EndSpeech();
     Platform::SetDialogs(nullptr);
