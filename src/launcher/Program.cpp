@@ -172,13 +172,13 @@ void RegisterLearnersFiles() {
             {TKind::SideFile, Schedule::FileName(), Schedule::ShownName(), ReadsAsSchedule});
         files.push_back({TKind::SideFile, AnswerHistory::FileNameOf(native),
                          vocabulary + ".history", ReadsAsHistory});
-        files.push_back({TKind::SideFile, native + ".order", vocabulary + ".order", {}});
     });
     // Any other vocabulary, and the files beside it.
     LearnerFiles::Register([](std::vector<TFile>& files) {
         files.push_back({TKind::Vocabulary, "*.voc", "", ReadsAsVocabulary});
         files.push_back({TKind::SideFile, "*.voc.schedule", "", ReadsAsSchedule});
         files.push_back({TKind::SideFile, "*.voc.history", "", ReadsAsHistory});
+        // Earlier versions kept a big vocabulary's order beside it; such a file is left alone.
         files.push_back({TKind::SideFile, "*.voc.order", "", {}});
     });
     LearnerFiles::Register([](std::vector<TFile>& files) {
