@@ -283,12 +283,16 @@ TEST(SyncMerge, RandomEditsOnTwoDevicesLoseNothingAndDoubleNothing) {
         std::set<std::pair<std::int32_t, std::int32_t>> theirLinks;
         for (const auto& [from, to] : LinkSet(theirs.Table()))
             theirLinks.emplace(theirsToResult.at(from), theirsToResult.at(to));
-        for (const auto& link : ourLinks)
-            if (!baseLinks.count(link) || theirLinks.count(link))
+        for (const auto& link : ourLinks) {
+            if (!baseLinks.count(link) || theirLinks.count(link)) {
                 EXPECT_TRUE(resultLinks.count(link)) << link.first << "->" << link.second;
-        for (const auto& link : theirLinks)
-            if (!baseLinks.count(link) || ourLinks.count(link))
+            }
+        }
+        for (const auto& link : theirLinks) {
+            if (!baseLinks.count(link) || ourLinks.count(link)) {
                 EXPECT_TRUE(resultLinks.count(link)) << link.first << "->" << link.second;
+            }
+        }
         for (const auto& link : resultLinks)
             EXPECT_TRUE(ourLinks.count(link) || theirLinks.count(link))
                 << "a link nobody made: " << link.first << "->" << link.second;
