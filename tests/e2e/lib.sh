@@ -52,6 +52,8 @@ done
 [ -x "$e2e_program" ] || fail "no program at $2"
 
 e2e_root=$(mktemp -d /tmp/tolvane-e2e.XXXXXX) || fail "no temporary folder"
+# What the program keeps per device (its id, the versions last in sync): this run's own.
+export XDG_STATE_HOME=$e2e_root/state
 
 # A program built with AddressSanitizer reserves terabytes of address space for its shadow, so
 # a limit of the address space cannot be put on it.
