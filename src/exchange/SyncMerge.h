@@ -63,4 +63,32 @@ TTextMerge MergeText(std::string_view base, std::string_view ours, std::string_v
 // that is no conflict copy. Names are native file names (bytes), compared as they are.
 std::optional<std::string> OriginalOfConflictCopy(std::string_view fileName);
 
+// ---- The program's own table and files ----
+
+// Merges the vocabulary file `other` (another device's version: a conflict copy, or the file in
+// use as a sync tool replaced it) into the table, against the version of `file` (the vocabulary
+// in use) this device last saw in sync; without one, the words both hold alike stand for it.
+// False, the table unchanged, when `other` cannot be read as a vocabulary of the table's kind.
+// `differs` tells whether the merged table is other than `other`. New conflicts join
+// PendingConflicts.
+bool MergeIntoTable(const std::string& file, const std::string& other, bool& differs);
+
+// The words both sides changed differently, until the learner chooses.
+std::vector<TWordConflict>& PendingConflicts();
+// Puts the chosen version of a conflict's word into the table and saves the vocabulary.
+void ChooseVersion(const TWordConflict& conflict, bool theirs);
+
+// The vocabulary in use, when a sync tool replaced it since it was read or saved: that version
+// merged into the table (and saved, when the table then differs from it). True when something
+// was taken in.
+bool TakeChangedVocabulary();
+
+// Every conflict copy lying beside a learner's file whose owner can merge one (the registry's
+// MergeIn), merged into it and then moved into the file's "backups" folder; one that cannot be
+// merged is left where it is. How many were merged.
+int MergeConflictCopies();
+
+// At start: a save that finds the vocabulary changed by a sync tool merges instead of asking.
+void StartSyncMerges();
+
 }  // namespace SyncMerge

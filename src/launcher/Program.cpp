@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLockFile>
 #include <QSysInfo>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "engine/VocEngine.h"
+#include "exchange/SyncMerge.h"
 #include "launcher/CommandLine.h"
 #include "launcher/LauncherPictures.h"
 #include "launcher/TolvaneU.h"
@@ -28,11 +30,13 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Guard.h"
 #include "platform/LearnerFiles.h"
 #include "platform/Memory.h"
 #include "platform/ProgramPath.h"
 #include "platform/QtDialogs.h"
 #include "platform/Random.h"
+#include "platform/SyncState.h"
 #include "platform/TextEncoding.h"
 #include "tasks/AddNewTaskU.h"
 #include "tasks/Dovaziva.h"
@@ -48,6 +52,7 @@
 #include "vocabulary/Collation.h"
 #include "vocabulary/ExportU.h"
 #include "vocabulary/ImportU.h"
+#include "vocabulary/MergeU.h"
 #include "vocabulary/ModifyW.h"
 #include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
@@ -139,7 +144,13 @@ void RegisterLearnersFiles() {
         const std::string vocabulary = VocEngine::VocSettings.VocFileName();
         if (vocabulary.empty()) return;
         const std::string native = Platform::NativeName(vocabulary);
-        files.push_back({TKind::Vocabulary, native, vocabulary, ReadsAsVocabulary});
+        files.push_back({TKind::Vocabulary, native, vocabulary, ReadsAsVocabulary,
+                         [native](const std::string& copy) {
+                             bool differs = false;
+                             if (!SyncMerge::MergeIntoTable(native, copy, differs)) return false;
+                             VocEngine::SaveVocabulary();
+                             return true;
+                         }});
         files.push_back(
             {TKind::SideFile, Schedule::FileName(), Schedule::ShownName(), ReadsAsSchedule});
         files.push_back({TKind::SideFile, AnswerHistory::FileNameOf(native),
@@ -183,6 +194,7 @@ void StartUnits() {
     Teacher::ClearTeacher();
     AnswerHistory::ClearAnswerHistory();
     Platform::SeedRandomFromTime();
+    SyncMerge::StartSyncMerges();
     quitRequested = false;
 }
 
@@ -210,6 +222,7 @@ void CreateWindows() {
     ImportForm = new TImportForm();
     ExportForm = new TExportForm();
     StatisticsForm = new TStatisticsForm();
+    MergeForm = new TMergeForm();
     VocEngine::WaitForTableWork();
 }
 
@@ -222,6 +235,7 @@ void Destroy(T*& window) {
 }
 
 void DestroyWindows() {
+    Destroy(MergeForm);
     Destroy(StatisticsForm);
     Destroy(ExportForm);
     Destroy(ImportForm);
@@ -253,6 +267,13 @@ bool CloseTools() {
     // A notebook still open could not keep its text (the box said why): the learner decides.
     return !NotebookForm || !NotebookForm->isVisible() ||
            Platform::dialogs().Question(NotesNotKeptQuestion);
+}
+
+void TakeInOtherDevices() {
+    // A sync tool's work: the vocabulary in use replaced, conflict copies beside a file.
+    SyncMerge::TakeChangedVocabulary();
+    SyncMerge::MergeConflictCopies();
+    if (MergeForm && !SyncMerge::PendingConflicts().empty()) MergeForm->ShowConflicts();
 }
 
 void Quit() {
@@ -483,6 +504,32 @@ int Run(int argc, char** argv) {
     CreateWindows();
     // The event loop shows the main window once it runs.
     QTimer::singleShot(0, [] { ShowMainWindow(); });
+    // A sync tool changes the folder while Tolvane runs: what it brought is taken in once it is
+    // done (a burst of changes is one look), and once at the start.
+    QFileSystemWatcher watcher;
+    QTimer settle;
+    settle.setSingleShot(true);
+    settle.setInterval(500);
+    const auto watch = [&watcher] {
+        QStringList folders;
+        for (const QString& folder : LearnersFolders()) folders << folder;
+        const std::string vocabulary = VocEngine::VocSettings.VocFileName();
+        if (!vocabulary.empty())
+            folders << QFileInfo(QFile::decodeName(QByteArray::fromStdString(
+                                     Platform::SavedFileOf(Platform::NativeName(vocabulary)))))
+                           .absolutePath();
+        folders.removeDuplicates();
+        for (const QString& folder : folders)
+            if (!watcher.directories().contains(folder)) watcher.addPath(folder);
+    };
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &settle,
+                     [&settle] { settle.start(); });
+    QObject::connect(&settle, &QTimer::timeout, &settle, Platform::Guarded([watch] {
+        TakeInOtherDevices();
+        watch();
+    }));
+    watch();
+    settle.start();
     const int code = quitRequested ? 0 : app.exec();
     // The next start reads a big table's order instead of sorting it again.
     Collation::KeepWordOrder();

@@ -1,6 +1,8 @@
 #include "platform/SyncState.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,7 +64,8 @@ std::string DeviceId() {
     if (PlainFileOrNothing(file) && ReadWholeFile(file, bytes) && bytes.size() >= 7) {
         bytes.resize(7);
         bool fits = true;
-        for (const char c : bytes) fits = fits && ((c >= 'A' && c <= 'Z') || (c >= '2' && c <= '7'));
+        for (const char c : bytes)
+            fits = fits && ((c >= 'A' && c <= 'Z') || (c >= '2' && c <= '7'));
         if (fits) return id = bytes;
     }
     static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
@@ -77,19 +80,43 @@ bool KeepSyncBase(const std::string& path) {
     if (SyncStateFolder().empty()) return false;
     const std::string base = BaseNameOf(path);
     const std::string real = SavedFileOf(path);
+    const std::optional<FileStamp> stamp = StampOf(real);
+    if (!stamp) return false;
+    // The version it was copied from, so that a start with nothing changed copies nothing.
+    char of[160];
+    std::snprintf(
+        of, sizeof of, "%llu %llu %lld %lld %lld\n", static_cast<unsigned long long>(stamp->device),
+        static_cast<unsigned long long>(stamp->inode), static_cast<long long>(stamp->size),
+        static_cast<long long>(stamp->modifiedNs), static_cast<long long>(stamp->changedNs));
+    std::string known;
+    if (ReadWholeFile(base + ".of", known) && known == of && FileExists(base)) return true;
+    // A copy, not a link: a link would change the file's stamp, by which the program knows
+    // its versions. A clone where the file system has them, else the kernel copies.
     const std::string fresh = base + ".new";
-    ::unlink(fresh.c_str());
-    if (::linkat(AT_FDCWD, real.c_str(), AT_FDCWD, fresh.c_str(), 0) != 0) {
-        std::string bytes;
-        if (!ReadWholeFile(real, bytes) ||
-            !ReplaceFile(fresh, bytes, nullptr, TOldVersion::NoBackup))
-            return false;
+    bool copied = false;
+    {
+        const int from = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+        const int to = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (from >= 0 && to >= 0) {
+            copied = ::ioctl(to, FICLONE, from) == 0;
+            for (off_t left = stamp->size; !copied;) {
+                const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr,
+                                                    static_cast<std::size_t>(left), 0);
+                if (n < 0) break;
+                left -= n;
+                copied = n == 0 || left <= 0;
+            }
+        }
+        if (from >= 0) ::close(from);
+        if (to >= 0) ::close(to);
     }
-    if (::rename(fresh.c_str(), base.c_str()) != 0) {
+    // Replaced while it was copied: what was copied is not that version.
+    if (!copied || StampOf(real) != stamp || ::rename(fresh.c_str(), base.c_str()) != 0) {
         ::unlink(fresh.c_str());
+        ::unlink((base + ".of").c_str());
         return false;
     }
-    return true;
+    return ReplaceFile(base + ".of", of, nullptr, TOldVersion::NoBackup);
 }
 
 bool ReadSyncBase(const std::string& path, std::string& bytes) {
@@ -99,7 +126,9 @@ bool ReadSyncBase(const std::string& path, std::string& bytes) {
 }
 
 void ForgetSyncBase(const std::string& path) {
-    if (!SyncStateFolder().empty()) ::unlink(BaseNameOf(path).c_str());
+    if (SyncStateFolder().empty()) return;
+    ::unlink(BaseNameOf(path).c_str());
+    ::unlink((BaseNameOf(path) + ".of").c_str());
 }
 
 const char* const SyncIgnoreText =

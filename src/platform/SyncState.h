@@ -15,9 +15,8 @@ std::string SyncStateFolder();
 // when the folder cannot be had.
 std::string DeviceId();
 
-// Keeps the file as it is now as the version of `path` this device saw in sync (a link where the
-// file system allows, else a copy; the save routine replaces files, so a link stays that
-// version). False when it cannot be kept. A link changes the file's stamp: take it after.
+// Keeps the file as it is now as the version of `path` this device saw in sync (a clone or a
+// copy; not again while the file is the version copied last). False when it cannot be kept.
 bool KeepSyncBase(const std::string& path);
 // The bytes of that version; false when there is none.
 bool ReadSyncBase(const std::string& path, std::string& bytes);

@@ -18,6 +18,8 @@ list(APPEND TOLVANE_GUI_SOURCES
   src/vocabulary/ImportU.ui
   src/vocabulary/ExportU.cpp
   src/vocabulary/ExportU.ui
+  src/vocabulary/MergeU.cpp
+  src/vocabulary/MergeU.ui
   src/vocabulary/WorkProgress.cpp
 )
 list(APPEND TOLVANE_CORE_SOURCES

@@ -222,7 +222,7 @@ std::set<std::pair<std::int32_t, std::int32_t>> LinkSet(const TVocabulary& table
     return links;
 }
 
-TEST(SyncMerge, RandomEditsOnTwoDevicesLoseNothingAndDoubleNothing) {
+TEST(SyncMerge, RandomEditsOnTwoDevicesLoseNothingDoubleNothingAndSettle) {
     for (unsigned seed = 1; seed <= 200; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 random(seed);
@@ -243,6 +243,9 @@ TEST(SyncMerge, RandomEditsOnTwoDevicesLoseNothingAndDoubleNothing) {
         ours.Edit(40);
         theirs.Edit(40);
         const TVocMerge merged = MergeVocabularies(base, ours.Table(), theirs.Table());
+        // Both devices merging the two versions write the same table, and so settle.
+        EXPECT_EQ(Show(MergeVocabularies(base, theirs.Table(), ours.Table()).Words),
+                  Show(merged.Words));
 
         std::set<std::int32_t> baseIds, resultIds;
         for (const TVocWord& word : base) baseIds.insert(word.Id);
@@ -254,35 +257,46 @@ TEST(SyncMerge, RandomEditsOnTwoDevicesLoseNothingAndDoubleNothing) {
             EXPECT_EQ(links.size(), word.Equls.size()) << "a link twice from " << word.Id;
         }
         for (const TWordConflict& conflict : merged.Conflicts)
-            resultByText.emplace(conflict.Theirs.Word, conflict.Id);
+            for (const TWordVersion* version : {&conflict.Ours, &conflict.Theirs})
+                resultByText.emplace(version->Word, conflict.Id);
 
-        // Every word of either side, once; theirs' new words under ours' ids where ours added
-        // the same text.
-        std::set<std::string> oursAdded;
-        for (const TVocWord& word : ours.Table()) {
-            EXPECT_TRUE(resultIds.count(word.Id)) << word.Word;
-            if (!baseIds.count(word.Id)) oursAdded.insert(word.Word.str());
-        }
-        std::map<std::int32_t, std::int32_t> theirsToResult;
-        std::size_t shared = 0;
-        for (const TVocWord& word : theirs.Table()) {
-            if (baseIds.count(word.Id)) {
-                theirsToResult[word.Id] = word.Id;
-                continue;
+        // Every word of either side, once: a base word under its id, a new one by its text
+        // (new texts are each side's own, but for the ones both added, which are one word).
+        const auto inResult = [&](const TVocabulary& table) {
+            std::map<std::int32_t, std::int32_t> toResult;
+            for (const TVocWord& word : table) {
+                if (baseIds.count(word.Id)) {
+                    EXPECT_TRUE(resultIds.count(word.Id)) << word.Word;
+                    toResult[word.Id] = word.Id;
+                } else if (resultByText.count(word.Word.str())) {
+                    toResult[word.Id] = resultByText.at(word.Word.str());
+                } else {
+                    ADD_FAILURE() << "lost: " << word.Word;
+                }
             }
-            shared += oursAdded.count(word.Word.str());
-            ASSERT_TRUE(resultByText.count(word.Word.str())) << word.Word;
-            theirsToResult[word.Id] = resultByText.at(word.Word.str());
-        }
+            return toResult;
+        };
+        const auto oursToResult = inResult(ours.Table());
+        const auto theirsToResult = inResult(theirs.Table());
+        std::set<std::string> oursAdded;
+        for (const TVocWord& word : ours.Table())
+            if (!baseIds.count(word.Id)) oursAdded.insert(word.Word.str());
+        std::size_t shared = 0;
+        for (const TVocWord& word : theirs.Table())
+            if (!baseIds.count(word.Id)) shared += oursAdded.count(word.Word.str());
         EXPECT_EQ(merged.Words.size(),
                   ours.Table().size() + theirs.Table().size() - base.size() - shared);
 
         // Every link of either side that the other side did not cut.
-        const auto baseLinks = LinkSet(base), ourLinks = LinkSet(ours.Table()),
-                   resultLinks = LinkSet(merged.Words);
-        std::set<std::pair<std::int32_t, std::int32_t>> theirLinks;
-        for (const auto& [from, to] : LinkSet(theirs.Table()))
-            theirLinks.emplace(theirsToResult.at(from), theirsToResult.at(to));
+        const auto mapped = [](const TVocabulary& table, const auto& toResult) {
+            std::set<std::pair<std::int32_t, std::int32_t>> links;
+            for (const auto& [from, to] : LinkSet(table))
+                links.emplace(toResult.at(from), toResult.at(to));
+            return links;
+        };
+        const auto baseLinks = LinkSet(base), resultLinks = LinkSet(merged.Words);
+        const auto ourLinks = mapped(ours.Table(), oursToResult);
+        const auto theirLinks = mapped(theirs.Table(), theirsToResult);
         for (const auto& link : ourLinks) {
             if (!baseLinks.count(link) || theirLinks.count(link)) {
                 EXPECT_TRUE(resultLinks.count(link)) << link.first << "->" << link.second;

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# A sync tool's conflict copies beside the vocabulary in use, while Tolvane runs: Syncthing's
+# and Nextcloud's names, a copy of a copy. Each is merged into the vocabulary (words both sides
+# added kept, none doubled) and then moved into backups/, never deleted; a word both sides
+# changed to different texts is offered in the "Merge" window, and nothing is chosen for the
+# learner until they tick a version.
+set -u
+source "$(dirname "$0")/lib.sh" sync_conflict_copies "$1"
+
+# The word texts of a vocabulary file, one a line, in the file's order.
+words_of() {  # file
+  /usr/bin/python3 - "$1" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+for record in data.split(b'\x01')[1:]:
+    start = record.find(b'\x02')
+    end = start + 1
+    while end < len(record) and record[end] >= 9:
+        end += 1
+    print(record[start + 1:end].decode('latin-1'))
+PY
+}
+record() {  # word id
+  printf '\001\002%s\007%s\005E\01000' "$1" "$2"
+}
+holds() {  # file words...
+  local file=$1
+  shift
+  [ "$(words_of "$file" | sort | tr '\n' ' ')" = "$(printf '%s\n' "$@" | sort | tr '\n' ' ')" ]
+}
+
+learner_folder
+quiet_start_files "$dir"
+{
+  printf 'Vocabulary v0.1'
+  record house 1
+  record dog 2
+} >"$dir/words.voc"
+start_program "$dir"
+launcher=$(wait_window_of "$app_pid" Tolvane) || fail "no launcher"
+
+# Syncthing: the other device added cat under the id this one gives its next word.
+copy="words.sync-conflict-20270104-185318-ABCDEF7.voc"
+{
+  printf 'Vocabulary v0.1'
+  record house 1
+  record dog 2
+  record cat 4
+} >"$dir/$copy.tmp"
+mv "$dir/$copy.tmp" "$dir/$copy"
+wait_until 100 holds "$dir/words.voc" house dog cat ||
+  fail "the Syncthing copy was not merged: $(words_of "$dir/words.voc" | tr '\n' ' ')"
+wait_until 50 test -f "$dir/backups/$copy" || fail "the Syncthing copy is not in backups/"
+[ -e "$dir/$copy" ] && fail "the Syncthing copy was left beside the vocabulary"
+cmp -s "$dir/backups/$copy" <({ printf 'Vocabulary v0.1'; record house 1; record dog 2; record cat 4; }) ||
+  fail "the copy in backups/ is not the one the sync tool made"
+no_box || fail "the merge asked: $(box_text "$(window_id 'Tolvane!')")"
+
+# Nextcloud's copy of a Syncthing copy: the other device renamed dog to hound and added tree;
+# this device renames nothing, so hound is taken without a question.
+copy2="words.sync-conflict-20270104-185400-QQQQQQQ (conflicted copy 2027-01-04 185500).voc"
+{
+  printf 'Vocabulary v0.1'
+  record house 1
+  record hound 2
+  record cat 4
+  record tree 5
+} >"$dir/x.tmp"
+mv "$dir/x.tmp" "$dir/$copy2"
+wait_until 100 holds "$dir/words.voc" house hound cat tree ||
+  fail "the copy of a copy was not merged: $(words_of "$dir/words.voc" | tr '\n' ' ')"
+wait_until 50 test -f "$dir/backups/$copy2" || fail "the copy of a copy is not in backups/"
+no_box || fail "the merge asked: $(box_text "$(window_id 'Tolvane!')")"
+
+# Both changed house since the last version in sync: this device (by a copy it took in)
+# to Haus... here the base is what the merge above saved, and the copy says "home" while the
+# file says "House": the Merge window offers both, and the file keeps this device's.
+{
+  printf 'Vocabulary v0.1'
+  record House 1
+  record hound 2
+  record cat 4
+  record tree 5
+} >"$dir/y.tmp"
+mv "$dir/y.tmp" "$dir/words.voc.new"
