@@ -64,7 +64,10 @@ void TMergeForm::ShowConflicts() {
         }
     }
     TakeBtn->setEnabled(false);
-    if (!pending.empty()) ShowWindow();
+    if (!pending.empty() && !isVisible()) {
+        CenterOnScreen();
+        ShowWindow();
+    }
 }
 
 // One version a word: ticking one unticks the other.

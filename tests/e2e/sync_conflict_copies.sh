@@ -56,30 +56,49 @@ cmp -s "$dir/backups/$copy" <({ printf 'Vocabulary v0.1'; record house 1; record
   fail "the copy in backups/ is not the one the sync tool made"
 no_box || fail "the merge asked: $(box_text "$(window_id 'Tolvane!')")"
 
-# Nextcloud's copy of a Syncthing copy: the other device renamed dog to hound and added tree;
-# this device renames nothing, so hound is taken without a question.
+# Nextcloud's copy of a Syncthing copy: the other device renamed house to House and added tree.
 copy2="words.sync-conflict-20270104-185400-QQQQQQQ (conflicted copy 2027-01-04 185500).voc"
 {
   printf 'Vocabulary v0.1'
-  record house 1
-  record hound 2
+  record House 1
+  record dog 2
   record cat 4
   record tree 5
 } >"$dir/x.tmp"
 mv "$dir/x.tmp" "$dir/$copy2"
-wait_until 100 holds "$dir/words.voc" house hound cat tree ||
+wait_until 100 holds "$dir/words.voc" House dog cat tree ||
   fail "the copy of a copy was not merged: $(words_of "$dir/words.voc" | tr '\n' ' ')"
 wait_until 50 test -f "$dir/backups/$copy2" || fail "the copy of a copy is not in backups/"
 no_box || fail "the merge asked: $(box_text "$(window_id 'Tolvane!')")"
 
-# Both changed house since the last version in sync: this device (by a copy it took in)
-# to Haus... here the base is what the merge above saved, and the copy says "home" while the
-# file says "House": the Merge window offers both, and the file keeps this device's.
+# A third device, from the same start, renamed house to home: both changed it since the version
+# in sync, differently. The Merge window offers both and ticks neither; the file keeps one of
+# them and every other word until the learner chooses.
+copy3="words.sync-conflict-20270104-185600-RRRRRRR.voc"
 {
   printf 'Vocabulary v0.1'
-  record House 1
-  record hound 2
-  record cat 4
-  record tree 5
+  record home 1
+  record dog 2
 } >"$dir/y.tmp"
-mv "$dir/y.tmp" "$dir/words.voc.new"
+mv "$dir/y.tmp" "$dir/$copy3"
+merge=$(wait_window_of "$app_pid" Merge) || fail "no Merge window for a word both changed"
+wait_until 50 test -f "$dir/backups/$copy3" || fail "the third copy is not in backups/"
+holds "$dir/words.voc" House dog cat tree ||
+  fail "before a choice the file holds: $(words_of "$dir/words.voc" | tr '\n' ' ')"
+[ -n "${E2E_KEEP:-}" ] && mkdir -p "$E2E_KEEP" && import -window root "$E2E_KEEP/merge-window.png"
+# Nothing ticked, nothing to keep yet; then the other device's version ticked (its box in the
+# first row's second column) and kept.
+press_button Merge 'Keep ticked' "$app_pid"
+sleep 0.5
+holds "$dir/words.voc" House dog cat tree || fail "nothing ticked, and yet the file changed"
+click_at "$merge" 248 72
+press_button Merge 'Keep ticked' "$app_pid"
+wait_until 100 holds "$dir/words.voc" home dog cat tree ||
+  fail "the chosen version was not kept: $(words_of "$dir/words.voc" | tr '\n' ' ')"
+wait_gone "$merge" 50 || fail "the Merge window stayed open with nothing left to choose"
+
+end_program "$launcher" "$app_pid"
+[ "$(find "$dir" -maxdepth 1 -name '*sync-conflict*' -o -maxdepth 1 -name '*conflicted copy*' | wc -l)" = 0 ] ||
+  fail "a conflict copy was left outside backups/"
+holds "$dir/words.voc" home dog cat tree || fail "words.voc changed at the end"
+note "three conflict copies merged, kept in backups/, one choice made in the Merge window"
