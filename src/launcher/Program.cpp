@@ -36,7 +36,7 @@
 #include "platform/ProgramPath.h"
 #include "platform/QtDialogs.h"
 #include "platform/Random.h"
-#include "platform/SyncState.h"
+#include "platform/Speech.h"
 #include "platform/TextEncoding.h"
 #include "tasks/AddNewTaskU.h"
 #include "tasks/Dovaziva.h"
@@ -48,6 +48,7 @@
 #include "teacher/Schedule.h"
 #include "teacher/StatisticsU.h"
 #include "teacher/Teacher.h"
+#include "teacher/Voices.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/Collation.h"
 #include "vocabulary/ExportU.h"
@@ -57,10 +58,22 @@
 #include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
+#include "vocabulary/VoicesU.h"
+#include "vocabulary/WelcomeU.h"
 
 namespace Program {
 namespace {
 bool quitRequested = false;
+// The start found no voc.ini: the Welcome window may follow its boxes.
+bool firstStart = false;
+// Set by the run (not by a test that starts the windows): the Welcome is still to be offered.
+bool welcomeWanted = false;
+}  // namespace
+
+void OfferWelcome() {
+    if (!welcomeWanted || quitRequested) return;
+    welcomeWanted = false;
+    WelcomeForm->OfferOnStart();
 }
 
 namespace {
@@ -114,6 +127,11 @@ bool ReadsAsText(const std::string& path) {
 bool ReadsAsLearningOptions(const std::string& path) {
     const std::optional<std::string> bytes = SmallFile(path, 64 * 1024);
     return bytes && LearningOptions::Parse(*bytes);
+}
+
+bool ReadsAsVoices(const std::string& path) {
+    const std::optional<std::string> bytes = SmallFile(path, 64 * 1024);
+    return bytes && Voices::Parse(*bytes);
 }
 
 bool ReadsAsSchedule(const std::string& path) {
@@ -173,6 +191,7 @@ void RegisterLearnersFiles() {
                          [](const std::string& path) { return ReadsAsRecord(path, 1); }});
         files.push_back({TKind::Settings, LearningOptions::FileName, LearningOptions::FileName,
                          ReadsAsLearningOptions});
+        files.push_back({TKind::Settings, Voices::FileName, Voices::FileName, ReadsAsVoices});
         files.push_back(
             {TKind::Settings, ProgramFolder() + "dovaziva.dat", "dovaziva.dat", ReadsAsTasks});
         files.push_back(
@@ -193,6 +212,7 @@ void StartUnits() {
     VocEngine::ClearVocabulary();
     Teacher::ClearTeacher();
     AnswerHistory::ClearAnswerHistory();
+    Voices::ForgetTold();
     Platform::SeedRandomFromTime();
     SyncMerge::StartSyncMerges();
     quitRequested = false;
@@ -203,6 +223,8 @@ void CreateWindows() {
     // window's title ("Dynamic Vocabulary — Tolvane!"), so the name carries it instead.
     QApplication::setApplicationName(QStringLiteral("Tolvane!"));
     Platform::UseProgramFont();
+    // A first start: the launcher is about to say that voc.ini is missing.
+    firstStart = !QFileInfo::exists(QStringLiteral("voc.ini"));
     Tolvane = new TTolvane();
     // The launcher read the table: its order and id map are made while the other windows are.
     Collation::BeginWordOrder();
@@ -222,6 +244,8 @@ void CreateWindows() {
     ImportForm = new TImportForm();
     ExportForm = new TExportForm();
     StatisticsForm = new TStatisticsForm();
+    VoicesForm = new TVoicesForm();
+    WelcomeForm = new TWelcomeForm();
     MergeForm = new TMergeForm();
     VocEngine::WaitForTableWork();
 }
@@ -236,6 +260,8 @@ void Destroy(T*& window) {
 
 void DestroyWindows() {
     Destroy(MergeForm);
+    Destroy(WelcomeForm);
+    Destroy(VoicesForm);
     Destroy(StatisticsForm);
     Destroy(ExportForm);
     Destroy(ImportForm);
@@ -503,6 +529,7 @@ int Run(int argc, char** argv) {
         Platform::RemoveLeftoverSaves(QFile::encodeName(folder).toStdString());
     CreateWindows();
     // The event loop shows the main window once it runs.
+    welcomeWanted = firstStart;
     QTimer::singleShot(0, [] { ShowMainWindow(); });
     // A sync tool changes the folder while Tolvane runs: what it brought is taken in once it is
     // done (a burst of changes is one look), and once at the start.
@@ -534,6 +561,7 @@ int Run(int argc, char** argv) {
     // The next start reads a big table's order instead of sorting it again.
     Collation::KeepWordOrder();
     DestroyWindows();
+    Platform::EndSpeech();
     Platform::SetDialogs(nullptr);
     return code;
 }

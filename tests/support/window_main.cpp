@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/FakeSpeech.h"
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Window tests run offscreen unless a display is asked for explicitly.
@@ -13,5 +15,7 @@ int main(int argc, char** argv) {
     // this run's, never the developer's own.
     QTemporaryDir state;
     qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    // No window test speaks through the machine's speech service.
+    FakeSpeech silent;
     return RUN_ALL_TESTS();
 }
