@@ -474,9 +474,16 @@ bool SameWords(const TVocabulary& a, const TVocabulary& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameWord);
 }
 
+// No learner's vocabulary is near this (the loader refuses the same): a copy beyond it is not
+// read into memory.
+constexpr std::int64_t LargestCopy = std::int64_t{1} << 30;
+
 bool ReadTable(const std::string& path, TVocabulary& words, Platform::TextEncoding& encoding) {
     std::string bytes;
-    if (!Platform::PlainFileOrNothing(path) || !Platform::ReadWholeFile(path, bytes)) return false;
+    const std::optional<std::int64_t> size = Platform::RegularFileSize(path);
+    if (!size || *size > LargestCopy || !Platform::PlainFileOrNothing(path) ||
+        !Platform::ReadWholeFile(path, bytes))
+        return false;
     return VocEngine::ParseVocabulary(bytes, words, &encoding);
 }
 
@@ -576,7 +583,7 @@ bool TakeChangedVocabulary() {
     const std::string name = Platform::NativeName(VocSettings.VocFileName());
     if (name.empty() || !ChangedOnDisk()) return false;
     bool differs = false;
-    if (!MergeIntoTable(name, name, differs)) return false;
+    if (!MergeIntoTable(name, Platform::SavedFileOf(name), differs)) return false;
     TookFileVersion(name);
     if (differs) SaveVocabulary();
     return true;
@@ -590,7 +597,8 @@ int MergeConflictCopies() {
             QFile::decodeName(QByteArray::fromStdString(Platform::SavedFileOf(file.Path))));
         const std::string own = QFile::encodeName(real.fileName()).toStdString();
         const QDir folder = real.absoluteDir();
-        for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        for (const QString& entry :
+             folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
             const std::string name = QFile::encodeName(entry).toStdString();
             if (OriginalOfConflictCopy(name) != own) continue;
             const std::string copy = QFile::encodeName(folder.filePath(entry)).toStdString();
@@ -603,7 +611,7 @@ int MergeConflictCopies() {
 void StartSyncMerges() {
     VocEngine::SetChangedFileMerge([](const std::string& name) {
         bool differs = false;
-        if (!MergeIntoTable(name, name, differs)) return false;
+        if (!MergeIntoTable(name, Platform::SavedFileOf(name), differs)) return false;
         VocEngine::TookFileVersion(name);
         return true;
     });

@@ -56,6 +56,18 @@ cmp -s "$dir/backups/$copy" <({ printf 'Vocabulary v0.1'; record house 1; record
   fail "the copy in backups/ is not the one the sync tool made"
 no_box || fail "the merge asked: $(box_text "$(window_id 'Tolvane!')")"
 
+# A "copy" that is a link to a device, and one that is no vocabulary: neither is read into the
+# vocabulary nor moved; the vocabulary stays as it is and nothing asks.
+ln -s /dev/zero "$dir/words.sync-conflict-20270104-185330-LINKAAA.voc"
+head -c 4096 /dev/urandom >"$dir/words (conflicted copy 2027-01-04 185340).voc"
+before=$(cat "$dir/words.voc" | od -An -tx1)
+sleep 2
+[ "$(cat "$dir/words.voc" | od -An -tx1)" = "$before" ] || fail "a link or a foreign copy changed the vocabulary"
+[ -L "$dir/words.sync-conflict-20270104-185330-LINKAAA.voc" ] || fail "the link was moved"
+[ -f "$dir/words (conflicted copy 2027-01-04 185340).voc" ] || fail "the foreign copy was moved"
+no_box || fail "a link or a foreign copy asked: $(box_text "$(window_id 'Tolvane!')")"
+rm -f "$dir/words.sync-conflict-20270104-185330-LINKAAA.voc" "$dir/words (conflicted copy 2027-01-04 185340).voc"
+
 # Nextcloud's copy of a Syncthing copy: the other device renamed house to House and added tree.
 copy2="words.sync-conflict-20270104-185400-QQQQQQQ (conflicted copy 2027-01-04 185500).voc"
 {
