@@ -194,8 +194,8 @@ void RegisterLearnersFiles() {
         files.push_back({TKind::Settings, Voices::FileName, Voices::FileName, ReadsAsVoices});
         files.push_back(
             {TKind::Settings, ProgramFolder() + "dovaziva.dat", "dovaziva.dat", ReadsAsTasks});
-        files.push_back(
-            {TKind::Settings, ProgramFolder() + "notebook.txt", "notebook.txt", ReadsAsText});
+        files.push_back({TKind::Settings, ProgramFolder() + "notebook.txt", "notebook.txt",
+                         ReadsAsText, TNotebookForm::MergeCopy});
     });
     LearnerFiles::Register([](std::vector<TFile>& files) {
         for (const QString& folder : LearnersFolders())

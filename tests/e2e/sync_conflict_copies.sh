@@ -109,8 +109,16 @@ wait_until 100 holds "$dir/words.voc" home dog cat tree ||
   fail "the chosen version was not kept: $(words_of "$dir/words.voc" | tr '\n' ' ')"
 wait_gone "$merge" 50 || fail "the Merge window stayed open with nothing left to choose"
 
+# The notebook: the other device wrote a line, this one nothing since it last read it.
+notes="notebook.sync-conflict-20270104-185700-ABCDEF7.txt"
+printf 'from the laptop\r\nsecond line' >"$dir/n.tmp"
+mv "$dir/n.tmp" "$dir/$notes"
+wait_until 100 cmp -s "$dir/notebook.txt" "$dir/backups/$notes" ||
+  fail "the notebook's copy was not merged: \"$(cat "$dir/notebook.txt")\""
+[ -e "$dir/$notes" ] && fail "the notebook's copy was left beside it"
+
 end_program "$launcher" "$app_pid"
 [ "$(find "$dir" -maxdepth 1 -name '*sync-conflict*' -o -maxdepth 1 -name '*conflicted copy*' | wc -l)" = 0 ] ||
   fail "a conflict copy was left outside backups/"
 holds "$dir/words.voc" home dog cat tree || fail "words.voc changed at the end"
-note "three conflict copies merged, kept in backups/, one choice made in the Merge window"
+note "four conflict copies merged, kept in backups/, one choice made in the Merge window"
