@@ -530,6 +530,18 @@ std::vector<TWordConflict>& PendingConflicts() {
     return pending;
 }
 
+namespace {
+// The vocabulary the conflicts waiting are words of: their ids mean nothing in another.
+std::string& PendingFile() {
+    static std::string file;
+    return file;
+}
+bool PendingOfTable() {
+    return PendingFile() == Platform::SavedFileOf(
+                                Platform::NativeName(VocEngine::VocSettings.VocFileName()));
+}
+}  // namespace
+
 bool MergeIntoTable(const std::string& file, const std::string& other, bool& differs) {
     using namespace VocEngine;
     TVocabulary theirs;
@@ -558,6 +570,10 @@ bool MergeIntoTable(const std::string& file, const std::string& other, bool& dif
     WordCount = static_cast<std::int32_t>(Vocabulary.size());
     TableReplaced();
     NextId = std::max(NextId, NextFreeId());
+    if (PendingFile() != Platform::SavedFileOf(file)) {
+        PendingConflicts().clear();
+        PendingFile() = Platform::SavedFileOf(file);
+    }
     for (TWordConflict& conflict : merged.Conflicts)
         PendingConflicts().push_back(std::move(conflict));
     AnnounceTableChange();
@@ -566,6 +582,7 @@ bool MergeIntoTable(const std::string& file, const std::string& other, bool& dif
 
 void ChooseVersion(const TWordConflict& conflict, bool theirs) {
     using namespace VocEngine;
+    if (!PendingOfTable()) return;
     const std::int32_t index = IndexOfId(conflict.Id);
     if (index < 0) return;
     const TWordVersion& version = theirs ? conflict.Theirs : conflict.Ours;
