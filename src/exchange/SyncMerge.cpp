@@ -537,8 +537,8 @@ std::string& PendingFile() {
     return file;
 }
 bool PendingOfTable() {
-    return PendingFile() == Platform::SavedFileOf(
-                                Platform::NativeName(VocEngine::VocSettings.VocFileName()));
+    return PendingFile() ==
+           Platform::SavedFileOf(Platform::NativeName(VocEngine::VocSettings.VocFileName()));
 }
 }  // namespace
 
