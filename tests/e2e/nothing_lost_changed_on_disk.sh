@@ -26,33 +26,7 @@ folder_for() {  # name
   } >"$dir/voc.ini"
 }
 
-# Opens the word entry dialog of process $1 (its launcher $2) and adds the word $3.
-add_word() {  # pid launcher word
-  local vocab entry
-  keys "$2" F5
-  vocab=$(wait_window_of "$1" 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window"
-  keys "$vocab" alt+a
-  entry=$(wait_window_of "$1" 'Add New\.\.\.') || fail "no word entry dialog"
-  click_at "$entry" 148 43
-  type_text "$entry" "$3"
-  press_button 'Add New...' Add "$1"
-}
-
-# The word texts of the vocabulary file, sorted, on one line.
-words() {
-  /usr/bin/python3 - "$vocabulary" <<'PY'
-import sys
-data = open(sys.argv[1], 'rb').read()
-found = []
-for record in data.split(b'\x01')[1:]:
-    start = record.find(b'\x02')
-    end = start + 1
-    while end < len(record) and record[end] >= 9:
-        end += 1
-    found.append(record[start + 1:end].decode('latin-1'))
-print(' '.join(sorted(found)))
-PY
-}
+words() { vocabulary_words "$vocabulary"; }
 holds() { [ "$(words)" = "$*" ]; }
 
 # The pattern of the question, the name of the version to keep in group 1 (a version kept in
@@ -76,20 +50,20 @@ launcher_b=$(wait_window_of "$b" Tolvane) || fail "no launcher for the second co
 
 runs=0 kept=0 written=0
 # The first copy adds house: the file was not changed since it was read, no question.
-add_word "$a" "$launcher_a" house
+add_word_in "$a" "$launcher_a" house
 wait_until 100 holds house || fail "the first copy did not save house: $(words)"
 no_box || fail "the first save asked: $(box_text "$(window_id 'Tolvane!')")"
 written=$((written + 1))
 
 # The second copy read the file before the first saved: it merges house into its own tree.
-add_word "$b" "$launcher_b" tree
+add_word_in "$b" "$launcher_b" tree
 runs=$((runs + 1))
 wait_until 100 holds house tree || fail "the second copy did not merge: $(words)"
 no_box || fail "the merge asked: $(box_text "$(window_id 'Tolvane!')")"
 written=$((written + 1))
 # The first copy takes that version in by itself, or at its next save: cat joins both.
 sleep 1
-add_word "$a" "$launcher_a" cat
+add_word_in "$a" "$launcher_a" cat
 runs=$((runs + 1))
 wait_until 100 holds cat house tree || fail "the first copy did not merge: $(words)"
 no_box || fail "the merge asked: $(box_text "$(window_id 'Tolvane!')")"
@@ -100,7 +74,7 @@ sleep 1
 # classic one: the second copy asks, and Yes keeps that version aside.
 printf 'Vocabulary u0.1\001\002Baum\0071\005G\01000' >"$e2e_root/other"
 cp "$e2e_root/other" "$vocabulary"
-add_word "$b" "$launcher_b" dog
+add_word_in "$b" "$launcher_b" dog
 runs=$((runs + 1))
 id=$(wait_box) || fail "the second copy overwrote another program's version without a question"
 text=$(box_text "$id")
@@ -114,7 +88,7 @@ sleep 1
 
 # Again, and the first copy adds egg over it: No takes the other program's version.
 cp "$e2e_root/other" "$vocabulary"
-add_word "$a" "$launcher_a" egg
+add_word_in "$a" "$launcher_a" egg
 runs=$((runs + 1))
 id=$(wait_box) || fail "the first copy overwrote another program's version without a question"
 text=$(box_text "$id")

@@ -7,26 +7,13 @@
 set -u
 source "$(dirname "$0")/lib.sh" sync_conflict_copies "$1"
 
-# The word texts of a vocabulary file, one a line, in the file's order.
-words_of() {  # file
-  /usr/bin/python3 - "$1" <<'PY'
-import sys
-data = open(sys.argv[1], 'rb').read()
-for record in data.split(b'\x01')[1:]:
-    start = record.find(b'\x02')
-    end = start + 1
-    while end < len(record) and record[end] >= 9:
-        end += 1
-    print(record[start + 1:end].decode('latin-1'))
-PY
-}
 record() {  # word id
   printf '\001\002%s\007%s\005E\01000' "$1" "$2"
 }
 holds() {  # file words...
   local file=$1
   shift
-  [ "$(words_of "$file" | sort | tr '\n' ' ')" = "$(printf '%s\n' "$@" | sort | tr '\n' ' ')" ]
+  [ "$(vocabulary_words "$file")" = "$(printf '%s\n' "$@" | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')" ]
 }
 
 learner_folder
@@ -49,7 +36,7 @@ copy="words.sync-conflict-20270104-185318-ABCDEF7.voc"
 } >"$dir/$copy.tmp"
 mv "$dir/$copy.tmp" "$dir/$copy"
 wait_until 100 holds "$dir/words.voc" house dog cat ||
-  fail "the Syncthing copy was not merged: $(words_of "$dir/words.voc" | tr '\n' ' ')"
+  fail "the Syncthing copy was not merged: $(vocabulary_words "$dir/words.voc")"
 wait_until 50 test -f "$dir/backups/$copy" || fail "the Syncthing copy is not in backups/"
 [ -e "$dir/$copy" ] && fail "the Syncthing copy was left beside the vocabulary"
 cmp -s "$dir/backups/$copy" <({ printf 'Vocabulary v0.1'; record house 1; record dog 2; record cat 4; }) ||
@@ -79,7 +66,7 @@ copy2="words.sync-conflict-20270104-185400-QQQQQQQ (conflicted copy 2027-01-04 1
 } >"$dir/x.tmp"
 mv "$dir/x.tmp" "$dir/$copy2"
 wait_until 100 holds "$dir/words.voc" House dog cat tree ||
-  fail "the copy of a copy was not merged: $(words_of "$dir/words.voc" | tr '\n' ' ')"
+  fail "the copy of a copy was not merged: $(vocabulary_words "$dir/words.voc")"
 wait_until 50 test -f "$dir/backups/$copy2" || fail "the copy of a copy is not in backups/"
 no_box || fail "the merge asked: $(box_text "$(window_id 'Tolvane!')")"
 
@@ -96,7 +83,7 @@ mv "$dir/y.tmp" "$dir/$copy3"
 merge=$(wait_window_of "$app_pid" Merge) || fail "no Merge window for a word both changed"
 wait_until 50 test -f "$dir/backups/$copy3" || fail "the third copy is not in backups/"
 holds "$dir/words.voc" House dog cat tree ||
-  fail "before a choice the file holds: $(words_of "$dir/words.voc" | tr '\n' ' ')"
+  fail "before a choice the file holds: $(vocabulary_words "$dir/words.voc")"
 [ -n "${E2E_KEEP:-}" ] && mkdir -p "$E2E_KEEP" && import -window root "$E2E_KEEP/merge-window.png"
 # Nothing ticked, nothing to keep yet; then the other device's version ticked (its box in the
 # first row's second column) and kept.
@@ -106,7 +93,7 @@ holds "$dir/words.voc" House dog cat tree || fail "nothing ticked, and yet the f
 click_at "$merge" 248 72
 press_button Merge 'Keep ticked' "$app_pid"
 wait_until 100 holds "$dir/words.voc" home dog cat tree ||
-  fail "the chosen version was not kept: $(words_of "$dir/words.voc" | tr '\n' ' ')"
+  fail "the chosen version was not kept: $(vocabulary_words "$dir/words.voc")"
 wait_gone "$merge" 50 || fail "the Merge window stayed open with nothing left to choose"
 
 # The notebook: the other device wrote a line, this one nothing since it last read it.

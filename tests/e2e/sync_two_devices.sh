@@ -19,34 +19,6 @@ rest() {  # device method path
   eval "port=\$gui_$1 key=\$key_$1"
   curl -sf --max-time 10 -X "$2" -H "X-API-Key: $key" "http://127.0.0.1:$port$3"
 }
-# The word texts of a vocabulary file, sorted, on one line.
-words_of() {  # file
-  /usr/bin/python3 - "$1" <<'PY'
-import sys
-data = open(sys.argv[1], 'rb').read()
-found = []
-for record in data.split(b'\x01')[1:]:
-    start = record.find(b'\x02')
-    end = start + 1
-    while end < len(record) and record[end] >= 9:
-        end += 1
-    found.append(record[start + 1:end].decode('latin-1'))
-print(' '.join(sorted(found)))
-PY
-}
-# Opens the word entry dialog of process $1 (its launcher $2) and adds the word $3.
-add_word() {  # pid launcher word
-  local vocab entry
-  keys "$2" F5
-  vocab=$(wait_window_of "$1" 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window"
-  keys "$vocab" alt+a
-  entry=$(wait_window_of "$1" 'Add New\.\.\.') || fail "no word entry dialog"
-  click_at "$entry" 148 43
-  type_text "$entry" "$3"
-  press_button 'Add New...' Add "$1"
-  keys "$vocab" Escape
-}
-
 # The two learner's folders: a's with the learner's files, b's empty but for the program.
 learner_folder a
 folder_a=$dir
@@ -144,10 +116,10 @@ launcher_b=$(wait_window_of "$pid_b" Tolvane) || fail "no launcher in the second
 # The link down: each pauses the other.
 rest a POST "/rest/system/pause?device=$id_b" >/dev/null || fail "cannot pause the link"
 rest b POST "/rest/system/pause?device=$id_a" >/dev/null || fail "cannot pause the link"
-add_word "$pid_a" "$launcher_a" house
-wait_until 100 eval '[ "$(words_of "$folder_a/words.voc")" = house ]' || fail "house was not saved"
-add_word "$pid_b" "$launcher_b" tree
-wait_until 100 eval '[ "$(words_of "$folder_b/words.voc")" = tree ]' || fail "tree was not saved"
+add_word_in "$pid_a" "$launcher_a" house
+wait_until 100 eval '[ "$(vocabulary_words "$folder_a/words.voc")" = house ]' || fail "house was not saved"
+add_word_in "$pid_b" "$launcher_b" tree
+wait_until 100 eval '[ "$(vocabulary_words "$folder_b/words.voc")" = tree ]' || fail "tree was not saved"
 scan
 
 # The link back: Syncthing finds both changed, keeps one as a conflict copy; Tolvane merges.
@@ -155,11 +127,11 @@ rest a POST "/rest/system/resume?device=$id_b" >/dev/null || fail "cannot resume
 rest b POST "/rest/system/resume?device=$id_a" >/dev/null || fail "cannot resume the link"
 settled() {
   scan
-  [ "$(words_of "$folder_a/words.voc")" = "house tree" ] &&
-    [ "$(words_of "$folder_b/words.voc")" = "house tree" ] &&
+  [ "$(vocabulary_words "$folder_a/words.voc")" = "house tree" ] &&
+    [ "$(vocabulary_words "$folder_b/words.voc")" = "house tree" ] &&
     [ -z "$(find "$folder_a" "$folder_b" -path '*/backups' -prune -o -name '*sync-conflict*' -print)" ]
 }
-wait_until 1200 settled || fail "the folders did not settle: \"$(words_of "$folder_a/words.voc")\", \"$(words_of "$folder_b/words.voc")\", $(find "$folder_a" "$folder_b" -name '*sync-conflict*' | tr '\n' ' ')"
+wait_until 1200 settled || fail "the folders did not settle: \"$(vocabulary_words "$folder_a/words.voc")\", \"$(vocabulary_words "$folder_b/words.voc")\", $(find "$folder_a" "$folder_b" -name '*sync-conflict*' | tr '\n' ' ')"
 [ -n "$(find "$folder_a/backups" "$folder_b/backups" -name 'words.sync-conflict-*' 2>/dev/null)" ] ||
   fail "no conflict copy was made and kept: the link never found both changed"
 no_box || fail "a box is open: $(box_text "$(window_id 'Tolvane!')")"
