@@ -443,6 +443,41 @@ TTextMerge MergeText(std::string_view baseText, std::string_view oursText,
     return result;
 }
 
+// ---- Records ----
+
+std::vector<std::string> MergeRecords(const std::vector<std::string>& base,
+                                      const std::vector<std::string>& ours,
+                                      const std::vector<std::string>& theirs) {
+    std::map<std::string_view, int> inBase, inTheirs, inOurs;
+    for (const std::string& r : base) ++inBase[r];
+    for (const std::string& r : theirs) ++inTheirs[r];
+    for (const std::string& r : ours) ++inOurs[r];
+    // Of each record, theirs took away as many as the base holds beyond theirs.
+    std::map<std::string_view, int> takenAway;
+    for (const auto& [record, count] : inBase)
+        if (const int left = count - inTheirs[record]; left > 0) takenAway[record] = left;
+    std::vector<std::string> merged;
+    merged.reserve(ours.size() + theirs.size());
+    for (const std::string& record : ours) {
+        if (int& away = takenAway[record]; away > 0) {
+            --away;
+            continue;
+        }
+        merged.push_back(record);
+    }
+    // Theirs' new ones: beyond the base, and beyond what ours holds of them already.
+    std::map<std::string_view, int> added;
+    for (const auto& [record, count] : inTheirs)
+        if (const int more = count - std::max(inBase[record], inOurs[record]); more > 0)
+            added[record] = more;
+    for (const std::string& record : theirs)
+        if (int& more = added[record]; more > 0) {
+            --more;
+            merged.push_back(record);
+        }
+    return merged;
+}
+
 // ---- Conflict copies ----
 
 std::optional<std::string> OriginalOfConflictCopy(std::string_view fileName) {

@@ -57,6 +57,14 @@ struct TTextMerge {
 };
 TTextMerge MergeText(std::string_view base, std::string_view ours, std::string_view theirs);
 
+// A three-way merge of a file of records that are whole values (the tasks): ours' records in
+// their order but those theirs took away since the base, then theirs' new ones in theirs' order.
+// A record changed on one side is one taken away and one new, so a change against a removal
+// keeps the change. Equal records count as many times as they occur.
+std::vector<std::string> MergeRecords(const std::vector<std::string>& base,
+                                      const std::vector<std::string>& ours,
+                                      const std::vector<std::string>& theirs);
+
 // The file name a sync tool's conflict copy stands for: "NAME.EXT" for Syncthing's
 // "NAME.sync-conflict-YYYYMMDD-HHMMSS-DEVICE.EXT" and Nextcloud's
 // "NAME (conflicted copy YYYY-MM-DD HHMMSS).EXT", a copy of a copy included. Nothing for a name

@@ -41,6 +41,7 @@
 #include "tasks/AddNewTaskU.h"
 #include "tasks/Dovaziva.h"
 #include "tasks/EditTaskU.h"
+#include "tasks/TaskStore.h"
 #include "tasks/Warning.h"
 #include "teacher/AnswerHistory.h"
 #include "teacher/EqulsView.h"
@@ -192,8 +193,8 @@ void RegisterLearnersFiles() {
         files.push_back({TKind::Settings, LearningOptions::FileName, LearningOptions::FileName,
                          ReadsAsLearningOptions});
         files.push_back({TKind::Settings, Voices::FileName, Voices::FileName, ReadsAsVoices});
-        files.push_back(
-            {TKind::Settings, ProgramFolder() + "dovaziva.dat", "dovaziva.dat", ReadsAsTasks});
+        files.push_back({TKind::Settings, ProgramFolder() + "dovaziva.dat", "dovaziva.dat",
+                         ReadsAsTasks, Dovaziva::MergeTaskCopy});
         files.push_back({TKind::Settings, ProgramFolder() + "notebook.txt", "notebook.txt",
                          ReadsAsText, TNotebookForm::MergeCopy});
     });
@@ -298,7 +299,7 @@ bool CloseTools() {
 void TakeInOtherDevices() {
     // A sync tool's work: the vocabulary in use replaced, conflict copies beside a file.
     SyncMerge::TakeChangedVocabulary();
-    SyncMerge::MergeConflictCopies();
+    if (SyncMerge::MergeConflictCopies() > 0 && VodirazuForm) VodirazuForm->RefreshTaskList();
     if (MergeForm && !SyncMerge::PendingConflicts().empty()) MergeForm->ShowConflicts();
 }
 

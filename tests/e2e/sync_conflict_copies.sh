@@ -104,8 +104,23 @@ wait_until 100 cmp -s "$dir/notebook.txt" "$dir/backups/$notes" ||
   fail "the notebook's copy was not merged: \"$(cat "$dir/notebook.txt")\""
 [ -e "$dir/$notes" ] && fail "the notebook's copy was left beside it"
 
+# The tasks: the other device added one; this one's file is empty as it was read.
+tasks="dovaziva.sync-conflict-20270104-185800-ABCDEF7.dat"
+/usr/bin/python3 - "$dir/t.tmp" <<'PY'
+import struct, sys
+text = b'Lesson at nine'
+record = bytes([len(text)]) + text + bytes(40 - len(text)) + bytes(3)
+record += struct.pack('<d', 46400.0) + bytes([2]) + bytes(3)
+assert len(record) == 56
+open(sys.argv[1], 'wb').write(record)
+PY
+mv "$dir/t.tmp" "$dir/$tasks"
+wait_until 100 cmp -s "$dir/dovaziva.dat" "$dir/backups/$tasks" ||
+  fail "the task copy was not merged: $(od -An -c "$dir/dovaziva.dat" | head -n 2)"
+[ -e "$dir/$tasks" ] && fail "the task copy was left beside the task file"
+
 end_program "$launcher" "$app_pid"
 [ "$(find "$dir" -maxdepth 1 -name '*sync-conflict*' -o -maxdepth 1 -name '*conflicted copy*' | wc -l)" = 0 ] ||
   fail "a conflict copy was left outside backups/"
 holds "$dir/words.voc" home dog cat tree || fail "words.voc changed at the end"
-note "four conflict copies merged, kept in backups/, one choice made in the Merge window"
+note "five conflict copies merged, kept in backups/, one choice made in the Merge window"

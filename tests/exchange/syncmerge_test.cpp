@@ -335,6 +335,24 @@ TEST(SyncMerge, NotebookLines) {
     }
 }
 
+TEST(SyncMerge, TaskRecords) {
+    using R = std::vector<std::string>;
+    struct {
+        const char* Name;
+        R Base, Ours, Theirs, Merged;
+    } cases[] = {
+        {"added on both", {"a"}, {"a", "b"}, {"a", "c"}, {"a", "b", "c"}},
+        {"the same added on both", {"a"}, {"a", "b"}, {"b", "a"}, {"a", "b"}},
+        {"removed on one side", {"a", "b"}, {"a", "b"}, {"b"}, {"b"}},
+        {"changed against removed: the change stays", {"a", "b"}, {"a2", "b"}, {"b"}, {"a2", "b"}},
+        {"changed on both: both versions", {"a"}, {"a2"}, {"a3"}, {"a2", "a3"}},
+        {"twice in the base, once taken away", {"a", "a"}, {"a", "a"}, {"a"}, {"a"}},
+        {"removed here, kept there", {"a", "b"}, {"b"}, {"a", "b"}, {"b"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MergeRecords(c.Base, c.Ours, c.Theirs), c.Merged) << c.Name;
+}
+
 TEST(SyncMerge, ConflictCopyNames) {
     const std::pair<const char*, const char*> names[] = {
         {"words.sync-conflict-20270104-185318-ABCDEF7.voc", "words.voc"},
