@@ -108,7 +108,9 @@ void GetPron(const std::string& Word, std::uint8_t Lang, std::string& Pron);
 
 // ---- The vocabulary file ----
 void LoadVocabulary();
-void SaveVocabulary();
+// True when the file was written; false once a box has said why not, or when the learner took
+// another program's version of the file instead (the table is that version then).
+bool SaveVocabulary();
 // A save that finds the file changed by another writer since it was read or saved (a sync tool
 // brought another device's version) first calls `merge` with the file's native name: true when
 // it merged that version into the table, which is then saved without a question.
@@ -196,7 +198,8 @@ class TLangSet {
 extern TLangSet LangSet;
 
 void LoadLangSet();
-void SaveLangSet();
+// True when the file was written; false once a box has said why not.
+bool SaveLangSet();
 void ClearLangSet();
 void AddLanguage();
 void DeleteLanguage(std::uint8_t Slot);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/VocEngine.h"
+#include "exchange/Exchange.h"
 #include "exchange/SyncMerge.h"
 #include "launcher/CommandLine.h"
 #include "launcher/LauncherPictures.h"
@@ -158,6 +159,13 @@ std::string ProgramFolder() {
 
 void RegisterLearnersFiles() {
     LearnerFiles::ClearRegistry();
+    // An import writes its target without asking: a vocabulary, never another of the files.
+    Exchange::SetImportTargetVetting([](const std::string& path) -> std::optional<std::string> {
+        const std::optional<TFile> own = LearnerFiles::OwnFileAt(path);
+        if (!own || own->Kind == TKind::Vocabulary) return std::nullopt;
+        return LearnerFiles::RefusalText(
+            *own, Platform::NameInMessage(QFile::decodeName(QByteArray::fromStdString(path))));
+    });
     // The vocabulary in use and the files beside it follow voc.ini.
     LearnerFiles::Register([](std::vector<TFile>& files) {
         const std::string vocabulary = VocEngine::VocSettings.VocFileName();
@@ -167,8 +175,8 @@ void RegisterLearnersFiles() {
                          [native](const std::string& copy) {
                              bool differs = false;
                              if (!SyncMerge::MergeIntoTable(native, copy, differs)) return false;
-                             VocEngine::SaveVocabulary();
-                             return true;
+                             // The copy stays where it is until its words are on disk.
+                             return VocEngine::SaveVocabulary();
                          }});
         files.push_back(
             {TKind::SideFile, Schedule::FileName(), Schedule::ShownName(), ReadsAsSchedule});
