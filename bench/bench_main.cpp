@@ -39,6 +39,7 @@
 #include "VocGenerator.h"
 #include "engine/VocEngine.h"
 #include "exchange/Exchange.h"
+#include "exchange/SyncMerge.h"
 #include "launcher/Program.h"
 #include "platform/Backups.h"
 #include "platform/Clock.h"
@@ -451,6 +452,36 @@ void RecordAnswer(benchmark::State& state, std::int32_t n) {
     CheckNoBox(state);
 }
 
+// A conflict copy merged: two devices each changed one word in a hundred and added as many
+// under the same new ids, and both cut and joined links.
+void MergeConflictCopy(benchmark::State& state, std::int32_t n) {
+    BenchData::GenerateVocabulary(n);
+    const TVocabulary base = Vocabulary;
+    TVocabulary ours = base, theirs = base;
+    const auto change = [n](TVocabulary& table, const char* side) {
+        for (std::int32_t k = 0; k < n; k += 100) {
+            TVocWord& word = table[static_cast<std::size_t>(k)];
+            word.Word = std::string(side) + std::to_string(k);
+            word.Score = static_cast<std::uint8_t>(word.Score + 1);
+            if (!word.Equls.empty()) word.Equls.erase(word.Equls.begin());
+            word.Notes = TNotes();
+            TVocWord added;
+            added.Id = n + 1 + k / 100;
+            added.Word = std::string(side) + "+" + std::to_string(k);
+            added.Lang = word.Lang;
+            added.Equls.push_back(word.Id);
+            table.push_back(std::move(added));
+        }
+    };
+    change(ours, "o");
+    change(theirs, "t");
+    std::size_t words = 0;
+    for (auto _ : state) words = SyncMerge::MergeVocabularies(base, ours, theirs).Words.size();
+    if (words != ours.size() + static_cast<std::size_t>(n / 100 + (n % 100 != 0)))
+        state.SkipWithError("the merge lost or doubled words");
+    ClearVocabulary();
+}
+
 // The first look at the statistics after a start: the history file read.
 void ReadHistory(benchmark::State& state, std::int32_t n) {
     VocSettings.SetVocFileName(HistoryVocabulary(n));
@@ -767,6 +798,9 @@ void Register() {
             benchmark::kMillisecond);
         add(
             "RecordAnswer", [n](benchmark::State& s) { RecordAnswer(s, n); }, reps, 0,
+            benchmark::kMillisecond);
+        add(
+            "MergeConflictCopy", [n](benchmark::State& s) { MergeConflictCopy(s, n); }, reps, once,
             benchmark::kMillisecond);
         add(
             "ReadHistory", [n](benchmark::State& s) { ReadHistory(s, n); }, reps, once,
@@ -1159,6 +1193,8 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
     // n answers in the history (10 bytes each), not n words.
     timed("answer recorded, history of n answers saved", "RecordAnswer", nullptr, "",
           {{100000, AtMostTime(50e6, "< 50 ms")}, {Largest, AtMostTime(300e6, "< 300 ms")}});
+    timed("conflict copy merged, 1 in 100 words changed on each side", "MergeConflictCopy",
+          "PlainReadScan", read, {{100000, AtMostTime(1e9, "< 1 s")}});
     timed("a day's plan by the memory model, words due in order", "SchedulingDay", nullptr, "",
           {{100000, AtMostTime(50e6, "< 50 ms")}});
     if (const auto fit = c.Find("SchedulingFit/10000")) {

@@ -116,6 +116,15 @@ void LoadVocabulary();
 // True when the file was written; false once a box has said why not, or when the learner took
 // another program's version of the file instead (the table is that version then).
 bool SaveVocabulary();
+// A save that finds the file changed by another writer since it was read or saved (a sync tool
+// brought another device's version) first calls `merge` with the file's native name: true when
+// it merged that version into the table, which is then saved without a question.
+void SetChangedFileMerge(std::function<bool(const std::string& name)> merge);
+// The table has taken in the version of the file in use that is on disk now (merged it): that
+// version is the one known since, and the one this device saw in sync.
+void TookFileVersion(const std::string& name);
+// The file the table was last read from or saved to has another version on disk since.
+bool ChangedOnDisk();
 
 // The vocabulary file the table was last read from or saved to, while the table still holds its
 // texts word for word in their places (since then no text or language changed, and no word was

@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 #include "platform/Memory.h"
 #include "platform/Parallel.h"
+#include "platform/SyncState.h"
 #include "platform/TextEncoding.h"
 
 namespace VocEngine {
@@ -705,12 +706,24 @@ bool EndsInsideRecord(const std::string& name, std::uint64_t size) {
 
 enum class TSettled { Save, Reloaded, Failed };
 
+std::function<bool(const std::string&)>& ChangedFileMerge() {
+    static std::function<bool(const std::string&)> merge;
+    return merge;
+}
+
+// A version read (at a load, or taken in from another writer) is the last one this device saw in
+// sync: another device's version is merged against it. Its own saves are not: the other device
+// has not seen them, and its conflict copies start from before them.
+void KeepInSync(const std::string& name) { Platform::KeepSyncBase(name); }
+
 // Another program's version of the file is never overwritten unasked: the learner keeps it
 // beside, or takes it instead of the changes made here.
 TSettled SettleChangedFile(const std::string& name) {
     if (loaded.name != AbsoluteName(name) || !loaded.stamp) return TSettled::Save;
     const std::optional<Platform::FileStamp> now = Platform::StampOf(name);
     if (!now || *now == *loaded.stamp) return TSettled::Save;
+    // With the version both started from at hand, the other version is merged into the table.
+    if (ChangedFileMerge() && ChangedFileMerge()(name)) return TSettled::Save;
     const std::string shown = VocSettings.VocFileName();
     const std::string suffix = Platform::FreeAsideSuffix(name, "changed");
     const bool keepMine = Platform::dialogs().Question(
@@ -821,6 +834,8 @@ void LoadVocabulary() {
                                   "\" ends inside its last word, as a file cut short does. "
                                   "Tolvane keeps this file under another name before it next "
                                   "saves the vocabulary.");
+        } else {
+            KeepInSync(name);
         }
     } catch (const std::bad_alloc&) {
         Platform::MarkUnreadable(name);
@@ -851,6 +866,27 @@ bool SaveVocabulary() {
     }
     Platform::ShowMessage("Voc. file can't be created");
     return false;
+}
+
+bool ChangedOnDisk() {
+    if (!loaded.stamp) return false;
+    const std::optional<Platform::FileStamp> now = Platform::StampOf(loaded.name);
+    return now && !(*now == *loaded.stamp);
+}
+
+void TookFileVersion(const std::string& name) {
+    if (loaded.name != AbsoluteName(name)) return;
+    const std::uint64_t order = loaded.orderVersion;
+    const std::size_t words = loaded.words;
+    Remember(name, Platform::StampOf(name));
+    KeepInSync(name);
+    // The table's texts are no longer that file's word for word.
+    loaded.orderVersion = order;
+    loaded.words = words;
+}
+
+void SetChangedFileMerge(std::function<bool(const std::string& name)> merge) {
+    ChangedFileMerge() = std::move(merge);
 }
 
 bool SaveAnyScriptCopy(const std::string& name) {

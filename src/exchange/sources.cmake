@@ -4,4 +4,5 @@ list(APPEND TOLVANE_CORE_SOURCES
   src/exchange/Merge.cpp
   src/exchange/Writers.cpp
   src/exchange/Headless.cpp
+  src/exchange/SyncMerge.cpp
 )

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLockFile>
 #include <QSysInfo>
 #include <QTimer>
@@ -19,6 +20,7 @@
 
 #include "engine/VocEngine.h"
 #include "exchange/Exchange.h"
+#include "exchange/SyncMerge.h"
 #include "launcher/CommandLine.h"
 #include "launcher/LauncherPictures.h"
 #include "launcher/TolvaneU.h"
@@ -40,6 +42,7 @@
 #include "tasks/AddNewTaskU.h"
 #include "tasks/Dovaziva.h"
 #include "tasks/EditTaskU.h"
+#include "tasks/TaskStore.h"
 #include "tasks/Warning.h"
 #include "teacher/AnswerHistory.h"
 #include "teacher/EqulsView.h"
@@ -52,6 +55,7 @@
 #include "vocabulary/Collation.h"
 #include "vocabulary/ExportU.h"
 #include "vocabulary/ImportU.h"
+#include "vocabulary/MergeU.h"
 #include "vocabulary/ModifyW.h"
 #include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
@@ -167,7 +171,13 @@ void RegisterLearnersFiles() {
         const std::string vocabulary = VocEngine::VocSettings.VocFileName();
         if (vocabulary.empty()) return;
         const std::string native = Platform::NativeName(vocabulary);
-        files.push_back({TKind::Vocabulary, native, vocabulary, ReadsAsVocabulary});
+        files.push_back({TKind::Vocabulary, native, vocabulary, ReadsAsVocabulary,
+                         [native](const std::string& copy) {
+                             bool differs = false;
+                             if (!SyncMerge::MergeIntoTable(native, copy, differs)) return false;
+                             // The copy stays where it is until its words are on disk.
+                             return VocEngine::SaveVocabulary();
+                         }});
         files.push_back(
             {TKind::SideFile, Schedule::FileName(), Schedule::ShownName(), ReadsAsSchedule});
         files.push_back({TKind::SideFile, AnswerHistory::FileNameOf(native),
@@ -191,10 +201,10 @@ void RegisterLearnersFiles() {
         files.push_back({TKind::Settings, LearningOptions::FileName, LearningOptions::FileName,
                          ReadsAsLearningOptions});
         files.push_back({TKind::Settings, Voices::FileName, Voices::FileName, ReadsAsVoices});
-        files.push_back(
-            {TKind::Settings, ProgramFolder() + "dovaziva.dat", "dovaziva.dat", ReadsAsTasks});
-        files.push_back(
-            {TKind::Settings, ProgramFolder() + "notebook.txt", "notebook.txt", ReadsAsText});
+        files.push_back({TKind::Settings, ProgramFolder() + "dovaziva.dat", "dovaziva.dat",
+                         ReadsAsTasks, Dovaziva::MergeTaskCopy});
+        files.push_back({TKind::Settings, ProgramFolder() + "notebook.txt", "notebook.txt",
+                         ReadsAsText, TNotebookForm::MergeCopy});
     });
     LearnerFiles::Register([](std::vector<TFile>& files) {
         for (const QString& folder : LearnersFolders())
@@ -213,6 +223,7 @@ void StartUnits() {
     AnswerHistory::ClearAnswerHistory();
     Voices::ForgetTold();
     Platform::SeedRandomFromTime();
+    SyncMerge::StartSyncMerges();
     quitRequested = false;
 }
 
@@ -244,6 +255,7 @@ void CreateWindows() {
     StatisticsForm = new TStatisticsForm();
     VoicesForm = new TVoicesForm();
     WelcomeForm = new TWelcomeForm();
+    MergeForm = new TMergeForm();
     VocEngine::WaitForTableWork();
 }
 
@@ -258,6 +270,7 @@ void Destroy(T*& window) {
 void DestroyWindows() {
     // What the last minute's answers changed in a big schedule, before anything goes.
     Schedule::SaveIfPending();
+    Destroy(MergeForm);
     Destroy(WelcomeForm);
     Destroy(VoicesForm);
     Destroy(StatisticsForm);
@@ -291,6 +304,13 @@ bool CloseTools() {
     // A notebook still open could not keep its text (the box said why): the learner decides.
     return !NotebookForm || !NotebookForm->isVisible() ||
            Platform::dialogs().Question(NotesNotKeptQuestion);
+}
+
+void TakeInOtherDevices() {
+    // A sync tool's work: the vocabulary in use replaced, conflict copies beside a file.
+    SyncMerge::TakeChangedVocabulary();
+    if (SyncMerge::MergeConflictCopies() > 0 && VodirazuForm) VodirazuForm->RefreshTaskList();
+    if (MergeForm && !SyncMerge::PendingConflicts().empty()) MergeForm->ShowConflicts();
 }
 
 void Quit() {
@@ -522,6 +542,32 @@ int Run(int argc, char** argv) {
     // The event loop shows the main window once it runs.
     welcomeWanted = firstStart;
     QTimer::singleShot(0, [] { ShowMainWindow(); });
+    // A sync tool changes the folder while Tolvane runs: what it brought is taken in once it is
+    // done (a burst of changes is one look), and once at the start.
+    QFileSystemWatcher watcher;
+    QTimer settle;
+    settle.setSingleShot(true);
+    settle.setInterval(500);
+    const auto watch = [&watcher] {
+        QStringList folders;
+        for (const QString& folder : LearnersFolders()) folders << folder;
+        const std::string vocabulary = VocEngine::VocSettings.VocFileName();
+        if (!vocabulary.empty())
+            folders << QFileInfo(QFile::decodeName(QByteArray::fromStdString(
+                                     Platform::SavedFileOf(Platform::NativeName(vocabulary)))))
+                           .absolutePath();
+        folders.removeDuplicates();
+        for (const QString& folder : folders)
+            if (!watcher.directories().contains(folder)) watcher.addPath(folder);
+    };
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &settle,
+                     [&settle] { settle.start(); });
+    QObject::connect(&settle, &QTimer::timeout, &settle, Platform::Guarded([watch] {
+        TakeInOtherDevices();
+        watch();
+    }));
+    watch();
+    settle.start();
     const int code = quitRequested ? 0 : app.exec();
     DestroyWindows();
     Platform::EndSpeech();

@@ -1,12 +1,15 @@
 #include "notebook/notebook.h"
 
 #include <QPushButton>
+#include <optional>
 #include <stdexcept>
 
+#include "exchange/SyncMerge.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Guard.h"
+#include "platform/SyncState.h"
 #include "tasks/TaskStore.h"
 #include "ui_notebook.h"
 
@@ -90,6 +93,27 @@ void TNotebookForm::ReadNotes() {
     // A missing file (as at the first opening) is reported; the memo keeps what it holds.
     if (!Platform::ReadWholeFile(NoteFileName(), bytes, &error)) throw std::runtime_error(error);
     NoteMemo->SetLines(LinesOf(bytes));
+    Platform::KeepSyncBase(NoteFileName());
+}
+
+bool TNotebookForm::MergeCopy(const std::string& copy) {
+    if (NotebookForm && NotebookForm->isVisible()) return false;
+    // Notes, not a vocabulary: a copy past this is no learner's notebook.
+    constexpr std::int64_t LargestNotes = std::int64_t{64} << 20;
+    const std::optional<std::int64_t> size = Platform::RegularFileSize(copy);
+    std::string theirs, ours, base;
+    if (!size || *size > LargestNotes || !Platform::PlainFileOrNothing(copy) ||
+        !Platform::ReadWholeFile(copy, theirs) || !Platform::ReadWholeFile(NoteFileName(), ours))
+        return false;
+    Platform::ReadSyncBase(NoteFileName(), base);
+    const SyncMerge::TTextMerge merged = SyncMerge::MergeText(base, ours, theirs);
+    if (merged.Text == ours) return true;
+    std::string error;
+    if (!Platform::ReplaceFile(NoteFileName(), merged.Text, &error)) {
+        Platform::ReportError(error);
+        return false;
+    }
+    return true;
 }
 
 void TNotebookForm::FormResize() {

@@ -40,6 +40,11 @@ class TNotebookForm : public TForm {
     // notebook is open is read the same way.
     void ReadNotes();
     static std::string NoteFileName();
+    // Merges another device's version of "notebook.txt" (a sync tool's conflict copy at `copy`)
+    // into it, line by line against the version this device last read; where both changed the
+    // same lines, both are kept with a marker line between. Not while the notebook is open
+    // (its text is the learner's then): false, and the copy waits for the next look.
+    static bool MergeCopy(const std::string& copy);
 
   protected:
     void FormShow() override;

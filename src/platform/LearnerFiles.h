@@ -30,6 +30,9 @@ struct TFile {
     // Whether the file at a path (a kept version of it, say) reads as one of this kind: a
     // restore puts back nothing else. Empty where any bytes will do.
     std::function<bool(const std::string& path)> Reads;
+    // Takes another device's version of the file (a sync tool's conflict copy at `path`) into
+    // the owner's: true once merged and kept. Empty where the owner does not merge.
+    std::function<bool(const std::string& path)> MergeIn = {};
 };
 
 // Adds the learner's files `list` names each time it is asked.

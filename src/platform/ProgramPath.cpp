@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/SyncState.h"
+
 namespace Platform {
 namespace {
 std::optional<std::string> pathOverride;
@@ -52,10 +54,13 @@ std::optional<std::string> SettleInLearnersHome() {
     const std::string home = LearnersHome();
     const QString name = QFile::decodeName(QByteArray::fromStdString(home));
     errno = 0;
+    const bool made = !QFileInfo::exists(name);
     if (!QDir().mkpath(name)) {
         const int reason = errno;
         return reason && reason != EEXIST ? std::strerror(reason) : "Not a folder";
     }
+    // A folder of ours may be kept in sync on other machines: what is this device's stays out.
+    if (made) WriteSyncIgnore(home);
     if (chdir(home.c_str()) != 0) return std::strerror(errno);
     // The working directory's real name, so that the lock and the files name one folder.
     settledPath = QFile::encodeName(QDir::currentPath()).toStdString() + "/tolvane";

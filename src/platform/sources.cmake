@@ -3,6 +3,7 @@ list(APPEND TOLVANE_CORE_SOURCES
   src/platform/Files.cpp
   src/platform/Backups.cpp
   src/platform/LearnerFiles.cpp
+  src/platform/SyncState.cpp
   src/platform/CodePage.cpp
   src/platform/TextEncoding.cpp
   src/platform/TextGate.cpp

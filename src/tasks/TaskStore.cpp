@@ -4,11 +4,13 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "exchange/SyncMerge.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/ProgramPath.h"
 #include "platform/Records.h"
+#include "platform/SyncState.h"
 #include "tasks/TaskHistory.h"
 
 namespace Dovaziva {
@@ -149,6 +151,42 @@ void LoadTasks() {
     if (bytes.size() % TTask::Size != 0) Platform::MarkEndedIncomplete(path);
     Tasks = ParseTasks(bytes);
     ForgetTaskHistory();
+    Platform::KeepSyncBase(path);
+}
+
+namespace {
+std::vector<std::string> RecordsOf(std::string_view bytes) {
+    std::vector<std::string> records;
+    for (std::size_t at = 0; at + TTask::Size <= bytes.size(); at += TTask::Size)
+        records.emplace_back(bytes.substr(at, TTask::Size));
+    return records;
+}
+}  // namespace
+
+bool MergeTaskCopy(const std::string& copy) {
+    // Far beyond any learner's tasks: a copy past it is not read into memory.
+    constexpr std::int64_t LargestTaskFile = std::int64_t{TTask::Size} << 20;
+    const std::optional<std::int64_t> size = Platform::RegularFileSize(copy);
+    std::string theirs, base;
+    if (!size || *size > LargestTaskFile || *size % TTask::Size != 0 ||
+        !Platform::PlainFileOrNothing(copy) || !Platform::ReadWholeFile(copy, theirs))
+        return false;
+    Platform::ReadSyncBase(TaskFileName(), base);
+    std::vector<std::string> ours;
+    ours.reserve(Tasks.size());
+    for (const TTask& task : Tasks)
+        ours.emplace_back(reinterpret_cast<const char*>(task.Bytes().data()), TTask::Size);
+    const std::vector<std::string> merged =
+        SyncMerge::MergeRecords(RecordsOf(base), ours, RecordsOf(theirs));
+    if (merged == ours) return true;
+    TDovaziva tasks;
+    tasks.reserve(merged.size());
+    for (const std::string& record : merged)
+        tasks.emplace_back(reinterpret_cast<const std::uint8_t*>(record.data()));
+    Tasks.swap(tasks);
+    ForgetTaskHistory();
+    SaveTasks();
+    return true;
 }
 
 TDovaziva ParseTasks(std::string_view bytes) {

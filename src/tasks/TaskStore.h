@@ -58,6 +58,10 @@ void LoadTasks();
 TDovaziva ParseTasks(std::string_view bytes);
 // Writes the whole of Tasks to the task file; a failure is reported, Tasks is kept.
 void SaveTasks();
+// Merges another device's task file (a sync tool's conflict copy at `copy`) into Tasks, record
+// by record against the version this device last read, and saves when that changed anything.
+// False when the copy cannot be read as a task file.
+bool MergeTaskCopy(const std::string& copy);
 // Removes the task at a valid position, keeping the order of the others. Does not save.
 void DeleteTask(int Index);
 // Grows Tasks by one all-zero record at its end and returns it.

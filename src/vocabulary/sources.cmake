@@ -17,6 +17,8 @@ list(APPEND TOLVANE_GUI_SOURCES
   src/vocabulary/ImportU.ui
   src/vocabulary/ExportU.cpp
   src/vocabulary/ExportU.ui
+  src/vocabulary/MergeU.cpp
+  src/vocabulary/MergeU.ui
   src/vocabulary/WorkProgress.cpp
   src/vocabulary/VoicesU.cpp
   src/vocabulary/VoicesU.ui

@@ -52,6 +52,8 @@ done
 [ -x "$e2e_program" ] || fail "no program at $2"
 
 e2e_root=$(mktemp -d /tmp/tolvane-e2e.XXXXXX) || fail "no temporary folder"
+# What the program keeps per device (its id, the versions last in sync): this run's own.
+export XDG_STATE_HOME=$e2e_root/state
 
 # A program built with AddressSanitizer reserves terabytes of address space for its shadow, so
 # a limit of the address space cannot be put on it.
@@ -154,6 +156,22 @@ quiet_start_files() {  # folder
   : >"$d/notebook.txt"
   [ "$(stat -c %s "$d/voc.ini")" = 289 ] && [ "$(stat -c %s "$d/langset.cfg")" = 344 ] ||
     fail "the quiet-start files have the wrong sizes"
+}
+
+# The word texts of a vocabulary file (a classic one), sorted, on one line.
+vocabulary_words() {  # file
+  /usr/bin/python3 - "$1" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+found = []
+for record in data.split(b'\x01')[1:]:
+    start = record.find(b'\x02')
+    end = start + 1
+    while end < len(record) and record[end] >= 9:
+        end += 1
+    found.append(record[start + 1:end].decode('latin-1'))
+print(' '.join(sorted(found)))
+PY
 }
 
 # --- The program --------------------------------------------------------------------------
@@ -385,6 +403,19 @@ add_in_word_entry() {  # vocabulary-window word
   click_at "$entry" 148 43
   type_text "$entry" "$2"
   press_button 'Add New...' Add "$app_pid"
+}
+
+# The same in the copy of the program whose process is $1 and launcher $2, which opens its
+# vocabulary window with F5 first: for tests that run two copies at once.
+add_word_in() {  # pid launcher word
+  local vocab entry
+  keys "$2" F5
+  vocab=$(wait_window_of "$1" 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window"
+  keys "$vocab" alt+a
+  entry=$(wait_window_of "$1" 'Add New\.\.\.') || fail "no word entry dialog"
+  click_at "$entry" 148 43
+  type_text "$entry" "$3"
+  press_button 'Add New...' Add "$1"
 }
 
 # Waits for the launcher window of a quiet start and prints its id.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Two copies in two folders share one vocabulary file (voc.ini names it by its full path). A
-# copy whose file was changed by the other since it was read never overwrites it unasked: the
-# question names the file; Yes saves and keeps the other version beside it, byte for byte; No
-# loads the other version and drops the change made here.
+# Two copies in two folders share one vocabulary file (voc.ini names it by its full path), as a
+# sync tool makes two machines share it. A copy whose file the other changed since it was read
+# merges that version into its own (no word of either is lost, none doubled) and saves without
+# a question. A version it cannot merge (another program's, of another kind) is never
+# overwritten unasked: the question names the file; Yes saves and keeps the other version
+# beside it, byte for byte; No loads the other version and drops the change made here.
 set -u
 source "$(dirname "$0")/lib.sh" changed_on_disk "$1"
 
@@ -24,17 +26,8 @@ folder_for() {  # name
   } >"$dir/voc.ini"
 }
 
-# Opens the word entry dialog of process $1 (its launcher $2) and adds the word $3.
-add_word() {  # pid launcher word
-  local vocab entry
-  keys "$2" F5
-  vocab=$(wait_window_of "$1" 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window"
-  keys "$vocab" alt+a
-  entry=$(wait_window_of "$1" 'Add New\.\.\.') || fail "no word entry dialog"
-  click_at "$entry" 148 43
-  type_text "$entry" "$3"
-  press_button 'Add New...' Add "$1"
-}
+words() { vocabulary_words "$vocabulary"; }
+holds() { [ "$(words)" = "$*" ]; }
 
 # The pattern of the question, the name of the version to keep in group 1 (a version kept in
 # the same second as another takes a number after the time).
@@ -49,7 +42,6 @@ pattern=$(question)
 folder_for a
 start_program "$dir"
 a=$app_pid
-folder_a=$dir
 launcher_a=$(wait_window_of "$a" Tolvane) || fail "no launcher for the first copy"
 folder_for b
 start_program "$dir"
@@ -58,44 +50,62 @@ launcher_b=$(wait_window_of "$b" Tolvane) || fail "no launcher for the second co
 
 runs=0 kept=0 written=0
 # The first copy adds house: the file was not changed since it was read, no question.
-add_word "$a" "$launcher_a" house
-printf 'Vocabulary v0.1\001\002house\0071\005E\01000' >"$e2e_root/house"
-wait_until 100 cmp -s "$vocabulary" "$e2e_root/house" || fail "the first copy did not save house"
+add_word_in "$a" "$launcher_a" house
+wait_until 100 holds house || fail "the first copy did not save house: $(words)"
 no_box || fail "the first save asked: $(box_text "$(window_id 'Tolvane!')")"
 written=$((written + 1))
 
-# The second copy read the file before: it asks, and Yes keeps the first copy's version.
-add_word "$b" "$launcher_b" tree
+# The second copy read the file before the first saved: it merges house into its own tree.
+add_word_in "$b" "$launcher_b" tree
 runs=$((runs + 1))
-id=$(wait_box) || fail "the second copy overwrote the first copy's save without a question"
+wait_until 100 holds house tree || fail "the second copy did not merge: $(words)"
+no_box || fail "the merge asked: $(box_text "$(window_id 'Tolvane!')")"
+written=$((written + 1))
+# The first copy takes that version in by itself, or at its next save: cat joins both.
+sleep 1
+add_word_in "$a" "$launcher_a" cat
+runs=$((runs + 1))
+wait_until 100 holds cat house tree || fail "the first copy did not merge: $(words)"
+no_box || fail "the merge asked: $(box_text "$(window_id 'Tolvane!')")"
+written=$((written + 1))
+sleep 1
+
+# Another program writes a vocabulary for any script there, which cannot be merged into a
+# classic one: the second copy asks, and Yes keeps that version aside.
+printf 'Vocabulary u0.1\001\002Baum\0071\005G\01000' >"$e2e_root/other"
+cp "$e2e_root/other" "$vocabulary"
+add_word_in "$b" "$launcher_b" dog
+runs=$((runs + 1))
+id=$(wait_box) || fail "the second copy overwrote another program's version without a question"
 text=$(box_text "$id")
 [[ $text =~ $pattern ]] || fail "the question was \"$text\""
 changed=${BASH_REMATCH[1]}
 answer_box "$id" Return
-printf 'Vocabulary v0.1\001\002tree\0071\005E\01000' >"$e2e_root/tree"
-wait_until 100 cmp -s "$vocabulary" "$e2e_root/tree" || fail "Yes did not save the second copy's table"
-cmp -s "$changed" "$e2e_root/house" || fail "the other version was not kept as $changed"
+wait_until 100 eval '[[ "$(words)" == *dog* ]]' || fail "Yes did not save the second copy's table"
+cmp -s "$changed" "$e2e_root/other" || fail "the other version was not kept as $changed"
 kept=$((kept + 1)) written=$((written + 1))
+sleep 1
 
-# The first copy now adds cat over the file the second wrote: No takes the second's version.
-add_word "$a" "$launcher_a" cat
+# Again, and the first copy adds egg over it: No takes the other program's version.
+cp "$e2e_root/other" "$vocabulary"
+add_word_in "$a" "$launcher_a" egg
 runs=$((runs + 1))
-id=$(wait_box) || fail "the first copy overwrote the second copy's save without a question"
+id=$(wait_box) || fail "the first copy overwrote another program's version without a question"
 text=$(box_text "$id")
 [[ $text =~ $pattern ]] || fail "the question was \"$text\""
 answer_box "$id" n
 no_box || fail "after No: $(box_text "$(window_id 'Tolvane!')")"
-cmp -s "$vocabulary" "$e2e_root/tree" || fail "No wrote the file"
-wait_until 100 eval 'window_lists "Dynamic Vocabulary" '"$a"' | grep -x tree >/dev/null' ||
+cmp -s "$vocabulary" "$e2e_root/other" || fail "No wrote the file"
+wait_until 100 eval 'window_lists "Dynamic Vocabulary" '"$a"' | grep -x Baum >/dev/null' ||
   fail "after No the first copy lists: $(window_lists 'Dynamic Vocabulary' "$a" | tr '\n' '/')"
-window_lists 'Dynamic Vocabulary' "$a" | grep -x -e house -e cat >/dev/null &&
+window_lists 'Dynamic Vocabulary' "$a" | grep -x -e house -e egg >/dev/null &&
   fail "after No the first copy still lists its own words"
 kept=$((kept + 1))
 
 end_program "$launcher_a" "$a"
 end_program "$launcher_b" "$b"
-cmp -s "$vocabulary" "$e2e_root/tree" || fail "words.voc changed at the end"
+cmp -s "$vocabulary" "$e2e_root/other" || fail "words.voc changed at the end"
 [ "$(find "$shared" -name 'words.voc.changed-*' | wc -l)" = 1 ] || fail "not exactly one version was kept aside"
 
 summary "vocabulary changed on disk" "words.voc shared by two copies" \
-  "two copies in two folders add words to one file; Yes, then No" "$runs" "$kept" "$written"
+  "two copies in two folders add words to one file, merged; another program's version: Yes, then No" "$runs" "$kept" "$written"

@@ -12,6 +12,7 @@
 
 #include "PrintedBoxes.h"
 #include "engine/VocEngine.h"
+#include "exchange/SyncMerge.h"
 #include "launcher/Program.h"
 #include "launcher/TolvaneU.h"
 #include "launcher/tolvane_setup.h"
@@ -36,6 +37,7 @@
 #include "vocabulary/AddNew.h"
 #include "vocabulary/ExportU.h"
 #include "vocabulary/ImportU.h"
+#include "vocabulary/MergeU.h"
 #include "vocabulary/ModifyW.h"
 #include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
@@ -205,6 +207,8 @@ int main(int argc, char** argv) {
                        {"en_GB", {"English (Great Britain)"}},
                        {"en_US", {"English (America)", "English (America)+Annie"}}};
     QTemporaryDir folder;
+    // What the program keeps per device goes to the drawing's own folder.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(folder.path() + "/state"));
     WriteLearnersFiles(folder.path());
     QDir::setCurrent(folder.path());
     Platform::SetExecutablePathForTests(
@@ -235,7 +239,12 @@ int main(int argc, char** argv) {
         {StatisticsForm, "statistics"},
         {VoicesForm, "voices"},
         {WelcomeForm, "welcome"},
+        {MergeForm, "merge"},
     };
+    // A word two devices changed differently, waiting for the learner's choice.
+    SyncMerge::PendingConflicts() = {{1, {"house", "haus", 'E'}, {"home", "", 'E'}}};
+    MergeForm->ShowConflicts();
+    MergeForm->hide();
     // Two words answered, so that the Statistics window's forecast has bars.
     Schedule::ReplaceEntries(
         {Schedule::FromLadder(1, Platform::Today() + 2, 2, Schedule::CheckOf("house")),
