@@ -91,7 +91,10 @@ void TTolvane::FormCreate() {
 
 void TTolvane::FormShow() { VodirazuForm->CheckDueTasks(); }
 
-void TTolvane::FormActivate() { TTolvaneSetup::LaunchOnStart(); }
+void TTolvane::FormActivate() {
+    TTolvaneSetup::LaunchOnStart();
+    Program::OpenGivenFile();
+}
 
 bool TTolvane::FormCloseQuery() { return Program::CloseTools(); }
 

@@ -299,6 +299,20 @@ void TSetupForm::ReloadBtnClick() {
     CloseWindow();
 }
 
+bool TSetupForm::LoadVocabularyFile(const std::string& path) {
+    std::optional<char32_t> refused;
+    const std::string name =
+        StorableName(QFile::decodeName(QByteArray::fromStdString(path)), refused);
+    if (refused) {
+        Platform::ShowMessage(NameRefusedMessage(*refused));
+        return false;
+    }
+    VocSettings.SetVocFileName(name);
+    LoadVocabulary();
+    AnnounceTableChange();
+    return true;
+}
+
 void TSetupForm::AddLangBtnClick() {
     AddLanguage();
     FillLanguageList();

@@ -165,14 +165,15 @@ start_program() {  # folder [wrapper...]
   shift
   start_program_from "$d" ./tolvane "$@"
 }
-# Starts program $2 with folder $1 as its working directory.
+# Starts program $2 with folder $1 as its working directory, with the arguments of the array
+# app_args when the caller sets it.
 start_program_from() {  # folder program [wrapper...]
   local d=$1 program=$2
   shift 2
   app_log=$e2e_root/program.$RANDOM.log
   # A fixed locale, so that no machine setting changes the dates of the task dialogs.
   (cd "$d" && LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb exec setpriv --pdeathsig KILL "$@" "$program" \
-    >"$app_log" 2>&1) &
+    ${app_args[@]+"${app_args[@]}"} >"$app_log" 2>&1) &
   app_pid=$!
   e2e_pids+=("$app_pid")
 }
