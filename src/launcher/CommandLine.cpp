@@ -165,9 +165,11 @@ const std::vector<THeadlessCommand>& HeadlessCommands() {
 
 QString HelpText() {
     QString text = QStringLiteral(
-        "Usage: tolvane [options]\n"
+        "Usage: tolvane [options] [FILE]\n"
         "Tolvane: a vocabulary with a quiz, task reminders and a notebook for language "
-        "learners.\nWithout options it opens its launcher.\n\nOptions:\n");
+        "learners.\nWithout options it opens its launcher; given a FILE, it opens that too: a "
+        "vocabulary\nin the vocabulary window, a file of words in the import window.\n\n"
+        "Options:\n");
     text += Indented(OptionNames(HelpOption), HelpOption.description());
     text += Indented(OptionNames(VersionOption), VersionOption.description());
     text += QStringLiteral("\nCommands that need no display:\n");

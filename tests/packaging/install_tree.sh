@@ -101,6 +101,12 @@ version=$("$tree/usr/bin/tolvane" --version 2>/dev/null)
 grep -q "<release version=\"${version#Tolvane }\"" "$metainfo" ||
   fail "the metainfo has no release of the program's version \"$version\""
 
+# The manual page names every option the program knows.
+manual=$(zcat "$tree/usr/share/man/man1/tolvane.1.gz" | sed 's/\\-/-/g')
+for option in $("$tree/usr/bin/tolvane" --help | grep -o -- '--[a-z-]*' | sort -u); do
+  grep -q -- "$option" <<<"$manual" || fail "the manual page does not name $option"
+done
+
 # Installed anywhere: --version needs neither a display nor a writable folder.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$tree/usr/bin/tolvane" --version 2>&1)
 [ $? = 0 ] && [[ "$out" =~ ^Tolvane\ [0-9]+\.[0-9]+\.[0-9]+$ ]] ||
