@@ -43,15 +43,7 @@ app_args=(example.kvtml)
 start_program "$dir"
 launcher=$(wait_launcher) || fail "no launcher"
 import=$(wait_window 'Import') || fail "tolvane example.kvtml opened no import window; visible: $(visible_windows)"
-imported=false
-for ((i = 0; i < 50; i++)); do
-  keys "$import" alt+i
-  if box=$(wait_box 20); then
-    imported=true
-    break
-  fi
-done
-$imported || fail "Alt+I imported nothing; visible: $(visible_windows)"
+import_and_wait_box "$import"
 text=$(box_text "$box")
 [[ "$text" == "Imported "*" new words and "*" new links." ]] || fail "the box said \"$text\""
 answer_box "$box"

@@ -388,6 +388,17 @@ add_in_word_entry() {  # vocabulary-window word
   press_button 'Add New...' Add "$app_pid"
 }
 
+# Presses Alt+I in the import window $1 until the file is read and the import's box appears;
+# sets $box.
+import_and_wait_box() {  # import-window
+  local i
+  for ((i = 0; i < 50; i++)); do
+    keys "$1" alt+i
+    box=$(wait_box 20) && return 0
+  done
+  fail "Alt+I imported nothing; visible: $(visible_windows)"
+}
+
 # Waits for the launcher window of a quiet start and prints its id.
 wait_launcher() { wait_window 'Tolvane' "${1:-300}"; }
 
