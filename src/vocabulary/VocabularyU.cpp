@@ -462,6 +462,13 @@ bool TVocabularyForm::FormCloseQuery() {
     return true;
 }
 
+void TVocabularyForm::SettleUnsavedChanges() {
+    FormCloseQuery();
+    Teacher::ScoreChanged = false;
+    HiddenChanged = false;
+    RefreshedChanged = false;
+}
+
 void TVocabularyForm::FormClose() {
     HiddenChanged = false;
     RefreshedChanged = false;
