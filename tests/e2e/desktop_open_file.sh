@@ -2,7 +2,8 @@
 # `tolvane FILE`, as a file manager opens a file: a vocabulary (a .voc) opens in the vocabulary
 # window and becomes the one in use; a KWordQuiz file (.kvtml, KWordQuiz's own example) opens
 # in the import window, given by a name relative to the folder Tolvane starts in. Attacked: a
-# vocabulary in a folder whose name voc.ini cannot store, a sound file named *.voc, and names
+# vocabulary in a folder whose name voc.ini cannot store, a sound file named *.voc, one of
+# Tolvane's own files (voc.ini), and names
 # that are no file (missing, a folder, a FIFO, a link to a device), which print the usage and end
 # with 2. Whatever is refused leaves every file as it was.
 set -u
@@ -75,6 +76,7 @@ while IFS='|' read -r file message; do
 done <<CASES
 $e2e_root/Слова/lesson.voc|Tolvane cannot store the character U+0421 of this file name in voc.ini; choose another name.
 $e2e_root/sound.voc|Tolvane imports words from KVTML (.kvtml), CSV (.csv), TSV (.tsv) and Anki's notes in plain text (.txt).
+$dir/voc.ini|Tolvane imports words from KVTML (.kvtml), CSV (.csv), TSV (.tsv) and Anki's notes in plain text (.txt).
 CASES
 cmp -s "$e2e_root/sound.voc" "$e2e_root/sound.before" || fail "the sound file was changed"
 [ -z "$(ls "$e2e_root" | grep 'sound.voc.')" ] || fail "something was kept beside the sound file: $(ls "$e2e_root")"
