@@ -1,6 +1,7 @@
 #include "launcher/Program.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,11 +30,13 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Guard.h"
 #include "platform/LearnerFiles.h"
 #include "platform/Memory.h"
 #include "platform/ProgramPath.h"
 #include "platform/QtDialogs.h"
 #include "platform/Random.h"
+#include "platform/Speech.h"
 #include "platform/TextEncoding.h"
 #include "tasks/AddNewTaskU.h"
 #include "tasks/Dovaziva.h"
@@ -45,6 +48,7 @@
 #include "teacher/Schedule.h"
 #include "teacher/StatisticsU.h"
 #include "teacher/Teacher.h"
+#include "teacher/Voices.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/Collation.h"
 #include "vocabulary/ExportU.h"
@@ -53,10 +57,22 @@
 #include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
+#include "vocabulary/VoicesU.h"
+#include "vocabulary/WelcomeU.h"
 
 namespace Program {
 namespace {
 bool quitRequested = false;
+// The start found no voc.ini: the Welcome window may follow its boxes.
+bool firstStart = false;
+// Set by the run (not by a test that starts the windows): the Welcome is still to be offered.
+bool welcomeWanted = false;
+}  // namespace
+
+void OfferWelcome() {
+    if (!welcomeWanted || quitRequested) return;
+    welcomeWanted = false;
+    WelcomeForm->OfferOnStart();
 }
 
 namespace {
@@ -112,6 +128,11 @@ bool ReadsAsLearningOptions(const std::string& path) {
     return bytes && LearningOptions::Parse(*bytes);
 }
 
+bool ReadsAsVoices(const std::string& path) {
+    const std::optional<std::string> bytes = SmallFile(path, 64 * 1024);
+    return bytes && Voices::Parse(*bytes);
+}
+
 bool ReadsAsSchedule(const std::string& path) {
     const std::optional<std::string> bytes = SmallFile(path, std::int64_t{1} << 30);
     return bytes && Schedule::Parse(*bytes);
@@ -163,6 +184,7 @@ void RegisterLearnersFiles() {
                          [](const std::string& path) { return ReadsAsRecord(path, 1); }});
         files.push_back({TKind::Settings, LearningOptions::FileName, LearningOptions::FileName,
                          ReadsAsLearningOptions});
+        files.push_back({TKind::Settings, Voices::FileName, Voices::FileName, ReadsAsVoices});
         files.push_back(
             {TKind::Settings, ProgramFolder() + "dovaziva.dat", "dovaziva.dat", ReadsAsTasks});
         files.push_back(
@@ -183,6 +205,7 @@ void StartUnits() {
     VocEngine::ClearVocabulary();
     Teacher::ClearTeacher();
     AnswerHistory::ClearAnswerHistory();
+    Voices::ForgetTold();
     Platform::SeedRandomFromTime();
     quitRequested = false;
 }
@@ -192,6 +215,8 @@ void CreateWindows() {
     // window's title ("Dynamic Vocabulary — Tolvane!"), so the name carries it instead.
     QApplication::setApplicationName(QStringLiteral("Tolvane!"));
     Platform::UseProgramFont();
+    // A first start: the launcher is about to say that voc.ini is missing.
+    firstStart = !QFileInfo::exists(QStringLiteral("voc.ini"));
     Tolvane = new TTolvane();
     // The launcher read the table: its order and id map are made while the other windows are.
     Collation::BeginWordOrder();
@@ -211,6 +236,8 @@ void CreateWindows() {
     ImportForm = new TImportForm();
     ExportForm = new TExportForm();
     StatisticsForm = new TStatisticsForm();
+    VoicesForm = new TVoicesForm();
+    WelcomeForm = new TWelcomeForm();
     VocEngine::WaitForTableWork();
 }
 
@@ -223,6 +250,8 @@ void Destroy(T*& window) {
 }
 
 void DestroyWindows() {
+    Destroy(WelcomeForm);
+    Destroy(VoicesForm);
     Destroy(StatisticsForm);
     Destroy(ExportForm);
     Destroy(ImportForm);
@@ -308,20 +337,40 @@ bool TakeForeignLock(QLockFile& lock, const QString& folder) {
     return notRunning && lock.removeStaleLockFile() && lock.tryLock(0);
 }
 
+// A lock file that names no program (empty, zeros, garbage: what a power cut at the start of a
+// run leaves) is held by nobody when no process holds its file lock; one just made by a copy
+// that is starting is given a moment to get its contents.
+bool TakeBrokenLock(QLockFile& lock, const QString& path) {
+    qint64 pid = 0;
+    QString host, application;
+    if (lock.getLockInfo(&pid, &host, &application)) return false;
+    const QFileInfo info(path);
+    if (!info.exists() || info.lastModified().secsTo(QDateTime::currentDateTime()) < 2)
+        return false;
+    return lock.removeStaleLockFile() && lock.tryLock(0);
+}
+
 std::optional<QString> LockLearnersFolders(std::vector<std::unique_ptr<QLockFile>>& locks) {
     for (const QString& folder : LearnersFolders()) {
-        auto lock = std::make_unique<QLockFile>(folder + QStringLiteral("/.tolvane.lock"));
+        const QString path = folder + QStringLiteral("/.tolvane.lock");
+        auto lock = std::make_unique<QLockFile>(path);
         // Held for the whole run, however long: only a lock whose program is gone is stale.
         lock->setStaleLockTime(0);
-        if (lock->tryLock(0) ||
-            (lock->error() == QLockFile::LockFailedError && TakeForeignLock(*lock, folder))) {
+        if (lock->tryLock(0) || (lock->error() == QLockFile::LockFailedError &&
+                                 (TakeBrokenLock(*lock, path) || TakeForeignLock(*lock, folder)))) {
             locks.push_back(std::move(lock));
         } else if (lock->error() == QLockFile::LockFailedError) {
             return folder;
         }
         // A folder where no lock can be made (read-only) is one where nothing can be saved
-        // either; the start goes on and says so at the first save.
+        // either: the start with windows ends before anything else (UnwritableLearnersFolder).
     }
+    return std::nullopt;
+}
+
+std::optional<QString> UnwritableLearnersFolder() {
+    for (const QString& folder : LearnersFolders())
+        if (!Platform::FolderIsWritable(QFile::encodeName(folder).toStdString())) return folder;
     return std::nullopt;
 }
 
@@ -458,6 +507,14 @@ int Run(int argc, char** argv) {
         Platform::SetDialogs(nullptr);
         return 1;
     }
+    // Once, before anything else: every save would fail there, each with a box of its own.
+    if (const std::optional<QString> folder = UnwritableLearnersFolder()) {
+        Platform::ShowMessage("Tolvane cannot write in the folder:\r" +
+                              Platform::NameInMessage(QDir::toNativeSeparators(*folder)) +
+                              "\rNothing could be saved there, so Tolvane ends.");
+        Platform::SetDialogs(nullptr);
+        return 1;
+    }
     if (const std::optional<QString> taken = LockLearnersFolders(locks)) {
         Platform::ShowMessage("Tolvane is already running in this folder:\r" +
                               Platform::NameInMessage(QDir::toNativeSeparators(*taken)));
@@ -473,11 +530,13 @@ int Run(int argc, char** argv) {
     OpenAfterStart(fileToOpen);
     CreateWindows();
     // The event loop shows the main window once it runs.
+    welcomeWanted = firstStart;
     QTimer::singleShot(0, [] { ShowMainWindow(); });
     const int code = quitRequested ? 0 : app.exec();
     // The next start reads a big table's order instead of sorting it again.
     Collation::KeepWordOrder();
     DestroyWindows();
+    Platform::EndSpeech();
     Platform::SetDialogs(nullptr);
     return code;
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -94,6 +95,8 @@ void TTolvane::FormShow() { VodirazuForm->CheckDueTasks(); }
 void TTolvane::FormActivate() {
     TTolvaneSetup::LaunchOnStart();
     Program::OpenGivenFile();
+    // Once the tool chosen for the start is open, so that no window comes up over it later.
+    QTimer::singleShot(0, this, Platform::Guarded([] { Program::OfferWelcome(); }));
 }
 
 bool TTolvane::FormCloseQuery() { return Program::CloseTools(); }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <new>
 #include <set>
 #include <system_error>
@@ -55,7 +56,30 @@ std::set<QString>& Unreadable() {
     return paths;
 }
 
+// Those of them that were read whole but for an incomplete last record.
+std::set<QString>& EndedIncomplete() {
+    static std::set<QString> paths;
+    return paths;
+}
+
 QString MarkKey(const std::string& path) { return QFileInfo(NameOf(path)).absoluteFilePath(); }
+
+FileStamp StampOfStat(const struct stat& st) {
+    FileStamp stamp;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modifiedNs = std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changedNs = std::int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+// The version of each file that the program last read whole or wrote: another writer's
+// version (a second copy, a sync tool) differs from it.
+std::map<QString, FileStamp>& KnownVersions() {
+    static std::map<QString, FileStamp> versions;
+    return versions;
+}
 
 bool IsThere(const std::string& path) {
     struct stat st;
@@ -412,7 +436,8 @@ bool SameSmallFile(const QByteArray& path, int folderFd, const std::string& name
 // of this second: as a second name of the same file where the file system allows (the save
 // never writes into the old file, so that stays as it is), else as a clone or a copy. The name,
 // or empty: with the reason, or with `alreadyKept` when the newest version holds these bytes.
-QByteArray KeepBackup(int folderFd, const QString& target, QString& reason, bool& alreadyKept) {
+QByteArray KeepBackup(int folderFd, const QString& target, QString& reason, bool& alreadyKept,
+                      bool copy = false) {
     const QByteArray from = QFile::encodeName(target);
     const std::string of = QFile::encodeName(QFileInfo(target).fileName()).toStdString();
     TVersionName next{NowSeconds(), 1};
@@ -435,8 +460,9 @@ QByteArray KeepBackup(int folderFd, const QString& target, QString& reason, bool
     if (alreadyKept) return {};
     for (int attempt = 0; attempt < 100; ++attempt, ++next.Number) {
         const QByteArray name = QByteArray::fromStdString(VersionName(of, next));
-        if (::linkat(AT_FDCWD, from.constData(), folderFd, name.constData(), 0) == 0) return name;
-        if (errno != EEXIST && CopyInto(from, folderFd, name)) return name;
+        if (!copy && ::linkat(AT_FDCWD, from.constData(), folderFd, name.constData(), 0) == 0)
+            return name;
+        if ((copy || errno != EEXIST) && CopyInto(from, folderFd, name)) return name;
         if (errno != EEXIST) break;
     }
     reason = SystemMessage(errno);
@@ -559,6 +585,8 @@ bool ReadFileInPieces(const std::string& path, std::size_t pieceSize, const Take
             if (n == 0 || !take(std::string_view(piece.data(), static_cast<std::size_t>(n)))) {
                 // Read: whether the contents are usable is the caller's to say.
                 ForgetUnreadable(path);
+                if (n == 0 && ::fstat(fd.get(), &st) == 0)
+                    KnownVersions()[MarkKey(path)] = StampOfStat(st);
                 return true;
             }
         }
@@ -632,6 +660,15 @@ bool ReplaceFileWith(const std::string& path,
         SetError(error, "Cannot create", name, errno);
         return false;
     }
+    // A learner's settings file that another writer changed since the program read or wrote it
+    // is kept aside before this version replaces it; the learner is told where.
+    bool keepOther = false;
+    if (hadOld && oldVersion == TOldVersion::KeepBackup) {
+        const auto known = KnownVersions().find(MarkKey(path));
+        if (known != KnownVersions().end() && !(known->second == StampOfStat(old)))
+            if (const std::optional<LearnerFiles::TFile> own = LearnerFiles::OwnFileAt(path))
+                keepOther = own->Kind == LearnerFiles::TKind::Settings;
+    }
     QByteArray named;
     // A temporary name is never left behind by a save that fails or throws.
     struct RemoveUnlessRenamed {
@@ -673,9 +710,12 @@ bool ReplaceFileWith(const std::string& path,
     if (::fdatasync(fd.get()) != 0) return fail("Cannot write");
     if (named.isEmpty() && !NameTemporary(fd.get(), target, named)) return fail("Cannot create");
 
-    std::optional<QString> keptAs;
+    std::optional<QString> keptAs, otherKeptAs;
     const bool keepOld = hadOld && Unreadable().count(MarkKey(path)) > 0;
-    if (keepOld && !(keptAs = KeepAsideName(target, "unreadable")))
+    const bool incomplete = keepOld && EndedIncomplete().count(MarkKey(path)) > 0;
+    if (keepOld && !(keptAs = KeepAsideName(target, incomplete ? "incomplete" : "unreadable")))
+        return fail("Cannot keep the old");
+    if (keepOther && !keepOld && !(otherKeptAs = KeepAsideName(target, "changed")))
         return fail("Cannot keep the old");
     // The old version is kept only now that the new one is complete; a backup that cannot be
     // made is told after the save, which goes on without it.
@@ -707,6 +747,9 @@ bool ReplaceFileWith(const std::string& path,
     // are complete either way.
     SyncDirectoryOf(target);
     Unreadable().erase(MarkKey(path));
+    EndedIncomplete().erase(MarkKey(path));
+    if (struct stat now; ::stat(targetBytes.constData(), &now) == 0)
+        KnownVersions()[MarkKey(path)] = StampOfStat(now);
     if (!backup.isEmpty()) RemoveVersionsNotKept(backups.get(), target, backup);
     if (keptAs) {
         // Named as the program names the file, unless a link led elsewhere.
@@ -714,11 +757,27 @@ bool ReplaceFileWith(const std::string& path,
                                   ? name + keptAs->mid(target.size())
                                   : *keptAs;
         try {
-            ShowMessage("\"" + NameInMessage(name) +
-                        "\" could not be read, so Tolvane kept it as \"" + NameInMessage(aside) +
-                        "\" before writing a new one.");
+            if (incomplete)
+                ShowMessage("The last record of \"" + NameInMessage(name) +
+                            "\" was incomplete and was not read, so Tolvane kept the file as \"" +
+                            NameInMessage(aside) + "\" before writing a new one.");
+            else
+                ShowMessage("\"" + NameInMessage(name) +
+                            "\" could not be read, so Tolvane kept it as \"" +
+                            NameInMessage(aside) + "\" before writing a new one.");
         } catch (const std::bad_alloc&) {
             // The file is saved and its old version kept: nothing to undo for a box not shown.
+        }
+    }
+    if (otherKeptAs) {
+        try {
+            ShowMessage("\"" + NameInMessage(name) +
+                        "\" was changed outside Tolvane since Tolvane read it, so Tolvane kept "
+                        "that version as \"" +
+                        NameInMessage(name + otherKeptAs->mid(target.size())) +
+                        "\" before saving its own.");
+        } catch (const std::bad_alloc&) {
+            // Saved, and the other version kept: nothing to undo for a box not shown.
         }
     }
     if (!backupProblem.isEmpty())
@@ -738,10 +797,21 @@ bool PlainFileOrNothing(const std::string& path) {
 }
 
 void MarkUnreadable(const std::string& path) {
-    if (!path.empty()) Unreadable().insert(MarkKey(path));
+    if (path.empty()) return;
+    Unreadable().insert(MarkKey(path));
+    EndedIncomplete().erase(MarkKey(path));
 }
 
-void ForgetUnreadable(const std::string& path) { Unreadable().erase(MarkKey(path)); }
+void MarkEndedIncomplete(const std::string& path) {
+    if (path.empty()) return;
+    Unreadable().insert(MarkKey(path));
+    EndedIncomplete().insert(MarkKey(path));
+}
+
+void ForgetUnreadable(const std::string& path) {
+    Unreadable().erase(MarkKey(path));
+    EndedIncomplete().erase(MarkKey(path));
+}
 
 std::string FreeAsideSuffix(const std::string& path, const char* tag) {
     return QFile::encodeName(FreeSuffix(SaveTarget(NameOf(path)), tag)).toStdString();
@@ -749,7 +819,12 @@ std::string FreeAsideSuffix(const std::string& path, const char* tag) {
 
 bool KeepAside(const std::string& path, const std::string& suffix) {
     const QString target = SaveTarget(NameOf(path));
-    return KeepAs(target, target + NameOf(suffix));
+    if (!KeepAs(target, target + NameOf(suffix))) return false;
+    // The link changed the file's stamp, not its version.
+    const auto known = KnownVersions().find(MarkKey(path));
+    if (struct stat st; known != KnownVersions().end() && ::stat(path.c_str(), &st) == 0)
+        known->second = StampOfStat(st);
+    return true;
 }
 
 bool SettleOwnFile(const std::string& path, const std::string& shown) {
@@ -770,16 +845,27 @@ bool SettleOwnFile(const std::string& path, const std::string& shown) {
     return true;
 }
 
+bool KeepVersionNow(const std::string& path) {
+    const QString name = NameOf(path);
+    const QString target = SaveTarget(name);
+    QString problem;
+    Descriptor backups(OpenBackupFolder(target, problem));
+    bool alreadyKept = false;
+    QByteArray made;
+    // A copy: the file goes on being written in place, which a link would share.
+    if (backups.get() >= 0) made = KeepBackup(backups.get(), target, problem, alreadyKept, true);
+    if (!made.isEmpty()) RemoveVersionsNotKept(backups.get(), target, made);
+    if (made.isEmpty() && !alreadyKept) {
+        TellBackupNotKept(NameInMessage(name), NameInMessage(problem));
+        return false;
+    }
+    return true;
+}
+
 std::optional<FileStamp> StampOf(const std::string& path) {
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
-    FileStamp stamp;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.modifiedNs = std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.changedNs = std::int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
-    return stamp;
+    return StampOfStat(st);
 }
 
 void RemoveLeftoverSaves(const std::string& folder) {

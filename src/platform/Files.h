@@ -74,6 +74,9 @@ bool PlainFileOrNothing(const std::string& path);
 // mark what they cannot read themselves and take the mark off what they read; a caller marks
 // what it read but cannot use.
 void MarkUnreadable(const std::string& path);
+// The same for a file read whole but for an incomplete last record: it is kept aside as
+// "<path>.incomplete-<date>-<time>", and the learner is told that its last record was.
+void MarkEndedIncomplete(const std::string& path);
 void ForgetUnreadable(const std::string& path);
 
 // ".<tag>-<date>-<time>" (then "-2", "-3" ... when taken): the suffix that gives the file a
@@ -89,6 +92,11 @@ bool KeepAside(const std::string& path, const std::string& suffix);
 // left alone, and the learner told once. Then nothing or a file of the program's own is there.
 // False when a link is there and could not be moved.
 bool SettleOwnFile(const std::string& path, const std::string& shown);
+
+// Keeps the file as it is now in the backups folder, as a save keeps the version it replaces,
+// for a file that is written in place (appended to) rather than replaced: as a copy, never a
+// link. False, told once per run as for a save, when it cannot be kept.
+bool KeepVersionNow(const std::string& path);
 
 // What identifies a version of a file on disk: a save by anyone changes it.
 struct FileStamp {

@@ -7,8 +7,10 @@
 // The file: a 16-byte header "TOLVANE-ANSWERS" and the format's version byte (1), the number
 // of records as a 32-bit little-endian integer, then the records, 10 bytes each: the day
 // (Platform::Today's day number) and the word id as 32-bit little-endian integers, the match
-// (0 to 100), and the flags (1 for exact, no other bit). A file whose count differs from the
-// records that are there, or whose records say what no check says, is no history.
+// (0 to 100), and the flags (1 for exact, no other bit). Answers are appended to the file and
+// then counted in its header: records past the count (and a part of one) are what a crash
+// between the two left, and the whole ones are read. A file that counts more records than it
+// holds, or whose records say what no check says, is no history.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -53,9 +55,12 @@ enum class TState { NoFile, Read, Unreadable };
 const TAnswers& Answers();
 TState State();
 
-// Adds today's record of a checked answer and saves the history at once, so that a program
-// that ends unexpectedly loses no answer. A save that fails is told once per run and file; the
-// answers stay, and the next save writes them all. Out of memory is told and changes nothing.
+// Adds today's record of a checked answer and appends it to the history file at once, so that
+// a program that ends unexpectedly loses no answer. Answers another writer (a second copy, a
+// sync tool) added to the file meanwhile are read first and kept; the version of the file
+// before a day's answers is kept in backups/ once that day. A save that fails is told once per run
+// and file; the answers stay, and the next save writes them all. Out of memory is told and changes
+// nothing.
 void RecordAnswer(std::int32_t wordId, bool exact, std::uint8_t match);
 
 // Saves the history as it stands through the one save routine; false when it could not (told

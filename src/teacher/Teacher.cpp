@@ -364,7 +364,7 @@ TCheck CheckAnswer(const std::string& answer) {
     }
 
     // Recorded first: it is the last step that can run out of memory.
-    Schedule::RecordAnswer(CurrentWord, exact, Platform::Today());
+    Schedule::RecordAnswer(CurrentWord, Memory::GradeOf(exact), Platform::Today());
     // The check is whole: only now does it count.
     ForgetExpectedAnswers();
     if (exact) {

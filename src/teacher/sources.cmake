@@ -1,11 +1,14 @@
 list(APPEND TOLVANE_CORE_SOURCES
   src/teacher/Folding.cpp
   src/teacher/LearningOptions.cpp
+  src/teacher/Memory.cpp
+  src/teacher/MemoryFit.cpp
   src/teacher/Schedule.cpp
   src/teacher/SideFiles.cpp
   src/teacher/Teacher.cpp
   src/teacher/AnswerHistory.cpp
   src/teacher/Statistics.cpp
+  src/teacher/Voices.cpp
 )
 list(APPEND TOLVANE_GUI_SOURCES
   src/teacher/EqulsView.cpp

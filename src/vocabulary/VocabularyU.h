@@ -79,6 +79,9 @@ class TVocabularyForm : public TForm {
     void OpenGivenFile(const std::string& path);
     // Ctrl+T, also on the Teacher page's context menu: the "Statistics" window.
     void StatisticsItemClick();
+    // Ctrl+Space, also on the word lists' and the Teacher page's menus: the asked word on the
+    // Teacher page, the selected word of a word list on "My Vocabulary", spoken.
+    void SpeakItemClick();
 
     bool HiddenChanged = false;
     bool RefreshedChanged = false;
@@ -127,7 +130,11 @@ class TVocabularyForm : public TForm {
     QAction* ClosestAnswerItem = nullptr;
     QAction* IgnoreCaseItem = nullptr;
     QAction* IgnoreAccentsItem = nullptr;
+    // "Retention target": a choice of the recall at which "Due words first" asks a word again.
+    QMenu* RetentionTargetMenu = nullptr;
     QAction* StatisticsItem = nullptr;
+    QAction* SpeakAskedWordItem = nullptr;
+    QAction* SpeakItem = nullptr;
 
   protected:
     void FormShow() override;
@@ -149,6 +156,9 @@ class TVocabularyForm : public TForm {
     // otherwise it reads as designed.
     void ShowDueCount();
     void ConnectStatisticsItem();
+    void ConnectSpeakItem();
+    // The word a list's selected line shows, as Vocabulary's index; -1 when none.
+    std::int32_t SelectedWordOf(const TWordListBox* list, std::uint8_t langId) const;
     // After an action was taken back or done again: the marks and the save that the action
     // itself makes, and the windows told.
     void FollowStep(std::optional<VocEngine::TStepKind> kind);

@@ -3,7 +3,8 @@
 # a minimal root of this machine's release from its own mirror, apt installs the package there
 # with the dependencies it declares and nothing else, and the installed program starts inside it
 # as an ordinary user: --version with no display, then a whole first start on an X server (the
-# five boxes answered, the launcher shown, Esc), its files in that user's ~/Tolvane and nowhere
+# five boxes answered, the launcher shown, the Welcome window and the launcher closed with Esc),
+# its files in that user's ~/Tolvane and nowhere
 # else. Also installed: the menu entry and the MIME type in the root's databases. Needs root and
 # the Debian mirror; `make deb-root` runs it, `make test` does not.
 set -u
@@ -122,6 +123,13 @@ for ((box = 1; box <= 5; box++)); do
   done
 done
 launcher=$(wait_window 'Tolvane') || fail "no launcher after the first start: $(cat "$work/program.log")"
+# Then the Welcome window, which Esc closes with nothing changed.
+welcome=$(wait_window 'Welcome') || fail "no Welcome window after the first start's boxes"
+press "$welcome" Escape
+for ((i = 0; i < 100; i++)); do
+  xdotool search --onlyvisible --name '^Welcome$' 2>/dev/null | grep -qx "$welcome" || break
+  sleep 0.1
+done
 sleep 1
 press "$launcher" Escape
 for ((i = 0; i < 300; i++)); do

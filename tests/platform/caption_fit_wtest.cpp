@@ -34,6 +34,7 @@
 #include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
+#include "vocabulary/VoicesU.h"
 #include "vocabulary/vocabulary_fixture.h"
 
 namespace {
@@ -226,6 +227,7 @@ TEST_F(CaptionFit, EveryCaptionOfEveryWindowIsShownWhole) {
         {ImportForm, "import", -1},
         {ExportForm, "export", -1},
         {StatisticsForm, "statistics", -1},
+        {VoicesForm, "voices", -1},
     };
     std::vector<std::string> cut;
     std::set<std::string> measured;

@@ -21,6 +21,7 @@
 #include "platform/Files.h"
 #include "platform/Form.h"
 #include "platform/ProgramPath.h"
+#include "support/FakeSpeech.h"
 #include "tasks/AddNewTaskU.h"
 #include "tasks/Dovaziva.h"
 #include "tasks/EditTaskU.h"
@@ -39,6 +40,8 @@
 #include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
+#include "vocabulary/VoicesU.h"
+#include "vocabulary/WelcomeU.h"
 
 namespace {
 
@@ -162,8 +165,9 @@ void Shoot(QWidget* window, const QString& file) {
 // The learning options at work: the Teacher tab counting the words due (house and tree are due
 // today), and the closest answer to "dum" for the Czech word dům.
 void ShootLearningOptions(const QString& out) {
-    Schedule::ReplaceEntries({{1, Platform::Today(), 1, Schedule::CheckOf("house")},
-                              {3, Platform::Today() - 2, 2, Schedule::CheckOf("tree")}});
+    Schedule::ReplaceEntries(
+        {Schedule::FromLadder(1, Platform::Today(), 1, Schedule::CheckOf("house")),
+         Schedule::FromLadder(3, Platform::Today() - 2, 2, Schedule::CheckOf("tree"))});
     LearningOptions::Options.ShowClosestAnswer = true;
     VocabularyForm->DueWordsFirstItem->trigger();
     VocabularyForm->show();
@@ -195,6 +199,11 @@ int main(int argc, char** argv) {
     QDir().mkpath(out);
     QApplication app(argc, argv);
     if (dark) QApplication::setPalette(DarkPalette());
+    // The voices a desktop with espeak-ng offers, never the machine's own.
+    FakeSpeech speech;
+    speech.VoicesOf = {{"cs_CZ", {"Czech"}},
+                       {"en_GB", {"English (Great Britain)"}},
+                       {"en_US", {"English (America)", "English (America)+Annie"}}};
     QTemporaryDir folder;
     WriteLearnersFiles(folder.path());
     QDir::setCurrent(folder.path());
@@ -224,7 +233,13 @@ int main(int argc, char** argv) {
         {RestoreForm, "restore"},
         {ExportForm, "export"},
         {StatisticsForm, "statistics"},
+        {VoicesForm, "voices"},
+        {WelcomeForm, "welcome"},
     };
+    // Two words answered, so that the Statistics window's forecast has bars.
+    Schedule::ReplaceEntries(
+        {Schedule::FromLadder(1, Platform::Today() + 2, 2, Schedule::CheckOf("house")),
+         Schedule::FromLadder(3, Platform::Today() + 9, 4, Schedule::CheckOf("tree"))});
     for (const auto& [window, name] : windows) Shoot(window, out + "/" + name + ".png");
     // The import window as a learner meets it: a spreadsheet's words, one of them in a script
     // the vocabulary cannot store (drawn by the modal showing, as ImportForm-modal.png).

@@ -441,11 +441,16 @@ TEST_F(Restore, TheLearningFilesPutBackAreTakenInAtOnce) {
     VocabularyForm->DueWordsFirstItem->trigger();
     ASSERT_FALSE(LearningOptions::Options.DueWordsFirst);
     const std::int32_t today = Platform::Today();
-    const Schedule::TEntries dueToday = {{1, today, 1, Schedule::CheckOf("house")}};
+    const Schedule::TEntries dueToday = {
+        Schedule::FromLadder(1, today, 1, Schedule::CheckOf("house"))};
     ASSERT_TRUE(Schedule::ReplaceEntries(dueToday));
-    ASSERT_TRUE(Schedule::ReplaceEntries({{1, today + 3, 2, Schedule::CheckOf("house")},
-                                          {2, today + 1, 1, Schedule::CheckOf("Haus")}}));
+    ASSERT_TRUE(Schedule::ReplaceEntries(
+        {Schedule::FromLadder(1, today + 3, 2, Schedule::CheckOf("house")),
+         Schedule::FromLadder(2, today + 1, 1, Schedule::CheckOf("Haus"))}));
+    // The history is kept once a day, before that day's answers: yesterday's one answer.
+    Platform::SetTodayForTests(today - 1);
     AnswerHistory::RecordAnswer(1, true, 100);
+    Platform::SetTodayForTests(today);
     AnswerHistory::RecordAnswer(2, false, 40);
     ASSERT_EQ(AnswerHistory::Answers().size(), 2u);
     EXPECT_EQ(VocabularyForm->TabbedVocabulary->tabText(0), "&Teacher");
@@ -490,16 +495,19 @@ TEST_F(Restore, AnswersAFailedSaveLeftInMemoryAreNamedBeforeAPutBackDropsThem) {
     Start(TwoLanguages, "English", "German", House);
     ShowVocabulary();
     const std::int32_t today = Platform::Today();
-    // Each written twice: the version kept is the first.
+    // Each written twice, the history on two days: the version kept is the first.
     for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(Schedule::ReplaceEntries({{1, today + i, 1, Schedule::CheckOf("house")}}));
+        ASSERT_TRUE(Schedule::ReplaceEntries(
+            {Schedule::FromLadder(1, today + i, 1, Schedule::CheckOf("house"))}));
+        Platform::SetTodayForTests(today - 1 + i);
         AnswerHistory::RecordAnswer(1, true, 100);
     }
     const struct Case {
         const char* name;
         std::function<void()> answer;
     } cases[] = {
-        {"words.voc.schedule", [today] { Schedule::RecordAnswer(1, false, today); }},
+        {"words.voc.schedule",
+         [today] { Schedule::RecordAnswer(1, Memory::TGrade::Again, today); }},
         {"words.voc.history", [] { AnswerHistory::RecordAnswer(2, false, 40); }},
     };
     InSetup([&] {
@@ -562,7 +570,8 @@ TEST_F(Restore, AVocIniNamingAnotherVocabularyLoadsThatOne) {
 
     InSetup([&] {
         RestoreByKey(SetupForm->FileListBox, [&] {
-            EXPECT_EQ(Files().front(), WorkPath("other.voc"));
+            // voc.ini keeps a vocabulary of the working folder by its name there.
+            EXPECT_EQ(Files().front(), "other.voc");
             ChooseFile("voc.ini");
             // The oldest: the one the first run started with (its end wrote voc.ini).
             ASSERT_GE(Rows().size(), 1u);

@@ -166,7 +166,7 @@ TEST_F(VocabularySetup, CreateNewThenLoadKeepsTheNewEmptyVocabulary) {
     const std::string file = WorkFile("voc.ini");
     ASSERT_EQ(file.size(), TVocSettings::Size);
     std::copy(file.begin(), file.end(), ini.Bytes.begin());
-    EXPECT_EQ(ini.VocFileName(), WorkPath("fresh.voc"));
+    EXPECT_EQ(ini.VocFileName(), "fresh.voc") << "relative, so that the folder moves whole";
 }
 
 // Records the save-file dialog's request and answers it.
@@ -317,6 +317,11 @@ TEST_F(VocabularySetup, LoadMakesTheChosenFileCurrent) {
     ASSERT_EQ(Lines(SetupForm->FileListBox), (std::vector<std::string>{"other.voc", "words.voc"}));
     ClickRow(SetupForm->FileListBox, 0);
     const std::string other = Platform::FromQt(QDir::current().absolutePath()) + "/other.voc";
+    EXPECT_EQ(SetupForm->SelectedFile, other);
+    EXPECT_EQ(Platform::FromQt(SetupForm->SourceFileLab->text()), other);
+
+    // A right-click opens the menu and leaves the chosen file as it was.
+    RightClickRow(SetupForm->FileListBox, 1);
     EXPECT_EQ(SetupForm->SelectedFile, other);
     EXPECT_EQ(Platform::FromQt(SetupForm->SourceFileLab->text()), other);
 
