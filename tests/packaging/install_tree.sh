@@ -50,8 +50,9 @@ cmp -s "$tree/usr/share/icons/hicolor/scalable/apps/$app_id.svg" "$source_dir/da
 gzip -t "$tree/usr/share/man/man1/tolvane.1.gz" "$tree/usr/share/doc/tolvane/changelog.gz" ||
   fail "a compressed document is broken"
 # The example lists built into the program come from FreeDict: their source and licence go along.
-grep -q 'Source: FreeDict' "$tree/usr/share/doc/tolvane/copyright" &&
-  grep -q 'License: GPL-2+' "$tree/usr/share/doc/tolvane/copyright" ||
+grep -qx 'Files: data/examples/eng-spa.tsv data/examples/eng-ces.tsv' "$tree/usr/share/doc/tolvane/copyright" &&
+  grep -q 'From FreeDict' "$tree/usr/share/doc/tolvane/copyright" &&
+  grep -qx 'License: GPL-2+' "$tree/usr/share/doc/tolvane/copyright" ||
   fail "the copyright file does not name the example lists' source and licence"
 
 # The entry starts the installed program by the name the menu finds on PATH, with a file a
