@@ -148,4 +148,4 @@ done
 outside=$(cd "$home" && find . -mindepth 1 ! -path ./Tolvane ! -path './Tolvane/*' \
   ! -name '.bash*' ! -name .profile)
 [ -z "$outside" ] || fail "written outside ~/Tolvane: $outside"
-note "$(basename "${debs[0]}") installed in a clean $suite root and started there: five boxes, the launcher, Esc; the files in ~/Tolvane"
+note "$(basename "${debs[0]}") installed in a clean $suite root and started there: five boxes, the launcher, the Welcome window, Esc; the files in ~/Tolvane"
