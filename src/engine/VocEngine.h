@@ -108,7 +108,9 @@ void GetPron(const std::string& Word, std::uint8_t Lang, std::string& Pron);
 
 // ---- The vocabulary file ----
 void LoadVocabulary();
-void SaveVocabulary();
+// True when the file was written; false once a box has said why not, or when the learner took
+// another program's version of the file instead (the table is that version then).
+bool SaveVocabulary();
 // Whether the regular file `path` (a native name) begins with the header of a vocabulary of
 // either kind: what tells a vocabulary from another file of the same name (a sound *.voc).
 bool HasVocabularyHeader(const std::string& path);
@@ -190,7 +192,8 @@ class TLangSet {
 extern TLangSet LangSet;
 
 void LoadLangSet();
-void SaveLangSet();
+// True when the file was written; false once a box has said why not.
+bool SaveLangSet();
 void ClearLangSet();
 void AddLanguage();
 void DeleteLanguage(std::uint8_t Slot);
