@@ -130,6 +130,12 @@ bool Fitting();
 // Called on the event loop once a fit was taken in (the words due may have changed).
 void OnFitTaken(std::function<void()> taken);
 
+// A schedule of thousands of words is written whole once a minute at most, not at every answer;
+// this saves what waits, as the vocabulary window's closing and the program's end do. False
+// when the save failed (said once per run). A run that ended before it loses nothing: the next
+// read takes the later answers of the history in.
+bool SaveIfPending();
+
 // Whether the entries in memory differ from the file, since their save failed.
 bool HoldsUnsavedEntries();
 
