@@ -336,6 +336,7 @@ bool TSetupForm::LoadVocabularyFile(const std::string& path) {
     VocabularyForm->SettleUnsavedChanges();
     VocSettings.SetVocFileName(name);
     LoadVocabulary();
+    SaveVocIni();
     AnnounceTableChange();
     return true;
 }
