@@ -4,12 +4,15 @@ JOBS        ?= $(shell nproc)
 WERROR      ?= $(if $(CI),ON,OFF)
 TOLVANE_HOME ?= $(HOME)/Tolvane
 
-.PHONY: all deps configure build run install package test faults-long bench fuzz asan format format-check clean
+.PHONY: all deps deps-run configure build run install package deb-root test faults-long bench fuzz asan format format-check clean
 
 all: build
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps test
+
+deps-run:
+	@scripts/install-deps run
 
 configure: deps
 	@cmake -S . -B $(BUILD) -DTOLVANE_WERROR=$(WERROR) >/dev/null
@@ -17,11 +20,16 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The learner's command: only the program, in a Release build of its own without the tests.
 # The learner's files live in $(TOLVANE_HOME), never in the build tree: the program is
-# installed there and started there, so a clean build cannot touch them.
-run: build
+# installed there, stripped, and started there, so a clean build cannot touch them.
+BUILD_RUN ?= build-run
+run: deps-run
+	@cmake -S . -B $(BUILD_RUN) -DCMAKE_BUILD_TYPE=Release -DTOLVANE_TESTS=OFF \
+	  -DTOLVANE_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(BUILD_RUN) -j $(JOBS) --target tolvane
 	@mkdir -p "$(TOLVANE_HOME)"
-	@install -m 755 $(BUILD)/tolvane "$(TOLVANE_HOME)/tolvane"
+	@install -s -m 755 $(BUILD_RUN)/tolvane "$(TOLVANE_HOME)/tolvane"
 	@cd "$(TOLVANE_HOME)" && exec ./tolvane
 
 # Installs into PREFIX (/usr/local unless given), under DESTDIR when that is set, as any
@@ -34,6 +42,11 @@ install: build
 package: build
 	@cd $(BUILD) && cpack -G DEB >/dev/null
 	@ls $(BUILD)/package/*.deb
+
+# Installs the package in a clean Debian root made with debootstrap and starts it there, under
+# Xvfb. Needs root and the Debian mirror; not part of `make test`.
+deb-root: package
+	@tests/packaging/deb_root.sh $(BUILD)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -63,4 +76,4 @@ format-check: deps
 	@clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h' '*.c')
 
 clean:
-	@rm -rf $(BUILD) build-bench build-asan build-fuzz
+	@rm -rf $(BUILD) $(BUILD_RUN) build-bench build-asan build-fuzz

@@ -1,14 +1,11 @@
 # What `cmake --install` puts where (any prefix, DESTDIR too), and the Debian package that
 # `make package` builds from the same tree with CPack.
 
-# Where the project is published: the metainfo's links. The id is reverse-DNS of a domain the
-# project holds; the reserved ".example" ones stand until it has one.
-set(TOLVANE_APP_ID "example.tolvane.Tolvane" CACHE STRING "AppStream id of the application")
-set(TOLVANE_HOMEPAGE "https://tolvane.example/" CACHE STRING "The project's home page")
-set(TOLVANE_SCREENSHOT_URL "https://tolvane.example/screenshots/vocabulary-page0.png"
-    CACHE STRING "The address of the metainfo's screenshot (docs/screenshots/vocabulary-page0.png)")
+# The application's id names its desktop entry, metainfo, icon and MIME package alike. The
+# metainfo gives no home page or screenshot address: the project publishes none yet.
+set(TOLVANE_APP_ID "io.github.tolvane.Tolvane")
 
-configure_file(data/tolvane.metainfo.xml.in ${TOLVANE_APP_ID}.metainfo.xml @ONLY)
+configure_file(data/${TOLVANE_APP_ID}.metainfo.xml.in ${TOLVANE_APP_ID}.metainfo.xml @ONLY)
 
 # The manual page and the Debian changelog are installed compressed, as Debian ships them:
 # gzip -9n keeps the bytes the same from one build to the next.
@@ -24,10 +21,13 @@ endforeach()
 add_custom_target(tolvane_docs ALL DEPENDS ${TOLVANE_GZIPPED})
 
 install(TARGETS tolvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES data/tolvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES data/${TOLVANE_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${TOLVANE_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES data/icons/tolvane.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES data/${TOLVANE_APP_ID}.mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME ${TOLVANE_APP_ID}.xml)
+install(FILES data/icons/tolvane.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME ${TOLVANE_APP_ID}.svg)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tolvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES packaging/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvane)
@@ -51,7 +51,6 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TOLVANE_HOMEPAGE})
 # The libraries come from dpkg-shlibdeps; the X11 platform plugin is loaded, not linked.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")

@@ -125,6 +125,9 @@ void SetChangedFileMerge(std::function<bool(const std::string& name)> merge);
 void TookFileVersion(const std::string& name);
 // The file the table was last read from or saved to has another version on disk since.
 bool ChangedOnDisk();
+// Whether the regular file `path` (a native name) begins with the header of a vocabulary of
+// either kind: what tells a vocabulary from another file of the same name (a sound *.voc).
+bool HasVocabularyHeader(const std::string& path);
 
 // The vocabulary file the table was last read from or saved to, while the table still holds its
 // texts word for word in their places (since then no text or language changed, and no word was

@@ -912,4 +912,15 @@ bool SaveAnyScriptCopy(const std::string& name) {
     return false;
 }
 
+bool HasVocabularyHeader(const std::string& path) {
+    // A quiet read: a file that is not a vocabulary is not one of the learner's unreadable files.
+    std::string head;
+    return Platform::ReadFileRangeInPieces(path, 0, Header.size(), Header.size(),
+                                           [&head](std::string_view piece) {
+                                               head += piece;
+                                               return true;
+                                           }) &&
+           (head == Header || head == AnyScriptHeader);
+}
+
 }  // namespace VocEngine

@@ -1,11 +1,13 @@
 #include "launcher/CommandLine.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <cstdio>
 
 #include "exchange/Exchange.h"
 #include "launcher/Program.h"
+#include "platform/Files.h"
 
 namespace CommandLine {
 namespace {
@@ -165,9 +167,11 @@ const std::vector<THeadlessCommand>& HeadlessCommands() {
 
 QString HelpText() {
     QString text = QStringLiteral(
-        "Usage: tolvane [options]\n"
+        "Usage: tolvane [options] [FILE]\n"
         "Tolvane: a vocabulary with a quiz, task reminders and a notebook for language "
-        "learners.\nWithout options it opens its launcher.\n\nOptions:\n");
+        "learners.\nWithout options it opens its launcher; given a FILE, it opens that too: a "
+        "vocabulary\nin the vocabulary window, a file of words in the import window.\n\n"
+        "Options:\n");
     text += Indented(OptionNames(HelpOption), HelpOption.description());
     text += Indented(OptionNames(VersionOption), VersionOption.description());
     text += QStringLiteral("\nCommands that need no display:\n");
@@ -179,7 +183,33 @@ QString HelpText() {
     return text;
 }
 
-std::optional<int> RunWithoutWindows(int argc, char** argv) {
+namespace {
+
+bool OnlyToolkitOptions(const QCommandLineParser& parser) {
+    QStringList toolkit;
+    for (const QCommandLineOption& option : ToolkitOptions()) toolkit << option.names();
+    for (const QString& name : parser.optionNames())
+        if (!toolkit.contains(name)) return false;
+    return true;
+}
+
+// The one argument of `tolvane FILE` as the bytes given (a name in no encoding still names its
+// file), made absolute: the installed program moves into the learner's folder before it opens
+// the file. Nothing unless the line is one argument naming a regular file (or a link to one).
+std::optional<std::string> FileArgument(const QCommandLineParser& parser, int argc, char** argv) {
+    if (parser.positionalArguments().size() != 1 || argc < 2) return std::nullopt;
+    const std::string given = argv[argc - 1];
+    if (QString::fromLocal8Bit(given.c_str()) != parser.positionalArguments().constFirst())
+        return std::nullopt;
+    const std::optional<std::int64_t> size = Platform::RegularFileSize(given);
+    if (!size || given.empty()) return std::nullopt;
+    if (given.front() == '/') return given;
+    return QFile::encodeName(QDir::currentPath()).toStdString() + "/" + given;
+}
+
+}  // namespace
+
+std::optional<int> RunWithoutWindows(int argc, char** argv, std::string* fileToOpen) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOption(HelpOption);
@@ -194,6 +224,11 @@ std::optional<int> RunWithoutWindows(int argc, char** argv) {
         Print(stderr, QStringLiteral("tolvane: ") + parser.errorText() + QStringLiteral("\n\n") +
                           HelpText());
         return 2;
+    }
+    if (const std::optional<std::string> file = FileArgument(parser, argc, argv);
+        file && fileToOpen && OnlyToolkitOptions(parser)) {
+        *fileToOpen = *file;
+        return std::nullopt;
     }
     if (!parser.positionalArguments().isEmpty()) {
         Print(stderr, QStringLiteral("tolvane: Unexpected argument '") +

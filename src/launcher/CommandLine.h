@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace CommandLine {
@@ -31,7 +32,10 @@ QString Version();
 QString HelpText();
 
 // Carries out a command line that needs no window: the exit code, or nothing when the
-// windows are to open (no option, or only the toolkit's own such as -platform).
-std::optional<int> RunWithoutWindows(int argc, char** argv);
+// windows are to open (no option, or only the toolkit's own such as -platform). A command line
+// of one file (`tolvane FILE`, as a file manager opens a file) opens the windows too, with the
+// file's absolute native name in `fileToOpen`; a name that is no regular file is a wrong
+// command line.
+std::optional<int> RunWithoutWindows(int argc, char** argv, std::string* fileToOpen = nullptr);
 
 }  // namespace CommandLine

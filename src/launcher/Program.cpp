@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QLockFile>
+#include <QSettings>
 #include <QSysInfo>
 #include <QTimer>
 #include <csignal>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "engine/VocEngine.h"
@@ -320,6 +322,18 @@ void Quit() {
 
 bool QuitRequested() { return quitRequested; }
 
+namespace {
+std::string fileGiven;
+}
+
+void OpenAfterStart(const std::string& path) { fileGiven = path; }
+
+void OpenGivenFile() {
+    // Once: the launcher is activated again each time the learner comes back to it.
+    const std::string path = std::exchange(fileGiven, std::string());
+    if (!path.empty() && VocabularyForm) VocabularyForm->OpenGivenFile(path);
+}
+
 std::vector<QString> LearnersFolders() {
     std::vector<QString> folders{QDir::currentPath()};
     const auto add = [&folders](const QString& folder) {
@@ -499,12 +513,14 @@ int Run(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     Platform::UseSmallThreadStacks();
     RegisterLearnersFiles();
-    if (const std::optional<int> code = CommandLine::RunWithoutWindows(argc, argv)) return *code;
+    std::string fileToOpen;
+    if (const std::optional<int> code = CommandLine::RunWithoutWindows(argc, argv, &fileToOpen))
+        return *code;
     StartUnits();
     QApplication app(argc, argv);
     // The task bar's icon, and the desktop entry it belongs to (its icon and name on Wayland).
     QApplication::setWindowIcon(LauncherPictures::ProgramIcon());
-    QGuiApplication::setDesktopFileName(QStringLiteral("tolvane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tolvane.Tolvane"));
     Platform::QtDialogs dialogs;
     Platform::SetDialogs(&dialogs);
     // Held for the "Out of memory" box, which must be shown when nothing else can be had.
@@ -538,6 +554,10 @@ int Run(int argc, char** argv) {
     // No other copy saves here now: a temporary file of a save is one a killed run left.
     for (const QString& folder : LearnersFolders())
         Platform::RemoveLeftoverSaves(QFile::encodeName(folder).toStdString());
+    // The toolkit's own settings (the file dialogs' last folder and size) stay in the learner's
+    // folder, as everything else does, instead of ~/.config.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QDir::currentPath());
+    OpenAfterStart(fileToOpen);
     CreateWindows();
     // The event loop shows the main window once it runs.
     welcomeWanted = firstStart;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QLockFile;
@@ -29,6 +30,10 @@ void DestroyWindows();
 // the notebook could not keep its text and the learner chose to go on with it open.
 bool CloseTools();
 extern const char* const NotesNotKeptQuestion;
+// `tolvane FILE`: the file the launcher opens once it is first active, after the tool chosen
+// to open on start (a vocabulary in the vocabulary window, another file in the import window).
+void OpenAfterStart(const std::string& path);
+void OpenGivenFile();
 // Ends the event loop: the launcher was closed.
 void Quit();
 bool QuitRequested();

@@ -94,6 +94,7 @@ void TTolvane::FormShow() { VodirazuForm->CheckDueTasks(); }
 
 void TTolvane::FormActivate() {
     TTolvaneSetup::LaunchOnStart();
+    Program::OpenGivenFile();
     // Once the tool chosen for the start is open, so that no window comes up over it later.
     QTimer::singleShot(0, this, Platform::Guarded([] { Program::OfferWelcome(); }));
 }

@@ -325,6 +325,22 @@ void TSetupForm::ReloadBtnClick() {
     CloseWindow();
 }
 
+bool TSetupForm::LoadVocabularyFile(const std::string& path) {
+    std::optional<char32_t> refused;
+    const std::string name =
+        StorableName(QFile::decodeName(QByteArray::fromStdString(path)), refused);
+    if (refused) {
+        Platform::ShowMessage(NameRefusedMessage(*refused));
+        return false;
+    }
+    VocabularyForm->SettleUnsavedChanges();
+    VocSettings.SetVocFileName(name);
+    LoadVocabulary();
+    SaveVocIni();
+    AnnounceTableChange();
+    return true;
+}
+
 void TSetupForm::AddLangBtnClick() {
     AddLanguage();
     FillLanguageList();

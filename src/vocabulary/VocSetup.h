@@ -31,6 +31,9 @@ class TSetupForm : public TForm {
 
     // The file "&Load Voc." makes current.
     std::string SelectedFile;
+    // Makes the vocabulary file `path` (a native name) the one in use, as "&Load Voc." makes a
+    // file of the list; false, said in a box, when voc.ini cannot store its name.
+    bool LoadVocabularyFile(const std::string& path);
 
     void FillLanguageList();
     void FileListBoxChange();

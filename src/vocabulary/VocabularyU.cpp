@@ -848,6 +848,15 @@ void TVocabularyForm::ImportItemClick() {
 
 void TVocabularyForm::ExportItemClick() { ExportForm->ShowModal(); }
 
+void TVocabularyForm::OpenGivenFile(const std::string& path) {
+    if (VocEngine::HasVocabularyHeader(path)) {
+        if (SetupForm->LoadVocabularyFile(path)) ShowWindow();
+        return;
+    }
+    ShowWindow();
+    if (ImportForm->ImportFile(path)) ShowChosenLanguages();
+}
+
 // ---- Statistics ----
 
 void TVocabularyForm::StatisticsItemClick() { StatisticsForm->ShowWindow(); }

@@ -74,6 +74,9 @@ class TVocabularyForm : public TForm {
     // file, and the words written for one.
     void ImportItemClick();
     void ExportItemClick();
+    // `tolvane FILE` (what a file manager runs): a vocabulary (a file with its header) becomes
+    // the one in use, shown in this window; any other file is offered to the import window.
+    void OpenGivenFile(const std::string& path);
     // Ctrl+T, also on the Teacher page's context menu: the "Statistics" window.
     void StatisticsItemClick();
     // Ctrl+Space, also on the word lists' and the Teacher page's menus: the asked word on the

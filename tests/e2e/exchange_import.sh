@@ -29,15 +29,7 @@ import=$(wait_window 'Import') || fail "no import window after choosing the file
 
 # The pronunciation holds ʊ, which a classic vocabulary cannot store: the window lists it and
 # offers to import the rest. Alt+I works once the file is read.
-imported=false
-for ((i = 0; i < 50; i++)); do
-  keys "$import" alt+i
-  if box=$(wait_box 20); then
-    imported=true
-    break
-  fi
-done
-$imported || fail "Alt+I imported nothing; visible: $(visible_windows)"
+import_and_wait_box "$import"
 text=$(box_text "$box")
 [ "$text" = "Imported 4 new words and 2 new links." ] || fail "the box said \"$text\""
 answer_box "$box"

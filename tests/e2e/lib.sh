@@ -183,14 +183,15 @@ start_program() {  # folder [wrapper...]
   shift
   start_program_from "$d" ./tolvane "$@"
 }
-# Starts program $2 with folder $1 as its working directory.
+# Starts program $2 with folder $1 as its working directory, with the arguments of the array
+# app_args when the caller sets it.
 start_program_from() {  # folder program [wrapper...]
   local d=$1 program=$2
   shift 2
   app_log=$e2e_root/program.$RANDOM.log
   # A fixed locale, so that no machine setting changes the dates of the task dialogs.
   (cd "$d" && LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb exec setpriv --pdeathsig KILL "$@" "$program" \
-    >"$app_log" 2>&1) &
+    ${app_args[@]+"${app_args[@]}"} >"$app_log" 2>&1) &
   app_pid=$!
   e2e_pids+=("$app_pid")
 }
@@ -416,6 +417,17 @@ add_word_in() {  # pid launcher word
   click_at "$entry" 148 43
   type_text "$entry" "$3"
   press_button 'Add New...' Add "$1"
+}
+
+# Presses Alt+I in the import window $1 until the file is read and the import's box appears;
+# sets $box.
+import_and_wait_box() {  # import-window
+  local i
+  for ((i = 0; i < 50; i++)); do
+    keys "$1" alt+i
+    box=$(wait_box 20) && return 0
+  done
+  fail "Alt+I imported nothing; visible: $(visible_windows)"
 }
 
 # Waits for the launcher window of a quiet start and prints its id.

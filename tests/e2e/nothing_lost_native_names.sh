@@ -43,7 +43,8 @@ done
 no_box || fail "a box appeared: $(box_text "$(window_id 'Tolvane!')")"
 # Nothing named with question marks or in another spelling came beside them.
 extra=$(cd "$dir" && ls | grep -v -x -e tolvane -e voc.ini -e words.voc -e langset.cfg -e setup.ini \
-  -e dovaziva.dat -e notebook.txt -e слова.voc -e заметки.txt -e 'записи урока.txt')
+  -e dovaziva.dat -e notebook.txt -e слова.voc -e заметки.txt -e 'записи урока.txt' \
+  -e QtProject.conf)
 [ -z "$extra" ] || fail "unexpected files: $extra"
 press_button Notebook OK "$app_pid"
 wait_gone "$notebook" || fail "OK did not close the notebook"

@@ -3,7 +3,7 @@
 # program folder cannot be written, started from the home folder as the desktop entry starts
 # it, under Xvfb with a temporary HOME. The first start shows the same five boxes as a portable
 # copy, and every file the learner's work makes is in $HOME/Tolvane: nothing beside the
-# installed program, nothing loose in the home folder. TOLVANE_HOME moves the folder, also to
+# installed program, nothing else in the home folder (a file dialog's state neither). TOLVANE_HOME moves the folder, also to
 # a name outside the code page; one that cannot be a folder is reported, and nothing starts.
 set -u
 build=$(readlink -f "$1")
@@ -70,10 +70,18 @@ done
 start_program_from "$HOME" "$program" "${wrapper[@]}"
 expect_box 'Vocabulary file not exist'
 expect_box 'Setup file not found'
-wait_window 'Dynamic Vocabulary' >/dev/null || fail "the second start opened no vocabulary window"
+vocab=$(wait_window 'Dynamic Vocabulary') || fail "the second start opened no vocabulary window"
 launcher=$(wait_launcher) || fail "the second start showed no launcher: $(visible_windows)"
+# A file dialog, opened and closed: the toolkit keeps its state in the learner's folder too.
+keys "$vocab" ctrl+i
+chooser=$(wait_window 'Import words') || fail "Ctrl+I opened no file dialog; visible: $(visible_windows)"
+keys "$chooser" Escape
+wait_gone "$chooser" || fail "Esc did not close the file dialog"
 end_program "$launcher" "$app_pid"
 [ "$(cat "$home/notebook.txt")" = 'Lesson 5' ] || fail "the second start lost the notebook"
+# Nothing at all outside $HOME/Tolvane, hidden files and folders (~/.config) included.
+outside=$(cd "$HOME" && find . -mindepth 1 ! -path ./Tolvane ! -path './Tolvane/*')
+[ -z "$outside" ] || fail "written outside \$HOME/Tolvane: $outside"
 
 # --- TOLVANE_HOME, made at the start, named outside the code page ------------------------
 other="$e2e_root/Slovíčka 単語 😀"
