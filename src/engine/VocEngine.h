@@ -108,7 +108,8 @@ void GetPron(const std::string& Word, std::uint8_t Lang, std::string& Pron);
 
 // ---- The vocabulary file ----
 void LoadVocabulary();
-void SaveVocabulary();
+// False, after the learner was told, when the file could not be written.
+bool SaveVocabulary();
 
 // The vocabulary file the table was last read from or saved to, while the table still holds its
 // texts word for word in their places (since then no text or language changed, and no word was

@@ -807,21 +807,22 @@ std::optional<TTableFile> FileOfTable() {
     return TTableFile{loaded.name, *loaded.stamp};
 }
 
-void SaveVocabulary() {
+bool SaveVocabulary() {
     try {
         const std::string name = Platform::NativeName(VocSettings.VocFileName());
         const TSettled settled = SettleChangedFile(name);
-        if (settled == TSettled::Reloaded) return;
+        if (settled == TSettled::Reloaded) return true;
         const auto produce = [](const Platform::WritePieceFn& write) {
             return WritePieces(Vocabulary, WordsToSave(), Platform::VocabularyEncoding(), write);
         };
         if (settled == TSettled::Save && Platform::ReplaceFileWith(name, produce)) {
             Remember(name, Platform::StampOf(name));
-            return;
+            return true;
         }
     } catch (const std::bad_alloc&) {
     }
     Platform::ShowMessage("Voc. file can't be created");
+    return false;
 }
 
 bool SaveAnyScriptCopy(const std::string& name) {

@@ -46,6 +46,7 @@
 #include "vocabulary/ImportU.h"
 #include "vocabulary/ModifyW.h"
 #include "vocabulary/RestoreU.h"
+#include "vocabulary/StudyU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
 
@@ -86,6 +87,7 @@ void CreateWindows() {
     ImportForm = new TImportForm();
     ExportForm = new TExportForm();
     StatisticsForm = new TStatisticsForm();
+    StudyForm = new TStudyForm();
     VocEngine::WaitForTableWork();
 }
 
@@ -98,6 +100,7 @@ void Destroy(T*& window) {
 }
 
 void DestroyWindows() {
+    Destroy(StudyForm);
     Destroy(StatisticsForm);
     Destroy(ExportForm);
     Destroy(ImportForm);
@@ -116,6 +119,10 @@ void DestroyWindows() {
     Destroy(Tolvane);
 }
 
+const char* const StudyNotSavedQuestion =
+    "The vocabulary could not be saved after studying. End Tolvane all the same, and lose the "
+    "scores of the answers since it was last saved?";
+
 const char* const NotesNotKeptQuestion =
     "The notes could not be kept. End Tolvane all the same, and lose what was typed since they "
     "were last kept?";
@@ -124,8 +131,12 @@ bool CloseTools() {
     // The tools that hold the learner's unsaved work are closed as the learner would close
     // them: the vocabulary asks its save questions, the notebook keeps its text. No other
     // window is asked.
-    for (TForm* tool : {static_cast<TForm*>(VocabularyForm), static_cast<TForm*>(NotebookForm)})
+    for (TForm* tool : {static_cast<TForm*>(StudyForm), static_cast<TForm*>(VocabularyForm),
+                        static_cast<TForm*>(NotebookForm)})
         if (tool && tool->isVisible()) tool->CloseWindow();
+    // The study window saves its scores when it closes; one still open could not.
+    if (StudyForm && StudyForm->isVisible() && !Platform::dialogs().Question(StudyNotSavedQuestion))
+        return false;
     // A notebook still open could not keep its text (the box said why): the learner decides.
     return !NotebookForm || !NotebookForm->isVisible() ||
            Platform::dialogs().Question(NotesNotKeptQuestion);

@@ -17,6 +17,9 @@ namespace {
 constexpr std::string_view Magic = "TOLVANE-ANSWERS";
 static_assert(Magic.size() + 1 + 4 == HeaderSize);
 constexpr std::uint8_t ExactFlag = 1;
+constexpr int ModeShift = 1;   // two bits
+constexpr int GradeShift = 3;  // three bits
+constexpr std::uint8_t UnusedBits = 0xC0;
 
 // A quarter of a gibibyte holds some 27 million answers, centuries of daily learning: a bigger
 // file is none of the learner's, and reading it would take the machine's memory.
@@ -45,7 +48,9 @@ void PutRecord(std::string& out, const TAnswer& answer) {
     PutU32(out, static_cast<std::uint32_t>(answer.Day));
     PutU32(out, static_cast<std::uint32_t>(answer.WordId));
     out.push_back(static_cast<char>(answer.Match));
-    out.push_back(static_cast<char>(answer.Exact ? ExactFlag : 0));
+    out.push_back(static_cast<char>((answer.Exact ? ExactFlag : 0) |
+                                    static_cast<std::uint8_t>(answer.Mode) << ModeShift |
+                                    answer.Grade << GradeShift));
 }
 
 bool ReadRecord(const unsigned char* p, TAnswer& answer) {
@@ -54,11 +59,15 @@ bool ReadRecord(const unsigned char* p, TAnswer& answer) {
     answer.WordId = static_cast<std::int32_t>(ReadU32(p + 4));
     answer.Match = p[8];
     const std::uint8_t flags = p[9];
-    answer.Exact = flags == ExactFlag;
+    answer.Exact = (flags & ExactFlag) != 0;
+    const int mode = (flags >> ModeShift) & 3;
+    answer.Mode = static_cast<TMode>(mode);
+    answer.Grade = static_cast<std::uint8_t>((flags >> GradeShift) & 7);
     // What no check records: a day before the calendar's first or after its last, a match over
-    // 100, an unknown flag, an exact answer that did not match whole.
+    // 100, an unknown bit, mode or grade, an exact answer that did not match whole.
     return answer.Day >= 0 && answer.Day <= LastDay && answer.Match <= 100 &&
-           (flags & ~ExactFlag) == 0 && (!answer.Exact || answer.Match == 100);
+           (flags & UnusedBits) == 0 && mode <= static_cast<int>(TMode::Choice) &&
+           answer.Grade <= LastGrade && (!answer.Exact || answer.Match == 100);
 }
 
 // ---- The history in use ----
@@ -218,17 +227,26 @@ TState State() {
     return history.state;
 }
 
-void RecordAnswer(std::int32_t wordId, bool exact, std::uint8_t match) {
+void RecordAnswer(std::int32_t wordId, bool exact, std::uint8_t match, TMode mode,
+                  std::uint8_t grade) {
     try {
         Follow();
         if (history.path.empty()) return;
         history.answers.push_back(
-            {Platform::Today(), wordId, exact ? std::uint8_t{100} : match, exact});
+            {Platform::Today(), wordId, exact ? std::uint8_t{100} : match, exact, mode, grade});
     } catch (const std::bad_alloc&) {
         Platform::ShowOutOfMemory();
         return;
     }
     Save();
+}
+
+bool TakeBackLastAnswer(const TAnswer& answer) {
+    Follow();
+    if (history.answers.empty() || !(history.answers.back() == answer)) return false;
+    history.answers.pop_back();
+    Save();
+    return true;
 }
 
 bool SaveHistory() {

@@ -273,6 +273,28 @@ void RecordAnswer(std::int32_t index, bool exact, std::int32_t today) {
     }
 }
 
+std::optional<TEntry> HeldFor(std::int32_t id) {
+    Follow();
+    const auto found = Find(id);
+    if (found == entries.end() || found->Id != id) return std::nullopt;
+    return *found;
+}
+
+void PutBack(std::int32_t id, const std::optional<TEntry>& entry) {
+    Follow();
+    auto found = Find(id);
+    const bool held = found != entries.end() && found->Id == id;
+    if (entry && held)
+        *found = *entry;
+    else if (entry)
+        entries.insert(found, *entry);
+    else if (held)
+        entries.erase(found);
+    else
+        return;
+    if (!followed.empty()) Save();
+}
+
 bool HoldsUnsavedEntries() {
     return unsaved && !followed.empty() && followed == Absolute(FileName());
 }

@@ -74,6 +74,11 @@ std::size_t DueCount(std::int32_t today);
 // std::bad_alloc having changed nothing.
 void RecordAnswer(std::int32_t index, bool exact, std::int32_t today);
 
+// The entry held for the id, whether or not it still belongs to the word that carries it, and
+// putting it back as it was (nothing: no entry) and saving: how an answer is taken back.
+std::optional<TEntry> HeldFor(std::int32_t id);
+void PutBack(std::int32_t id, const std::optional<TEntry>& entry);
+
 // Whether the entries in memory differ from the file, since their save failed.
 bool HoldsUnsavedEntries();
 

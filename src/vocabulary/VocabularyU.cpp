@@ -38,6 +38,7 @@
 #include "vocabulary/ExportU.h"
 #include "vocabulary/ImportU.h"
 #include "vocabulary/ModifyW.h"
+#include "vocabulary/StudyU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/WordListBox.h"
 
@@ -198,6 +199,7 @@ TVocabularyForm::TVocabularyForm() : ui_(std::make_unique<Ui::TVocabularyForm>()
     ConnectUndoKeys();
     ConnectExchangeItems();
     ConnectStatisticsItem();
+    ConnectStudyItem();
     ConnectLearningItems();
     CenterOnScreen();
     OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
@@ -348,7 +350,8 @@ void TVocabularyForm::ConnectLearningItems() {
     auto* separator = new QAction(this);
     separator->setSeparator(true);
     const QList<QAction*> items = {DueWordsFirstItem, ClosestAnswerItem, IgnoreCaseItem,
-                                   IgnoreAccentsItem, separator,         StatisticsItem};
+                                   IgnoreAccentsItem, separator,         StatisticsItem,
+                                   StudyItem};
     // On every control of the page that has no menu of its own.
     for (QWidget* control :
          std::initializer_list<QWidget*>{TabbedVocabulary->widget(0), Bevel3, LabelAskedWords,
@@ -414,6 +417,25 @@ void TVocabularyForm::ConnectStatisticsItem() {
     for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(keysFirst);
     for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>())
         memo->installEventFilter(keysFirst);
+}
+
+void TVocabularyForm::ConnectStudyItem() {
+    StudyItem = new QAction(QStringLiteral("Study..."), this);
+    StudyItem->setObjectName(QStringLiteral("StudyItem"));
+    StudyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    StudyItem->setShortcutContext(Qt::WindowShortcut);
+    addAction(StudyItem);
+    connect(StudyItem, &QAction::triggered, this, Platform::Guarded([this] { StudyItemClick(); }));
+    // On the word lists' menus after import and export; on the Teacher page's, after Statistics.
+    for (TWordListBox* list : {List1, List2}) list->addAction(StudyItem);
+    auto* keysFirst = new TWindowKeysFirst(this, {QKeySequence(Qt::CTRL | Qt::Key_L)});
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(keysFirst);
+    for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>())
+        memo->installEventFilter(keysFirst);
+}
+
+void TVocabularyForm::StudyItemClick() {
+    StudyForm->Open(Lang1Id, Lang2Id, Lang1->currentText(), Lang2->currentText());
 }
 
 // ---- Creating, showing, closing ----

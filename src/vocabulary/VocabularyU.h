@@ -73,6 +73,9 @@ class TVocabularyForm : public TForm {
     void ExportItemClick();
     // Ctrl+T, also on the Teacher page's context menu: the "Statistics" window.
     void StatisticsItemClick();
+    // Ctrl+L, also on the word lists' and the Teacher page's context menus: the "Study" window
+    // over the two languages shown.
+    void StudyItemClick();
 
     bool HiddenChanged = false;
     bool RefreshedChanged = false;
@@ -122,6 +125,7 @@ class TVocabularyForm : public TForm {
     QAction* IgnoreCaseItem = nullptr;
     QAction* IgnoreAccentsItem = nullptr;
     QAction* StatisticsItem = nullptr;
+    QAction* StudyItem = nullptr;
 
   protected:
     void FormShow() override;
@@ -143,6 +147,7 @@ class TVocabularyForm : public TForm {
     // otherwise it reads as designed.
     void ShowDueCount();
     void ConnectStatisticsItem();
+    void ConnectStudyItem();
     // After an action was taken back or done again: the marks and the save that the action
     // itself makes, and the windows told.
     void FollowStep(std::optional<VocEngine::TStepKind> kind);

@@ -19,6 +19,8 @@ list(APPEND TOLVANE_GUI_SOURCES
   src/vocabulary/ExportU.cpp
   src/vocabulary/ExportU.ui
   src/vocabulary/WorkProgress.cpp
+  src/vocabulary/StudyU.cpp
+  src/vocabulary/StudyU.ui
 )
 list(APPEND TOLVANE_CORE_SOURCES
   src/vocabulary/ExpressionParser.cpp
