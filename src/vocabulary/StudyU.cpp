@@ -65,6 +65,7 @@ TStudyForm::TStudyForm() : ui_(std::make_unique<Ui::TStudyForm>()) {
         ModeTabs->addTab(QString::fromLatin1(caption));
     ModeTabs->setFocusPolicy(Qt::NoFocus);
     ModeTabs->setExpanding(false);
+    ModeTabs->setUsesScrollButtons(false);
     Platform::RestrictToCodePage(AnswerEdit, VocabularyText);
     AnswerEdit->installEventFilter(new TTakeBackFirst(this));
     for (QLabel* label : {CardAnswerView, ChoiceVerdictLab, TypedVerdictLab, ComparisonLab,
@@ -284,7 +285,8 @@ void TStudyForm::ShowQuestion() {
                              ? QStringLiteral("More new words a day (Alt+N) bring more.")
                              : QStringLiteral("No word of these languages is due or new."));
     } else {
-        AskedLab->setText(ToQt(question->Word, VocabularyText));
+        // As rich text, which keeps its size: the caption rule would narrow the large letters.
+        AskedLab->setText(Escaped(question->Word));
         PronLab->setText(question->Pron.empty() ? QString()
                                                 : "[" + ToQt(question->Pron, VocabularyText) + "]");
     }
