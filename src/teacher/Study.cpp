@@ -61,13 +61,13 @@ const VocEngine::TVocWord* WordOfId(std::int32_t id) {
 }
 
 // The note of the link from `word` to its k-th equivalent, or else of the link back.
-std::string NoteOf(const VocEngine::TVocWord& word, std::size_t k,
-                   const VocEngine::TVocWord& equivalent) {
-    if (k < word.Notes.size() && !word.Notes[k].empty()) return std::string(word.Notes[k]);
+std::string LinkNote(const VocEngine::TVocWord& word, std::size_t k,
+                     const VocEngine::TVocWord& equivalent) {
+    if (const std::string_view note = VocEngine::NoteOf(word, k); !note.empty())
+        return std::string(note);
     std::int32_t back = 0;
-    if (VocEngine::FindEqu(equivalent.Equls, word.Id, back) &&
-        static_cast<std::size_t>(back) < equivalent.Notes.size())
-        return std::string(equivalent.Notes[static_cast<std::size_t>(back)]);
+    if (VocEngine::FindEqu(equivalent.Equls, word.Id, back))
+        return std::string(VocEngine::NoteOf(equivalent, static_cast<std::size_t>(back)));
     return {};
 }
 
@@ -77,7 +77,7 @@ std::vector<TEquivalent> AnswersOf(const VocEngine::TVocWord& word, std::uint8_t
         const VocEngine::TVocWord* equivalent = WordOfId(word.Equls[k]);
         if (!equivalent || !InLang(equivalent->Lang, target)) continue;
         answers.push_back({equivalent->Word.str(), equivalent->Pron.str(),
-                           NoteOf(word, k, *equivalent)});
+                           LinkNote(word, k, *equivalent)});
     }
     return answers;
 }
