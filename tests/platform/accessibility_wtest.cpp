@@ -28,6 +28,7 @@
 #include "vocabulary/ImportU.h"
 #include "vocabulary/ModifyW.h"
 #include "vocabulary/RestoreU.h"
+#include "vocabulary/StudyU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
 
@@ -40,7 +41,7 @@ class Accessibility : public ProgramFixture {
         return {Tolvane,     VocabularyForm, VodirazuForm, AddTask,
                 EditTask,    SetupForm,      AddNew_Form,  ModifyForm,
                 WarningForm, TolvaneSetup,   NotebookForm, EqulsListForm,
-                RestoreForm, ImportForm,     ExportForm,   StatisticsForm};
+                RestoreForm, ImportForm,     ExportForm,   StatisticsForm, StudyForm};
     }
 };
 

@@ -32,6 +32,7 @@
 #include "vocabulary/ImportU.h"
 #include "vocabulary/ModifyW.h"
 #include "vocabulary/RestoreU.h"
+#include "vocabulary/StudyU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
 #include "vocabulary/vocabulary_fixture.h"
@@ -226,6 +227,7 @@ TEST_F(CaptionFit, EveryCaptionOfEveryWindowIsShownWhole) {
         {ImportForm, "import", -1},
         {ExportForm, "export", -1},
         {StatisticsForm, "statistics", -1},
+        {StudyForm, "study", -1},
     };
     std::vector<std::string> cut;
     std::set<std::string> measured;

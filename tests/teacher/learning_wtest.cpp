@@ -84,11 +84,11 @@ TEST_F(LearningPage, OptionsAreTickedFromTheMenuSavedAtOnceAndReadAtTheNextStart
     ShowVocabulary();
     EXPECT_EQ(TabCaption(), "&Teacher");
     const std::vector<std::string> items = MenuOfAnswerField("Due words first");
-    ASSERT_GE(items.size(), 5u);
-    // The field's own editing items first, then the options and the Statistics window.
-    EXPECT_EQ(std::vector<std::string>(items.end() - 5, items.end()),
+    ASSERT_GE(items.size(), 6u);
+    // The field's own editing items first, then the options and the Statistics and Study windows.
+    EXPECT_EQ(std::vector<std::string>(items.end() - 6, items.end()),
               (std::vector<std::string>{"Due words first", "Show the closest answer", "Ignore case",
-                                        "Ignore accents", "Statistics..."}));
+                                        "Ignore accents", "Statistics...", "Study..."}));
     EXPECT_EQ(items.front(), "Undo");
     EXPECT_EQ(WorkFile("learning.ini"),
               "[Learning]\nDueWordsFirst=1\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=0\n");
@@ -100,7 +100,7 @@ TEST_F(LearningPage, OptionsAreTickedFromTheMenuSavedAtOnceAndReadAtTheNextStart
         ticks.push_back(item->text().toStdString() + (item->isChecked() ? " [x]" : ""));
     EXPECT_EQ(ticks, (std::vector<std::string>{"&Due words first [x]", "Show the closest a&nswer",
                                                "Ignore ca&se", "Ignore acc&ents [x]", "",
-                                               "Statistics..."}));
+                                               "Statistics...", "Study..."}));
     EXPECT_EQ(VocabularyForm->WordsList->contextMenuPolicy(), Qt::ActionsContextMenu);
 
     // Unticked again: the tab reads as designed.
@@ -114,8 +114,8 @@ TEST_F(LearningPage, OptionsAreTickedFromTheMenuSavedAtOnceAndReadAtTheNextStart
     StartProgram();
     ShowVocabulary();
     const std::vector<std::string> again = MenuOfAnswerField();
-    EXPECT_EQ(again[again.size() - 2], "Ignore accents [x]");
-    EXPECT_EQ(again[again.size() - 5], "Due words first");
+    EXPECT_EQ(again[again.size() - 3], "Ignore accents [x]");
+    EXPECT_EQ(again[again.size() - 6], "Due words first");
 }
 
 TEST_F(LearningPage, TheTabCountsTheWordsDueAndTheyAreAskedFirst) {
