@@ -176,6 +176,8 @@ void TStudyForm::ConnectKeys() {
             Platform::Guarded([this](int) { DirectionBoxChange(); }));
     connect(NewPerDayBox, &QSpinBox::valueChanged, this,
             Platform::Guarded([this](int) { NewPerDayBoxChange(); }));
+    connect(NewPerDayBox, &QSpinBox::editingFinished, this,
+            Platform::Guarded([this] { FocusQuestion(); }));
 }
 
 // ---- Opening, closing ----
@@ -228,18 +230,20 @@ void TStudyForm::FormClose() {
 
 TMode TStudyForm::Mode() const { return static_cast<TMode>(ModePages->currentIndex()); }
 
-void TStudyForm::BeginSession() {
+void TStudyForm::BeginSession(bool focus) {
     Study::Begin(lang1_, lang2_, static_cast<Study::TDirection>(std::max(0, DirectionBox->currentIndex())),
                  NewPerDayBox->value());
     clock_.start();
     ticker_->start();
     StatusLab->clear();
-    ShowQuestion();
+    ShowQuestion(focus);
 }
 
-void TStudyForm::DirectionBoxChange() { BeginSession(); }
+// Changed from their own controls, which keep the focus until the learner goes back to the
+// words (Ctrl+1, Ctrl+2, Ctrl+3 or Enter).
+void TStudyForm::DirectionBoxChange() { BeginSession(false); }
 
-void TStudyForm::NewPerDayBoxChange() { BeginSession(); }
+void TStudyForm::NewPerDayBoxChange() { BeginSession(false); }
 
 void TStudyForm::ModeKeyPress(TMode mode) {
     const int index = static_cast<int>(mode);
@@ -247,9 +251,19 @@ void TStudyForm::ModeKeyPress(TMode mode) {
         const QSignalBlocker quiet(ModeTabs);
         ModeTabs->setCurrentIndex(index);
     }
-    if (ModePages->currentIndex() == index && isVisible()) return;
+    if (ModePages->currentIndex() == index && isVisible()) {
+        FocusQuestion();
+        return;
+    }
     ModePages->setCurrentIndex(index);
     ShowQuestion();
+}
+
+void TStudyForm::FocusQuestion() {
+    if (Mode() == TMode::Typed)
+        AnswerEdit->setFocus();
+    else
+        ModePages->setFocus();
 }
 
 QString TStudyForm::Marked(const QString& text, bool right) const {
@@ -273,7 +287,7 @@ QString TStudyForm::AnswersText(const Study::TQuestion& question) const {
     return text;
 }
 
-void TStudyForm::ShowQuestion() {
+void TStudyForm::ShowQuestion(bool focus) {
     stage_ = TStage::Asking;
     answered_.reset();
     const Study::TQuestion* question = Study::Current();
@@ -309,10 +323,7 @@ void TStudyForm::ShowQuestion() {
     TypedVerdictLab->clear();
     ComparisonLab->clear();
     TypedAnswersView->clear();
-    if (mode == TMode::Typed)
-        AnswerEdit->setFocus();
-    else
-        ModePages->setFocus();
+    if (focus) FocusQuestion();
     ShowProgress();
     ShowKeys();
 }

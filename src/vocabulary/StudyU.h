@@ -81,9 +81,11 @@ class TStudyForm : public TForm {
   private:
     void BindControls();
     void ConnectKeys();
-    void BeginSession();
-    // The current question in the mode shown, its answer hidden.
-    void ShowQuestion();
+    void BeginSession(bool focus = true);
+    // The current question in the mode shown, its answer hidden; `focus` gives the focus to
+    // the question (the answer field when typing).
+    void ShowQuestion(bool focus = true);
+    void FocusQuestion();
     void ShowProgress();
     void ShowKeys();
     // The equivalents with their pronunciations and notes, as rich text.
