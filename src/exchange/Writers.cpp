@@ -391,7 +391,7 @@ TOutcome ExportToFile(const std::string& path, const TExportOptions& options, st
     const TOutcome outcome = ExportBytes(options, bytes, error, summary, progress);
     if (outcome != TOutcome::Done) return outcome;
     std::string saveError;
-    if (!Platform::ReplaceFile(path, bytes, &saveError, Platform::TOldVersion::NoBackup)) {
+    if (!Platform::ReplaceFile(path, bytes, &saveError, Platform::TOldVersion::ChosenFile)) {
         error = saveError.empty() ? "The file could not be written." : saveError;
         return TOutcome::Failed;
     }

@@ -27,6 +27,7 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/LearnerFiles.h"
 #include "platform/Memory.h"
 #include "platform/ProgramPath.h"
 #include "platform/QtDialogs.h"
@@ -38,6 +39,8 @@
 #include "tasks/Warning.h"
 #include "teacher/AnswerHistory.h"
 #include "teacher/EqulsView.h"
+#include "teacher/LearningOptions.h"
+#include "teacher/Schedule.h"
 #include "teacher/StatisticsU.h"
 #include "teacher/Teacher.h"
 #include "vocabulary/AddNew.h"
@@ -55,7 +58,127 @@ namespace {
 bool quitRequested = false;
 }
 
+namespace {
+
+using LearnerFiles::TFile;
+using LearnerFiles::TKind;
+
+// Reads a file of at most `largest` bytes whole; nothing for a larger one or one not read.
+std::optional<std::string> SmallFile(const std::string& path, std::int64_t largest) {
+    const std::optional<std::int64_t> size = Platform::RegularFileSize(path);
+    std::string bytes;
+    if (!size || *size > largest || !Platform::ReadWholeFile(path, bytes)) return std::nullopt;
+    return bytes;
+}
+
+bool ReadsAsVocabulary(const std::string& path) {
+    constexpr std::int64_t Largest = std::int64_t{1} << 30;
+    const std::optional<std::int64_t> size = Platform::RegularFileSize(path);
+    if (!size || *size > Largest) return false;
+    std::string head;
+    const bool read = Platform::ReadFileInPieces(path, 64, [&head](std::string_view piece) {
+        head.assign(piece);
+        return false;
+    });
+    VocEngine::TVocabulary none;
+    return read && VocEngine::ParseVocabulary(head.substr(0, 16), none);
+}
+
+bool ReadsAsRecord(const std::string& path, std::size_t size) {
+    const std::optional<std::string> bytes = SmallFile(path, static_cast<std::int64_t>(size));
+    return bytes && bytes->size() == size;
+}
+
+bool ReadsAsLangSet(const std::string& path) {
+    const std::optional<std::string> bytes =
+        SmallFile(path, static_cast<std::int64_t>(VocEngine::TLangSet::Size));
+    VocEngine::TLangSet set;
+    return bytes && set.Assign(*bytes) && set.HasMagic();
+}
+
+// Any bytes make tasks (a cut last record included); a thousand years of a task a day is far
+// less than this.
+bool ReadsAsTasks(const std::string& path) {
+    return SmallFile(path, std::int64_t{64} << 20).has_value();
+}
+
+bool ReadsAsText(const std::string& path) {
+    return SmallFile(path, std::int64_t{64} << 20).has_value();
+}
+
+bool ReadsAsLearningOptions(const std::string& path) {
+    const std::optional<std::string> bytes = SmallFile(path, 64 * 1024);
+    return bytes && LearningOptions::Parse(*bytes);
+}
+
+bool ReadsAsSchedule(const std::string& path) {
+    const std::optional<std::string> bytes = SmallFile(path, std::int64_t{1} << 30);
+    return bytes && Schedule::Parse(*bytes);
+}
+
+bool ReadsAsHistory(const std::string& path) {
+    const std::optional<std::string> bytes = SmallFile(path, std::int64_t{1} << 28);
+    AnswerHistory::TAnswers answers;
+    return bytes && (bytes->empty() ||
+                     AnswerHistory::ParseHistory(*bytes, answers) == AnswerHistory::TProblem::None);
+}
+
+// The folder of the files kept beside the program, ending in a separator, whether or not the
+// task list has set it yet.
+std::string ProgramFolder() {
+    const std::string program = Platform::ExecutablePath();
+    return program.substr(0, program.find_last_of('/') + 1);
+}
+
+}  // namespace
+
+void RegisterLearnersFiles() {
+    LearnerFiles::ClearRegistry();
+    // The vocabulary in use and the files beside it follow voc.ini.
+    LearnerFiles::Register([](std::vector<TFile>& files) {
+        const std::string vocabulary = VocEngine::VocSettings.VocFileName();
+        if (vocabulary.empty()) return;
+        const std::string native = Platform::NativeName(vocabulary);
+        files.push_back({TKind::Vocabulary, native, vocabulary, ReadsAsVocabulary});
+        files.push_back(
+            {TKind::SideFile, Schedule::FileName(), Schedule::ShownName(), ReadsAsSchedule});
+        files.push_back({TKind::SideFile, AnswerHistory::FileNameOf(native),
+                         vocabulary + ".history", ReadsAsHistory});
+        files.push_back({TKind::SideFile, native + ".order", vocabulary + ".order", {}});
+    });
+    // Any other vocabulary, and the files beside it.
+    LearnerFiles::Register([](std::vector<TFile>& files) {
+        files.push_back({TKind::Vocabulary, "*.voc", "", ReadsAsVocabulary});
+        files.push_back({TKind::SideFile, "*.voc.schedule", "", ReadsAsSchedule});
+        files.push_back({TKind::SideFile, "*.voc.history", "", ReadsAsHistory});
+        files.push_back({TKind::SideFile, "*.voc.order", "", {}});
+    });
+    LearnerFiles::Register([](std::vector<TFile>& files) {
+        files.push_back({TKind::Settings, "voc.ini", "voc.ini", [](const std::string& path) {
+                             return ReadsAsRecord(path, VocEngine::TVocSettings::Size);
+                         }});
+        files.push_back({TKind::Settings, "langset.cfg", "langset.cfg", ReadsAsLangSet});
+        files.push_back({TKind::Settings, "setup.ini", "setup.ini",
+                         [](const std::string& path) { return ReadsAsRecord(path, 1); }});
+        files.push_back({TKind::Settings, LearningOptions::FileName, LearningOptions::FileName,
+                         ReadsAsLearningOptions});
+        files.push_back(
+            {TKind::Settings, ProgramFolder() + "dovaziva.dat", "dovaziva.dat", ReadsAsTasks});
+        files.push_back(
+            {TKind::Settings, ProgramFolder() + "notebook.txt", "notebook.txt", ReadsAsText});
+    });
+    LearnerFiles::Register([](std::vector<TFile>& files) {
+        for (const QString& folder : LearnersFolders())
+            files.push_back(
+                {TKind::Temporary,
+                 QFile::encodeName(folder + QStringLiteral("/.tolvane.lock")).toStdString(),
+                 ".tolvane.lock",
+                 {}});
+    });
+}
+
 void StartUnits() {
+    RegisterLearnersFiles();
     VocEngine::ClearVocabulary();
     Teacher::ClearTeacher();
     AnswerHistory::ClearAnswerHistory();
@@ -248,6 +371,16 @@ int RestoreFromBackup(int argc, char** argv) {
         Platform::SetDialogs(nullptr);
         return 1;
     }
+    // Only a file Tolvane keeps has versions to put back, and it says which bytes are one.
+    const std::optional<TFile> own = LearnerFiles::OwnFileAt(*file);
+    if (!own || !own->Reads) {
+        std::fprintf(stderr,
+                     "tolvane: \"%s\" is not one of the files Tolvane keeps; nothing was "
+                     "restored.\n",
+                     file->c_str());
+        Platform::SetDialogs(nullptr);
+        return 1;
+    }
     // A bare version name is looked for where the versions are.
     std::string from = *backup;
     if (from.find('/') == std::string::npos && !Platform::FileExists(from))
@@ -268,9 +401,13 @@ int RestoreFromBackup(int argc, char** argv) {
         ConsoleDialogs::Print(error);
         return 1;
     }
-    std::string replaced = wasThere ? "the version it replaced could not be kept."
-                                    : "there was no version of it to keep.";
-    for (const Platform::TBackup& kept : Platform::BackupsOf(*file))
+    // A restore keeps the version it replaces or fails: a version with the same bytes was
+    // already kept when no new one was made.
+    std::string replaced = "there was no version of it to keep.";
+    const std::vector<Platform::TBackup> after = Platform::BackupsOf(*file);
+    if (wasThere && !after.empty())
+        replaced = "the version it replaced is kept as \"" + after.front().Path + "\".";
+    for (const Platform::TBackup& kept : after)
         if (!before.count(kept.Path))
             replaced = "the version it replaced is kept as \"" + kept.Path + "\".";
     std::printf("Restored \"%s\" from \"%s\"; %s\n", file->c_str(), from.c_str(), replaced.c_str());
@@ -293,6 +430,7 @@ int Run(int argc, char** argv) {
     // says so like any full disk, instead of the signal ending the program with unsaved work.
     std::signal(SIGXFSZ, SIG_IGN);
     Platform::UseSmallThreadStacks();
+    RegisterLearnersFiles();
     if (const std::optional<int> code = CommandLine::RunWithoutWindows(argc, argv)) return *code;
     StartUnits();
     QApplication app(argc, argv);

@@ -12,6 +12,8 @@ class QLockFile;
 
 namespace Program {
 
+// Tells the registry of the learner's files (LearnerFiles.h) how each owner names its files.
+void RegisterLearnersFiles();
 // The start-up steps of the units, before any window exists.
 void StartUnits();
 // Sets the application's title and creates the twelve windows in the program's order.

@@ -76,7 +76,7 @@ std::string TNotebookForm::NoteText() const {
 
 void TNotebookForm::WriteNotes(const std::string& path, const std::string& bytes) {
     std::string error;
-    if (!Platform::ReplaceFile(path, bytes, &error, Platform::TOldVersion::NoBackup))
+    if (!Platform::ReplaceFile(path, bytes, &error, Platform::TOldVersion::ChosenFile))
         throw std::runtime_error(error);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/LearnerFiles.h"
 #include "platform/TextEncoding.h"
 
 namespace Platform {
@@ -110,6 +111,12 @@ bool RestoreBackup(const std::string& path, const std::string& backup, std::stri
             "\"" + NameInMessage(shown) + "\" is not a kept version of \"" +
             NameInMessage(QDir::toNativeSeparators(QFileInfo(NameOf(path)).absoluteFilePath())) +
             "\".");
+    // A version is put back only when it reads as the file it replaces: a foreign file named
+    // as a version would otherwise become the learner's vocabulary or settings.
+    if (const std::optional<LearnerFiles::TFile> own = LearnerFiles::OwnFileAt(path);
+        own && own->Reads && !own->Reads(backup))
+        return refuse("\"" + NameInMessage(shown) + "\" does not read as \"" + own->Label +
+                      "\"; it is not put back.");
     // Read in pieces straight into the save: a large vocabulary is never held whole, and a
     // backup that changes while it is read (grows, or is cut) is not put back half.
     std::string readError;
@@ -133,7 +140,7 @@ bool RestoreBackup(const std::string& path, const std::string& backup, std::stri
             }
             return read && written;
         },
-        error);
+        error, TOldVersion::MustKeepBackup);
     if (!saved && !readError.empty() && error) *error = readError;
     return saved;
 }

@@ -26,6 +26,7 @@
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
+#include "platform/LearnerFiles.h"
 #include "platform/TextEncoding.h"
 
 namespace Platform {
@@ -424,6 +425,10 @@ QByteArray KeepBackup(int folderFd, const QString& target, QString& reason, bool
                                std::pair(newest->first.KeptAt, newest->first.Number))
                 newest = {*version, name};
         }
+    // The names keep the order of the saves, which the retention goes by: after a clock that
+    // was ahead (or versions from a machine whose clock was), a new version is named after the
+    // newest there, never before it.
+    if (newest && next < newest->first) next = {newest->first.KeptAt, newest->first.Number + 1};
     // A small file saved unchanged (the settings at every end) is not kept once more: its
     // versions would push the ones that differ out of the folder.
     alreadyKept = newest && SameSmallFile(from, folderFd, newest->second);
@@ -609,6 +614,11 @@ bool ReplaceFileWith(const std::string& path,
         SetError(error, "Cannot create", name, ENOENT);
         return false;
     }
+    if (oldVersion == TOldVersion::ChosenFile)
+        if (const std::optional<LearnerFiles::TFile> own = LearnerFiles::OwnFileAt(path)) {
+            if (error) *error = LearnerFiles::RefusalText(*own, NameInMessage(Shown(name)));
+            return false;
+        }
     const QString target = SaveTarget(name);
     const QByteArray targetBytes = QFile::encodeName(target);
     struct stat old;
@@ -670,7 +680,8 @@ bool ReplaceFileWith(const std::string& path,
     // The old version is kept only now that the new one is complete; a backup that cannot be
     // made is told after the save, which goes on without it.
     QString backupProblem;
-    Descriptor backups(hadOld && oldVersion == TOldVersion::KeepBackup
+    const bool mustKeep = oldVersion == TOldVersion::MustKeepBackup;
+    Descriptor backups(hadOld && (oldVersion == TOldVersion::KeepBackup || mustKeep)
                            ? OpenBackupFolder(target, backupProblem)
                            : -1);
     // Not synced on its own: the directory sync after the rename commits it too where the file
@@ -678,6 +689,12 @@ bool ReplaceFileWith(const std::string& path,
     QByteArray backup;
     bool alreadyKept = false;
     if (backups.get() >= 0) backup = KeepBackup(backups.get(), target, backupProblem, alreadyKept);
+    if (mustKeep && hadOld && backup.isEmpty() && !alreadyKept) {
+        if (error)
+            *error = "Cannot keep the present version of file \"" + NameInMessage(Shown(name)) +
+                     "\" in the folder \"backups\". " + NameInMessage(backupProblem);
+        return false;
+    }
     if (::rename(named.constData(), targetBytes.constData()) != 0) {
         const int e = errno;
         // No save, so no version was replaced: the backup made for it goes.
@@ -733,6 +750,24 @@ std::string FreeAsideSuffix(const std::string& path, const char* tag) {
 bool KeepAside(const std::string& path, const std::string& suffix) {
     const QString target = SaveTarget(NameOf(path));
     return KeepAs(target, target + NameOf(suffix));
+}
+
+bool SettleOwnFile(const std::string& path, const std::string& shown) {
+    struct stat st;
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    const QString name = NameOf(path);
+    const QString aside = name + FreeSuffix(name, "link");
+    if (::rename(path.c_str(), QFile::encodeName(aside).constData()) != 0) {
+        ShowMessage("\"" + shown + "\" is a link, which Tolvane does not follow for its own " +
+                    "files, and could not be moved aside. " +
+                    CodePage::FromUnicode(SystemMessage(errno)));
+        return false;
+    }
+    SyncDirectoryOf(name);
+    ShowMessage("\"" + shown + "\" was a link, which Tolvane does not follow for its own files: " +
+                "it is kept as \"" + NameInMessage(QFileInfo(aside).fileName()) +
+                "\", and what it led to is left alone.");
+    return true;
 }
 
 std::optional<FileStamp> StampOf(const std::string& path) {

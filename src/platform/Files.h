@@ -39,9 +39,12 @@ std::optional<std::int64_t> RegularFileSize(const std::string& path);
 // The file a save of `path` replaces, as an absolute native name: symbolic links are followed.
 std::string SavedFileOf(const std::string& path);
 
-// Whether a save keeps the version it replaces in the backups folder (Backups.h). Every
-// learner's file does; a file the learner writes somewhere of their choice does not.
-enum class TOldVersion { KeepBackup, NoBackup };
+// What a save does with the version it replaces. Every learner's file keeps it in the backups
+// folder (Backups.h); a restore must keep it, and fails when it cannot, since the version it
+// puts back was asked for in its place. A file the program keeps for itself only needs none.
+// A file the learner names for the program to write (an export, a copy of the notes) gets no
+// backup either, and is never one of Tolvane's own files (LearnerFiles.h): that save is refused.
+enum class TOldVersion { KeepBackup, MustKeepBackup, NoBackup, ChosenFile };
 
 // Replaces the whole file atomically: the bytes go to a temporary file beside the target,
 // are synced, the old version is kept as a backup, and the temporary file is renamed over the
@@ -79,6 +82,13 @@ std::string FreeAsideSuffix(const std::string& path, const char* tag);
 // Keeps the file as it is now under its name with the suffix (a hard link where the file
 // system allows, a copy otherwise); false when it cannot.
 bool KeepAside(const std::string& path, const std::string& suffix);
+
+// A file the program keeps for itself only (a vocabulary's history and schedule) is never read,
+// written or kept aside through a symbolic link, which could lead to a vocabulary or a
+// device: a link found at `path` is renamed aside as "<path>.link-<date>-<time>", its target
+// left alone, and the learner told once. Then nothing or a file of the program's own is there.
+// False when a link is there and could not be moved.
+bool SettleOwnFile(const std::string& path, const std::string& shown);
 
 // What identifies a version of a file on disk: a save by anyone changes it.
 struct FileStamp {

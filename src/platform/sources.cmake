@@ -2,6 +2,7 @@ list(APPEND TOLVANE_CORE_SOURCES
   src/platform/Dialogs.cpp
   src/platform/Files.cpp
   src/platform/Backups.cpp
+  src/platform/LearnerFiles.cpp
   src/platform/CodePage.cpp
   src/platform/TextEncoding.cpp
   src/platform/TextGate.cpp

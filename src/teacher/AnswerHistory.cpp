@@ -89,8 +89,15 @@ std::string KeyOf(const std::string& path) {
     return error ? path : absolute.lexically_normal().string();
 }
 
+// The name shown for the history file in a box.
+std::string Shown() { return VocEngine::VocSettings.VocFileName() + ".history"; }
+
 bool Save() {
     if (history.path.empty()) return true;
+    if (!Platform::SettleOwnFile(history.path, Shown())) {
+        history.unsaved = true;
+        return false;
+    }
     std::string error;
     const TAnswers& answers = history.answers;
     const auto produce = [&answers](const Platform::WritePieceFn& write) {
@@ -135,6 +142,10 @@ void Load(const std::string& path) {
     history.answers.shrink_to_fit();
     history.state = TState::NoFile;
     if (path.empty()) return;
+    if (!Platform::SettleOwnFile(path, Shown())) {
+        history.state = TState::Unreadable;
+        return;
+    }
     const std::optional<std::int64_t> size = Platform::RegularFileSize(path);
     if (!size && !Platform::StampOf(path)) return;  // no file yet: a new history
     if (size && *size > LargestFile) {

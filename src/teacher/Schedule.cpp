@@ -94,6 +94,10 @@ std::optional<TEntries> ReadFile(const std::string& name) {
 
 // Writes the entries as the file `name`, which a failure names as `shown`.
 bool SaveAs(const std::string& name, const std::string& shown) {
+    if (!Platform::SettleOwnFile(name, shown)) {
+        unsaved = true;
+        return false;
+    }
     std::string error;
     const auto produce = [](const Platform::WritePieceFn& write) {
         std::string piece(Magic);
@@ -184,6 +188,7 @@ void Follow() {
     // No vocabulary file named (a table made by a test or a tool): no schedule kept.
     const bool named = !VocEngine::VocSettings.VocFileName().empty();
     const std::string name = FileName();
+    if (named) Platform::SettleOwnFile(name, ShownName());
     const std::string absolute = named ? Absolute(name) : std::string();
     const std::optional<Platform::FileStamp> stamp =
         named ? Platform::StampOf(name) : std::optional<Platform::FileStamp>();

@@ -12,14 +12,12 @@
 
 #include "engine/VocEngine.h"
 #include "exchange/Exchange.h"
-#include "notebook/notebook.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Guard.h"
+#include "platform/LearnerFiles.h"
 #include "platform/QtDialogs.h"
-#include "tasks/TaskStore.h"
-#include "teacher/AnswerHistory.h"
 #include "ui_ExportU.h"
 #include "vocabulary/Collation.h"
 #include "vocabulary/WorkProgress.h"
@@ -48,29 +46,6 @@ std::vector<std::string> FilterPairs() {
         start = end + 1;
     }
     return pairs;
-}
-
-QString PathKey(const QString& path) {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
-}
-
-// An export is written without a backup: over the vocabulary or a settings file it would
-// throw the learner's data away.
-bool IsOwnFile(const std::string& path) {
-    const std::string own[] = {Platform::NativeName(VocEngine::VocSettings.VocFileName()),
-                               AnswerHistory::FileName(),
-                               "voc.ini",
-                               "langset.cfg",
-                               "setup.ini",
-                               Dovaziva::TaskFileName(),
-                               TNotebookForm::NoteFileName()};
-    const QString chosen = PathKey(QFile::decodeName(QByteArray::fromStdString(path)));
-    for (const std::string& name : own)
-        if (!name.empty() && PathKey(QFile::decodeName(QByteArray::fromStdString(name))) == chosen)
-            return true;
-    return false;
 }
 
 }  // namespace
@@ -181,7 +156,7 @@ void TExportForm::ExportBtnClick() {
     }
     std::string path;
     if (!AskFileName(path)) return;
-    if (IsOwnFile(path)) {
+    if (LearnerFiles::OwnFileAt(path)) {
         Platform::ShowMessage(OwnFileMessage);
         return;
     }

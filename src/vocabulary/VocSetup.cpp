@@ -19,12 +19,14 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Guard.h"
+#include "platform/LearnerFiles.h"
 #include "platform/QtDialogs.h"
 #include "platform/TextGate.h"
 #include "teacher/AnswerHistory.h"
 #include "ui_VocSetup.h"
 #include "vocabulary/Collation.h"
 #include "vocabulary/RestoreU.h"
+#include "vocabulary/VocabularyU.h"
 
 using namespace VocEngine;
 using Platform::FromQt;
@@ -225,6 +227,14 @@ void TSetupForm::CreateNewVocBtnClick() {
     std::string chosen;
     if (!Platform::dialogs().SaveFileName(request, chosen)) return;
     chosen = Platform::WithDefaultExtension(chosen, request.defaultExt);
+    // A new vocabulary may replace a vocabulary (its words are kept in backups/), never another
+    // of Tolvane's files.
+    if (const std::optional<LearnerFiles::TFile> own = LearnerFiles::OwnFileAt(chosen);
+        own && own->Kind != LearnerFiles::TKind::Vocabulary) {
+        Platform::ShowMessage(LearnerFiles::RefusalText(
+            *own, Platform::NameInMessage(QFile::decodeName(QByteArray::fromStdString(chosen)))));
+        return;
+    }
     std::optional<char32_t> refused;
     const std::string name =
         StorableName(QFile::decodeName(QByteArray::fromStdString(chosen)), refused);
@@ -232,6 +242,7 @@ void TSetupForm::CreateNewVocBtnClick() {
         Platform::ShowMessage(NameRefusedMessage(*refused));
         return;
     }
+    VocabularyForm->SettleUnsavedChanges();
     ClearVocabulary();
     if (type == 1) Platform::SetVocabularyEncoding(Platform::TextEncoding::Utf8);
     VocSettings.SetVocFileName(name);
@@ -290,6 +301,7 @@ void TSetupForm::ReloadBtnClick() {
         return;
     }
     if (HasVisibleCharacter(SelectedFile)) {
+        VocabularyForm->SettleUnsavedChanges();
         VocSettings.SetVocFileName(SelectedFile);
         LoadVocabulary();
         AnnounceTableChange();

@@ -484,6 +484,13 @@ bool TVocabularyForm::FormCloseQuery() {
     return true;
 }
 
+void TVocabularyForm::SettleUnsavedChanges() {
+    FormCloseQuery();
+    Teacher::ScoreChanged = false;
+    HiddenChanged = false;
+    RefreshedChanged = false;
+}
+
 void TVocabularyForm::FormClose() {
     HiddenChanged = false;
     RefreshedChanged = false;

@@ -62,6 +62,9 @@ class TVocabularyForm : public TForm {
     void SetupBtnClick();
     void NextWordBtnClick();
     void RSTteacherBtnClick();
+    // Before another vocabulary takes the table's place ("Load Voc.", "Create New"): the
+    // closing's save questions for what is not saved, which then belongs to no file any more.
+    void SettleUnsavedChanges();
     void ClrTotScrClick();
     // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: the learner's last table-changing action of this run
     // taken back, and done again.

@@ -223,16 +223,23 @@ class Sweep {
                const std::string& expected = {}, std::string problem = {},
                const std::string& backup = {}) {
         std::vector<std::string> boxes;
-        bool done = false, told = false;
+        bool done = false, told = false, movedLink = false;
         for (const std::string& line : Lines(run.output)) {
             if (line == "done")
                 done = true;
+            else if (line.rfind("information: \"" + file_ +
+                                    "\" was a link, which Tolvane does "
+                                    "not follow for its own files",
+                                0) == 0 &&
+                     !movedLink)
+                movedLink = true;  // a link is no version of the file: nothing to keep of it
             else if (line.rfind("information: Tolvane could not keep a backup of \"", 0) == 0 &&
                      line.find("; the file itself is saved.") != std::string::npos && !told)
                 told = true;
             else
                 boxes.push_back(line);
         }
+        if (movedLink) hadOld = false;
         std::string extra;
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(dir, ec))
@@ -636,6 +643,24 @@ int Permissions(Sweep& sweep) {
          },
          "new",
          [&](const fs::path& d) -> std::string {
+             // A file the program keeps for itself is never written through a link: the link
+             // is moved aside, its target left as it was.
+             if (sweep.Kind() == "schedule" || sweep.Kind() == "history") {
+                 if (fs::is_symlink(d / file)) return "the link was followed";
+                 std::size_t links = 0;
+                 for (const auto& e : fs::directory_iterator(d))
+                     if (e.path().filename().string().rfind(file + ".link-", 0) == 0 &&
+                         fs::is_symlink(e.symlink_status()) &&
+                         fs::read_symlink(e.path()) == fs::path("elsewhere") / file) {
+                         fs::remove(e.path());
+                         ++links;
+                     }
+                 if (links != 1) return "the link was not kept aside";
+                 if (ReadFile(d / "elsewhere" / file) != ReadFile(sweep.Scratch() / "ref-a" / file))
+                     return "the link's target was changed";
+                 fs::remove_all(d / "elsewhere");
+                 return {};
+             }
              if (!fs::is_symlink(d / file)) return "the link was replaced by a file";
              std::size_t beside = 0;
              for (const auto& e : fs::directory_iterator(d / "elsewhere"))

@@ -1,4 +1,8 @@
 // The notebook as the learner meets it: opening, typing, saving, save as, closing.
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -130,6 +134,36 @@ TEST_F(Notebook, SaveAsWritesThePlainTextWhateverTheFilterAndKeepsTheWindowOpen)
     user.ExpectError("Cannot create file \"" + WorkPath("no such dir/notes.txt") + "\"");
     NotebookForm->SaveAsBtn->click();
     EXPECT_TRUE(NotebookForm->isVisible());
+}
+
+// The copy is written without a backup, so none of Tolvane's own files may be its target,
+// whatever name leads to it.
+TEST_F(Notebook, SaveAsNeverReplacesOneOfTolvanesOwnFiles) {
+    PutProgramFile("notebook.txt", "shopping list");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(WorkPath("backups"))));
+    PutWorkFile("backups/words.voc.20200101-000000", "Vocabulary v0.1");
+    PutWorkFile("french.voc", "Vocabulary v0.1");
+    ASSERT_EQ(::symlink("words.voc", WorkPath("link.txt").c_str()), 0);
+    Open();
+    const std::string before[] = {WorkFile("words.voc"), WorkFile("langset.cfg"),
+                                  ProgramFile("dovaziva.dat"), WorkFile("french.voc")};
+    for (const std::string& target :
+         {WorkPath("words.voc"), WorkPath("./words.voc"), WorkPath("link.txt"),
+          WorkPath("langset.cfg"), ProgramPath("dovaziva.dat"), WorkPath("french.voc"),
+          WorkPath("words.voc.history"), WorkPath("backups/words.voc.20200101-000000")}) {
+        SCOPED_TRACE(target);
+        user.ExpectSaveFile("Save notes as...", target);
+        user.ExpectError("\"");
+        NotebookForm->SaveAsBtn->click();
+        EXPECT_TRUE(user.Done());
+        EXPECT_TRUE(NotebookForm->isVisible());
+    }
+    EXPECT_EQ(WorkFile("words.voc"), before[0]);
+    EXPECT_EQ(WorkFile("langset.cfg"), before[1]);
+    EXPECT_EQ(ProgramFile("dovaziva.dat"), before[2]);
+    EXPECT_EQ(WorkFile("french.voc"), before[3]);
+    EXPECT_EQ(WorkFile("backups/words.voc.20200101-000000"), "Vocabulary v0.1");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(WorkPath("words.voc.history"))));
 }
 
 TEST_F(Notebook, AFailedSaveKeepsTheWindowOpenWithItsText) {

@@ -162,7 +162,9 @@ TEST_F(Backups, TwentyVersionsAndTheNewestOfEachOfThirtyDaysAreKept) {
 
     // Kept: the 20 newest (all of today), and the newest of each of the 29 days before it.
     std::set<std::string> expected(foreign.begin(), foreign.end());
-    expected.insert({"words.voc.x.20261001-090000", "words.voc.x.20261002-090000"});
+    // "words.voc.x.20261201-120000", foreign to words.voc, is a version of words.voc.x newer
+    // than its saves in October: they are named after it, in their order.
+    expected.insert({"words.voc.x.20261201-120000-2", "words.voc.x.20261201-120000-3"});
     for (int n = 1; n < 21; ++n)
         expected.insert("words.voc.20261216-09" +
                         QString::number(n).rightJustified(2, '0').toStdString() + "00");
@@ -182,6 +184,25 @@ TEST_F(Backups, TwentyVersionsAndTheNewestOfEachOfThirtyDaysAreKept) {
     }
     EXPECT_EQ(BackupsOf(file).size(), 49u);
     EXPECT_EQ(BackupsOf(other).size(), 3u) << "another file's versions are its own";
+}
+
+// Versions named in the future (a clock that was ahead, another time zone) never make the
+// retention remove the new ones: the names follow the order of the saves.
+TEST_F(Backups, VersionsNamedInTheFutureDoNotPushNewOnesOut) {
+    const std::string file = dir.PathOf("words.voc");
+    const std::string backups = dir.PathOf("backups/");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(backups)));
+    for (int n = 0; n < 25; ++n)
+        TempDir::Write(backups + "words.voc.20300101-1200" +
+                           QString::number(n).rightJustified(2, '0').toStdString(),
+                       "ahead " + std::to_string(n));
+    TempDir::Write(file, "save 0");
+    for (int n = 1; n <= 5; ++n) SaveAt(file, "save " + std::to_string(n), At(2026, 12, 16, 9, n));
+    const std::vector<TBackup> kept = BackupsOf(file);
+    ASSERT_EQ(kept.size(), 20u);
+    for (int n = 0; n < 5; ++n)
+        EXPECT_EQ(TempDir::Read(kept[n].Path), "save " + std::to_string(4 - n));
+    EXPECT_EQ(TempDir::Read(kept[5].Path), "ahead 24");
 }
 
 // A big version that is no longer kept leaves the listing with the save that drops it, and the

@@ -168,16 +168,22 @@ TEST_F(HistoryFile, BeyondAnyLearnersSizeIsNotReadButKeptAside) {
     EXPECT_EQ(TempDir::Read(File()), HistoryBytes({{Day, 3, 0, false}}));
 }
 
-TEST_F(HistoryFile, ThatIsEndlessIsNeitherReadNorReplaced) {
+// The history is the program's own file: a link in its place (here to an endless device) is
+// moved aside, never read, written or copied through.
+TEST_F(HistoryFile, ALinkInItsPlaceIsMovedAsideAndNeverFollowed) {
     std::filesystem::create_symlink("/dev/zero", File());
+    user.ExpectInformationStarting(
+        "\"words.voc.history\" was a link, which Tolvane does not "
+        "follow for its own files: it is kept as \"words.voc.history.link-");
     EXPECT_TRUE(Answers().empty());
-    EXPECT_EQ(State(), TState::Unreadable);
-    user.ExpectInformation("The answer history could not be saved: Cannot create file \"" + File() +
-                           "\". Invalid argument (not a regular file). Tolvane keeps this run's "
-                           "answers and saves them with the next one it can; this is said only "
-                           "once.");
+    EXPECT_EQ(State(), TState::NoFile);
     RecordAnswer(1, true, 100);
-    EXPECT_EQ(std::filesystem::read_symlink(File()), "/dev/zero");
+    EXPECT_EQ(TempDir::Read(File()), HistoryBytes({{Day, 1, 100, true}}));
+    std::size_t links = 0;
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::filesystem::path(File()).parent_path()))
+        links += e.is_symlink() && std::filesystem::read_symlink(e.path()) == "/dev/zero";
+    EXPECT_EQ(links, 1u);
 }
 
 TEST_F(HistoryFile, ThatCannotBeSavedIsToldOnceAndKeepsTheAnswersForTheNextSave) {

@@ -206,6 +206,8 @@ TEST_F(StatisticsWindow, FollowsTheVocabularyTheSetupWindowLoadsOrMakesNew) {
 
     SetupForm->ShowWindow();
     SetupForm->SelectedFile = "other.voc";
+    // The exact answer's score is asked about before the other vocabulary takes its place.
+    user.ExpectQuestion("Your score have hanged!, do you want to save changes?", false);
     QTest::mouseClick(SetupForm->ReloadBtn, Qt::LeftButton);
     EXPECT_EQ(StatisticsForm->TodayLab->text(), "Today: 2 answered, 1 exact");
 

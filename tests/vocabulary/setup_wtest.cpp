@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 
@@ -221,6 +222,71 @@ TEST_F(VocabularySetup, TheSaveDialogAsksBeforeReplacingAndCancelChangesNothing)
     user.ExpectSaveFile("Enter new vocabulary file name", WorkPath("words.voc"));
     Click(SetupForm->CreateNewVocBtn);
     EXPECT_EQ(Words(), Header());
+}
+
+// A new vocabulary may replace a vocabulary, never another of Tolvane's files.
+TEST_F(VocabularySetup, CreateNewRefusesTolvanesOtherFiles) {
+    Start(ThreeLanguages, "English", "German", TwoWords);
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(WorkPath("backups"))));
+    PutWorkFile("backups/words.voc.20200101-000000", Header());
+    const std::string tasks = ProgramFile("dovaziva.dat"), langs = LangSetFile();
+    Open();
+    const std::pair<std::string, std::string> refused[] = {
+        {ProgramPath("dovaziva.dat"), "Tolvane's file \"dovaziva.dat\""},
+        {WorkPath("langset.cfg"), "Tolvane's file \"langset.cfg\""},
+        {WorkPath("words.voc.history"), "Tolvane's side file \"words.voc.history\""},
+        {WorkPath("backups/words.voc.20200101-000000"),
+         "a kept version in the folder \"backups\""}};
+    for (const auto& [target, what] : refused) {
+        SCOPED_TRACE(target);
+        user.ExpectSaveFile("Enter new vocabulary file name", target);
+        user.ExpectInformation("\"" + target + "\" is " + what +
+                               "; Tolvane does not write over it.");
+        Click(SetupForm->CreateNewVocBtn);
+        EXPECT_TRUE(user.Done());
+        EXPECT_EQ(WordCount, 2) << "the table stays";
+        EXPECT_EQ(VocSettings.VocFileName(), "words.voc");
+    }
+    EXPECT_EQ(ProgramFile("dovaziva.dat"), tasks);
+    EXPECT_EQ(LangSetFile(), langs);
+    EXPECT_EQ(WorkFile("backups/words.voc.20200101-000000"), Header());
+    EXPECT_EQ(Words(), Header() + TwoWords);
+}
+
+// Scores not saved yet belong to the vocabulary they were earned in: the closing's question
+// comes before another one takes its place, and never afterwards about the other file.
+TEST_F(VocabularySetup, LoadAndCreateNewAskTheClosingsQuestionsFirst) {
+    Start(ThreeLanguages, "English", "German", TwoWords);
+    PutWorkFile("other.voc", Header() + Record({"roof", "", 7, 'E', 0, {}}));
+    const std::string other = WorkFile("other.voc");
+    ShowVocabulary();
+    VocabularyForm->TabbedVocabulary->setCurrentIndex(1);
+    ClickLine(VocabularyForm->List1, "house");
+    Click(VocabularyForm->HideWordBtn);
+    ASSERT_TRUE(VocabularyForm->HiddenChanged);
+    Open();
+    ClickRow(SetupForm->FileListBox, 0);
+    user.ExpectQuestion("You've hide some words, do you want to save changes?", true);
+    Click(SetupForm->ReloadBtn);
+    EXPECT_TRUE(user.Done());
+    EXPECT_NE(Words(), Header() + TwoWords) << "the hidden mark was saved in words.voc";
+    ASSERT_EQ(WordCount, 1);
+    VocabularyForm->CloseWindow();  // no question: nothing of other.voc changed
+    EXPECT_EQ(WorkFile("other.voc"), other);
+
+    // other.voc's one word is not asked in these languages.
+    user.ExpectInformation("All words had been asked!, maybe; It's depends on n-Treshold...");
+    ShowVocabulary();
+    ClickLine(VocabularyForm->List1, "roof");
+    Click(VocabularyForm->HideWordBtn);
+    Open();
+    user.ExpectSaveFile("Enter new vocabulary file name", WorkPath("fresh.voc"));
+    user.ExpectQuestion("You've hide some words, do you want to save changes?", false);
+    Click(SetupForm->CreateNewVocBtn);
+    EXPECT_TRUE(user.Done());
+    EXPECT_EQ(WorkFile("other.voc"), other) << "No keeps the file as it was";
+    VocabularyForm->CloseWindow();
+    EXPECT_EQ(WorkFile("fresh.voc"), Header());
 }
 
 TEST_F(VocabularySetup, TheVocabularyWindowFollowsLoadButNotCreateNew) {
