@@ -42,6 +42,7 @@
 #include "teacher/LearningOptions.h"
 #include "teacher/Schedule.h"
 #include "teacher/StatisticsU.h"
+#include "teacher/StudyOptions.h"
 #include "teacher/Teacher.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/Collation.h"
@@ -111,6 +112,11 @@ bool ReadsAsLearningOptions(const std::string& path) {
     return bytes && LearningOptions::Parse(*bytes);
 }
 
+bool ReadsAsStudyOptions(const std::string& path) {
+    const std::optional<std::string> bytes = SmallFile(path, 64 * 1024);
+    return bytes && StudyOptions::Parse(*bytes);
+}
+
 bool ReadsAsSchedule(const std::string& path) {
     const std::optional<std::string> bytes = SmallFile(path, std::int64_t{1} << 30);
     return bytes && Schedule::Parse(*bytes);
@@ -162,6 +168,8 @@ void RegisterLearnersFiles() {
                          [](const std::string& path) { return ReadsAsRecord(path, 1); }});
         files.push_back({TKind::Settings, LearningOptions::FileName, LearningOptions::FileName,
                          ReadsAsLearningOptions});
+        files.push_back({TKind::Settings, StudyOptions::FileName, StudyOptions::FileName,
+                         ReadsAsStudyOptions});
         files.push_back(
             {TKind::Settings, ProgramFolder() + "dovaziva.dat", "dovaziva.dat", ReadsAsTasks});
         files.push_back(

@@ -93,7 +93,8 @@ std::string Bytes(const TOptions& options) {
 
 void LoadStudyOptions() {
     Options = {};
-    if (!Platform::StampOf(FileName)) return;
+    // The program's own file: a link in its place is moved aside, never followed.
+    if (!Platform::SettleOwnFile(FileName, FileName) || !Platform::StampOf(FileName)) return;
     const std::optional<std::int64_t> size = Platform::RegularFileSize(FileName);
     std::string bytes;
     std::optional<TOptions> read;
@@ -111,6 +112,7 @@ void LoadStudyOptions() {
 }
 
 bool SaveStudyOptions() {
+    if (!Platform::SettleOwnFile(FileName, FileName)) return false;
     std::string error;
     if (Platform::ReplaceFile(FileName, Bytes(Options), &error)) return true;
     SideFiles::TellNotSaved(FileName, error);
