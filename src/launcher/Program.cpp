@@ -168,8 +168,8 @@ void RegisterLearnersFiles() {
                          [](const std::string& path) { return ReadsAsRecord(path, 1); }});
         files.push_back({TKind::Settings, LearningOptions::FileName, LearningOptions::FileName,
                          ReadsAsLearningOptions});
-        files.push_back({TKind::Settings, StudyOptions::FileName, StudyOptions::FileName,
-                         ReadsAsStudyOptions});
+        files.push_back(
+            {TKind::Settings, StudyOptions::FileName, StudyOptions::FileName, ReadsAsStudyOptions});
         files.push_back(
             {TKind::Settings, ProgramFolder() + "dovaziva.dat", "dovaziva.dat", ReadsAsTasks});
         files.push_back(

@@ -3,11 +3,11 @@
 // in place, the old one is kept in the folder "backups" beside it, as
 // "backups/<name>.<yyyyMMdd-HHmmss>" (then "-2", "-3" ... within one second), the time being
 // that of the save that replaced it, in local time; a version is never named before one that
-// is there already, so that the names keep the order of the saves when the clock went back. Kept per file: the newest 20 versions and,
-// for each of the last 30 days, the newest version of that day; older ones are removed after
-// each save. A backup costs nothing where the file system can link or clone the old file, a
-// copy elsewhere; one that cannot be made does not stop the save, and the learner is told once
-// per run. A "backups" that is a symbolic link is never followed.
+// is there already, so that the names keep the order of the saves when the clock went back. Kept
+// per file: the newest 20 versions and, for each of the last 30 days, the newest version of that
+// day; older ones are removed after each save. A backup costs nothing where the file system can
+// link or clone the old file, a copy elsewhere; one that cannot be made does not stop the save, and
+// the learner is told once per run. A "backups" that is a symbolic link is never followed.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -67,8 +67,8 @@ TState State();
 // Adds today's record of a checked answer and saves the history at once, so that a program
 // that ends unexpectedly loses no answer. A save that fails is told once per run and file; the
 // answers stay, and the next save writes them all. Out of memory is told and changes nothing.
-void RecordAnswer(std::int32_t wordId, bool exact, std::uint8_t match,
-                  TMode mode = TMode::Typed, std::uint8_t grade = NoGrade);
+void RecordAnswer(std::int32_t wordId, bool exact, std::uint8_t match, TMode mode = TMode::Typed,
+                  std::uint8_t grade = NoGrade);
 
 // Takes the last record back when it is `answer` (an answer the learner took back at once), and
 // saves the history; false when the last record is another one or none.

@@ -76,8 +76,8 @@ std::vector<TEquivalent> AnswersOf(const VocEngine::TVocWord& word, std::uint8_t
     for (std::size_t k = 0; k < word.Equls.size(); ++k) {
         const VocEngine::TVocWord* equivalent = WordOfId(word.Equls[k]);
         if (!equivalent || !InLang(equivalent->Lang, target)) continue;
-        answers.push_back({equivalent->Word.str(), equivalent->Pron.str(),
-                           LinkNote(word, k, *equivalent)});
+        answers.push_back(
+            {equivalent->Word.str(), equivalent->Pron.str(), LinkNote(word, k, *equivalent)});
     }
     return answers;
 }
@@ -213,7 +213,8 @@ void Settle(TGrade grade, bool right, std::uint8_t match, AnswerHistory::TMode m
         VocEngine::TVocWord& word = Vocabulary[static_cast<std::size_t>(index)];
         done.ScoreBefore = word.Score;
         done.MemoryBack = Memory().Record(index, grade, Platform::Today());
-        AnswerHistory::TAnswer answer{Platform::Today(), word.Id,
+        AnswerHistory::TAnswer answer{Platform::Today(),
+                                      word.Id,
                                       right ? std::uint8_t{100} : match,
                                       right,
                                       mode,

@@ -66,7 +66,8 @@ std::optional<TOptions> Parse(std::string_view bytes) {
         const std::string_view name = line.substr(0, equals);
         const std::string_view value = line.substr(equals + 1);
         int number = 0;
-        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), number);
         if (value.empty() || value.size() > 5 || error != std::errc() ||
             end != value.data() + value.size() || number < 0)
             return std::nullopt;

@@ -159,14 +159,12 @@ void TStudyForm::ConnectKeys() {
     });
 
     // The same by the mouse.
-    connect(ModeTabs, &QTabBar::currentChanged, this, Platform::Guarded([this](int index) {
-                ModeKeyPress(static_cast<TMode>(index));
-            }));
+    connect(ModeTabs, &QTabBar::currentChanged, this,
+            Platform::Guarded([this](int index) { ModeKeyPress(static_cast<TMode>(index)); }));
     connect(ShowBtn, &QPushButton::clicked, this, Platform::Guarded([this] { ShowKeyPress(); }));
     for (int i = 0; i < 4; ++i) {
-        connect(GradeBtns[i], &QPushButton::clicked, this, Platform::Guarded([this, i] {
-                    GradeKeyPress(static_cast<TGrade>(i + 1));
-                }));
+        connect(GradeBtns[i], &QPushButton::clicked, this,
+                Platform::Guarded([this, i] { GradeKeyPress(static_cast<TGrade>(i + 1)); }));
         connect(ChoiceBtns[i], &QPushButton::clicked, this,
                 Platform::Guarded([this, i] { ChoiceKeyPress(i); }));
     }
@@ -191,8 +189,9 @@ void TStudyForm::Open(std::uint8_t lang1, std::uint8_t lang2, const QString& nam
         const QSignalBlocker quiet(DirectionBox);
         const QString arrow = QString(QChar(0x2192));
         DirectionBox->clear();
-        DirectionBox->addItems({name1 + " " + arrow + " " + name2, name2 + " " + arrow + " " + name1,
-                                QStringLiteral("Both ways"), QStringLiteral("Mixed")});
+        DirectionBox->addItems({name1 + " " + arrow + " " + name2,
+                                name2 + " " + arrow + " " + name1, QStringLiteral("Both ways"),
+                                QStringLiteral("Mixed")});
         DirectionBox->setCurrentIndex(static_cast<int>(StudyOptions::Options.Direction));
     }
     if (isVisible() && !same) BeginSession();
@@ -231,7 +230,8 @@ void TStudyForm::FormClose() {
 TMode TStudyForm::Mode() const { return static_cast<TMode>(ModePages->currentIndex()); }
 
 void TStudyForm::BeginSession(bool focus) {
-    Study::Begin(lang1_, lang2_, static_cast<Study::TDirection>(std::max(0, DirectionBox->currentIndex())),
+    Study::Begin(lang1_, lang2_,
+                 static_cast<Study::TDirection>(std::max(0, DirectionBox->currentIndex())),
                  NewPerDayBox->value());
     clock_.start();
     ticker_->start();
@@ -405,8 +405,8 @@ void TStudyForm::ChoiceKeyPress(int option) {
         return;
     Study::TQuestion asked = *question;
     const bool right = Study::AnswerChoice(option);
-    const QString rightText = ToQt(asked.Options[static_cast<std::size_t>(asked.RightOption)],
-                                   VocabularyText);
+    const QString rightText =
+        ToQt(asked.Options[static_cast<std::size_t>(asked.RightOption)], VocabularyText);
     if (right) {
         // Straight on to the next word; what was answered stays in view below.
         StatusLab->setText(Marked(Escaped(asked.Word) + " = " + rightText.toHtmlEscaped(), true));
@@ -418,22 +418,20 @@ void TStudyForm::ChoiceKeyPress(int option) {
             const QString text = ToQt(answered_->Options[i], VocabularyText);
             ChoiceBtns[i]->setEnabled(static_cast<int>(i) == answered_->RightOption);
             if (static_cast<int>(i) == answered_->RightOption)
-                ChoiceBtns[i]->setText(QStringLiteral("%1   %2   %3")
-                                           .arg(i + 1)
-                                           .arg(text, QString(QChar(0x2713))));
+                ChoiceBtns[i]->setText(
+                    QStringLiteral("%1   %2   %3").arg(i + 1).arg(text, QString(QChar(0x2713))));
             else if (static_cast<int>(i) == option)
-                ChoiceBtns[i]->setText(QStringLiteral("%1   %2   %3")
-                                           .arg(i + 1)
-                                           .arg(text, QString(QChar(0x2717))));
+                ChoiceBtns[i]->setText(
+                    QStringLiteral("%1   %2   %3").arg(i + 1).arg(text, QString(QChar(0x2717))));
         }
-        ChoiceVerdictLab->setText(Marked(QStringLiteral("Wrong: ") +
-                                             ToQt(answered_->Options[static_cast<std::size_t>(option)],
-                                                  VocabularyText)
-                                                 .toHtmlEscaped(),
-                                         false) +
-                                  QStringLiteral("<br>") +
-                                  Marked(QStringLiteral("Right: ") + rightText.toHtmlEscaped(), true) +
-                                  QStringLiteral("<br><br>") + AnswersText(*answered_));
+        ChoiceVerdictLab->setText(
+            Marked(QStringLiteral("Wrong: ") +
+                       ToQt(answered_->Options[static_cast<std::size_t>(option)], VocabularyText)
+                           .toHtmlEscaped(),
+                   false) +
+            QStringLiteral("<br>") +
+            Marked(QStringLiteral("Right: ") + rightText.toHtmlEscaped(), true) +
+            QStringLiteral("<br><br>") + AnswersText(*answered_));
         StatusLab->clear();
         ShowProgress();
         ShowKeys();
@@ -464,9 +462,8 @@ void TStudyForm::AnswerEditReturn() {
             Marked(QStringLiteral("Some errors, %1% right").arg(verdict.Average), false));
     if (verdict.Closest) {
         const bool dark = palette().color(QPalette::Window).lightness() < 128;
-        const QString open =
-            QStringLiteral("<span style=\"color:%1; text-decoration:underline\">")
-                .arg(dark ? QStringLiteral("#ff6b6b") : QStringLiteral("#c00000"));
+        const QString open = QStringLiteral("<span style=\"color:%1; text-decoration:underline\">")
+                                 .arg(dark ? QStringLiteral("#ff6b6b") : QStringLiteral("#c00000"));
         QString marked;
         for (std::size_t i = 0; i < verdict.Closest->Places.size(); ++i) {
             const QString place = Escaped(verdict.Closest->Places[i]);
@@ -502,9 +499,8 @@ void TStudyForm::FormResize() { ScaleFonts(); }
 void TStudyForm::ScaleFonts() {
     if (scaling_) return;
     scaling_ = true;
-    const double factor = std::clamp(std::min(width() / double(DesignWidth),
-                                              height() / double(DesignHeight)),
-                                     0.8, 4.0);
+    const double factor = std::clamp(
+        std::min(width() / double(DesignWidth), height() / double(DesignHeight)), 0.8, 4.0);
     const QFont desktop = QApplication::font();
     const auto sized = [&desktop, factor](double times, bool bold) {
         QFont font = desktop;
@@ -517,9 +513,9 @@ void TStudyForm::ScaleFonts() {
     };
     setFont(sized(1.0, false));
     AskedLab->setFont(sized(2.4, true));
-    for (QWidget* big : std::initializer_list<QWidget*>{CardAnswerView, AnswerEdit,
-                                                       ChoiceVerdictLab, TypedVerdictLab,
-                                                       ComparisonLab, TypedAnswersView})
+    for (QWidget* big :
+         std::initializer_list<QWidget*>{CardAnswerView, AnswerEdit, ChoiceVerdictLab,
+                                         TypedVerdictLab, ComparisonLab, TypedAnswersView})
         big->setFont(sized(1.4, false));
     for (QPushButton* button : ChoiceBtns) button->setFont(sized(1.4, false));
     scaling_ = false;

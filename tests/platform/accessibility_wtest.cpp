@@ -38,10 +38,10 @@ class Accessibility : public ProgramFixture {
   protected:
     // The windows, in the order of their creation.
     static std::vector<QWidget*> Windows() {
-        return {Tolvane,     VocabularyForm, VodirazuForm, AddTask,
-                EditTask,    SetupForm,      AddNew_Form,  ModifyForm,
-                WarningForm, TolvaneSetup,   NotebookForm, EqulsListForm,
-                RestoreForm, ImportForm,     ExportForm,   StatisticsForm, StudyForm};
+        return {Tolvane,        VocabularyForm, VodirazuForm, AddTask,     EditTask,
+                SetupForm,      AddNew_Form,    ModifyForm,   WarningForm, TolvaneSetup,
+                NotebookForm,   EqulsListForm,  RestoreForm,  ImportForm,  ExportForm,
+                StatisticsForm, StudyForm};
     }
 };
 

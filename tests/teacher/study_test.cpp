@@ -155,8 +155,8 @@ TEST_F(StudyTest, ChoicesAreOfTheAnswersLanguageNearInLengthAndNotLinkedToTheWor
     // Of lengths 4, 5, 4, 12, 13 and 4: the three nearest in length are taken.
     for (const char* other : {"Baum", "Katze", "Hund", "Schreibtisch", "Eichhoernchen"})
         Add(other, G);
-    Add("Haus", S);                 // another language
-    Add("Brot", G, HiddenScore);    // hidden
+    Add("Haus", S);               // another language
+    Add("Brot", G, HiddenScore);  // hidden
     for (unsigned seed = 1; seed < 20; ++seed) {
         Platform::SeedRandom(seed);
         Study::Begin(E, G, TDirection::FirstToSecond, 20);
@@ -165,7 +165,8 @@ TEST_F(StudyTest, ChoicesAreOfTheAnswersLanguageNearInLengthAndNotLinkedToTheWor
         ASSERT_EQ(question->Options.size(), Study::ChoiceCount);
         const std::set<std::string> options(question->Options.begin(), question->Options.end());
         EXPECT_EQ(options.size(), Study::ChoiceCount) << "no option twice";
-        const std::string right = question->Options[static_cast<std::size_t>(question->RightOption)];
+        const std::string right =
+            question->Options[static_cast<std::size_t>(question->RightOption)];
         EXPECT_TRUE(right == "Haus" || right == "Heim");
         for (const std::string& option : question->Options) {
             if (option == right) continue;
@@ -182,8 +183,8 @@ TEST_F(StudyTest, EachAnswerRecordsItsWayAndGradeRaisesTheScoreWhenRightAndAWron
     Study::Begin(E, G, TDirection::FirstToSecond, 20);
     const auto current = [] { return Study::Current()->Id; };
     std::vector<AnswerHistory::TAnswer> expected;
-    const auto expect = [&](std::int32_t id, std::uint8_t match, bool exact, AnswerHistory::TMode mode,
-                            TGrade grade) {
+    const auto expect = [&](std::int32_t id, std::uint8_t match, bool exact,
+                            AnswerHistory::TMode mode, TGrade grade) {
         expected.push_back({D, id, match, exact, mode, static_cast<std::uint8_t>(grade)});
     };
 
@@ -276,7 +277,7 @@ TEST_F(StudyTest, TakingBackUndoesScoreScheduleAndRecordOneAnswerAtATime) {
 
 TEST(StudyNewWords, CountOnlyTheWordsWhoseFirstAnswerIsToday) {
     const AnswerHistory::TAnswers answers = {
-        {D - 5, 1, 100, true}, {D, 1, 0, false},  // begun before
+        {D - 5, 1, 100, true}, {D, 1, 0, false},   // begun before
         {D, 2, 0, false},      {D, 2, 100, true},  // begun today, twice answered
         {D, 3, 100, true},     {D - 1, 4, 0, false}};
     EXPECT_EQ(Study::NewWordsBegunOn(answers, D), 2);

@@ -4,11 +4,11 @@
 // Boxes that the start would show are answered OK. Runs offscreen unless QT_QPA_PLATFORM says
 // otherwise; honours QT_SCALE_FACTOR. `--dark` draws them under a dark desktop palette.
 #include <QApplication>
-#include <QLineEdit>
-#include <QTest>
 #include <QDir>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cstdio>
 #include <cstring>
 
@@ -191,18 +191,41 @@ void ShootLearningOptions(const QString& out) {
 // Czech equivalents: a flashcard with its answer shown, a wrong choice with the right one
 // marked, a typed answer with a letter wrong beside the closest accepted one.
 void ShootStudy(const QString& dir, const QString& out) {
-    const char* const pairs[][3] = {
-        {"house", "d\xF9m", "building"}, {"tree", "strom", ""},     {"water", "voda", ""},
-        {"bread", "chl\xE9" "b", ""},       {"cat", "ko\xE8ka", "pet"}, {"dog", "pes", ""},
-        {"book", "kniha", ""},           {"sun", "slunce", ""},      {"moon", "m\xECs\xED" "c", ""},
-        {"milk", "ml\xE9ko", ""},        {"apple", "jablko", "fruit"}, {"river", "\xF8""eka", ""}};
+    const char* const pairs[][3] = {{"house", "d\xF9m", "building"},
+                                    {"tree", "strom", ""},
+                                    {"water", "voda", ""},
+                                    {"bread",
+                                     "chl\xE9"
+                                     "b",
+                                     ""},
+                                    {"cat", "ko\xE8ka", "pet"},
+                                    {"dog", "pes", ""},
+                                    {"book", "kniha", ""},
+                                    {"sun", "slunce", ""},
+                                    {"moon",
+                                     "m\xECs\xED"
+                                     "c",
+                                     ""},
+                                    {"milk", "ml\xE9ko", ""},
+                                    {"apple", "jablko", "fruit"},
+                                    {"river",
+                                     "\xF8"
+                                     "eka",
+                                     ""}};
     std::string words = "Vocabulary v0.1";
     const auto hex = [](int n) { return QString::number(n, 16).toUpper().toStdString(); };
     for (int i = 0; i < 12; ++i) {
         const int english = 2 * i + 1, czech = 2 * i + 2;
-        words += std::string("\x01\x02") + pairs[i][0] + "\x07" + hex(english) + "\x05" "E\x08" "00" +
-                 "\x04" + hex(czech) + (*pairs[i][2] ? std::string("\x06") + pairs[i][2] : "") + '\0';
-        words += std::string("\x01\x02") + pairs[i][1] + "\x07" + hex(czech) + "\x05" "C\x08" "00" +
+        words += std::string("\x01\x02") + pairs[i][0] + "\x07" + hex(english) +
+                 "\x05"
+                 "E\x08"
+                 "00" +
+                 "\x04" + hex(czech) + (*pairs[i][2] ? std::string("\x06") + pairs[i][2] : "") +
+                 '\0';
+        words += std::string("\x01\x02") + pairs[i][1] + "\x07" + hex(czech) +
+                 "\x05"
+                 "C\x08"
+                 "00" +
                  "\x04" + hex(english) + '\0';
     }
     Put(dir + "/study.voc", words);

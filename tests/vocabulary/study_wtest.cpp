@@ -33,8 +33,8 @@ std::vector<Word> Words() {
     for (std::int32_t i = 0; i < 6; ++i) {
         const std::int32_t english = 2 * i + 1, german = 2 * i + 2;
         words.push_back({pairs[i][0], "", english, English, 0, {{german, pairs[i][2]}}});
-        words.push_back({pairs[i][1], std::string("'") + pairs[i][1], german, German, 0,
-                         {{english, ""}}});
+        words.push_back(
+            {pairs[i][1], std::string("'") + pairs[i][1], german, German, 0, {{english, ""}}});
     }
     words.push_back({"perro", "", 20, Spanish, 0, {{3, ""}}});
     return words;
@@ -80,10 +80,10 @@ class StudyWindow : public VocabularyFixture {
             if (w.text == text) return w.id;
         return 0;
     }
-    static AnswerHistory::TAnswer Record(const std::string& word, bool exact, int match,
-                                         TMode mode, int grade) {
-        return {Today, IdOf(word), static_cast<std::uint8_t>(match), exact, mode,
-                static_cast<std::uint8_t>(grade)};
+    static AnswerHistory::TAnswer Record(const std::string& word, bool exact, int match, TMode mode,
+                                         int grade) {
+        return {Today, IdOf(word), static_cast<std::uint8_t>(match),
+                exact, mode,       static_cast<std::uint8_t>(grade)};
     }
     AnswerHistory::TAnswers History() const {
         AnswerHistory::TAnswers read;
@@ -115,8 +115,8 @@ TEST_F(StudyWindow, FlashcardsShowTheAnswerOnSpaceAndAreGradedByNumberAndLetterK
     EXPECT_TRUE(StudyForm->CardAnswerView->text().isEmpty());
     Key(Qt::Key_Space);
     const std::string right = RightAnswer();
-    EXPECT_TRUE(StudyForm->CardAnswerView->text().contains(QString::fromStdString(
-        "<b>" + right + "</b> ['" + right + "]")))
+    EXPECT_TRUE(StudyForm->CardAnswerView->text().contains(
+        QString::fromStdString("<b>" + right + "</b> ['" + right + "]")))
         << StudyForm->CardAnswerView->text().toStdString();
     EXPECT_TRUE(StudyForm->KeysLab->text().startsWith("1 or J: Again"));
     Key(Qt::Key_3);
@@ -185,7 +185,8 @@ TEST_F(StudyWindow, MultipleChoiceOffersFourGermanWordsAndAWrongChoiceShowsTheRi
     const auto rightKey = [&] {
         const std::vector<std::string> texts = options();
         for (std::size_t i = 0; i < texts.size(); ++i)
-            if (texts[i] == std::to_string(i + 1) + "   " + RightAnswer()) return static_cast<int>(i);
+            if (texts[i] == std::to_string(i + 1) + "   " + RightAnswer())
+                return static_cast<int>(i);
         ADD_FAILURE() << "no right option for " << Asked();
         return 0;
     };
