@@ -49,6 +49,7 @@
 #include "teacher/LearningOptions.h"
 #include "teacher/Schedule.h"
 #include "teacher/Statistics.h"
+#include "teacher/Study.h"
 #include "teacher/Teacher.h"
 #include "vocabulary/Collation.h"
 #include "vocabulary/VocabularyU.h"
@@ -518,6 +519,49 @@ void SelectNextDueFirst(benchmark::State& state, std::int32_t n) {
     CheckNoBox(state);
 }
 
+// The Study window's session begun over n words, the first two languages (every word new, the
+// limit lifted): the table walked once, due and new words ranked.
+void StudyBegin(benchmark::State& state, std::int32_t n) {
+    UseTable(n);
+    VocSettings.SetVocFileName(HistoryVocabulary(n));
+    AnswerHistory::ReplaceAnswers({});
+    Schedule::ReplaceEntries({});
+    const std::uint8_t first = BenchData::Languages[0].Id, second = BenchData::Languages[1].Id;
+    for (auto _ : state) {
+        Study::Begin(first, second, Study::TDirection::FirstToSecond, Study::MostNewPerDay);
+        if (!Study::Current()) {
+            state.SkipWithError("nothing to study");
+            break;
+        }
+    }
+    Study::ClearStudy();
+    AnswerHistory::ClearAnswerHistory();
+    CheckNoBox(state);
+}
+
+// One review of the Study window's multiple choice, from the key to the next word: the answer
+// recorded and saved with the schedule, the score raised, the next word's options drawn from n
+// words. The history and schedule grow by one record a review, as in a session.
+void StudyReview(benchmark::State& state, std::int32_t n) {
+    UseTable(n);
+    VocSettings.SetVocFileName(HistoryVocabulary(n));
+    AnswerHistory::ReplaceAnswers({});
+    Schedule::ReplaceEntries({});
+    Study::Begin(BenchData::Languages[0].Id, BenchData::Languages[1].Id,
+                 Study::TDirection::FirstToSecond, Study::MostNewPerDay);
+    for (auto _ : state) {
+        const Study::TQuestion* question = Study::Current();
+        if (!question) {
+            state.SkipWithError("the session ran out of words");
+            break;
+        }
+        benchmark::DoNotOptimize(Study::AnswerChoice(question->RightOption));
+    }
+    Study::ClearStudy();
+    AnswerHistory::ClearAnswerHistory();
+    CheckNoBox(state);
+}
+
 void ShowVocabularyPage() {
     if (!VocabularyForm->isVisible()) {
         TPaintWatch watch(VocabularyForm);
@@ -754,6 +798,12 @@ void Register() {
             benchmark::kMillisecond);
         add(
             "RecordAnswer", [n](benchmark::State& s) { RecordAnswer(s, n); }, reps, 0,
+            benchmark::kMillisecond);
+        add(
+            "StudyBegin", [n](benchmark::State& s) { StudyBegin(s, n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "StudyReview", [n](benchmark::State& s) { StudyReview(s, n); }, reps, 50,
             benchmark::kMillisecond);
         add(
             "ReadHistory", [n](benchmark::State& s) { ReadHistory(s, n); }, reps, once,
@@ -1142,6 +1192,11 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
     // n answers in the history (10 bytes each), not n words.
     timed("answer recorded, history of n answers saved", "RecordAnswer", nullptr, "",
           {{100000, AtMostTime(50e6, "< 50 ms")}, {Largest, AtMostTime(300e6, "< 300 ms")}});
+    // A review of the Study window under a key press, at the pace of a learner's keys.
+    timed("Study session begun over n words", "StudyBegin", "PlainReadScan", read,
+          {{Largest, AtMostTime(1e9, "< 1 s")}});
+    timed("Study review: answer saved, next word's options", "StudyReview", nullptr, "",
+          {{Largest, AtMostTime(50e6, "< 50 ms")}});
     timed("history of n answers read", "ReadHistory", nullptr, "",
           {{Largest, AtMostTime(300e6, "< 300 ms")}});
     timed("statistics counted, n words and n answers", "CountStatistics", nullptr, "",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <map>
 #include <unordered_set>
 
 #include "engine/VocEngine.h"
@@ -43,8 +44,9 @@ struct TSession {
     std::uint8_t lang1 = 0, lang2 = 0;
     std::deque<TCard> queue;
     std::optional<TQuestion> current;  // made from queue.front() when first asked for
-    std::vector<std::int32_t> pool;    // the visible words of each answer language, for choices
-    std::uint8_t poolLang = 0;
+    // The visible words of each answer language, for the choices; made again after the table
+    // changed.
+    std::map<std::uint8_t, std::vector<std::int32_t>> pools;
     TProgress progress;
     bool changed = false;
     std::vector<TDone> done;
@@ -99,13 +101,14 @@ std::size_t Places(const std::string& text) {
     return Platform::Characters(text, Platform::VocabularyEncoding()).size();
 }
 
-void FillPool(std::uint8_t target) {
-    if (session.poolLang == target && !session.pool.empty()) return;
-    session.pool.clear();
-    session.poolLang = target;
+const std::vector<std::int32_t>& PoolOf(std::uint8_t target) {
+    const auto found = session.pools.find(target);
+    if (found != session.pools.end()) return found->second;
+    std::vector<std::int32_t> pool;
     for (std::size_t i = 0; i < Vocabulary.size(); ++i)
         if (Vocabulary[i].Score != HiddenScore && InLang(Vocabulary[i].Lang, target))
-            session.pool.push_back(static_cast<std::int32_t>(i));
+            pool.push_back(static_cast<std::int32_t>(i));
+    return session.pools.emplace(target, std::move(pool)).first->second;
 }
 
 // The right option and up to three others of the answers' language, of lengths near the right
@@ -122,16 +125,16 @@ void MakeOptions(TQuestion& question, const VocEngine::TVocWord& asked) {
             break;
         }
     }
-    FillPool(question.Target);
+    const std::vector<std::int32_t>& pool = PoolOf(question.Target);
     // A large language is sampled, a small one read whole: either way a few dozen candidates.
     constexpr std::size_t Sampled = 64;
     std::vector<std::int32_t> candidates;
-    if (session.pool.size() <= Sampled) {
-        candidates = session.pool;
+    if (pool.size() <= Sampled) {
+        candidates = pool;
     } else {
         for (std::size_t i = 0; i < Sampled; ++i)
-            candidates.push_back(session.pool[static_cast<std::size_t>(
-                Platform::RandomIndex(static_cast<int>(session.pool.size())))]);
+            candidates.push_back(pool[static_cast<std::size_t>(
+                Platform::RandomIndex(static_cast<int>(pool.size())))]);
     }
     const std::size_t length = Places(right);
     struct TNear {
@@ -140,8 +143,9 @@ void MakeOptions(TQuestion& question, const VocEngine::TVocWord& asked) {
     };
     std::vector<TNear> near;
     for (const std::int32_t index : candidates) {
+        if (static_cast<std::size_t>(index) >= Vocabulary.size()) continue;
         const VocEngine::TVocWord& word = Vocabulary[static_cast<std::size_t>(index)];
-        if (word.Id == asked.Id || Linked(word, asked)) continue;
+        if (word.Score == HiddenScore || word.Id == asked.Id || Linked(word, asked)) continue;
         const std::string text = word.Word.str();
         const bool accepted =
             std::any_of(question.Answers.begin(), question.Answers.end(),
@@ -392,6 +396,8 @@ bool TakeBack() {
     return true;
 }
 
+void TableChanged() { session.pools.clear(); }
+
 bool ScoresChanged() { return session.changed; }
 
 void ScoresSaved() {
@@ -402,8 +408,7 @@ void ScoresSaved() {
 void ClearStudy() {
     session.queue.clear();
     session.current.reset();
-    session.pool.clear();
-    session.poolLang = 0;
+    session.pools.clear();
     session.progress = {};
     session.done.clear();
     session.savedDone = 0;

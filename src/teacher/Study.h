@@ -85,6 +85,10 @@ TTypedVerdict AnswerTyped(const std::string& answer);
 bool TakeBack();
 bool CanTakeBack();
 
+// The word table changed (words added, changed, taken away, another table): the words offered
+// as choices are gathered again. The words asked are found by id and need nothing.
+void TableChanged();
+
 // Whether a score changed since the session began or the vocabulary was last saved for it.
 bool ScoresChanged();
 void ScoresSaved();

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "engine/Changes.h"
 #include "engine/VocEngine.h"
 #include "platform/Controls.h"
 #include "platform/Guard.h"
@@ -168,6 +169,8 @@ void TStudyForm::ConnectKeys() {
         connect(ChoiceBtns[i], &QPushButton::clicked, this,
                 Platform::Guarded([this, i] { ChoiceKeyPress(i); }));
     }
+    connect(&VocEngine::Changes(), &VocEngine::TChanges::TableChanged, this,
+            Platform::Guarded([] { Study::TableChanged(); }));
     connect(AnswerEdit, &QLineEdit::returnPressed, this,
             Platform::Guarded([this] { AnswerEditReturn(); }));
     connect(DirectionBox, &QComboBox::currentIndexChanged, this,
