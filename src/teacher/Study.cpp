@@ -25,6 +25,7 @@ using VocEngine::Vocabulary;
 struct TCard {
     std::int32_t Id = 0;
     std::uint8_t Target = 0;
+    bool New = false;  // never answered before the session
 };
 
 // What an answer did, enough to take it back.
@@ -237,7 +238,9 @@ void Settle(TGrade grade, bool right, std::uint8_t match, AnswerHistory::TMode m
     session.current.reset();
     if (grade == TGrade::Again) {
         const std::size_t at = std::min(ComesBackAfter, session.queue.size());
-        session.queue.insert(session.queue.begin() + static_cast<std::ptrdiff_t>(at), card);
+        TCard again = card;
+        again.New = false;  // answered now
+        session.queue.insert(session.queue.begin() + static_cast<std::ptrdiff_t>(at), again);
         done.CameBackAt = at;
     }
     ++session.progress.Answered;
@@ -301,7 +304,7 @@ void Begin(std::uint8_t lang1, std::uint8_t lang2, TDirection direction, int new
         const VocEngine::TVocWord& word = *WordOfId(card.Id);
         const TMemory::TState state = Memory().StateOf(word, today);
         if (state.New)
-            fresh.push_back({card, 0, word.Score});
+            fresh.push_back({{card.Id, card.Target, true}, 0, word.Score});
         else if (state.Due)
             due.push_back({card, state.DueDay, word.Score});
     }
@@ -326,6 +329,8 @@ const TQuestion* Current() {
 TProgress Progress() {
     TProgress progress = session.progress;
     progress.Left = static_cast<int>(session.queue.size());
+    progress.NewLeft = static_cast<int>(std::count_if(session.queue.begin(), session.queue.end(),
+                                                      [](const TCard& c) { return c.New; }));
     return progress;
 }
 

@@ -55,6 +55,7 @@ struct TProgress {
     int Answered = 0;  // this session, a word answered twice counting twice
     int Right = 0;     // exact, a right choice, or graded Good or Easy
     int Left = 0;      // words still to ask, the current one included
+    int NewLeft = 0;   // of them, the words never answered before
 };
 
 // A new session over the vocabulary in use: the words of `lang1` and `lang2` (ids; 255 any

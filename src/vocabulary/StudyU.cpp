@@ -334,12 +334,14 @@ void TStudyForm::ShowQuestion(bool focus) {
 void TStudyForm::ShowProgress() {
     const Study::TProgress progress = Study::Progress();
     const qint64 seconds = clock_.isValid() ? clock_.elapsed() / 1000 : 0;
-    ProgressLab->setText(QStringLiteral("Answered %1   Right %2   Left %3   Time %4:%5")
-                             .arg(progress.Answered)
-                             .arg(progress.Right)
-                             .arg(progress.Left)
-                             .arg(seconds / 60)
-                             .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+    ProgressLab->setText(
+        QStringLiteral("Answered %1   Exact %2   Due left %3   New left %4   Time %5:%6")
+            .arg(progress.Answered)
+            .arg(progress.Right)
+            .arg(progress.Left - progress.NewLeft)
+            .arg(progress.NewLeft)
+            .arg(seconds / 60)
+            .arg(seconds % 60, 2, 10, QLatin1Char('0')));
 }
 
 void TStudyForm::ShowKeys() {

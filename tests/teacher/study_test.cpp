@@ -100,6 +100,7 @@ TEST_F(StudyTest, DueWordsComeFirstThenNewWordsLowestScoreFirstUpToTheDaysLimit)
     AnswerHistory::ReplaceAnswers({{D - 3, Word("e4", E).Id, 100, true}, {D, 999, 0, false}});
     Study::Begin(E, G, TDirection::FirstToSecond, 3);
     EXPECT_EQ(Study::Progress().Left, 4);
+    EXPECT_EQ(Study::Progress().NewLeft, 2);
     EXPECT_EQ(AskAll(), (std::vector<std::string>{"e2", "e4", "e1", "e5"}));
 
     // A limit spent (or none) leaves the due words alone.

@@ -106,7 +106,9 @@ TEST_F(StudyWindow, FlashcardsShowTheAnswerOnSpaceAndAreGradedByNumberAndLetterK
     Key(Qt::Key_1, Qt::ControlModifier);
     EXPECT_EQ(StudyForm->ModePages->currentWidget()->objectName(), "CardPage");
     EXPECT_EQ(StudyForm->ModeTabs->currentIndex(), 0);
-    EXPECT_EQ(StudyForm->ProgressLab->text().left(30), "Answered 0   Right 0   Left 6 ");
+    EXPECT_TRUE(StudyForm->ProgressLab->text().startsWith(
+        "Answered 0   Exact 0   Due left 0   New left 6   Time"))
+        << StudyForm->ProgressLab->text().toStdString();
 
     std::multiset<std::string> raised;
     AnswerHistory::TAnswers expected;
@@ -141,7 +143,10 @@ TEST_F(StudyWindow, FlashcardsShowTheAnswerOnSpaceAndAreGradedByNumberAndLetterK
         if (grade >= 3) raised.insert(word);
     }
     EXPECT_EQ(History(), expected);
-    EXPECT_EQ(StudyForm->ProgressLab->text().left(30), "Answered 5   Right 3   Left 2 ");
+    // The word graded Again is due now; one new word is left.
+    EXPECT_TRUE(StudyForm->ProgressLab->text().startsWith(
+        "Answered 5   Exact 3   Due left 1   New left 1   Time"))
+        << StudyForm->ProgressLab->text().toStdString();
 
     // The word graded Again is asked again, after the three words then left ran out.
     Key(Qt::Key_Space);
