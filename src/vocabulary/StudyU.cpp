@@ -421,7 +421,9 @@ void TStudyForm::ChoiceKeyPress(int option) {
         answered_ = std::move(asked);
         for (std::size_t i = 0; i < answered_->Options.size(); ++i) {
             const QString text = ToQt(answered_->Options[i], VocabularyText);
-            ChoiceBtns[i]->setEnabled(static_cast<int>(i) == answered_->RightOption);
+            // The two that matter stay clear, the others greyed.
+            ChoiceBtns[i]->setEnabled(static_cast<int>(i) == answered_->RightOption ||
+                                      static_cast<int>(i) == option);
             if (static_cast<int>(i) == answered_->RightOption)
                 ChoiceBtns[i]->setText(
                     QStringLiteral("%1   %2   %3").arg(i + 1).arg(text, QString(QChar(0x2713))));
