@@ -262,12 +262,15 @@ bool CloseTools() {
     // The tools that hold the learner's unsaved work are closed as the learner would close
     // them: the vocabulary asks its save questions, the notebook keeps its text. No other
     // window is asked.
-    for (TForm* tool : {static_cast<TForm*>(StudyForm), static_cast<TForm*>(VocabularyForm),
-                        static_cast<TForm*>(NotebookForm)})
+    // The study window saves its scores when it closes; one still open could not, and the
+    // learner decides before anything else is closed.
+    if (StudyForm && StudyForm->isVisible()) {
+        StudyForm->CloseWindow();
+        if (StudyForm->isVisible() && !Platform::dialogs().Question(StudyNotSavedQuestion))
+            return false;
+    }
+    for (TForm* tool : {static_cast<TForm*>(VocabularyForm), static_cast<TForm*>(NotebookForm)})
         if (tool && tool->isVisible()) tool->CloseWindow();
-    // The study window saves its scores when it closes; one still open could not.
-    if (StudyForm && StudyForm->isVisible() && !Platform::dialogs().Question(StudyNotSavedQuestion))
-        return false;
     // A notebook still open could not keep its text (the box said why): the learner decides.
     return !NotebookForm || !NotebookForm->isVisible() ||
            Platform::dialogs().Question(NotesNotKeptQuestion);

@@ -255,8 +255,9 @@ int NewWordsBegunOn(const AnswerHistory::TAnswers& answers, std::int32_t today) 
     std::unordered_set<std::int32_t> begun;
     for (const AnswerHistory::TAnswer& answer : answers)
         if (answer.Day == today) begun.insert(answer.WordId);
+    // Answered on any other day, later ones too (a clock that was ahead): not new today.
     for (const AnswerHistory::TAnswer& answer : answers)
-        if (answer.Day < today) begun.erase(answer.WordId);
+        if (answer.Day != today) begun.erase(answer.WordId);
     return static_cast<int>(begun.size());
 }
 

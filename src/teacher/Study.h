@@ -94,7 +94,7 @@ void TableChanged();
 bool ScoresChanged();
 void ScoresSaved();
 
-// The number of words never answered before whose first answer was given on `today`.
+// The number of words answered on `today` and on no other day: the new words begun today.
 int NewWordsBegunOn(const AnswerHistory::TAnswers& answers, std::int32_t today);
 
 // Program start and end, and tests.

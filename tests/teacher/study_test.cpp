@@ -280,7 +280,8 @@ TEST(StudyNewWords, CountOnlyTheWordsWhoseFirstAnswerIsToday) {
     const AnswerHistory::TAnswers answers = {
         {D - 5, 1, 100, true}, {D, 1, 0, false},   // begun before
         {D, 2, 0, false},      {D, 2, 100, true},  // begun today, twice answered
-        {D, 3, 100, true},     {D - 1, 4, 0, false}};
+        {D, 3, 100, true},     {D - 1, 4, 0, false},
+        {D + 2, 5, 0, false},  {D, 5, 100, true}};  // on a day the clock was ahead
     EXPECT_EQ(Study::NewWordsBegunOn(answers, D), 2);
     EXPECT_EQ(Study::NewWordsBegunOn({}, D), 0);
 }
