@@ -63,6 +63,12 @@ bool TLangSet::HasMagic() const {
 }
 void TLangSet::SetMagic() { std::copy(std::begin(Magic), std::end(Magic), Bytes.begin()); }
 
+int TLangSet::SlotOfUncarriedId() const {
+    for (int slot = 1; slot <= Slots; ++slot)
+        if (Id(slot) == 0x01 && !Name(slot).empty()) return slot;
+    return 0;
+}
+
 bool TLangSet::Assign(std::string_view bytes) {
     const std::size_t taken = std::min(bytes.size(), Size);
     std::copy_n(bytes.begin(), taken, Bytes.begin());
@@ -83,6 +89,16 @@ void LoadLangSet() {
             Platform::MarkUnreadable(FileName);
             Platform::ShowMessage("neplatny soubor jazykove sady");
             ClearLangSet();
+            return;
+        }
+        // Such a language can hold no word; the file is kept as it was before a new one.
+        while (const int slot = LangSet.SlotOfUncarriedId()) {
+            Platform::MarkUnreadable(FileName);
+            Platform::ShowMessage("The language \"" + LangSet.Name(slot) +
+                                  "\" of langset.cfg has the id 01, which a vocabulary file "
+                                  "cannot hold: Tolvane leaves it out of the language set.");
+            LangSet.SetId(slot, 0);
+            LangSet.Bytes[NameAt(slot)] = 0;
         }
         return;
     }

@@ -176,6 +176,10 @@ class TLangSet {
     void SetName(int slot, const std::string& name);  // cut to 15
     bool HasMagic() const;
     void SetMagic();
+    // The slot of the first language whose id a vocabulary file cannot carry (01, its record
+    // mark, which an older or hand-made set may hold): every save of a word of it would fail.
+    // 0 when there is none.
+    int SlotOfUncarriedId() const;
 
     // Takes the first Size bytes of a file's contents (all of a shorter one; the bytes after
     // them keep what they held). True when they made a whole record.

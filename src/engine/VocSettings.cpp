@@ -1,8 +1,11 @@
 // voc.ini: the 289-byte settings record, kept as its raw bytes and written back whole.
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <new>
 
 #include "engine/VocEngine.h"
+#include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Records.h"
@@ -64,9 +67,33 @@ void LoadVocIni() {
     SaveVocIni();
 }
 
+namespace {
+
+// The vocabulary as voc.ini keeps it: relative to the working folder when it lies there, so
+// that the folder moves and copies whole; the name in memory stays as chosen.
+std::string StoredName(const std::string& name) {
+    const QString chosen = CodePage::ToUnicode(name);
+    if (!QDir::isAbsolutePath(chosen)) return name;
+    const QString folder = QDir::current().canonicalPath();
+    const QFileInfo file(chosen);
+    const QString real = QFileInfo(file.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty() || real.isEmpty() ||
+        !(real == folder || real.startsWith(folder + QLatin1Char('/'))))
+        return name;
+    const QString relative =
+        QDir(folder).relativeFilePath(real + QLatin1Char('/') + file.fileName());
+    std::string stored = CodePage::FromUnicode(relative);
+    // Only a name that reads back as the same file.
+    return CodePage::ToUnicode(stored) == relative ? stored : name;
+}
+
+}  // namespace
+
 void SaveVocIni() {
-    const std::string_view bytes(reinterpret_cast<const char*>(VocSettings.Bytes.data()),
-                                 VocSettings.Bytes.size());
+    TVocSettings stored = VocSettings;
+    stored.SetVocFileName(StoredName(VocSettings.VocFileName()));
+    const std::string_view bytes(reinterpret_cast<const char*>(stored.Bytes.data()),
+                                 stored.Bytes.size());
     if (!Platform::ReplaceFile(FileName, bytes)) Platform::ShowMessage("Can't write on hdd...");
 }
 

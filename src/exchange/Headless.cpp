@@ -71,6 +71,12 @@ bool ReadLanguageSet() {
         PrintLine(QStringLiteral("\"langset.cfg\" is not a language set; nothing was changed."));
         return false;
     }
+    if (const int slot = set.SlotOfUncarriedId()) {
+        PrintCodePage("The language \"" + set.Name(slot) +
+                      "\" of langset.cfg has the id 01, which a vocabulary file cannot hold; "
+                      "nothing was changed (Tolvane's window leaves it out).");
+        return false;
+    }
     VocEngine::LangSet = set;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "launcher/Program.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -316,20 +317,40 @@ bool TakeForeignLock(QLockFile& lock, const QString& folder) {
     return notRunning && lock.removeStaleLockFile() && lock.tryLock(0);
 }
 
+// A lock file that names no program (empty, zeros, garbage: what a power cut at the start of a
+// run leaves) is held by nobody when no process holds its file lock; one just made by a copy
+// that is starting is given a moment to get its contents.
+bool TakeBrokenLock(QLockFile& lock, const QString& path) {
+    qint64 pid = 0;
+    QString host, application;
+    if (lock.getLockInfo(&pid, &host, &application)) return false;
+    const QFileInfo info(path);
+    if (!info.exists() || info.lastModified().secsTo(QDateTime::currentDateTime()) < 2)
+        return false;
+    return lock.removeStaleLockFile() && lock.tryLock(0);
+}
+
 std::optional<QString> LockLearnersFolders(std::vector<std::unique_ptr<QLockFile>>& locks) {
     for (const QString& folder : LearnersFolders()) {
-        auto lock = std::make_unique<QLockFile>(folder + QStringLiteral("/.tolvane.lock"));
+        const QString path = folder + QStringLiteral("/.tolvane.lock");
+        auto lock = std::make_unique<QLockFile>(path);
         // Held for the whole run, however long: only a lock whose program is gone is stale.
         lock->setStaleLockTime(0);
-        if (lock->tryLock(0) ||
-            (lock->error() == QLockFile::LockFailedError && TakeForeignLock(*lock, folder))) {
+        if (lock->tryLock(0) || (lock->error() == QLockFile::LockFailedError &&
+                                 (TakeBrokenLock(*lock, path) || TakeForeignLock(*lock, folder)))) {
             locks.push_back(std::move(lock));
         } else if (lock->error() == QLockFile::LockFailedError) {
             return folder;
         }
         // A folder where no lock can be made (read-only) is one where nothing can be saved
-        // either; the start goes on and says so at the first save.
+        // either: the start with windows ends before anything else (UnwritableLearnersFolder).
     }
+    return std::nullopt;
+}
+
+std::optional<QString> UnwritableLearnersFolder() {
+    for (const QString& folder : LearnersFolders())
+        if (!Platform::FolderIsWritable(QFile::encodeName(folder).toStdString())) return folder;
     return std::nullopt;
 }
 
@@ -461,6 +482,14 @@ int Run(int argc, char** argv) {
                               Platform::NameInMessage(QDir::toNativeSeparators(QFile::decodeName(
                                   QByteArray::fromStdString(Platform::LearnersHome())))) +
                               "\r" + CodePage::FromUnicode(QString::fromLocal8Bit(*reason)));
+        Platform::SetDialogs(nullptr);
+        return 1;
+    }
+    // Once, before anything else: every save would fail there, each with a box of its own.
+    if (const std::optional<QString> folder = UnwritableLearnersFolder()) {
+        Platform::ShowMessage("Tolvane cannot write in the folder:\r" +
+                              Platform::NameInMessage(QDir::toNativeSeparators(*folder)) +
+                              "\rNothing could be saved there, so Tolvane ends.");
         Platform::SetDialogs(nullptr);
         return 1;
     }

@@ -32,7 +32,10 @@ bool QuitRequested();
 
 // The learner's folders: the working directory, and the program's folder when it is another.
 std::vector<QString> LearnersFolders();
-// Locks every learner's folder for this run; the folder that another running copy holds, if any.
+// The first learner's folder where this user can write nothing, if any.
+std::optional<QString> UnwritableLearnersFolder();
+// Locks every learner's folder for this run; the folder that another running copy holds, if
+// any. A lock file that names no program and that no process holds is taken over.
 std::optional<QString> LockLearnersFolders(std::vector<std::unique_ptr<QLockFile>>& locks);
 
 // `tolvane --restore FILE --from BACKUP`, in the learner's folder, with no display: puts a kept

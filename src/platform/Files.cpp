@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <new>
 #include <set>
 #include <system_error>
@@ -56,6 +57,23 @@ std::set<QString>& Unreadable() {
 }
 
 QString MarkKey(const std::string& path) { return QFileInfo(NameOf(path)).absoluteFilePath(); }
+
+FileStamp StampOfStat(const struct stat& st) {
+    FileStamp stamp;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modifiedNs = std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changedNs = std::int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+// The version of each file that the program last read whole or wrote: another writer's
+// version (a second copy, a sync tool) differs from it.
+std::map<QString, FileStamp>& KnownVersions() {
+    static std::map<QString, FileStamp> versions;
+    return versions;
+}
 
 bool IsThere(const std::string& path) {
     struct stat st;
@@ -559,6 +577,8 @@ bool ReadFileInPieces(const std::string& path, std::size_t pieceSize, const Take
             if (n == 0 || !take(std::string_view(piece.data(), static_cast<std::size_t>(n)))) {
                 // Read: whether the contents are usable is the caller's to say.
                 ForgetUnreadable(path);
+                if (n == 0 && ::fstat(fd.get(), &st) == 0)
+                    KnownVersions()[MarkKey(path)] = StampOfStat(st);
                 return true;
             }
         }
@@ -632,6 +652,15 @@ bool ReplaceFileWith(const std::string& path,
         SetError(error, "Cannot create", name, errno);
         return false;
     }
+    // A learner's settings file that another writer changed since the program read or wrote it
+    // is kept aside before this version replaces it; the learner is told where.
+    bool keepOther = false;
+    if (hadOld && oldVersion == TOldVersion::KeepBackup) {
+        const auto known = KnownVersions().find(MarkKey(path));
+        if (known != KnownVersions().end() && !(known->second == StampOfStat(old)))
+            if (const std::optional<LearnerFiles::TFile> own = LearnerFiles::OwnFileAt(path))
+                keepOther = own->Kind == LearnerFiles::TKind::Settings;
+    }
     QByteArray named;
     // A temporary name is never left behind by a save that fails or throws.
     struct RemoveUnlessRenamed {
@@ -673,9 +702,11 @@ bool ReplaceFileWith(const std::string& path,
     if (::fdatasync(fd.get()) != 0) return fail("Cannot write");
     if (named.isEmpty() && !NameTemporary(fd.get(), target, named)) return fail("Cannot create");
 
-    std::optional<QString> keptAs;
+    std::optional<QString> keptAs, otherKeptAs;
     const bool keepOld = hadOld && Unreadable().count(MarkKey(path)) > 0;
     if (keepOld && !(keptAs = KeepAsideName(target, "unreadable")))
+        return fail("Cannot keep the old");
+    if (keepOther && !keepOld && !(otherKeptAs = KeepAsideName(target, "changed")))
         return fail("Cannot keep the old");
     // The old version is kept only now that the new one is complete; a backup that cannot be
     // made is told after the save, which goes on without it.
@@ -707,6 +738,8 @@ bool ReplaceFileWith(const std::string& path,
     // are complete either way.
     SyncDirectoryOf(target);
     Unreadable().erase(MarkKey(path));
+    if (struct stat now; ::stat(targetBytes.constData(), &now) == 0)
+        KnownVersions()[MarkKey(path)] = StampOfStat(now);
     if (!backup.isEmpty()) RemoveVersionsNotKept(backups.get(), target, backup);
     if (keptAs) {
         // Named as the program names the file, unless a link led elsewhere.
@@ -719,6 +752,17 @@ bool ReplaceFileWith(const std::string& path,
                         "\" before writing a new one.");
         } catch (const std::bad_alloc&) {
             // The file is saved and its old version kept: nothing to undo for a box not shown.
+        }
+    }
+    if (otherKeptAs) {
+        try {
+            ShowMessage("\"" + NameInMessage(name) +
+                        "\" was changed outside Tolvane since Tolvane read it, so Tolvane kept "
+                        "that version as \"" +
+                        NameInMessage(name + otherKeptAs->mid(target.size())) +
+                        "\" before saving its own.");
+        } catch (const std::bad_alloc&) {
+            // Saved, and the other version kept: nothing to undo for a box not shown.
         }
     }
     if (!backupProblem.isEmpty())
@@ -773,13 +817,7 @@ bool SettleOwnFile(const std::string& path, const std::string& shown) {
 std::optional<FileStamp> StampOf(const std::string& path) {
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
-    FileStamp stamp;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.modifiedNs = std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.changedNs = std::int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
-    return stamp;
+    return StampOfStat(st);
 }
 
 void RemoveLeftoverSaves(const std::string& folder) {

@@ -249,6 +249,8 @@ void TSetupForm::CreateNewVocBtnClick() {
     const std::string native = Platform::NativeName(name);
     const auto before = Platform::StampOf(native);
     SaveVocabulary();
+    // The vocabulary in use is known at the next start even when this run ends in a crash.
+    SaveVocIni();
     // A history under this name was the replaced words'; it stays when nothing was replaced.
     if (const auto after = Platform::StampOf(native); after && after != before)
         AnswerHistory::StartNewHistory();
@@ -304,6 +306,7 @@ void TSetupForm::ReloadBtnClick() {
         VocabularyForm->SettleUnsavedChanges();
         VocSettings.SetVocFileName(SelectedFile);
         LoadVocabulary();
+        SaveVocIni();
         AnnounceTableChange();
     } else {
         Platform::ShowMessage("En Error Occurs, File name:'");

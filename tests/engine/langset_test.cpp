@@ -66,6 +66,30 @@ TEST_F(LangSetFile, AFileWithoutTheMarkGivesAnEmptySetAndKeepsItsBytes) {
         << "the learner's file is kept before it is replaced";
 }
 
+// A language of id 01 could hold no word (its saves would fail); the others stay as they were.
+TEST_F(LangSetFile, ALanguageOfAnIdNoVocabularyCanHoldIsLeftOutAndTheFileKept) {
+    std::string file = Hex("03 4C 46 53") + std::string(340, '\0');
+    file[4] = 'E';
+    file[5] = '\x01';
+    file.replace(24, 8,
+                 "\x07"
+                 "English");
+    file.replace(40, 6,
+                 "\x05"
+                 "Greek");
+    TempDir::Write(Cfg(), file);
+    user.ExpectInformation(
+        "The language \"Greek\" of langset.cfg has the id 01, which a "
+        "vocabulary file cannot hold: Tolvane leaves it out of the language set.");
+    LoadLangSet();
+    EXPECT_EQ(LangIdOf("English"), 'E');
+    EXPECT_EQ(LangIdOf("Greek"), 0);
+    EXPECT_EQ(LangSet.SlotOfUncarriedId(), 0);
+    user.ExpectKeptAside("langset.cfg");
+    SaveLangSet();
+    EXPECT_EQ(TempDir::KeptAside(Cfg()), file);
+}
+
 TEST_F(LangSetFile, AddLanguageStoresTheIdOfTheTextAndWritesTheFile) {
     const struct Case {
         std::string name;

@@ -109,3 +109,27 @@ TEST_F(VocIni, AFileThatCannotBeWrittenIsReportedAndLeftAsItWas) {
     EXPECT_EQ(VocSettings.VocFileName(), "kept.voc");
     EXPECT_TRUE(TempDir::Exists(dir.PathOf("voc.ini/inside")));
 }
+
+// The folder moves and copies whole: a vocabulary inside it is kept by its name there, one
+// outside by its full name; the name in memory stays as chosen.
+TEST_F(VocIni, AVocabularyInTheFolderIsKeptByItsNameThere) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.PathOf("lessons"))));
+    const std::string cwd = QDir::current().canonicalPath().toStdString();
+    const std::pair<std::string, std::string> cases[] = {
+        {cwd + "/words.voc", "words.voc"},
+        {cwd + "/lessons/french.voc", "lessons/french.voc"},
+        {cwd + "/lessons/../words.voc", "words.voc"},
+        {"words.voc", "words.voc"},
+        {"/elsewhere/words.voc", "/elsewhere/words.voc"},
+        {cwd + "x/words.voc", cwd + "x/words.voc"},
+    };
+    for (const auto& [chosen, stored] : cases) {
+        SCOPED_TRACE(chosen);
+        VocSettings.SetVocFileName(chosen);
+        SaveVocIni();
+        TVocSettings read;
+        ASSERT_TRUE(read.Assign(TempDir::Read(Ini())));
+        EXPECT_EQ(read.VocFileName(), stored);
+        EXPECT_EQ(VocSettings.VocFileName(), chosen);
+    }
+}

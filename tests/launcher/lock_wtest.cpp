@@ -1,7 +1,11 @@
 // One running copy per learner's folder: a live lock keeps a second start out, a lock whose
 // program is gone is taken over, and one written on another computer is the learner's call.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -52,6 +56,35 @@ TEST_F(FolderLock, ALockOfAProgramThatIsGoneIsTakenOver) {
     PutLock(999999999, QSysInfo::machineHostName());
     EXPECT_EQ(Program::LockLearnersFolders(locks), std::nullopt);
     EXPECT_EQ(locks.size(), 1u);
+}
+
+// What a power cut at the start of a run leaves: a lock file that names no program. Nobody
+// holds it, so it is taken over; while a process holds its file lock it is not.
+TEST_F(FolderLock, ALockFileThatNamesNoProgramIsTakenOverUnlessHeld) {
+    for (const std::string contents :
+         {std::string(), std::string(64, '\0'), std::string("x\x01y")}) {
+        SCOPED_TRACE(contents.size());
+        for (const bool held : {true, false}) {
+            {
+                QFile file(LockPath());
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(contents.data(), static_cast<qint64>(contents.size()));
+                file.close();
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                             QFileDevice::FileModificationTime));
+            }
+            const int fd = ::open(LockPath().toLocal8Bit().constData(), O_RDONLY);
+            ASSERT_GE(fd, 0);
+            if (held) ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+            const std::optional<QString> blocked = Program::LockLearnersFolders(locks);
+            ::close(fd);
+            EXPECT_EQ(blocked.has_value(), held);
+            EXPECT_EQ(locks.size(), held ? 0u : 1u);
+            locks.clear();
+            QFile::remove(LockPath());
+        }
+    }
 }
 
 TEST_F(FolderLock, ALockFromAnotherComputerIsTheLearnersCall) {

@@ -562,7 +562,8 @@ TEST_F(Restore, AVocIniNamingAnotherVocabularyLoadsThatOne) {
 
     InSetup([&] {
         RestoreByKey(SetupForm->FileListBox, [&] {
-            EXPECT_EQ(Files().front(), WorkPath("other.voc"));
+            // voc.ini keeps a vocabulary of the working folder by its name there.
+            EXPECT_EQ(Files().front(), "other.voc");
             ChooseFile("voc.ini");
             // The oldest: the one the first run started with (its end wrote voc.ini).
             ASSERT_GE(Rows().size(), 1u);

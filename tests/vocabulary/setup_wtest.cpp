@@ -166,7 +166,7 @@ TEST_F(VocabularySetup, CreateNewThenLoadKeepsTheNewEmptyVocabulary) {
     const std::string file = WorkFile("voc.ini");
     ASSERT_EQ(file.size(), TVocSettings::Size);
     std::copy(file.begin(), file.end(), ini.Bytes.begin());
-    EXPECT_EQ(ini.VocFileName(), WorkPath("fresh.voc"));
+    EXPECT_EQ(ini.VocFileName(), "fresh.voc") << "relative, so that the folder moves whole";
 }
 
 // Records the save-file dialog's request and answers it.
