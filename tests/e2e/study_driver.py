@@ -60,6 +60,7 @@ def window_of(pid, title):
 
 
 def pump(seconds):
+    """Lets the bus's messages in for `seconds`."""
     context = GLib.MainContext.default()
     end = time.perf_counter() + seconds
     while time.perf_counter() < end:
@@ -150,15 +151,13 @@ def main(argv):
             pump(0.1)
             grade = 3 if right else 1
             started = key("Return")
-        following = word if right else None
-        name, at = wait_for_word(started, word if n + 1 < count or right else None)
+        name, at = wait_for_word(started, word)
         if name is None and n + 1 < count:
             print(f"no next word after {word}", file=sys.stderr)
             return 1
         print(word, 1 if right else 0, grade, f"{(at or started) - started:.4f}")
         sys.stdout.flush()
         word = name
-        del following
     # The cost of starting xdotool itself: a key the window takes no action for.
     costs = []
     for _ in range(10):
