@@ -435,7 +435,8 @@ bool SameSmallFile(const QByteArray& path, int folderFd, const std::string& name
 // of this second: as a second name of the same file where the file system allows (the save
 // never writes into the old file, so that stays as it is), else as a clone or a copy. The name,
 // or empty: with the reason, or with `alreadyKept` when the newest version holds these bytes.
-QByteArray KeepBackup(int folderFd, const QString& target, QString& reason, bool& alreadyKept) {
+QByteArray KeepBackup(int folderFd, const QString& target, QString& reason, bool& alreadyKept,
+                      bool copy = false) {
     const QByteArray from = QFile::encodeName(target);
     const std::string of = QFile::encodeName(QFileInfo(target).fileName()).toStdString();
     TVersionName next{NowSeconds(), 1};
@@ -458,8 +459,9 @@ QByteArray KeepBackup(int folderFd, const QString& target, QString& reason, bool
     if (alreadyKept) return {};
     for (int attempt = 0; attempt < 100; ++attempt, ++next.Number) {
         const QByteArray name = QByteArray::fromStdString(VersionName(of, next));
-        if (::linkat(AT_FDCWD, from.constData(), folderFd, name.constData(), 0) == 0) return name;
-        if (errno != EEXIST && CopyInto(from, folderFd, name)) return name;
+        if (!copy && ::linkat(AT_FDCWD, from.constData(), folderFd, name.constData(), 0) == 0)
+            return name;
+        if ((copy || errno != EEXIST) && CopyInto(from, folderFd, name)) return name;
         if (errno != EEXIST) break;
     }
     reason = SystemMessage(errno);
@@ -798,7 +800,12 @@ std::string FreeAsideSuffix(const std::string& path, const char* tag) {
 
 bool KeepAside(const std::string& path, const std::string& suffix) {
     const QString target = SaveTarget(NameOf(path));
-    return KeepAs(target, target + NameOf(suffix));
+    if (!KeepAs(target, target + NameOf(suffix))) return false;
+    // The link changed the file's stamp, not its version.
+    const auto known = KnownVersions().find(MarkKey(path));
+    if (struct stat st; known != KnownVersions().end() && ::stat(path.c_str(), &st) == 0)
+        known->second = StampOfStat(st);
+    return true;
 }
 
 bool SettleOwnFile(const std::string& path, const std::string& shown) {
@@ -816,6 +823,23 @@ bool SettleOwnFile(const std::string& path, const std::string& shown) {
     ShowMessage("\"" + shown + "\" was a link, which Tolvane does not follow for its own files: " +
                 "it is kept as \"" + NameInMessage(QFileInfo(aside).fileName()) +
                 "\", and what it led to is left alone.");
+    return true;
+}
+
+bool KeepVersionNow(const std::string& path) {
+    const QString name = NameOf(path);
+    const QString target = SaveTarget(name);
+    QString problem;
+    Descriptor backups(OpenBackupFolder(target, problem));
+    bool alreadyKept = false;
+    QByteArray made;
+    // A copy: the file goes on being written in place, which a link would share.
+    if (backups.get() >= 0) made = KeepBackup(backups.get(), target, problem, alreadyKept, true);
+    if (!made.isEmpty()) RemoveVersionsNotKept(backups.get(), target, made);
+    if (made.isEmpty() && !alreadyKept) {
+        TellBackupNotKept(NameInMessage(name), NameInMessage(problem));
+        return false;
+    }
     return true;
 }
 

@@ -90,6 +90,11 @@ bool KeepAside(const std::string& path, const std::string& suffix);
 // False when a link is there and could not be moved.
 bool SettleOwnFile(const std::string& path, const std::string& shown);
 
+// Keeps the file as it is now in the backups folder, as a save keeps the version it replaces,
+// for a file that is written in place (appended to) rather than replaced: as a copy, never a
+// link. False, told once per run as for a save, when it cannot be kept.
+bool KeepVersionNow(const std::string& path);
+
 // What identifies a version of a file on disk: a save by anyone changes it.
 struct FileStamp {
     std::uint64_t device = 0, inode = 0;

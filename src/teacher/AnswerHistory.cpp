@@ -1,11 +1,20 @@
 #include "teacher/AnswerHistory.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDate>
+#include <QDateTime>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <set>
 
 #include "engine/VocEngine.h"
+#include "platform/Backups.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -79,6 +88,12 @@ struct THistory {
     bool unsaved = false;  // answers that a failed save left in memory only
     TState state = TState::NoFile;
     TAnswers answers;
+    // answers[0, inFile) are the file's as it was last read or written (`stamp`); the rest
+    // are appended to it.
+    std::size_t inFile = 0;
+    std::optional<Platform::FileStamp> stamp;
+    // The day the version of the file before that day's answers was kept in backups/.
+    std::int32_t keptOn = -1;
     std::set<std::string> toldNotSaved;
 } history;
 
@@ -92,12 +107,25 @@ std::string KeyOf(const std::string& path) {
 // The name shown for the history file in a box.
 std::string Shown() { return VocEngine::VocSettings.VocFileName() + ".history"; }
 
-bool Save() {
-    if (history.path.empty()) return true;
-    if (!Platform::SettleOwnFile(history.path, Shown())) {
-        history.unsaved = true;
-        return false;
-    }
+void TellNotSaved(std::string error) {
+    // Once per run and file: a full disk would otherwise stop every answer with a box.
+    if (!history.toldNotSaved.insert(history.key).second) return;
+    if (error.empty()) error = "Cannot write file \"" + history.path + "\"";
+    Platform::ShowMessage("The answer history could not be saved: " + error +
+                          ". Tolvane keeps this run's answers and saves them with the next "
+                          "one it can; this is said only once.");
+}
+
+void Written() {
+    history.unsaved = false;
+    history.state = TState::Read;
+    history.inFile = history.answers.size();
+    history.stamp = Platform::StampOf(history.path);
+}
+
+// The whole history through the save routine: for a new file, one that could not be read,
+// or one that is no longer as it was last read or written.
+bool SaveWhole() {
     std::string error;
     const TAnswers& answers = history.answers;
     const auto produce = [&answers](const Platform::WritePieceFn& write) {
@@ -118,19 +146,140 @@ bool Save() {
     } catch (const std::bad_alloc&) {
         error = Platform::OutOfMemoryMessage;
     }
-    history.unsaved = !saved;
     if (saved) {
-        history.state = TState::Read;
+        Written();
+        // The save kept the version it replaced.
+        history.keptOn = Platform::Today();
         return true;
     }
-    // Once per run and file: a full disk would otherwise stop every answer with a box.
-    if (history.toldNotSaved.insert(history.key).second) {
-        if (error.empty()) error = "Cannot write file \"" + history.path + "\"";
-        Platform::ShowMessage("The answer history could not be saved: " + error +
-                              ". Tolvane keeps this run's answers and saves them with the next "
-                              "one it can; this is said only once.");
-    }
+    history.unsaved = true;
+    TellNotSaved(error);
     return false;
+}
+
+// Whether a version of the file was kept in backups/ today already (by an earlier run).
+bool KeptToday(const std::string& path) {
+    const std::vector<Platform::TBackup> versions = Platform::BackupsOf(path);
+    if (versions.empty()) return false;
+    const QDate kept = QDateTime::fromSecsSinceEpoch(versions.front().KeptAt).date();
+    return Platform::DayNumber(kept.year(), kept.month(), kept.day()) == Platform::Today();
+}
+
+enum class TAppended { Done, NotAsKnown, Failed };
+
+// Appends the answers the file lacks, then counts them in its header, each step synced: a crash
+// between leaves answers the reader takes all the same. Only onto the file as it was last read
+// or written; a failed write leaves it as it was.
+TAppended Append() {
+    if (history.inFile > history.answers.size()) return TAppended::NotAsKnown;
+    const int fd = ::open(history.path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return TAppended::NotAsKnown;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    const off_t known = static_cast<off_t>(HeaderSize + history.inFile * RecordSize);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != known)
+        return TAppended::NotAsKnown;
+    // Once a day, the version before that day's answers goes to backups/: a copy, since the
+    // file is written in place.
+    if (history.keptOn != Platform::Today()) {
+        if (KeptToday(history.path) || Platform::KeepVersionNow(history.path))
+            history.keptOn = Platform::Today();
+    }
+    std::string records;
+    records.reserve((history.answers.size() - history.inFile) * RecordSize);
+    for (std::size_t i = history.inFile; i < history.answers.size(); ++i)
+        PutRecord(records, history.answers[i]);
+    const auto writeAt = [fd](std::string_view bytes, off_t at) {
+        while (!bytes.empty()) {
+            const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            at += n;
+        }
+        return ::fdatasync(fd) == 0;
+    };
+    if (!writeAt(records, known)) {
+        const int e = errno ? errno : ENOSPC;
+        if (::ftruncate(fd, known) == 0) ::fdatasync(fd);
+        TellNotSaved("Cannot write file \"" + history.path + "\". " + std::strerror(e));
+        return TAppended::Failed;
+    }
+    std::string count;
+    PutU32(count, static_cast<std::uint32_t>(history.answers.size()));
+    // The answers are in the file either way; an uncounted tail is read as theirs.
+    writeAt(count, static_cast<off_t>(Magic.size() + 1));
+    Written();
+    return TAppended::Done;
+}
+
+// Another writer changed the file since it was last read or written here (a second copy
+// appended, a sync tool put another device's version in place): its answers come first, then
+// every answer of this file that it lacks (as many times as it lacks it), then the new ones.
+void TakeOtherWriters() {
+    std::string bytes;
+    TAnswers theirs;
+    if (!Platform::ReadWholeFile(history.path, bytes) ||
+        (!bytes.empty() && ParseHistory(bytes, theirs) != TProblem::None)) {
+        // Kept aside by the whole save that follows.
+        Platform::MarkUnreadable(history.path);
+        history.state = TState::Unreadable;
+        return;
+    }
+    const auto key = [](const TAnswer& a) {
+        return std::tuple(a.Day, a.WordId, a.Match, a.Exact, a.Mode, a.Grade);
+    };
+    std::map<std::tuple<std::int32_t, std::int32_t, std::uint8_t, bool, TMode, std::uint8_t>,
+             std::size_t>
+        present;
+    for (const TAnswer& answer : theirs) ++present[key(answer)];
+    // The file as it is now; what of ours it lacks is appended with the new answers.
+    const std::size_t inFile = theirs.size();
+    for (std::size_t i = 0; i < history.inFile; ++i) {
+        std::size_t& left = present[key(history.answers[i])];
+        if (left > 0)
+            --left;
+        else
+            theirs.push_back(history.answers[i]);
+    }
+    theirs.insert(theirs.end(),
+                  history.answers.begin() + static_cast<std::ptrdiff_t>(history.inFile),
+                  history.answers.end());
+    history.answers.swap(theirs);
+    history.inFile = inFile;
+    history.stamp = Platform::StampOf(history.path);
+}
+
+bool Save() {
+    if (history.path.empty()) return true;
+    if (!Platform::SettleOwnFile(history.path, Shown())) {
+        history.unsaved = true;
+        return false;
+    }
+    try {
+        if (history.state == TState::Read && history.stamp &&
+            Platform::StampOf(history.path) != history.stamp)
+            TakeOtherWriters();
+    } catch (const std::bad_alloc&) {
+        history.unsaved = true;
+        Platform::ShowOutOfMemory();
+        return false;
+    }
+    if (history.state == TState::Read && history.stamp) {
+        switch (Append()) {
+            case TAppended::Done:
+                return true;
+            case TAppended::Failed:
+                history.unsaved = true;
+                return false;
+            case TAppended::NotAsKnown:
+                break;
+        }
+    }
+    return SaveWhole();
 }
 
 void Load(const std::string& path) {
@@ -141,6 +290,9 @@ void Load(const std::string& path) {
     history.answers.clear();
     history.answers.shrink_to_fit();
     history.state = TState::NoFile;
+    history.inFile = 0;
+    history.stamp.reset();
+    history.keptOn = -1;
     if (path.empty()) return;
     if (!Platform::SettleOwnFile(path, Shown())) {
         history.state = TState::Unreadable;
@@ -170,6 +322,8 @@ void Load(const std::string& path) {
         }
         history.answers.swap(answers);
         history.state = TState::Read;
+        history.inFile = history.answers.size();
+        history.stamp = Platform::StampOf(path);
     } catch (const std::bad_alloc&) {
         // Not the file's fault, but it must not be replaced by the little that was read.
         Platform::MarkUnreadable(path);
@@ -199,9 +353,11 @@ TProblem ParseHistory(std::string_view bytes, TAnswers& answers) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     if (data[Magic.size()] != Version) return TProblem::OtherVersion;
     const std::size_t body = bytes.size() - HeaderSize;
-    if (body % RecordSize != 0) return TProblem::CutShort;
     const std::size_t records = body / RecordSize;
-    if (ReadU32(data + Magic.size() + 1) != records) return TProblem::CountWrong;
+    // Records past the count, and a part of one, are an append that a crash cut off before
+    // it counted them: the whole ones are answers given.
+    if (ReadU32(data + Magic.size() + 1) > records)
+        return body % RecordSize != 0 ? TProblem::CutShort : TProblem::CountWrong;
     TAnswers read;
     read.reserve(records);
     for (std::size_t i = 0; i < records; ++i) {
@@ -254,8 +410,14 @@ void RecordAnswer(std::int32_t wordId, bool exact, std::uint8_t match, TMode mod
 
 bool TakeBackLastAnswer(const TAnswer& answer) {
     Follow();
+    // Another writer's answers come in first: the last record must be known to be this one.
+    if (history.state == TState::Read && history.stamp &&
+        Platform::StampOf(history.path) != history.stamp)
+        Save();
     if (history.answers.empty() || !(history.answers.back() == answer)) return false;
     history.answers.pop_back();
+    // A record in the file already is taken out by writing the file whole.
+    history.inFile = std::min(history.inFile, history.answers.size());
     Save();
     return true;
 }
@@ -272,12 +434,17 @@ void ReplaceAnswers(TAnswers answers) {
     history.unsaved = false;
     history.state = TState::Read;
     history.answers.swap(answers);
+    history.inFile = 0;
+    history.stamp.reset();
 }
 
 void StartNewHistory() {
     Follow();
-    // Only a history that is there needs replacing; its old version goes to backups/.
+    // Only a history that is there needs replacing; its old version goes to backups/. The new
+    // one is written whole, not appended to the old.
     history.answers.clear();
+    history.inFile = 0;
+    history.stamp.reset();
     if (history.state != TState::NoFile) Save();
 }
 
@@ -298,6 +465,9 @@ void ClearAnswerHistory() {
     history.state = TState::NoFile;
     history.answers.clear();
     history.answers.shrink_to_fit();
+    history.inFile = 0;
+    history.stamp.reset();
+    history.keptOn = -1;
     history.toldNotSaved.clear();
 }
 

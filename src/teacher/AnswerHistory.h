@@ -10,8 +10,10 @@
 // (0 to 100), and the flags: bit 0 for exact, bits 1-2 the way the word was asked (0 typed, as
 // every answer of the Teacher page and every record of older files; 1 a flashcard; 2 a multiple
 // choice), bits 3-5 the learner's grade of the "Study" window (0 none, 1 Again to 4 Easy), bits
-// 6-7 clear. A file whose count differs from the records that are there, or whose records say
-// what no check says, is no history.
+// 6-7 clear. Answers are appended to the file and then counted in its header: records past the
+// count (and a part of one) are what a crash between the two left, and the whole ones are read.
+// A file that counts more records than it holds, or whose records say what no check says, is no
+// history.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -64,14 +66,17 @@ enum class TState { NoFile, Read, Unreadable };
 const TAnswers& Answers();
 TState State();
 
-// Adds today's record of a checked answer and saves the history at once, so that a program
-// that ends unexpectedly loses no answer. A save that fails is told once per run and file; the
-// answers stay, and the next save writes them all. Out of memory is told and changes nothing.
+// Adds today's record of a checked answer and appends it to the history file at once, so that
+// a program that ends unexpectedly loses no answer. Answers another writer (a second copy, a
+// sync tool) added to the file meanwhile are read first and kept; the version of the file
+// before a day's answers is kept in backups/ once that day. A save that fails is told once per run
+// and file; the answers stay, and the next save writes them all. Out of memory is told and changes
+// nothing.
 void RecordAnswer(std::int32_t wordId, bool exact, std::uint8_t match, TMode mode = TMode::Typed,
                   std::uint8_t grade = NoGrade);
 
 // Takes the last record back when it is `answer` (an answer the learner took back at once), and
-// saves the history; false when the last record is another one or none.
+// saves the history, written whole; false when the last record is another one or none.
 bool TakeBackLastAnswer(const TAnswer& answer);
 
 // Saves the history as it stands through the one save routine; false when it could not (told

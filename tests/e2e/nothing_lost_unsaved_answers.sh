@@ -27,10 +27,17 @@ mkdir "$words" && rm "$dir/words.voc"
 printf 'Vocabulary v0.1\001\002house\0071\005E\01000\0043\000\001\002home\0072\005E\01000\0043\000\001\002dwelling\0074\005E\01000\0043\000\001\002Haus\0073\005G\010FF\0041\0042\0044\000' \
   >"$words/words.voc"
 
-# Room for the first two answers' saves and no more: the history's 30 and 40 bytes, the
-# schedule's 29 and 42 (29 when the same word is asked twice).
+# Learned on before: one answer in the history, kept in backups/ today already (the history
+# is kept once a day, before that day's answers), and a schedule of the three words.
+printf 'TOLVANE-ANSWERS\001\001\000\000\000\001\000\000\000\004\000\000\000\144\001' >"$words/words.voc.history"
+mkdir "$words/backups"
+cp "$words/words.voc.history" "$words/backups/words.voc.history.$(date +%Y%m%d)-000000"
+printf 'TolvaneSchedule\001\001\000\000\000\001\000\000\000\000\000\000\000\000\002\000\000\000\001\000\000\000\000\000\000\000\000\004\000\000\000\001\000\000\000\000\000\000\000\000' \
+  >"$words/words.voc.schedule"
+# Room for the first two answers' saves and no more: each answer appends 14 bytes to the
+# history (its record and the count) and writes the schedule's 55.
 # A sanitizer build lets the shim come before its runtime.
-start_program "$dir" env LD_PRELOAD="$shim" FAULT_DIR="$words" FAULT_WRITE_BUDGET=141 \
+start_program "$dir" env LD_PRELOAD="$shim" FAULT_DIR="$words" FAULT_WRITE_BUDGET=138 \
   FAULT_REPORT="$e2e_root/shim.report" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
 launcher=$(wait_launcher) || fail "no launcher"
 keys "$launcher" F5
@@ -52,8 +59,8 @@ done
 cp "$words/words.voc.history" "$e2e_root/history.two"
 cp "$words/words.voc.schedule" "$e2e_root/schedule.two"
 kept_history=("$words"/backups/words.voc.history.*)
-[ ${#kept_history[@]} = 1 ] || fail "the second answer kept ${#kept_history[@]} versions of the history"
-cp "${kept_history[0]}" "$e2e_root/history.one"
+[ ${#kept_history[@]} = 1 ] || fail "the answers of a day kept ${#kept_history[@]} versions of the history"
+[ "$(stat -c %s "$words/words.voc.history")" = 50 ] || fail "the two answers were not appended to the history"
 
 # The disk is full now: the third answer's saves fail, each said once.
 answer Haus

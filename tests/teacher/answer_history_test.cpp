@@ -52,8 +52,6 @@ std::vector<TBadBytes> BadBytes() {
     const std::string two = HistoryBytes({{Day, 1, 100, true}, {Day, 2, 40, false}});
     std::string hugeCount = two;
     hugeCount.replace(16, 4, Hex("FFFFFFFF"));
-    std::string smallCount = two;
-    smallCount.replace(16, 4, Hex("01000000"));
     std::string newer = two;
     newer[15] = '\x02';
     const auto withRecord = [&two](const std::string& record) {
@@ -65,7 +63,6 @@ std::vector<TBadBytes> BadBytes() {
         {"cut in a record", two.substr(0, two.size() - 3), TProblem::CutShort},
         {"cut after a record", two.substr(0, two.size() - RecordSize), TProblem::CountWrong},
         {"a count far beyond the records", hugeCount, TProblem::CountWrong},
-        {"a record beyond the count", smallCount, TProblem::CountWrong},
         {"a vocabulary",
          "Vocabulary v0.1\x01\x02house\x07"
          "1",
@@ -79,6 +76,20 @@ std::vector<TBadBytes> BadBytes() {
         {"exact but not whole", withRecord("23B50000 03000000 5A 01"), TProblem::BadRecord},
         {"a day before the calendar", withRecord("FFFFFFFF 03000000 10 00"), TProblem::BadRecord},
     };
+}
+
+// The history is appended to, then its count raised: answers past the count, and a part of
+// one, are what a crash between the two left. The whole ones are the learner's answers.
+TEST(AnswerHistoryBytes, AnAppendACrashCutOffKeepsItsWholeAnswers) {
+    const TAnswers two = {{Day, 1, 100, true}, {Day, 2, 40, false}};
+    std::string uncounted = HistoryBytes(two);
+    uncounted.replace(16, 4, Hex("01000000"));
+    for (const std::string& bytes :
+         {uncounted, uncounted + "\x23\xB5\x00", HistoryBytes(two) + "\x01"}) {
+        TAnswers read;
+        EXPECT_EQ(ParseHistory(bytes, read), TProblem::None) << bytes.size();
+        EXPECT_EQ(read, two);
+    }
 }
 
 TEST(AnswerHistoryBytes, AreRefusedWhenCutForeignOfAnotherVersionOrImpossible) {
@@ -106,6 +117,54 @@ class HistoryFile : public ::testing::Test {
     TempDir dir;
     ScriptedUser user;
 };
+
+// Another writer's version of the file (a second copy appended, a sync tool brought another
+// device's) loses nothing at the next answer: its answers first, then those it lacks.
+TEST_F(HistoryFile, AnotherWritersAnswersAreKeptBesideThisRunsOwn) {
+    const TAnswer mine = {Day, 1, 100, true};
+    const TAnswer theirs = {Day - 3, 7, 50, false}, next = {Day, 3, 100, true};
+    const struct {
+        const char* what;
+        TAnswers onDisk;
+        TAnswers expected;
+    } cases[] = {
+        {"appended to", {mine, theirs}, {mine, theirs, next}},
+        {"replaced without mine", {theirs}, {theirs, mine, next}},
+        {"replaced, mine twice there once", {theirs, mine}, {theirs, mine, mine, next}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearAnswerHistory();
+        std::filesystem::remove(File());
+        RecordAnswer(mine.WordId, mine.Exact, mine.Match);
+        if (std::string(c.what).find("twice") != std::string::npos)
+            RecordAnswer(mine.WordId, mine.Exact, mine.Match);
+        TempDir::Write(File(), HistoryBytes(c.onDisk));
+        RecordAnswer(next.WordId, next.Exact, next.Match);
+        EXPECT_EQ(Answers(), c.expected);
+        TAnswers read;
+        ASSERT_EQ(ParseHistory(TempDir::Read(File()), read), TProblem::None);
+        EXPECT_EQ(read, c.expected);
+    }
+}
+
+// An answer taken back in the Study window leaves the file as it was before it; one that is no
+// longer the last record (another writer's came after it) stays.
+TEST_F(HistoryFile, TheLastAnswerTakenBackLeavesTheFileWithoutItAndOnlyTheLast) {
+    const TAnswer first = {Day, 1, 100, true, TMode::Flashcard, 3};
+    const TAnswer second = {Day, 2, 0, false, TMode::Choice, 1};
+    RecordAnswer(first.WordId, first.Exact, first.Match, first.Mode, first.Grade);
+    RecordAnswer(second.WordId, second.Exact, second.Match, second.Mode, second.Grade);
+    EXPECT_FALSE(TakeBackLastAnswer(first)) << "not the last";
+    EXPECT_TRUE(TakeBackLastAnswer(second));
+    EXPECT_EQ(TempDir::Read(File()), HistoryBytes({first}));
+    RecordAnswer(second.WordId, second.Exact, second.Match, second.Mode, second.Grade);
+    const TAnswer theirs = {Day, 9, 40, false};
+    TempDir::Write(File(), HistoryBytes({first, second, theirs}));
+    EXPECT_FALSE(TakeBackLastAnswer(second)) << "another writer's answer came after it";
+    EXPECT_EQ(Answers(), (TAnswers{first, second, theirs}));
+    EXPECT_EQ(TempDir::Read(File()), HistoryBytes({first, second, theirs}));
+}
 
 TEST_F(HistoryFile, EveryAnswerIsSavedAtOnceAndReadAgainAfterARestart) {
     EXPECT_EQ(FileName(), "words.voc.history");

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -182,14 +184,18 @@ TEST_F(Export, OnlyTheTickedLanguagesAreWritten) {
 TEST_F(Export, NoLanguageTickedOrOneOfTolvanesOwnFilesChangesNothing) {
     const std::string words = WorkFile("words.voc");
     const std::string langset = WorkFile("langset.cfg");
+    PutWorkFile("other.voc", "Vocabulary v0.1");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(WorkPath("backups"))));
+    PutWorkFile("backups/words.voc.20200101-000000", "Vocabulary v0.1");
     ExportByKey(VocabularyForm->List2, [this] {
         AccessKey(Qt::Key_O, [] { return ExportForm->LangList->isEnabled(); });
         user.ExpectInformation("Tick the languages to export, or choose \"All languages\".");
         ExportForm->ExportBtn->click();
         AccessKey(Qt::Key_A, [] { return ExportForm->AllLangsRadio->isChecked(); });
-        // The vocabulary and the language set are written without a backup by an export:
-        // refused, whatever extension the dialog gave them.
-        for (const char* own : {"words.voc", "langset.cfg"}) {
+        // An export is written without a backup: any of Tolvane's files (another vocabulary,
+        // a side file, a kept version) is refused, whatever extension the dialog gave it.
+        for (const char* own : {"words.voc", "langset.cfg", "other.voc", "learning.ini",
+                                "words.voc.schedule", "backups/words.voc.20200101-000000"}) {
             user.ExpectSaveFile("Export words", WorkPath(own));
             user.ExpectInformation(
                 "That is one of Tolvane's own files; choose another name for the exported words.");
@@ -200,6 +206,9 @@ TEST_F(Export, NoLanguageTickedOrOneOfTolvanesOwnFilesChangesNothing) {
     });
     EXPECT_EQ(WorkFile("words.voc"), words);
     EXPECT_EQ(WorkFile("langset.cfg"), langset);
+    EXPECT_EQ(WorkFile("other.voc"), "Vocabulary v0.1");
+    EXPECT_EQ(WorkFile("backups/words.voc.20200101-000000"), "Vocabulary v0.1");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(WorkPath("learning.ini"))));
 }
 
 }  // namespace

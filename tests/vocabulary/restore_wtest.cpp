@@ -445,7 +445,10 @@ TEST_F(Restore, TheLearningFilesPutBackAreTakenInAtOnce) {
     ASSERT_TRUE(Schedule::ReplaceEntries(dueToday));
     ASSERT_TRUE(Schedule::ReplaceEntries({{1, today + 3, 2, Schedule::CheckOf("house")},
                                           {2, today + 1, 1, Schedule::CheckOf("Haus")}}));
+    // The history is kept once a day, before that day's answers: yesterday's one answer.
+    Platform::SetTodayForTests(today - 1);
     AnswerHistory::RecordAnswer(1, true, 100);
+    Platform::SetTodayForTests(today);
     AnswerHistory::RecordAnswer(2, false, 40);
     ASSERT_EQ(AnswerHistory::Answers().size(), 2u);
     EXPECT_EQ(VocabularyForm->TabbedVocabulary->tabText(0), "&Teacher");
@@ -490,9 +493,10 @@ TEST_F(Restore, AnswersAFailedSaveLeftInMemoryAreNamedBeforeAPutBackDropsThem) {
     Start(TwoLanguages, "English", "German", House);
     ShowVocabulary();
     const std::int32_t today = Platform::Today();
-    // Each written twice: the version kept is the first.
+    // Each written twice, the history on two days: the version kept is the first.
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(Schedule::ReplaceEntries({{1, today + i, 1, Schedule::CheckOf("house")}}));
+        Platform::SetTodayForTests(today - 1 + i);
         AnswerHistory::RecordAnswer(1, true, 100);
     }
     const struct Case {
