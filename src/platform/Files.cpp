@@ -354,11 +354,6 @@ bool KeepAs(const QString& path, const QString& aside) {
     if (::linkat(AT_FDCWD, from.constData(), folderFd.get(), name.constData(), 0) != 0 &&
         !CopyInto(from, folderFd.get(), name))
         return false;
-    // The link is this program's own change of the file (its link count, so its stamp): the
-    // version known to be read stays the one known, not another writer's.
-    const auto known = KnownVersions().find(QFileInfo(path).absoluteFilePath());
-    if (struct stat st; known != KnownVersions().end() && ::stat(from.constData(), &st) == 0)
-        known->second = StampOfStat(st);
     SyncDirectoryOf(aside);
     return true;
 }
