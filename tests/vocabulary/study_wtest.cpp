@@ -277,6 +277,37 @@ TEST_F(StudyWindow, TypedAnswersAreCheckedInTheWindowWithTheClosestAnswerMarked)
     EXPECT_EQ(WorkFile("words.voc"), FileWithRaised({second}));
 }
 
+TEST_F(StudyWindow, TheDirectionAndTheDaysLimitAreChosenByKeysAndKeepTheFocusMeanwhile) {
+    Open();
+    std::set<std::string> german, english;
+    for (const Word& w : Words()) (w.lang == German ? german : english).insert(w.text);
+    EXPECT_TRUE(english.count(Asked()));
+    // Alt+D, then Down: German words asked for English, the box keeping the keys.
+    Key(Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(StudyForm->focusWidget(), StudyForm->DirectionBox);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(StudyForm->DirectionBox->currentText(), QString::fromUtf8("German → English"));
+    EXPECT_TRUE(german.count(Asked())) << Asked();
+    EXPECT_EQ(StudyForm->focusWidget(), StudyForm->DirectionBox);
+    // Both ways: all twelve words.
+    Key(Qt::Key_Down);
+    EXPECT_TRUE(StudyForm->ProgressLab->text().contains("New left 12"))
+        << StudyForm->ProgressLab->text().toStdString();
+    // Alt+N and a limit of 2 typed: two new words; Ctrl+1 goes back to the words.
+    Key(Qt::Key_N, Qt::AltModifier);
+    QWidget* focus = StudyForm->focusWidget();
+    EXPECT_TRUE(focus == StudyForm->NewPerDayBox ||
+                focus->parentWidget() == StudyForm->NewPerDayBox);
+    QTest::keyClick(StudyForm->focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(StudyForm->focusWidget(), QStringLiteral("2"));
+    EXPECT_EQ(StudyForm->NewPerDayBox->value(), 2);
+    EXPECT_TRUE(StudyForm->ProgressLab->text().contains("New left 2"));
+    Key(Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(StudyForm->focusWidget(), StudyForm->ModePages);
+    Key(Qt::Key_Space);
+    EXPECT_FALSE(StudyForm->CardAnswerView->text().isEmpty()) << "Space reaches the card again";
+}
+
 TEST_F(StudyWindow, AFailedSaveKeepsTheWindowOpenAndTheSizeAndChoicesAreKept) {
     Open();
     Key(Qt::Key_Space);
