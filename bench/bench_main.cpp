@@ -34,6 +34,7 @@
 
 #include "BenchSupport.h"
 #include "PaintWatch.h"
+#include "Scheduling.h"
 #include "Summary.h"
 #include "VocGenerator.h"
 #include "engine/VocEngine.h"
@@ -502,8 +503,9 @@ void SelectNextDueFirst(benchmark::State& state, std::int32_t n) {
     const std::int32_t today = Platform::Today();
     Schedule::TEntries entries;
     for (std::size_t i = 0; i < Vocabulary.size(); i += 10)
-        entries.push_back({Vocabulary[i].Id, today + static_cast<std::int32_t>(i / 10 % 2), 1,
-                           Schedule::CheckOf(Vocabulary[i].Word)});
+        entries.push_back(Schedule::FromLadder(Vocabulary[i].Id,
+                                               today + static_cast<std::int32_t>(i / 10 % 2), 1,
+                                               Schedule::CheckOf(Vocabulary[i].Word)));
     std::sort(entries.begin(), entries.end(),
               [](const Schedule::TEntry& a, const Schedule::TEntry& b) { return a.Id < b.Id; });
     entries.erase(std::unique(entries.begin(), entries.end(),
@@ -742,6 +744,17 @@ std::string Name(const char* operation, std::int32_t n) {
 }
 
 void Register() {
+    // The memory model: a simulated year of 200 learners (once), and a fit of 10,000 answers.
+    benchmark::RegisterBenchmark("Scheduling", Scheduling::Simulate)
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime()
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("SchedulingFit/10000", Scheduling::FitTenThousand)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->Iterations(1);
     for (const std::int32_t n : Sizes) {
         const bool large = n >= Largest;
         const auto add = [&](const char* operation, auto body, int repetitions, int fixedIterations,
@@ -846,6 +859,15 @@ void Register() {
         add(
             "AnyScriptRanksGerman", [n](benchmark::State& s) { RankWords(s, -n, "de_DE"); }, reps,
             once, benchmark::kMillisecond);
+        if (n == 100000)
+            add(
+                "SchedulingDay",
+                [n](benchmark::State& s) {
+                    UseTable(n);
+                    VocSettings.SetVocFileName(sizes[n].SaveFile);
+                    Scheduling::PlanDay(s);
+                },
+                7, 0, benchmark::kMillisecond);
         if (n == ExchangeRows) {
             using Exchange::TFormat;
             add(
@@ -1197,6 +1219,14 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
           {{Largest, AtMostTime(1e9, "< 1 s")}});
     timed("Study review: answer saved, next word's options", "StudyReview", nullptr, "",
           {{Largest, AtMostTime(50e6, "< 50 ms")}});
+    timed("a day's plan by the memory model, words due in order", "SchedulingDay", nullptr, "",
+          {{100000, AtMostTime(50e6, "< 50 ms")}});
+    if (const auto fit = c.Find("SchedulingFit/10000")) {
+        const TTarget twoSeconds = AtMostTime(2e9, "< 2 s");
+        TRow row = MakeRow("memory model fitted to 10,000 answers, one core", 0, TUnit::Time,
+                           fit->RealNs, fit->CpuNs, std::nullopt, "", &twoSeconds);
+        rows.push_back(row);
+    }
     timed("history of n answers read", "ReadHistory", nullptr, "",
           {{Largest, AtMostTime(300e6, "< 300 ms")}});
     timed("statistics counted, n words and n answers", "CountStatistics", nullptr, "",
@@ -1429,6 +1459,7 @@ int main(int argc, char** argv) {
     if (probes) starts = RunProbes();
     const std::vector<TRow> rows = Rows(collector, probes ? &starts : nullptr);
     Summary::Print(rows, Heading(loadBefore, LoadAverage()));
+    if (!Scheduling::Table().empty()) std::printf("\n%s", Scheduling::Table().c_str());
     for (const std::string& error : collector.Errors) std::printf("error: %s\n", error.c_str());
     if (probes) {
         const auto boxes = [](const std::string& what, const TProbeFigures& f) {

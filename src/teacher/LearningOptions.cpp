@@ -1,5 +1,8 @@
 #include "teacher/LearningOptions.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <new>
 
 #include "platform/Files.h"
@@ -14,6 +17,7 @@ const char* const FileName = "learning.ini";
 namespace {
 
 constexpr std::string_view Section = "[Learning]";
+constexpr std::string_view TargetName = "RetentionTarget";
 // Far beyond what any version writes; a larger file is not read.
 constexpr std::int64_t LargestFile = 64 * 1024;
 
@@ -56,6 +60,17 @@ std::optional<TOptions> Parse(std::string_view bytes) {
         if (equals == std::string_view::npos) return std::nullopt;
         const std::string_view name = line.substr(0, equals);
         const std::string_view value = line.substr(equals + 1);
+        if (name == TargetName) {
+            double target = 0;
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), target);
+            if (error != std::errc() || end != value.data() + value.size() ||
+                !std::isfinite(target))
+                return std::nullopt;
+            options.RetentionTarget =
+                std::clamp(target, Memory::LowestTarget, Memory::HighestTarget);
+            continue;
+        }
         if (name.empty() || (value != "0" && value != "1")) return std::nullopt;
         for (const TNamed& named : Named)
             if (named.name == name) options.*named.flag = value == "1";
@@ -70,6 +85,14 @@ std::string Bytes(const TOptions& options) {
         text += named.name;
         text += options.*named.flag ? "=1\n" : "=0\n";
     }
+    // The shortest text that reads back as the same number, with a point whatever the
+    // learner's locale.
+    char target[32];
+    const auto written = std::to_chars(target, target + sizeof target, options.RetentionTarget);
+    text += TargetName;
+    text += '=';
+    text.append(target, written.ptr);
+    text += '\n';
     return text;
 }
 

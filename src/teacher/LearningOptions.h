@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "teacher/Memory.h"
+
 namespace LearningOptions {
 
 struct TOptions {
@@ -13,16 +15,19 @@ struct TOptions {
     bool ShowClosestAnswer = false;  // a wrong answer is shown beside the closest accepted one
     bool IgnoreCase = false;         // "house" for "House" counts as exact
     bool IgnoreAccents = false;      // "cafe" for "café" counts as exact
+    // The predicted recall below which "Due words first" asks a word again.
+    double RetentionTarget = Memory::DefaultTarget;
     bool operator==(const TOptions&) const = default;
 };
 extern TOptions Options;
 
 extern const char* const FileName;  // "learning.ini", in the folder of voc.ini
 
-// The file's text: a "[Learning]" line, then one "Name=0" or "Name=1" line per option. A name
-// the reader does not know (an option of a later version) is passed over; anything else that
-// is not such a line makes the file unusable (nothing). Blank lines are passed over, and an
-// empty file holds no choice.
+// The file's text: a "[Learning]" line, then one "Name=0" or "Name=1" line per option, and
+// "RetentionTarget=0.9" (a decimal with a point; one outside 0.70 to 0.97 is taken as the
+// nearest end). A name the reader does not know (an option of a later version) is passed over;
+// anything else that is not such a line makes the file unusable (nothing). Blank lines are
+// passed over, and an empty file holds no choice.
 std::optional<TOptions> Parse(std::string_view bytes);
 std::string Bytes(const TOptions& options);
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/VocEngine.h"
+#include "teacher/Schedule.h"
 #include "teacher/Teacher.h"
 
 namespace Statistics {
@@ -78,6 +79,21 @@ std::vector<TDay> DailyCounts(const AnswerHistory::TAnswers& answers, std::int32
         if (answer.Exact) ++day.Exact;
     }
     return counts;
+}
+
+TMemorySummary SummariseMemory(const AnswerHistory::TAnswers& answers, std::int32_t today,
+                               int days) {
+    Schedule::Follow();
+    TMemorySummary summary;
+    summary.Forecast = Schedule::Forecast(today, days);
+    const Schedule::TModel& model = Schedule::Model();
+    summary.Fitted = model.Fitted;
+    const MemoryFit::TCards cards = MemoryFit::CardsOf(answers);
+    summary.Recent = MemoryFit::Evaluate(cards, model.Parameters, today - days + 1, today);
+    summary.InUse = MemoryFit::Evaluate(cards, model.Parameters);
+    summary.Defaults =
+        model.Fitted ? MemoryFit::Evaluate(cards, Memory::DefaultParameters) : summary.InUse;
+    return summary;
 }
 
 }  // namespace Statistics

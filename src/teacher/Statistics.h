@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "teacher/AnswerHistory.h"
+#include "teacher/MemoryFit.h"
 
 namespace Statistics {
 
@@ -40,5 +41,19 @@ struct TDay {
 };
 // The `days` days up to and including `today`, oldest first, with the answers given on each.
 std::vector<TDay> DailyCounts(const AnswerHistory::TAnswers& answers, std::int32_t today, int days);
+
+// How the memory model sees the vocabulary in use: the visible words due on each of the next
+// `days` days (the first with those already due), its prediction of the answers of the last
+// `days` days beside what they were, and how well it predicts the whole history, with the
+// parameters in use and with the defaults.
+struct TMemorySummary {
+    std::vector<std::int64_t> Forecast;
+    MemoryFit::TMetrics Recent;
+    MemoryFit::TMetrics InUse;
+    MemoryFit::TMetrics Defaults;
+    bool Fitted = false;
+};
+TMemorySummary SummariseMemory(const AnswerHistory::TAnswers& answers, std::int32_t today,
+                               int days);
 
 }  // namespace Statistics

@@ -202,3 +202,44 @@ void TDailyChart::paintEvent(QPaintEvent*) {
     painter.drawLine(QPointF(plot.left(), plot.bottom()), QPointF(plot.right(), plot.bottom()));
     painter.drawLine(QPointF(plot.left(), plot.top()), QPointF(plot.left(), plot.bottom()));
 }
+
+// ---- Coming days ----
+
+TForecastChart::TForecastChart(QWidget* parent) : QWidget(parent) {}
+
+void TForecastChart::SetCounts(std::vector<std::int64_t> counts) {
+    counts_ = std::move(counts);
+    update();
+}
+
+void TForecastChart::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    DrawGround(painter, this);
+    painter.setFont(LabelFont(font()));
+    const QColor text = palette().color(QPalette::Text);
+    const QRectF plot = QRectF(rect()).adjusted(4, LabelRoom + 2, -4, -LabelRoom - 4);
+    std::int64_t most = 1;
+    for (const std::int64_t count : counts_) most = std::max(most, count);
+    if (!counts_.empty()) {
+        const double step = plot.width() / static_cast<double>(counts_.size());
+        for (std::size_t i = 0; i < counts_.size(); ++i) {
+            const double x = plot.left() + step * static_cast<double>(i);
+            const double height =
+                plot.height() * static_cast<double>(counts_[i]) / static_cast<double>(most);
+            const QRectF bar(x + 1.5, plot.bottom() - height, step - 3, height);
+            painter.fillRect(bar, QColor(70, 120, 200));
+            if (counts_[i] > 0) {
+                painter.setPen(text);
+                painter.drawText(QRectF(x - 6, bar.top() - LabelRoom, step + 12, LabelRoom),
+                                 Qt::AlignHCenter | Qt::AlignBottom, Short(counts_[i]));
+            }
+        }
+        painter.setPen(text);
+        const QRectF days(plot.left(), plot.bottom() + 3, plot.width(), LabelRoom);
+        painter.drawText(days, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Today"));
+        painter.drawText(days, Qt::AlignRight | Qt::AlignTop,
+                         QStringLiteral("in %1 days").arg(counts_.size() - 1));
+    }
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(QPointF(plot.left(), plot.bottom()), QPointF(plot.right(), plot.bottom()));
+}

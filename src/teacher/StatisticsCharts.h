@@ -57,3 +57,18 @@ class TDailyChart final : public QWidget {
 
     std::vector<Statistics::TDay> days_;
 };
+
+// A bar per coming day, today at the left: the words due on it, each count above its bar.
+class TForecastChart final : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TForecastChart(QWidget* parent = nullptr);
+    void SetCounts(std::vector<std::int64_t> counts);
+    const std::vector<std::int64_t>& Counts() const { return counts_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    std::vector<std::int64_t> counts_;
+};

@@ -58,6 +58,10 @@ TStatisticsForm::TStatisticsForm() : ui_(std::make_unique<Ui::TStatisticsForm>()
     Legend = ui_->Legend;
     TodayLab = ui_->TodayLab;
     HistoryLab = ui_->HistoryLab;
+    MemoryLab = ui_->MemoryLab;
+    ForecastChart = ui_->ForecastChart;
+    RecallLab = ui_->RecallLab;
+    FitLab = ui_->FitLab;
     CloseBtn = ui_->CloseBtn;
 
     LangTable->header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -90,6 +94,34 @@ void TStatisticsForm::RefreshStatistics() {
     if (!isVisible()) return;
     ShowWords();
     ShowAnswers();
+    ShowMemory();
+}
+
+void TStatisticsForm::ShowMemory() {
+    constexpr int Days = 30;
+    const Statistics::TMemorySummary memory =
+        Statistics::SummariseMemory(AnswerHistory::Answers(), Platform::Today(), Days);
+    ForecastChart->SetCounts(memory.Forecast);
+    const auto percent = [](double share) { return QString::number(share * 100, 'f', 0); };
+    if (memory.Recent.Reviews == 0)
+        RecallLab->setText(QStringLiteral("Last 30 days: no word came back to predict yet."));
+    else
+        RecallLab->setText(QStringLiteral("Last 30 days: %1 % exact predicted, %2 % exact "
+                                          "given (%3 answers).")
+                               .arg(percent(memory.Recent.Predicted), percent(memory.Recent.Actual))
+                               .arg(memory.Recent.Reviews));
+    const auto figures = [](const MemoryFit::TMetrics& m) {
+        return QStringLiteral("log loss %1, RMSE (bins) %2")
+            .arg(QString::number(m.LogLoss, 'f', 3), QString::number(m.RmseBins, 'f', 3));
+    };
+    if (memory.InUse.Reviews == 0)
+        FitLab->clear();
+    else if (memory.Fitted)
+        FitLab->setText(QStringLiteral("Fitted to you: %1; defaults: %2.")
+                            .arg(figures(memory.InUse), figures(memory.Defaults)));
+    else
+        FitLab->setText(
+            QStringLiteral("Defaults (not fitted yet): %1.").arg(figures(memory.Defaults)));
 }
 
 void TStatisticsForm::ShowWords() {

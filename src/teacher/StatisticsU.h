@@ -1,8 +1,9 @@
 #pragma once
 // The "Statistics" window: how the learner stands and progresses. The words per language, the
-// words by score, the Teacher's round, and the answers of each of the last 30 and 365 days from
-// the answer history. Opened beside the vocabulary window, and drawn again whenever it is shown
-// or something it shows changes.
+// words by score, the Teacher's round, the answers of each of the last 30 and 365 days from
+// the answer history, and the memory model's view: the words due in the coming days and how
+// well it predicts the learner's answers. Opened beside the vocabulary window, and drawn again
+// whenever it is shown or something it shows changes.
 #include <memory>
 
 #include "platform/Form.h"
@@ -12,6 +13,7 @@ class QPushButton;
 class QTreeWidget;
 class TChartLegend;
 class TDailyChart;
+class TForecastChart;
 class TScoreChart;
 namespace Ui {
 class TStatisticsForm;
@@ -40,6 +42,10 @@ class TStatisticsForm : public TForm {
     TChartLegend* Legend = nullptr;
     QLabel* TodayLab = nullptr;
     QLabel* HistoryLab = nullptr;
+    QLabel* MemoryLab = nullptr;
+    TForecastChart* ForecastChart = nullptr;
+    QLabel* RecallLab = nullptr;
+    QLabel* FitLab = nullptr;
     QPushButton* CloseBtn = nullptr;
 
   protected:
@@ -50,6 +56,7 @@ class TStatisticsForm : public TForm {
   private:
     void ShowWords();
     void ShowAnswers();
+    void ShowMemory();
 
     std::unique_ptr<Ui::TStatisticsForm> ui_;
 };

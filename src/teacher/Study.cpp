@@ -295,7 +295,7 @@ void Begin(std::uint8_t lang1, std::uint8_t lang2, TDirection direction, int new
     const std::int32_t today = Platform::Today();
     struct TRanked {
         TCard card;
-        std::int32_t dueDay;
+        double recall;
         std::uint8_t score;
     };
     std::vector<TRanked> due, fresh;
@@ -307,10 +307,10 @@ void Begin(std::uint8_t lang1, std::uint8_t lang2, TDirection direction, int new
         if (state.New)
             fresh.push_back({{card.Id, card.Target, true}, 0, word.Score});
         else if (state.Due)
-            due.push_back({card, state.DueDay, word.Score});
+            due.push_back({card, state.Recall, word.Score});
     }
     std::stable_sort(due.begin(), due.end(), [](const TRanked& a, const TRanked& b) {
-        return a.dueDay != b.dueDay ? a.dueDay < b.dueDay : a.score < b.score;
+        return a.recall != b.recall ? a.recall < b.recall : a.score < b.score;
     });
     std::stable_sort(fresh.begin(), fresh.end(),
                      [](const TRanked& a, const TRanked& b) { return a.score < b.score; });

@@ -1,10 +1,10 @@
 #pragma once
 // The sessions of the "Study" window: which word comes next and what each answer does. The
-// memory model's due words come first, then new words up to the day's limit, lowest score first
-// as the Teacher asks; a word answered wrong comes back a few words later. Every answer is
-// recorded in the answer history with the way it was asked and its grade, goes to the memory
-// model, and raises the word's score when it was right (exact, or graded Good or Easy), as the
-// Teacher's exact answers do. The last answers can be taken back, one by one.
+// memory model's due words come first (the lowest predicted recall first), then new words up to
+// the day's limit, lowest score first as the Teacher asks; a word answered wrong comes back a few
+// words later. Every answer is recorded in the answer history with the way it was asked and its
+// grade, goes to the memory model, and raises the word's score when it was right (exact, or graded
+// Good or Easy), as the Teacher's exact answers do. The last answers can be taken back, one by one.
 // No widget here: the window shows what these give.
 #include <cstdint>
 #include <optional>

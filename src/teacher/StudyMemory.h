@@ -1,26 +1,26 @@
 #pragma once
 // The seam between the "Study" window's sessions and the memory model: which words are due,
-// which are new, and what a graded answer does to a word's schedule. Until the memory model
-// takes its place, the Teacher's schedule plays the part (due by its days, a word it never saw
-// is new, Again is a wrong answer and every other grade a right one).
+// which are new, and what a graded answer does to a word's state. The model in use is FSRS's,
+// kept in the schedule (teacher/Schedule.h); a test or another model can take its place.
 #include <cstdint>
 #include <functional>
 
 #include "engine/VocEngine.h"
+#include "teacher/Memory.h"
 
 namespace Study {
 
-// The learner's grade of an answer, as Anki names them.
-enum class TGrade : std::uint8_t { Again = 1, Hard = 2, Good = 3, Easy = 4 };
+// The learner's grade of an answer, as Anki and the memory model name them.
+using TGrade = ::Memory::TGrade;
 
 class TMemory {
   public:
     virtual ~TMemory() = default;
 
     struct TState {
-        bool New = false;  // never answered: a new word, within the day's limit
-        bool Due = false;  // due on or before the day asked about
-        std::int32_t DueDay = 0;
+        bool New = false;   // never answered: a new word, within the day's limit
+        bool Due = false;   // due on or before the day asked about
+        double Recall = 0;  // of a due word, predicted for that day: the lowest is asked first
     };
     // Brings the model to the vocabulary in use (read when another one is in use).
     virtual void Follow() = 0;
@@ -29,9 +29,9 @@ class TMemory {
     virtual std::function<void()> Record(std::int32_t index, TGrade grade, std::int32_t today) = 0;
 };
 
-// The model in use: the one set, or the Teacher's schedule.
+// The model in use: the one set, or the schedule's.
 TMemory& Memory();
-// Puts a model in place (nullptr: the schedule again); the caller keeps it alive.
+// Puts a model in place (nullptr: the schedule's again); the caller keeps it alive.
 void SetMemory(TMemory* memory);
 
 }  // namespace Study

@@ -376,7 +376,7 @@ TCheck CheckAnswer(const std::string& answer) {
         check.Closest = ClosestAnswer(answer, ExpectedAnswers[*judgement.Closest], folding);
 
     // Recorded first: it is the last step that can run out of memory.
-    Schedule::RecordAnswer(CurrentWord, exact, Platform::Today());
+    Schedule::RecordAnswer(CurrentWord, Memory::GradeOf(exact), Platform::Today());
     // The check is whole: only now does it count.
     ForgetExpectedAnswers();
     if (exact) {

@@ -1,6 +1,8 @@
 list(APPEND TOLVANE_CORE_SOURCES
   src/teacher/Folding.cpp
   src/teacher/LearningOptions.cpp
+  src/teacher/Memory.cpp
+  src/teacher/MemoryFit.cpp
   src/teacher/Schedule.cpp
   src/teacher/SideFiles.cpp
   src/teacher/Teacher.cpp

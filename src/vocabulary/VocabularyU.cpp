@@ -1,6 +1,7 @@
 #include "vocabulary/VocabularyU.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -17,6 +19,7 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -30,6 +33,7 @@
 #include "teacher/AnswerHistory.h"
 #include "teacher/EqulsView.h"
 #include "teacher/LearningOptions.h"
+#include "teacher/Schedule.h"
 #include "teacher/StatisticsU.h"
 #include "teacher/Teacher.h"
 #include "ui_VocabularyU.h"
@@ -347,10 +351,30 @@ void TVocabularyForm::ConnectLearningItems() {
     ClosestAnswerItem = item("Show the closest a&nswer", "ClosestAnswerItem");
     IgnoreCaseItem = item("Ignore ca&se", "IgnoreCaseItem");
     IgnoreAccentsItem = item("Ignore acc&ents", "IgnoreAccentsItem");
+    RetentionTargetMenu = new QMenu(QStringLiteral("Retention tar&get"), this);
+    RetentionTargetMenu->setObjectName(QStringLiteral("RetentionTargetMenu"));
+    auto* targets = new QActionGroup(RetentionTargetMenu);
+    for (const int percent : {70, 75, 80, 85, 90, 95, 97}) {
+        QAction* choice = RetentionTargetMenu->addAction(QStringLiteral("0.%1").arg(percent));
+        choice->setObjectName(QStringLiteral("RetentionTarget%1").arg(percent));
+        choice->setCheckable(true);
+        choice->setData(percent);
+        targets->addAction(choice);
+        connect(choice, &QAction::triggered, this, Platform::Guarded([this, percent](bool) {
+                    LearningOptions::Options.RetentionTarget = percent / 100.0;
+                    LearningOptions::SaveLearningOptions();
+                    ShowDueCount();
+                }));
+    }
     auto* separator = new QAction(this);
     separator->setSeparator(true);
-    const QList<QAction*> items = {DueWordsFirstItem, ClosestAnswerItem, IgnoreCaseItem,
-                                   IgnoreAccentsItem, separator,         StatisticsItem,
+    const QList<QAction*> items = {DueWordsFirstItem,
+                                   ClosestAnswerItem,
+                                   IgnoreCaseItem,
+                                   IgnoreAccentsItem,
+                                   RetentionTargetMenu->menuAction(),
+                                   separator,
+                                   StatisticsItem,
                                    StudyItem};
     // On every control of the page that has no menu of its own.
     for (QWidget* control :
@@ -372,6 +396,12 @@ void TVocabularyForm::ConnectLearningItems() {
     // Hiding, refreshing, loading words changes what is due.
     connect(&Changes(), &TChanges::TableChanged, this,
             Platform::Guarded([this] { ShowDueCount(); }));
+    // So does a fit of the memory model, taken in while the learner works.
+    Schedule::OnFitTaken(Platform::Guarded([self = QPointer<TVocabularyForm>(this)] {
+        if (!self) return;
+        self->ShowDueCount();
+        if (StatisticsForm) StatisticsForm->RefreshStatistics();
+    }));
 }
 
 void TVocabularyForm::ShowLearningOptions() {
@@ -380,6 +410,11 @@ void TVocabularyForm::ShowLearningOptions() {
     ClosestAnswerItem->setChecked(options.ShowClosestAnswer);
     IgnoreCaseItem->setChecked(options.IgnoreCase);
     IgnoreAccentsItem->setChecked(options.IgnoreAccents);
+    // A target set by hand between the choices ticks none of them.
+    const int percent = static_cast<int>(std::lround(options.RetentionTarget * 100));
+    for (QAction* choice : RetentionTargetMenu->actions())
+        choice->setChecked(choice->data().toInt() == percent &&
+                           std::abs(options.RetentionTarget * 100 - percent) < 1e-6);
 }
 
 void TVocabularyForm::LearningItemClick() {
@@ -394,6 +429,7 @@ void TVocabularyForm::LearningItemClick() {
 
 void TVocabularyForm::ShowLearningFiles() {
     ShowLearningOptions();
+    Schedule::FitWhenDue();
     ShowDueCount();
 }
 
@@ -743,6 +779,7 @@ void TVocabularyForm::RecordAnswer(const Teacher::TCheck& check) {
     if (!Teacher::AskingWord()) return;
     const std::int32_t id = Vocabulary[static_cast<std::size_t>(Teacher::CurrentWord)].Id;
     AnswerHistory::RecordAnswer(id, check.Exact, static_cast<std::uint8_t>(check.Average));
+    Schedule::FitWhenDue();
     if (StatisticsForm) StatisticsForm->RefreshStatistics();
 }
 

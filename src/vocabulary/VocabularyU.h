@@ -127,6 +127,8 @@ class TVocabularyForm : public TForm {
     QAction* ClosestAnswerItem = nullptr;
     QAction* IgnoreCaseItem = nullptr;
     QAction* IgnoreAccentsItem = nullptr;
+    // "Retention target": a choice of the recall at which "Due words first" asks a word again.
+    QMenu* RetentionTargetMenu = nullptr;
     QAction* StatisticsItem = nullptr;
     QAction* StudyItem = nullptr;
 

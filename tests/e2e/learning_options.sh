@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The learning options as a learner meets them: the Menu key in the answer field opens its
 # context menu, where "Due words first", "Show the closest answer" and "Ignore case" are ticked
-# (each saved in learning.ini at once). A wrong answer, then the other word answered in other
+# (each saved in learning.ini at once), and the retention target 0.75 chosen from its submenu. A
+# wrong answer, then the other word answered in other
 # capitals: exact. Both words then rest until tomorrow, so the asking ends, also after
 # "/reset". At the end the vocabulary holds the raised score and words.voc.schedule the two
-# words' days, byte for byte.
+# words' memory states (the defaults of the model, each word's stability and difficulty after
+# its one answer), byte for byte.
 set -u
 source "$(dirname "$0")/lib.sh" learning_options "$1"
 
@@ -32,18 +34,23 @@ vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary windo
 
 # The answer field, then its context menu by the Menu key; each option by its access key.
 click_at "$vocab" 200 325
-option() {  # access-key learning.ini
+option() {  # access-keys learning.ini
   keys "$vocab" Menu
-  # The menu holds the keyboard now: the key goes to it, without focusing the window again.
+  # The menu holds the keyboard now: the keys go to it, without focusing the window again.
   sleep 0.5
-  xdotool key --clearmodifiers "$1" >/dev/null 2>&1 || fail "xdotool key $1 failed"
+  for key in $1; do
+    xdotool key --clearmodifiers "$key" >/dev/null 2>&1 || fail "xdotool key $key failed"
+    sleep 0.3
+  done
   wanted=$2
   wait_until 100 eval '[ "$(cat "$dir/learning.ini" 2>/dev/null)" = "$wanted" ]' ||
     fail "after the option $1, learning.ini holds: $(cat "$dir/learning.ini" 2>&1)"
 }
-option d $'[Learning]\nDueWordsFirst=1\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=0'
-option n $'[Learning]\nDueWordsFirst=1\nShowClosestAnswer=1\nIgnoreCase=0\nIgnoreAccents=0'
-option s $'[Learning]\nDueWordsFirst=1\nShowClosestAnswer=1\nIgnoreCase=1\nIgnoreAccents=0'
+option d $'[Learning]\nDueWordsFirst=1\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=0\nRetentionTarget=0.9'
+option n $'[Learning]\nDueWordsFirst=1\nShowClosestAnswer=1\nIgnoreCase=0\nIgnoreAccents=0\nRetentionTarget=0.9'
+option s $'[Learning]\nDueWordsFirst=1\nShowClosestAnswer=1\nIgnoreCase=1\nIgnoreAccents=0\nRetentionTarget=0.9'
+# "Retention target" opens on its first choice, 0.70; the next is 0.75.
+option "g Down Return" $'[Learning]\nDueWordsFirst=1\nShowClosestAnswer=1\nIgnoreCase=1\nIgnoreAccents=0\nRetentionTarget=0.75'
 
 log_lines() { window_lists 'Dynamic Vocabulary' "$app_pid" | grep -E '\[[0-9]+\]  = ' | tail -n 1; }
 
@@ -90,7 +97,7 @@ end_program "$launcher" "$app_pid"
 if [ "$other" = house ]; then vocabulary 01 00; else vocabulary 00 01; fi >"$e2e_root/words.expected"
 cmp -s "$dir/words.voc" "$e2e_root/words.expected" ||
   fail "words.voc at the end: $(od -c "$dir/words.voc" | head -8)"
-[ "$(cat "$dir/learning.ini")" = $'[Learning]\nDueWordsFirst=1\nShowClosestAnswer=1\nIgnoreCase=1\nIgnoreAccents=0' ] ||
+[ "$(cat "$dir/learning.ini")" = $'[Learning]\nDueWordsFirst=1\nShowClosestAnswer=1\nIgnoreCase=1\nIgnoreAccents=0\nRetentionTarget=0.75' ] ||
   fail "learning.ini at the end: $(cat "$dir/learning.ini")"
 schedule_bytes() {  # today's day number
   /usr/bin/python3 - "$1" "$first" <<'PY'
@@ -101,11 +108,16 @@ def fnv(text):
     for b in text.encode():
         h = ((h ^ b) * 16777619) & 0xFFFFFFFF
     return h
-# Ids 1 (house) and 2 (Haus): the wrong one back tomorrow at step 0, the exact one tomorrow at 1.
-steps = {"house": 0 if first == "house" else 1, "Haus": 0 if first == "Haus" else 1}
-out = b"TolvaneSchedule\x01"
+import math
+# The model's defaults, not fitted; ids 1 (house) and 2 (Haus), each answered once today: the
+# wrong one with the first stability of "Again", the exact one with that of "Good".
+w = [0.212, 1.2931, 2.3065, 8.2956, 6.4133, 0.8334, 3.0194, 0.001, 1.8722, 0.1666, 0.796,
+     1.4835, 0.0614, 0.2629, 1.6483, 0.6014, 1.8729, 0.5425, 0.0912, 0.0658, 0.1542]
+out = b"TolvaneSchedule\x02\x00" + struct.pack("<I", 0) + struct.pack("<21d", *w)
 for id_, word in ((1, "house"), (2, "Haus")):
-    out += struct.pack("<iiBI", id_, today + 1, steps[word], fnv(word))
+    grade = 1 if word == first else 3
+    difficulty = min(max(w[4] - math.exp(w[5] * (grade - 1)) + 1, 1), 10)
+    out += struct.pack("<iiffI", id_, today, w[grade - 1], difficulty, fnv(word))
 sys.stdout.buffer.write(out)
 PY
 }

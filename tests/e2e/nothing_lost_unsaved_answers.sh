@@ -35,9 +35,11 @@ cp "$words/words.voc.history" "$words/backups/words.voc.history.$(date +%Y%m%d)-
 printf 'TolvaneSchedule\001\001\000\000\000\001\000\000\000\000\000\000\000\000\002\000\000\000\001\000\000\000\000\000\000\000\000\004\000\000\000\001\000\000\000\000\000\000\000\000' \
   >"$words/words.voc.schedule"
 # Room for the first two answers' saves and no more: each answer appends 14 bytes to the
-# history (its record and the count) and writes the schedule's 55.
+# history (its record and the count) and writes the schedule's 249 (the model's header and
+# three records); the first writes it once more before, the ladder's file turned into the
+# model's.
 # A sanitizer build lets the shim come before its runtime.
-start_program "$dir" env LD_PRELOAD="$shim" FAULT_DIR="$words" FAULT_WRITE_BUDGET=138 \
+start_program "$dir" env LD_PRELOAD="$shim" FAULT_DIR="$words" FAULT_WRITE_BUDGET=775 \
   FAULT_REPORT="$e2e_root/shim.report" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
 launcher=$(wait_launcher) || fail "no launcher"
 keys "$launcher" F5

@@ -168,7 +168,8 @@ void MakeSchedule(char state) {
     scheduleEntries.clear();
     for (int i = 0; i < count; ++i)
         scheduleEntries.push_back({i * 3 + (state == 'a' ? 1 : 2), 46000 + i % 400,
-                                   static_cast<std::uint8_t>(i % 9), 2166136261u * i});
+                                   0.5f + static_cast<float>(i % 900), 1.0f + (i % 9),
+                                   2166136261u * i});
 }
 
 // A history of some thousand answers over a year; state b has more, so its file is larger.

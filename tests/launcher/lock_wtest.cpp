@@ -61,7 +61,7 @@ TEST_F(FolderLock, ALockOfAProgramThatIsGoneIsTakenOver) {
 // What a power cut at the start of a run leaves: a lock file that names no program. Nobody
 // holds it, so it is taken over; while a process holds its file lock it is not.
 TEST_F(FolderLock, ALockFileThatNamesNoProgramIsTakenOverUnlessHeld) {
-    for (const std::string contents :
+    for (const std::string& contents :
          {std::string(), std::string(64, '\0'), std::string("x\x01y")}) {
         SCOPED_TRACE(contents.size());
         for (const bool held : {true, false}) {
@@ -76,7 +76,9 @@ TEST_F(FolderLock, ALockFileThatNamesNoProgramIsTakenOverUnlessHeld) {
             }
             const int fd = ::open(LockPath().toLocal8Bit().constData(), O_RDONLY);
             ASSERT_GE(fd, 0);
-            if (held) ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+            if (held) {
+                ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+            }
             const std::optional<QString> blocked = Program::LockLearnersFolders(locks);
             ::close(fd);
             EXPECT_EQ(blocked.has_value(), held);

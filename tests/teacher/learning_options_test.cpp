@@ -26,7 +26,9 @@ class LearningFile : public ::testing::Test {
 TEST(LearningOptionsText, TakesWhatAVersionWritesAndRefusesTheRest) {
     const TOptions off;
     const TOptions caseAndDue{.DueWordsFirst = true, .IgnoreCase = true};
-    const TOptions all{true, true, true, true};
+    const TOptions all{true, true, true, true, 0.77};
+    const TOptions target85{.RetentionTarget = 0.85};
+    const TOptions target97{.RetentionTarget = 0.97};
     const struct {
         const char* label;
         std::string bytes;
@@ -49,13 +51,20 @@ TEST(LearningOptionsText, TakesWhatAVersionWritesAndRefusesTheRest) {
         {"no name", "[Learning]\n=1\n", std::nullopt},
         {"a control byte", std::string("[Learning]\nIgnoreCase=1\0\n", 24), std::nullopt},
         {"foreign bytes", "\x89PNG\r\n\x1a\n", std::nullopt},
+        {"a retention target", "[Learning]\nRetentionTarget=0.85\n", target85},
+        {"a target past the highest", "[Learning]\nRetentionTarget=1.5\n", target97},
+        {"a target with a comma", "[Learning]\nRetentionTarget=0,85\n", std::nullopt},
+        {"a target that is no number", "[Learning]\nRetentionTarget=nan\n", std::nullopt},
+        {"an empty target", "[Learning]\nRetentionTarget=\n", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(LearningOptions::Parse(c.bytes), c.read);
     }
     EXPECT_EQ(LearningOptions::Bytes(caseAndDue),
-              "[Learning]\nDueWordsFirst=1\nShowClosestAnswer=0\nIgnoreCase=1\nIgnoreAccents=0\n");
+              "[Learning]\nDueWordsFirst=1\nShowClosestAnswer=0\nIgnoreCase=1\nIgnoreAccents=0\n"
+              "RetentionTarget=0.9\n");
+    EXPECT_EQ(LearningOptions::Parse(LearningOptions::Bytes(target85)), target85);
 }
 
 TEST_F(LearningFile, AMissingFileGivesTheDefaultsAndWritesNothing) {
@@ -85,7 +94,8 @@ TEST_F(LearningFile, ABadFileIsKeptAsideAndSaidOnceAndTheDefaultsAreUsed) {
     LearningOptions::Options.ShowClosestAnswer = true;
     EXPECT_TRUE(LearningOptions::SaveLearningOptions());
     EXPECT_EQ(TempDir::Read(dir.PathOf("learning.ini")),
-              "[Learning]\nDueWordsFirst=0\nShowClosestAnswer=1\nIgnoreCase=0\nIgnoreAccents=0\n");
+              "[Learning]\nDueWordsFirst=0\nShowClosestAnswer=1\nIgnoreCase=0\nIgnoreAccents=0\n"
+              "RetentionTarget=0.9\n");
     EXPECT_EQ(TempDir::KeptAside(dir.PathOf("learning.ini")), bad) << "one copy, not two";
     LearningOptions::LoadLearningOptions();
     EXPECT_TRUE(LearningOptions::Options.ShowClosestAnswer);

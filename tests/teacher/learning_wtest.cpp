@@ -84,23 +84,34 @@ TEST_F(LearningPage, OptionsAreTickedFromTheMenuSavedAtOnceAndReadAtTheNextStart
     ShowVocabulary();
     EXPECT_EQ(TabCaption(), "&Teacher");
     const std::vector<std::string> items = MenuOfAnswerField("Due words first");
-    ASSERT_GE(items.size(), 6u);
+    ASSERT_GE(items.size(), 7u);
     // The field's own editing items first, then the options and the Statistics and Study windows.
-    EXPECT_EQ(std::vector<std::string>(items.end() - 6, items.end()),
+    EXPECT_EQ(std::vector<std::string>(items.end() - 7, items.end()),
               (std::vector<std::string>{"Due words first", "Show the closest answer", "Ignore case",
-                                        "Ignore accents", "Statistics...", "Study..."}));
+                                        "Ignore accents", "Retention target", "Statistics...",
+                                        "Study..."}));
     EXPECT_EQ(items.front(), "Undo");
     EXPECT_EQ(WorkFile("learning.ini"),
-              "[Learning]\nDueWordsFirst=1\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=0\n");
+              "[Learning]\nDueWordsFirst=1\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=0\n"
+              "RetentionTarget=0.9\n");
     EXPECT_EQ(TabCaption(), "&Teacher (0 due)");
     MenuOfAnswerField("Ignore accents");
     // The same items on the page's other controls, ticked as the options stand.
     std::vector<std::string> ticks;
     for (QAction* item : VocabularyForm->WordsList->actions())
         ticks.push_back(item->text().toStdString() + (item->isChecked() ? " [x]" : ""));
-    EXPECT_EQ(ticks, (std::vector<std::string>{"&Due words first [x]", "Show the closest a&nswer",
-                                               "Ignore ca&se", "Ignore acc&ents [x]", "",
-                                               "Statistics...", "Study..."}));
+    EXPECT_EQ(ticks,
+              (std::vector<std::string>{"&Due words first [x]", "Show the closest a&nswer",
+                                        "Ignore ca&se", "Ignore acc&ents [x]", "Retention tar&get",
+                                        "", "Statistics...", "Study..."}));
+    // The target's choices: the default ticked; another one chosen is saved at once.
+    std::vector<std::string> targets;
+    for (QAction* choice : VocabularyForm->RetentionTargetMenu->actions())
+        targets.push_back(choice->text().toStdString() + (choice->isChecked() ? " [x]" : ""));
+    EXPECT_EQ(targets, (std::vector<std::string>{"0.70", "0.75", "0.80", "0.85", "0.90 [x]", "0.95",
+                                                 "0.97"}));
+    VocabularyForm->RetentionTargetMenu->actions().at(2)->trigger();
+    EXPECT_EQ(LearningOptions::Options.RetentionTarget, 0.8);
     EXPECT_EQ(VocabularyForm->WordsList->contextMenuPolicy(), Qt::ActionsContextMenu);
 
     // Unticked again: the tab reads as designed.
@@ -109,13 +120,15 @@ TEST_F(LearningPage, OptionsAreTickedFromTheMenuSavedAtOnceAndReadAtTheNextStart
     PressKey(VocabularyForm->InputQuery, Qt::Key_Escape);
     EndProgram();
     EXPECT_EQ(WorkFile("learning.ini"),
-              "[Learning]\nDueWordsFirst=0\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=1\n");
+              "[Learning]\nDueWordsFirst=0\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=1\n"
+              "RetentionTarget=0.8\n");
 
     StartProgram();
     ShowVocabulary();
     const std::vector<std::string> again = MenuOfAnswerField();
-    EXPECT_EQ(again[again.size() - 3], "Ignore accents [x]");
-    EXPECT_EQ(again[again.size() - 6], "Due words first");
+    EXPECT_EQ(again[again.size() - 4], "Ignore accents [x]");
+    EXPECT_EQ(again[again.size() - 7], "Due words first");
+    EXPECT_TRUE(VocabularyForm->RetentionTargetMenu->actions().at(2)->isChecked());
 }
 
 TEST_F(LearningPage, TheTabCountsTheWordsDueAndTheyAreAskedFirst) {
@@ -129,10 +142,12 @@ TEST_F(LearningPage, TheTabCountsTheWordsDueAndTheyAreAskedFirst) {
     WriteFiles(words, "English", "German", 0);
     PutWorkFile("learning.ini", "[Learning]\nDueWordsFirst=1\n");
     // dog was due yesterday; house and Haus rest until tomorrow; Hund was never answered.
-    PutWorkFile("words.voc.schedule",
-                Schedule::Bytes({{1, Today + 1, 1, Schedule::CheckOf("house")},
-                                 {2, Today + 1, 1, Schedule::CheckOf("Haus")},
-                                 {3, Today - 1, 2, Schedule::CheckOf("dog")}}));
+    PutWorkFile(
+        "words.voc.schedule",
+        Schedule::Bytes({{},
+                         {Schedule::FromLadder(1, Today + 1, 1, Schedule::CheckOf("house")),
+                          Schedule::FromLadder(2, Today + 1, 1, Schedule::CheckOf("Haus")),
+                          Schedule::FromLadder(3, Today - 1, 2, Schedule::CheckOf("dog"))}}));
     StartProgram();
     ShowVocabulary();
     EXPECT_EQ(TabCaption(), "&Teacher (1 due)");
@@ -148,21 +163,28 @@ TEST_F(LearningPage, TheTabCountsTheWordsDueAndTheyAreAskedFirst) {
     TypeAnswer("x");
     PressEnterInAnswer();
     EXPECT_TRUE(user.Done());
-    EXPECT_EQ(WorkFile("words.voc.schedule"),
-              Schedule::Bytes({{1, Today + 1, 1, Schedule::CheckOf("house")},
-                               {2, Today + 1, 1, Schedule::CheckOf("Haus")},
-                               {3, Today + 4, 3, Schedule::CheckOf("dog")},
-                               {4, Today + 1, 1, Schedule::CheckOf("Hund")}}));
+    // dog, exact three days after its last answer, rests 13 days; Hund, exact at its first
+    // answer, three.
+    const std::optional<Schedule::TSchedule> saved =
+        Schedule::Parse(WorkFile("words.voc.schedule"));
+    ASSERT_TRUE(saved.has_value());
+    ASSERT_EQ(saved->Entries.size(), 4u);
+    const std::int32_t dueDays[] = {Today + 1, Today + 1, Today + 13, Today + 3};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(saved->Entries[i].Id, i + 1);
+        EXPECT_EQ(Schedule::DueDayOf(saved->Entries[i], 0.9), dueDays[i]) << i;
+    }
 
-    // Tomorrow (a new run), three are due: the tab says so, and one of them is asked.
+    // Tomorrow (a new run), house and Haus are due: the tab says so, and one of them is asked.
     user.ExpectQuestion("Your score have hanged!, do you want to save changes?", false);
     PressKey(VocabularyForm->InputQuery, Qt::Key_Escape);
     EndProgram();
     Platform::SetTodayForTests(Today + 1);
     StartProgram();
     ShowVocabulary();
-    EXPECT_EQ(TabCaption(), "&Teacher (3 due)");
+    EXPECT_EQ(TabCaption(), "&Teacher (2 due)");
     EXPECT_NE(AskedWord(), "dog");
+    EXPECT_NE(AskedWord(), "Hund");
 }
 
 TEST_F(LearningPage, TheClosestAnswerShowsItsDifferingLettersAndGoesAfterAnExactOne) {

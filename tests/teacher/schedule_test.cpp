@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <random>
 #include <set>
+#include <thread>
 
 #include "engine/EngineTestUtil.h"
 #include "engine/VocEngine.h"
@@ -13,7 +18,9 @@
 #include "platform/Random.h"
 #include "support/ScriptedUser.h"
 #include "support/TempDir.h"
+#include "teacher/AnswerHistory.h"
 #include "teacher/LearningOptions.h"
+#include "teacher/MemoryFit.h"
 #include "teacher/SideFiles.h"
 #include "teacher/Teacher.h"
 
@@ -72,84 +79,171 @@ class ScheduleTest : public ::testing::Test {
     // Asks until `text` is the word being asked, then answers it.
     static Teacher::TCheck Answer(const std::string& text, const std::string& answer) {
         Teacher::ResetTeacher();
-        for (int i = 0;
-             i < 1000 && !(Teacher::AskingWord() &&
-                           Vocabulary[static_cast<std::size_t>(Teacher::CurrentWord)].Word == text);
-             ++i)
+        int i = 0;
+        do {
             Teacher::SelectNextWord();
+        } while (++i < 1000 &&
+                 !(Teacher::AskingWord() &&
+                   Vocabulary[static_cast<std::size_t>(Teacher::CurrentWord)].Word == text));
         EXPECT_EQ(Vocabulary[static_cast<std::size_t>(Teacher::CurrentWord)].Word, text);
         Teacher::TCheck check = Teacher::CheckAnswer(answer);
         Teacher::FillEqulsList();
         return check;
     }
-    static std::int32_t DueOf(const std::string& text) {
+    // The day a word is due, counted from D; -1000 for a word with no state.
+    static std::int32_t DueOf(const std::string& text, double target = 0.9) {
         const Schedule::TEntry* entry =
             Schedule::EntryOf(Vocabulary[static_cast<std::size_t>(Index(text))]);
-        return entry ? entry->Due - D : -1000;
+        return entry ? Schedule::DueDayOf(*entry, target) - D : -1000;
+    }
+    static bool IsDue(const std::string& text) {
+        const std::vector<std::int32_t> due = Schedule::PlanFor(Platform::Today()).Due;
+        return std::find(due.begin(), due.end(), Index(text)) != due.end();
     }
 
     TempDir dir;
     ScriptedUser user;
 };
 
-TEST_F(ScheduleTest, AnExactAnswerRestsTheWordForItsIntervalAndAWrongOneBringsItBack) {
-    Answer("word3", "word3!");
-    EXPECT_EQ(DueOf("word3"), 1);
-    // Not asked again today, however often the asked words are forgotten.
-    for (int round = 0; round < 5; ++round)
-        EXPECT_FALSE(AskedBeforeAllOthers("word3", nullptr)) << "round " << round;
-
-    // Tomorrow it is due, and asked before any word that was never answered.
-    SetDay(D + 1);
-    EXPECT_EQ(Teacher::DueWordCount(), 1u);
-    std::set<std::string> before;
-    EXPECT_TRUE(AskedBeforeAllOthers("word3", &before));
-    EXPECT_TRUE(before.empty()) << *before.begin();
-    Teacher::CheckAnswer("word3!");
-    Teacher::FillEqulsList();
-    EXPECT_EQ(DueOf("word3"), 3) << "the second exact answer: three days after the first";
-    EXPECT_EQ(Teacher::DueWordCount(), 0u);
-
-    SetDay(D + 2);
-    EXPECT_FALSE(AskedBeforeAllOthers("word3", nullptr));
-    SetDay(D + 3);
-    EXPECT_TRUE(AskedBeforeAllOthers("word3", nullptr));
-    Teacher::CheckAnswer("wort3");
-    Teacher::FillEqulsList();
-    EXPECT_EQ(DueOf("word3"), 4) << "a wrong answer: tomorrow";
-    EXPECT_EQ(Schedule::EntryOf(Vocabulary[static_cast<std::size_t>(Index("word3"))])->Step, 0);
-
-    // Answered on time, a word comes back 1, 3, 7, 15, 30 days after its first exact answer,
-    // then at doubling distances.
-    std::int32_t day = 0;
-    const std::int32_t comesBack[] = {1, 3, 7, 15, 30, 60, 120, 240};
-    for (std::uint8_t s = 1; s <= 8; ++s) {
-        day += Schedule::IntervalOf(s);
-        EXPECT_EQ(day, comesBack[s - 1]) << "step " << int(s);
+TEST_F(ScheduleTest, EachAnswerMovesTheWordsStateAndItComesBackWhenRecallFallsBelowTheTarget) {
+    struct TAnswer {
+        int day;  // after D
+        bool exact;
+    };
+    // Due days from FSRS-6's defaults at target 0.9 (and where given, 0.8): a first exact
+    // answer has stability 2.31 days, a first wrong one 0.21.
+    const struct {
+        const char* what;
+        std::vector<TAnswer> answers;
+        int due;
+        int dueAt80;
+    } cases[] = {
+        {"first answer exact", {{0, true}}, 3, 8},
+        {"first answer wrong: tomorrow", {{0, false}}, 1, 1},
+        {"wrong, then exact the same day: still tomorrow", {{0, false}, {0, true}}, 1, 1},
+        {"exact again after three days: 14 days on", {{0, true}, {3, true}}, 17, 49},
+        {"a lapse after 15 days: back in two", {{0, true}, {3, true}, {15, false}}, 17, 21},
+        {"asked again the same day, exact", {{0, true}, {0, true}}, 3, 8},
+    };
+    // Off, so that the Teacher asks a word again the same day; the answers count all the same.
+    LearningOptions::Options.DueWordsFirst = false;
+    int word = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = "word" + std::to_string(word++);
+        EXPECT_EQ(DueOf(text), -1000) << "a word never answered has no state";
+        for (const TAnswer& answer : c.answers) {
+            SetDay(D + answer.day);
+            Answer(text, answer.exact ? text + "!" : "nope");
+        }
+        EXPECT_EQ(DueOf(text), c.due);
+        EXPECT_EQ(DueOf(text, 0.8), c.dueAt80);
+        SetDay(D + c.due - 1);
+        EXPECT_FALSE(IsDue(text));
+        SetDay(D + c.due);
+        EXPECT_TRUE(IsDue(text));
+        // The learner's target is the one in use.
+        LearningOptions::Options.RetentionTarget = 0.8;
+        EXPECT_EQ(IsDue(text), c.dueAt80 == c.due);
+        LearningOptions::Options.RetentionTarget = 0.9;
     }
-    EXPECT_EQ(Schedule::IntervalOf(Schedule::LastStep + 5),
-              Schedule::IntervalOf(Schedule::LastStep));
+    // A word never answered is asked as a new word, neither due nor resting.
+    SetDay(D + 100);
+    const Schedule::TPlan plan = Schedule::PlanFor(D + 100);
+    EXPECT_EQ(std::count(plan.Resting.begin(), plan.Resting.end(), Index("word9")), 0);
+    EXPECT_EQ(Teacher::DueWordCount(), 6u);
+    // The most forgotten first: the lapsed word comes back with the lowest recall.
+    const std::vector<std::int32_t> order = Schedule::DueInOrder(D + 100);
+    ASSERT_EQ(order.size(), 6u);
+    EXPECT_EQ(order.front(), Index("word1"));
+    EXPECT_EQ(order.back(), Index("word3"));
 }
 
-TEST_F(ScheduleTest, AnEarlyExactAnswerDoesNotStretchTheStepsAndEveryAnswerIsSaved) {
+TEST_F(ScheduleTest, AHiddenWordIsNeverDueAndEveryAnswerIsSaved) {
     LearningOptions::Options.DueWordsFirst = false;  // recorded all the same
     Answer("word1", "word1!");
-    Answer("word1", "word1!");  // asked again the same day, option off
-    EXPECT_EQ(DueOf("word1"), 1);
     Answer("word2", "nope");
-    EXPECT_EQ(DueOf("word2"), 1);
+    SetDay(D + 10);
+    EXPECT_EQ(Teacher::DueWordCount(), 2u);
+    EXPECT_EQ(Schedule::Forecast(D + 10, 30).at(0), 2);
+    Vocabulary[static_cast<std::size_t>(Index("word2"))].Score = HiddenScore;
+    EXPECT_EQ(Teacher::DueWordCount(), 1u);
+    EXPECT_FALSE(IsDue("word2"));
+    EXPECT_EQ(Schedule::Forecast(D + 10, 30).at(0), 1);
+    EXPECT_EQ(Schedule::DueInOrder(D + 10), std::vector<std::int32_t>{Index("word1")});
 
     const std::string saved = TempDir::Read(dir.PathOf("words.voc.schedule"));
     const Schedule::TEntries expected = {
-        {Vocabulary[static_cast<std::size_t>(Index("word1"))].Id, D + 1, 1,
+        {Vocabulary[static_cast<std::size_t>(Index("word1"))].Id, D, 2.3065f, 2.118104f,
          Schedule::CheckOf("word1")},
-        {Vocabulary[static_cast<std::size_t>(Index("word2"))].Id, D + 1, 0,
+        {Vocabulary[static_cast<std::size_t>(Index("word2"))].Id, D, 0.212f, 6.4133f,
          Schedule::CheckOf("word2")},
     };
-    EXPECT_EQ(saved, Schedule::Bytes(expected));
-    EXPECT_EQ(saved.substr(0, 16), std::string("TolvaneSchedule\x01", 16));
-    EXPECT_EQ(saved.size(), 16u + 2 * 13u);
+    const std::optional<Schedule::TSchedule> read = Schedule::Parse(saved);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->Entries.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(read->Entries[i].Id, expected[i].Id);
+        EXPECT_EQ(read->Entries[i].Last, expected[i].Last);
+        EXPECT_FLOAT_EQ(read->Entries[i].Stability, expected[i].Stability);
+        EXPECT_NEAR(read->Entries[i].Difficulty, expected[i].Difficulty, 1e-5);
+        EXPECT_EQ(read->Entries[i].Check, expected[i].Check);
+    }
+    EXPECT_EQ(read->Model, Schedule::TModel());
+    EXPECT_EQ(saved.substr(0, 17), std::string("TolvaneSchedule\x02\x00", 17));
+    EXPECT_EQ(saved.size(), Schedule::HeaderSize + 2 * Schedule::RecordSize);
     EXPECT_TRUE(user.Log().empty());
+}
+
+TEST_F(ScheduleTest, ALadderScheduleIsReadOnceAndTurnedIntoTheModelsState) {
+    // The ladder had word1 due in 7 days at step 3, word2 due today at step 0, and a record
+    // of a word since deleted. The history has word1's answers: exact on D-8 and D-7 (the same
+    // day), wrong on D-4, exact on D-1.
+    const std::int32_t id1 = Vocabulary[static_cast<std::size_t>(Index("word1"))].Id;
+    const std::int32_t id2 = Vocabulary[static_cast<std::size_t>(Index("word2"))].Id;
+    std::string ladder("TolvaneSchedule\x01", 16);
+    const auto put = [&ladder](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) ladder += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    const auto record = [&](std::int32_t id, std::int32_t due, int step, const char* text) {
+        put(static_cast<std::uint32_t>(id), 4);
+        put(static_cast<std::uint32_t>(due), 4);
+        put(static_cast<std::uint32_t>(step), 1);
+        put(Schedule::CheckOf(text), 4);
+    };
+    record(id1, D + 7, 3, "word1");
+    record(id2, D, 0, "word2");
+    record(999, D + 30, 5, "gone");
+    TempDir::Write(dir.PathOf("words.voc.schedule"), ladder);
+    AnswerHistory::ReplaceAnswers({{D - 8, id1, 100, true},
+                                   {D - 8, id2 + 1000, 100, true},
+                                   {D - 8, id1, 100, true},
+                                   {D - 4, id1, 40, false},
+                                   {D - 1, id1, 100, true}});
+    Schedule::Follow();
+    ASSERT_EQ(Schedule::Entries().size(), 3u);
+    const Schedule::TEntry* first =
+        Schedule::EntryOf(Vocabulary[static_cast<std::size_t>(Index("word1"))]);
+    const Schedule::TEntry* second =
+        Schedule::EntryOf(Vocabulary[static_cast<std::size_t>(Index("word2"))]);
+    ASSERT_TRUE(first && second);
+    // word1 replayed: exact, exact the same day, a lapse after 4 days, exact after 3.
+    EXPECT_EQ(first->Last, D - 1);
+    EXPECT_NEAR(first->Stability, 4.0015, 1e-3);
+    EXPECT_NEAR(first->Difficulty, 7.3801, 1e-3);
+    // word2 has no answers: due on the ladder's day, as before.
+    EXPECT_EQ(DueOf("word2"), 0);
+    EXPECT_EQ(Schedule::Entries()[2].Id, 999);
+    EXPECT_EQ(Schedule::DueDayOf(Schedule::Entries()[2], 0.9), D + 30);
+    EXPECT_EQ(DueOf("word1"), 4);
+    EXPECT_EQ(Teacher::DueWordCount(), 1u);
+
+    // Saved at once in the model's format: read once, never turned again.
+    const std::string saved = TempDir::Read(dir.PathOf("words.voc.schedule"));
+    EXPECT_EQ(saved[15], '\x02');
+    EXPECT_EQ(Schedule::Parse(saved)->Entries, Schedule::Entries());
+    EXPECT_TRUE(user.Log().empty());
+    AnswerHistory::ClearAnswerHistory();
 }
 
 TEST_F(ScheduleTest, WhenNothingIsDueTheDrawIsTheLowScoreDrawOverTheWordsNotResting) {
@@ -179,12 +273,21 @@ TEST_F(ScheduleTest, WhenNothingIsDueTheDrawIsTheLowScoreDrawOverTheWordsNotRest
 
 TEST_F(ScheduleTest, ARecordGoesOnlyWithTheWordItWasMadeFor) {
     Answer("word4", "word4!");
-    ASSERT_EQ(DueOf("word4"), 1);
+    ASSERT_EQ(DueOf("word4"), 3);
     // The word's text changed (or another vocabulary under the same name): a new word.
     const std::int32_t index = Index("word4");
     Vocabulary[static_cast<std::size_t>(index)].Word = "changed";
     EXPECT_EQ(Schedule::EntryOf(Vocabulary[static_cast<std::size_t>(index)]), nullptr);
     EXPECT_TRUE(AskedBeforeAllOthers("changed", nullptr));
+    // Answered wrong a day later, it starts afresh: tomorrow, not a lapse of the old word.
+    SetDay(D + 1);
+    Answer("changed", "nope");
+    EXPECT_EQ(DueOf("changed"), 2);
+    EXPECT_FLOAT_EQ(Schedule::EntryOf(Vocabulary[static_cast<std::size_t>(index)])->Stability,
+                    0.212f);
+    SetDay(D);
+    Vocabulary[static_cast<std::size_t>(index)].Word = "word4";
+    Schedule::RecordAnswer(index, Memory::TGrade::Good, D);  // back to the first text
 
     // Another vocabulary file: its own schedule, none yet.
     VocSettings.SetVocFileName("other.voc");
@@ -193,7 +296,7 @@ TEST_F(ScheduleTest, ARecordGoesOnlyWithTheWordItWasMadeFor) {
     EXPECT_TRUE(Schedule::Entries().empty());
     VocSettings.SetVocFileName("words.voc");
     Schedule::Follow();
-    EXPECT_EQ(DueOf("word4"), 1);
+    EXPECT_EQ(DueOf("word4"), 3);
 }
 
 // A full disk left an answer in memory only: another vocabulary chosen once there is room
@@ -203,7 +306,7 @@ TEST_F(ScheduleTest, EntriesAFailedSaveLeftInMemoryReachTheirFileBeforeAnotherVo
     user.ExpectInformationStarting("\"words.voc.schedule\" could not be saved. ");
     {
         EngineTest::FileSizeLimit full(1);
-        Schedule::RecordAnswer(Index("word5"), true, D);
+        Schedule::RecordAnswer(Index("word5"), Memory::TGrade::Good, D);
     }
     EXPECT_TRUE(user.Done());
     EXPECT_TRUE(Schedule::HoldsUnsavedEntries());
@@ -215,47 +318,169 @@ TEST_F(ScheduleTest, EntriesAFailedSaveLeftInMemoryReachTheirFileBeforeAnotherVo
     Schedule::ForgetSchedule();
     VocSettings.SetVocFileName("words.voc");
     Schedule::Follow();
-    EXPECT_EQ(DueOf("word4"), 1);
-    EXPECT_EQ(DueOf("word5"), 1) << "read from the file";
+    EXPECT_EQ(DueOf("word4"), 3);
+    EXPECT_EQ(DueOf("word5"), 3) << "read from the file";
+}
+
+// Answers of 600 words over 200 days by a learner who forgets far faster than the defaults
+// assume, each word asked when the defaults say it is due.
+AnswerHistory::TAnswers ForgetfulLearnersAnswers(std::int32_t firstId) {
+    Memory::TParameters truth = Memory::DefaultParameters;
+    truth[2] = 0.8;
+    truth[8] = 1.2;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> chance(0, 1);
+    AnswerHistory::TAnswers answers;
+    for (int word = 0; word < 600; ++word) {
+        std::int32_t day = D - 200 + word / 5;
+        Memory::TState lived = Memory::Start(truth, Memory::TGrade::Good);
+        Memory::TState told = Memory::Start(Memory::DefaultParameters, Memory::TGrade::Good);
+        answers.push_back({day, firstId + word, 100, true});
+        for (;;) {
+            const std::int32_t next =
+                Memory::DueDay(Memory::DefaultParameters, told.Stability, day, 0.9);
+            if (next >= D) break;
+            const bool exact = chance(random) < Memory::Recall(truth, next - day, lived.Stability);
+            const Memory::TGrade grade = Memory::GradeOf(exact);
+            lived = Memory::Next(truth, lived, next - day, grade);
+            told = Memory::Next(Memory::DefaultParameters, told, next - day, grade);
+            day = next;
+            answers.push_back(
+                {day, firstId + word, static_cast<std::uint8_t>(exact ? 100 : 30), exact});
+        }
+    }
+    std::stable_sort(answers.begin(), answers.end(),
+                     [](const auto& a, const auto& b) { return a.Day < b.Day; });
+    return answers;
+}
+
+TEST_F(ScheduleTest, AFitRunsOffTheEventLoopAndIsKeptOnlyForItsVocabularyWhenItPredictsBetter) {
+    const std::int32_t id = Vocabulary[static_cast<std::size_t>(Index("word1"))].Id;
+    // Too few answers: no fit.
+    AnswerHistory::ReplaceAnswers({{D - 3, id, 100, true}, {D - 1, id, 100, true}});
+    Schedule::RecordAnswer(Index("word1"), Memory::TGrade::Good, D - 1);
+    Schedule::FitWhenDue();
+    EXPECT_FALSE(Schedule::Fitting());
+
+    AnswerHistory::TAnswers answers = ForgetfulLearnersAnswers(id);  // word1 among them
+    AnswerHistory::ReplaceAnswers(answers);
+    const std::size_t scored = MemoryFit::ScoredReviews(MemoryFit::CardsOf(answers));
+    ASSERT_GT(scored, MemoryFit::LeastReviews);
+    const auto waitForFit = [] {
+        for (int i = 0; i < 2000 && Schedule::Fitting(); ++i) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_FALSE(Schedule::Fitting());
+    };
+    // Another vocabulary chosen while the fit runs: it is not that vocabulary's.
+    Schedule::FitWhenDue();
+    EXPECT_TRUE(Schedule::Fitting()) << "the call returns at once";
+    VocSettings.SetVocFileName("other.voc");
+    Schedule::Follow();
+    waitForFit();
+    EXPECT_FALSE(Schedule::Model().Fitted);
+    EXPECT_FALSE(TempDir::Exists(dir.PathOf("other.voc.schedule")));
+
+    VocSettings.SetVocFileName("words.voc");
+    Schedule::Follow();
+    const float before =
+        Schedule::EntryOf(Vocabulary[static_cast<std::size_t>(Index("word1"))])->Stability;
+    int taken = 0;
+    Schedule::OnFitTaken([&taken] { ++taken; });
+    Schedule::FitWhenDue();
+    waitForFit();
+    Schedule::OnFitTaken({});
+    EXPECT_EQ(taken, 1) << "the window is told, so that its count of due words follows";
+    const Schedule::TModel& model = Schedule::Model();
+    EXPECT_TRUE(model.Fitted);
+    EXPECT_EQ(model.FittedOn, scored);
+    EXPECT_NE(model.Parameters, Memory::DefaultParameters);
+    // A forgetful learner: the first stability of an exact answer is found far below 2.3 days.
+    EXPECT_LT(model.Parameters[2], 1.6);
+    // word1's state replayed from its answers under the fitted parameters, and saved so.
+    EXPECT_NE(Schedule::EntryOf(Vocabulary[static_cast<std::size_t>(Index("word1"))])->Stability,
+              before);
+    const std::optional<Schedule::TSchedule> saved =
+        Schedule::Parse(TempDir::Read(dir.PathOf("words.voc.schedule")));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->Model, model);
+    EXPECT_EQ(saved->Entries, Schedule::Entries());
+
+    // Not again until the history has grown by a quarter.
+    Schedule::FitWhenDue();
+    EXPECT_FALSE(Schedule::Fitting());
+    AnswerHistory::ClearAnswerHistory();
 }
 
 TEST(ScheduleFile, TakesWhatTheProgramWritesAndRefusesTheRest) {
-    const Schedule::TEntries entries = {{-5, D, 0, 1}, {7, D + 40, 3, 0xDEADBEEF}};
-    const std::string good = Schedule::Bytes(entries);
-    std::string unsorted = Schedule::Bytes({entries[1], entries[0]});
-    std::string twice = Schedule::Bytes({entries[0], entries[0]});
-    std::string badStep = good;
-    badStep[16 + 13 + 8] = static_cast<char>(Schedule::LastStep + 1);
-    std::string badDay = good;
-    badDay[16 + 7] = '\x7F';  // some five million years on
+    Schedule::TSchedule schedule;
+    schedule.Model.Fitted = true;
+    schedule.Model.FittedOn = 812;
+    schedule.Model.Parameters[20] = 0.3;
+    schedule.Entries = {{-5, D, 0.5f, 1, 1}, {7, D + 40, 900, 10, 0xDEADBEEF}};
+    const std::string good = Schedule::Bytes(schedule);
+    const std::size_t h = Schedule::HeaderSize, r = Schedule::RecordSize;
+    const auto changed = [&good](std::size_t at, std::string_view bytes) {
+        std::string out = good;
+        out.replace(at, bytes.size(), bytes);
+        return out;
+    };
+    Schedule::TSchedule swapped = schedule;
+    std::swap(swapped.Entries[0], swapped.Entries[1]);
+    Schedule::TSchedule twice = schedule;
+    twice.Entries[1] = twice.Entries[0];
+    const std::string nan("\x00\x00\xC0\x7F", 4), negative("\x00\x00\x80\xBF", 4);
     const struct {
         const char* label;
         std::string bytes;
         bool read;
     } cases[] = {
         {"as written", good, true},
-        {"no words", good.substr(0, 16), true},
+        {"no words", good.substr(0, h), true},
         {"empty", "", false},
-        {"another version", "TolvaneSchedule\x02" + good.substr(16), false},
+        {"another version", changed(15, "\x03"), false},
         {"cut short", good.substr(0, good.size() - 1), false},
-        {"ids out of order", unsorted, false},
-        {"an id twice", twice, false},
-        {"a step past the last", badStep, false},
-        {"a day past the calendar", badDay, false},
+        {"the header cut short", good.substr(0, h - 1), false},
+        {"ids out of order", Schedule::Bytes(swapped), false},
+        {"an id twice", Schedule::Bytes(twice), false},
+        {"a day past the calendar", changed(h + 7, "\x7F"), false},
+        {"a stability that is no number", changed(h + 8, nan), false},
+        {"a negative stability", changed(h + r + 8, negative), false},
+        {"a difficulty past 10", changed(h + 12, std::string("\x00\x00\x40\x41", 4)), false},
+        {"a fitted flag of 2", changed(16, "\x02"), false},
+        {"a parameter that is no number",
+         changed(21 + 8 * 20, std::string("\x00\x00\x00\x00\x00\x00\xF8\x7F", 8)), false},
+        {"a ladder file", std::string("TolvaneSchedule\x01", 16), true},
+        // Due on the calendar's first day at the last step: answered on that day, no earlier.
+        {"a ladder file due on day one",
+         std::string("TolvaneSchedule\x01", 16) + std::string("\x07\x00\x00\x00", 4) +
+             [] {
+                 std::string day(4, '\0');
+                 const auto first = static_cast<std::uint32_t>(Platform::DayNumber(1, 1, 1));
+                 for (int i = 0; i < 4; ++i) day[i] = static_cast<char>((first >> (8 * i)) & 0xFF);
+                 return day;
+             }() +
+             std::string("\x0C\x00\x00\x00\x00", 5),
+         true},
         {"a vocabulary file", "Vocabulary v0.1", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const std::optional<Schedule::TEntries> read = Schedule::Parse(c.bytes);
+        const std::optional<Schedule::TSchedule> read = Schedule::Parse(c.bytes);
         EXPECT_EQ(read.has_value(), c.read);
         if (read && c.bytes == good) {
-            EXPECT_EQ(*read, entries);
+            EXPECT_EQ(*read, schedule);
+        }
+        // Whatever is read is written back as a file that reads again as the same.
+        if (read) {
+            EXPECT_EQ(Schedule::Parse(Schedule::Bytes(*read)), read);
         }
     }
 }
 
 TEST_F(ScheduleTest, ABadFileIsKeptAsideSaidOnceAndNeverStopsTheAsking) {
-    const std::string bad = "TolvaneSchedule\x01" + std::string(5, '\xFF');
+    const std::string bad = "TolvaneSchedule\x02" + std::string(5, '\xFF');
     TempDir::Write(dir.PathOf("words.voc.schedule"), bad);
     user.ExpectKeptAside("words.voc.schedule");
     const Teacher::TSelection s = Teacher::SelectNextWord();

@@ -7,6 +7,7 @@
 #include "platform/Backups.h"
 #include "platform/Clock.h"
 #include "teacher/AnswerHistory.h"
+#include "teacher/Schedule.h"
 #include "teacher/StatisticsCharts.h"
 #include "teacher/StatisticsU.h"
 #include "teacher/Teacher.h"
@@ -123,6 +124,41 @@ TEST_F(StatisticsWindow, TodaysBarCountsTheAnswersAndKeepsThemOverARestart) {
     ASSERT_TRUE(StatisticsForm->isVisible());
     EXPECT_EQ(StatisticsForm->Days30Chart->Days().back().Answered, 6);
     EXPECT_EQ(StatisticsForm->Days30Chart->Days().back().Exact, 4);
+    StatisticsForm->CloseBtn->click();
+}
+
+// The memory model's part: the words due in the coming days (hidden ones never), and how well
+// it predicted the answers of the last 30 days, from the history.
+TEST_F(StatisticsWindow, ShowsTheWordsComingDueAndHowWellTheModelPredictedTheAnswers) {
+    WriteFiles(TwentyWords(), "English", "Spanish", 0);
+    const std::int32_t today = Platform::Today();
+    // house and perro due in two days, leche (hidden) tomorrow.
+    PutWorkFile(
+        "words.voc.schedule",
+        Schedule::Bytes({{},
+                         {Schedule::FromLadder(1, today + 2, 2, Schedule::CheckOf("house")),
+                          Schedule::FromLadder(4, today + 2, 3, Schedule::CheckOf("perro")),
+                          Schedule::FromLadder(20, today + 1, 1, Schedule::CheckOf("leche"))}}));
+    // house exact twice, five days apart (recall predicted 0.839); dog wrong twice, three days
+    // apart (0.660 predicted after a first wrong answer).
+    PutWorkFile("words.voc.history", AnswerHistory::HistoryBytes({{today - 10, 1, 100, true},
+                                                                  {today - 8, 3, 0, false},
+                                                                  {today - 5, 1, 100, true},
+                                                                  {today - 5, 3, 10, false}}));
+    StartProgram();
+    ShowVocabulary();
+    VocabularyForm->StatisticsItem->trigger();
+    ASSERT_TRUE(StatisticsForm->isVisible());
+    const std::vector<std::int64_t>& forecast = StatisticsForm->ForecastChart->Counts();
+    ASSERT_EQ(forecast.size(), 30u);
+    EXPECT_EQ(forecast[0], 0);
+    EXPECT_EQ(forecast[1], 0) << "a hidden word is never due";
+    EXPECT_EQ(forecast[2], 2);
+    EXPECT_EQ(StatisticsForm->MemoryLab->text(), "Words due in each of the next 30 days:");
+    EXPECT_EQ(StatisticsForm->RecallLab->text(),
+              "Last 30 days: 75 % exact predicted, 50 % exact given (2 answers).");
+    EXPECT_EQ(StatisticsForm->FitLab->text(),
+              "Defaults (not fitted yet): log loss 0.627, RMSE (bins) 0.480.");
     StatisticsForm->CloseBtn->click();
 }
 

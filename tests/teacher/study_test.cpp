@@ -92,10 +92,14 @@ class StudyTest : public ::testing::Test {
 
 TEST_F(StudyTest, DueWordsComeFirstThenNewWordsLowestScoreFirstUpToTheDaysLimit) {
     Pairs({4, 0, 9, 2, 7, 1});
-    // e2 due since yesterday, e4 due today, e0 resting until tomorrow; the others are new.
-    Schedule::ReplaceEntries({{Word("e2", E).Id, D - 1, 1, Schedule::CheckOf("e2")},
-                              {Word("e4", E).Id, D, 2, Schedule::CheckOf("e4")},
-                              {Word("e0", E).Id, D + 1, 1, Schedule::CheckOf("e0")}});
+    // By the memory model: e2 answered ten days ago and e4 yesterday, both of a stability of
+    // half a day, are due, e2 the less likely recalled; e0, answered today at a stability of a
+    // hundred days, rests. The others are new.
+    const auto entry = [](const char* text, std::int32_t last, float stability) {
+        return Schedule::TEntry{Word(text, E).Id, last, stability, 5.0f, Schedule::CheckOf(text)};
+    };
+    Schedule::ReplaceEntries(
+        {entry("e0", D, 100.0f), entry("e2", D - 10, 0.5f), entry("e4", D - 1, 0.5f)});
     // e5 was begun today already: one of the day's three new words is spent.
     AnswerHistory::ReplaceAnswers({{D - 3, Word("e4", E).Id, 100, true}, {D, 999, 0, false}});
     Study::Begin(E, G, TDirection::FirstToSecond, 3);
@@ -223,9 +227,16 @@ TEST_F(StudyTest, EachAnswerRecordsItsWayAndGradeRaisesTheScoreWhenRightAndAWron
               AnswerHistory::TProblem::None);
     EXPECT_EQ(read, expected) << "saved at once";
     // The schedule: Hard is remembered, Again is back tomorrow.
-    EXPECT_EQ(Schedule::EntryOf(WordOf(hard))->Due, D + 1);
-    EXPECT_EQ(Schedule::EntryOf(WordOf(hard))->Step, 1);
-    EXPECT_EQ(Schedule::EntryOf(WordOf(wrong))->Step, 0);
+    // The memory model has each graded answer: Easy starts a word steadier than Hard, Hard than
+    // Again.
+    for (const std::int32_t id : {easy, hard, wrong, typed}) {
+        ASSERT_NE(Schedule::EntryOf(WordOf(id)), nullptr);
+        EXPECT_EQ(Schedule::EntryOf(WordOf(id))->Last, D);
+    }
+    EXPECT_GT(Schedule::EntryOf(WordOf(easy))->Stability,
+              Schedule::EntryOf(WordOf(hard))->Stability);
+    EXPECT_GT(Schedule::EntryOf(WordOf(hard))->Stability,
+              Schedule::EntryOf(WordOf(wrong))->Stability);
 
     // The wrong choice comes back after the three words left then, the wrong typed word after it.
     std::vector<std::int32_t> order;
@@ -242,9 +253,12 @@ TEST_F(StudyTest, EachAnswerRecordsItsWayAndGradeRaisesTheScoreWhenRightAndAWron
 
 TEST_F(StudyTest, TakingBackUndoesScoreScheduleAndRecordOneAnswerAtATime) {
     Pairs({3, 3, 3});
-    const Schedule::TEntries before = {{Word("e0", E).Id, D, 2, Schedule::CheckOf("e0")},
-                                       {Word("e1", E).Id, D, 2, Schedule::CheckOf("e1")},
-                                       {Word("e2", E).Id, D, 2, Schedule::CheckOf("e2")}};
+    // Three words answered long ago, all due.
+    Schedule::TEntries before;
+    for (const char* text : {"e0", "e1", "e2"})
+        before.push_back({Word(text, E).Id, D - 30, 2.0f, 5.0f, Schedule::CheckOf(text)});
+    std::sort(before.begin(), before.end(),
+              [](const Schedule::TEntry& a, const Schedule::TEntry& b) { return a.Id < b.Id; });
     Schedule::ReplaceEntries(before);
     const std::string scheduleBytes = dir.Read(dir.PathOf("words.voc.schedule"));
     Study::Begin(E, G, TDirection::FirstToSecond, 20);

@@ -167,8 +167,9 @@ void Shoot(QWidget* window, const QString& file) {
 // The learning options at work: the Teacher tab counting the words due (house and tree are due
 // today), and the closest answer to "dum" for the Czech word dům.
 void ShootLearningOptions(const QString& out) {
-    Schedule::ReplaceEntries({{1, Platform::Today(), 1, Schedule::CheckOf("house")},
-                              {3, Platform::Today() - 2, 2, Schedule::CheckOf("tree")}});
+    Schedule::ReplaceEntries(
+        {Schedule::FromLadder(1, Platform::Today(), 1, Schedule::CheckOf("house")),
+         Schedule::FromLadder(3, Platform::Today() - 2, 2, Schedule::CheckOf("tree"))});
     LearningOptions::Options.ShowClosestAnswer = true;
     VocabularyForm->DueWordsFirstItem->trigger();
     VocabularyForm->show();
@@ -304,6 +305,10 @@ int main(int argc, char** argv) {
         {ExportForm, "export"},
         {StatisticsForm, "statistics"},
     };
+    // Two words answered, so that the Statistics window's forecast has bars.
+    Schedule::ReplaceEntries(
+        {Schedule::FromLadder(1, Platform::Today() + 2, 2, Schedule::CheckOf("house")),
+         Schedule::FromLadder(3, Platform::Today() + 9, 4, Schedule::CheckOf("tree"))});
     for (const auto& [window, name] : windows) Shoot(window, out + "/" + name + ".png");
     // The import window as a learner meets it: a spreadsheet's words, one of them in a script
     // the vocabulary cannot store (drawn by the modal showing, as ImportForm-modal.png).

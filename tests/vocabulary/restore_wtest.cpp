@@ -441,10 +441,12 @@ TEST_F(Restore, TheLearningFilesPutBackAreTakenInAtOnce) {
     VocabularyForm->DueWordsFirstItem->trigger();
     ASSERT_FALSE(LearningOptions::Options.DueWordsFirst);
     const std::int32_t today = Platform::Today();
-    const Schedule::TEntries dueToday = {{1, today, 1, Schedule::CheckOf("house")}};
+    const Schedule::TEntries dueToday = {
+        Schedule::FromLadder(1, today, 1, Schedule::CheckOf("house"))};
     ASSERT_TRUE(Schedule::ReplaceEntries(dueToday));
-    ASSERT_TRUE(Schedule::ReplaceEntries({{1, today + 3, 2, Schedule::CheckOf("house")},
-                                          {2, today + 1, 1, Schedule::CheckOf("Haus")}}));
+    ASSERT_TRUE(Schedule::ReplaceEntries(
+        {Schedule::FromLadder(1, today + 3, 2, Schedule::CheckOf("house")),
+         Schedule::FromLadder(2, today + 1, 1, Schedule::CheckOf("Haus"))}));
     // The history is kept once a day, before that day's answers: yesterday's one answer.
     Platform::SetTodayForTests(today - 1);
     AnswerHistory::RecordAnswer(1, true, 100);
@@ -495,7 +497,8 @@ TEST_F(Restore, AnswersAFailedSaveLeftInMemoryAreNamedBeforeAPutBackDropsThem) {
     const std::int32_t today = Platform::Today();
     // Each written twice, the history on two days: the version kept is the first.
     for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(Schedule::ReplaceEntries({{1, today + i, 1, Schedule::CheckOf("house")}}));
+        ASSERT_TRUE(Schedule::ReplaceEntries(
+            {Schedule::FromLadder(1, today + i, 1, Schedule::CheckOf("house"))}));
         Platform::SetTodayForTests(today - 1 + i);
         AnswerHistory::RecordAnswer(1, true, 100);
     }
@@ -503,7 +506,8 @@ TEST_F(Restore, AnswersAFailedSaveLeftInMemoryAreNamedBeforeAPutBackDropsThem) {
         const char* name;
         std::function<void()> answer;
     } cases[] = {
-        {"words.voc.schedule", [today] { Schedule::RecordAnswer(1, false, today); }},
+        {"words.voc.schedule",
+         [today] { Schedule::RecordAnswer(1, Memory::TGrade::Again, today); }},
         {"words.voc.history", [] { AnswerHistory::RecordAnswer(2, false, 40); }},
     };
     InSetup([&] {
