@@ -24,8 +24,9 @@ printf 'Vocabulary v0.1\001\002house\0071\005E\01000\0042\000\001\002Haus\0072\0
   >"$words/words.voc"
 cp "$words/words.voc" "$e2e_root/words.before"
 
-# Room for the answer's two saves (the history's 30 bytes, the schedule's 29) and no more.
-start_program "$dir" env LD_PRELOAD="$shim" FAULT_DIR="$words" FAULT_WRITE_BUDGET=59 \
+# Room for the answer's two saves (the history's 30 bytes, the schedule's 209: the memory
+# model's 189 and a word's 20) and no more.
+start_program "$dir" env LD_PRELOAD="$shim" FAULT_DIR="$words" FAULT_WRITE_BUDGET=239 \
   FAULT_REPORT="$e2e_root/shim.report" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
 launcher=$(wait_launcher) || fail "no launcher"
 keys "$launcher" F5
