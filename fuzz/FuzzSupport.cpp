@@ -66,11 +66,18 @@ bool SaysKeptAside(const std::string& box, const std::string& name) {
     return box.compare(0, start.size(), start) == 0;
 }
 
-std::optional<std::string> TakeKeptAside(const std::string& name) {
+bool SaysKeptIncomplete(const std::string& box, const std::string& name) {
+    const std::string start = "The last record of \"" + name +
+                              "\" was incomplete and was not read, so Tolvane kept the file as \"" +
+                              name + ".incomplete-";
+    return box.compare(0, start.size(), start) == 0;
+}
+
+std::optional<std::string> TakeKeptAside(const std::string& name, const char* tag) {
     std::vector<std::filesystem::path> copies;
+    const std::string prefix = name + "." + tag + "-";
     for (const auto& entry : std::filesystem::directory_iterator(ScratchFolder()))
-        if (entry.path().filename().string().rfind(name + ".unreadable-", 0) == 0)
-            copies.push_back(entry.path());
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) copies.push_back(entry.path());
     if (copies.size() != 1) return std::nullopt;
     std::ifstream in(copies.front(), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -52,7 +52,9 @@ std::string FileBytes(const std::string& name);
 // that copy, which is removed so that copies do not pile up over a run (nothing when there is
 // not exactly one).
 bool SaysKeptAside(const std::string& box, const std::string& name);
-std::optional<std::string> TakeKeptAside(const std::string& name);
+std::optional<std::string> TakeKeptAside(const std::string& name, const char* tag = "unreadable");
+// The box of a file kept aside for its incomplete last record.
+bool SaysKeptIncomplete(const std::string& box, const std::string& name);
 
 // A property that does not hold: prints what and stops, so the fuzzer keeps the input.
 [[noreturn]] void Broken(const char* what, const char* file, int line);

@@ -65,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_REQUIRE(boxes.empty());
     } else {
         const std::string path = Dovaziva::TaskFileName();
-        FUZZ_REQUIRE(boxes.size() == 1 && Fuzz::SaysKeptAside(boxes[0], path));
-        FUZZ_REQUIRE(Fuzz::TakeKeptAside("dovaziva.dat") == input);
+        FUZZ_REQUIRE(boxes.size() == 1 && Fuzz::SaysKeptIncomplete(boxes[0], path));
+        FUZZ_REQUIRE(Fuzz::TakeKeptAside("dovaziva.dat", "incomplete") == input);
     }
     return 0;
 }

@@ -28,11 +28,13 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Guard.h"
 #include "platform/LearnerFiles.h"
 #include "platform/Memory.h"
 #include "platform/ProgramPath.h"
 #include "platform/QtDialogs.h"
 #include "platform/Random.h"
+#include "platform/Speech.h"
 #include "platform/TextEncoding.h"
 #include "tasks/AddNewTaskU.h"
 #include "tasks/Dovaziva.h"
@@ -45,6 +47,7 @@
 #include "teacher/StatisticsU.h"
 #include "teacher/StudyOptions.h"
 #include "teacher/Teacher.h"
+#include "teacher/Voices.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/Collation.h"
 #include "vocabulary/ExportU.h"
@@ -54,10 +57,22 @@
 #include "vocabulary/StudyU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
+#include "vocabulary/VoicesU.h"
+#include "vocabulary/WelcomeU.h"
 
 namespace Program {
 namespace {
 bool quitRequested = false;
+// The start found no voc.ini: the Welcome window may follow its boxes.
+bool firstStart = false;
+// Set by the run (not by a test that starts the windows): the Welcome is still to be offered.
+bool welcomeWanted = false;
+}  // namespace
+
+void OfferWelcome() {
+    if (!welcomeWanted || quitRequested) return;
+    welcomeWanted = false;
+    WelcomeForm->OfferOnStart();
 }
 
 namespace {
@@ -118,6 +133,11 @@ bool ReadsAsStudyOptions(const std::string& path) {
     return bytes && StudyOptions::Parse(*bytes);
 }
 
+bool ReadsAsVoices(const std::string& path) {
+    const std::optional<std::string> bytes = SmallFile(path, 64 * 1024);
+    return bytes && Voices::Parse(*bytes);
+}
+
 bool ReadsAsSchedule(const std::string& path) {
     const std::optional<std::string> bytes = SmallFile(path, std::int64_t{1} << 30);
     return bytes && Schedule::Parse(*bytes);
@@ -169,6 +189,7 @@ void RegisterLearnersFiles() {
                          [](const std::string& path) { return ReadsAsRecord(path, 1); }});
         files.push_back({TKind::Settings, LearningOptions::FileName, LearningOptions::FileName,
                          ReadsAsLearningOptions});
+        files.push_back({TKind::Settings, Voices::FileName, Voices::FileName, ReadsAsVoices});
         files.push_back(
             {TKind::Settings, StudyOptions::FileName, StudyOptions::FileName, ReadsAsStudyOptions});
         files.push_back(
@@ -191,6 +212,7 @@ void StartUnits() {
     VocEngine::ClearVocabulary();
     Teacher::ClearTeacher();
     AnswerHistory::ClearAnswerHistory();
+    Voices::ForgetTold();
     Platform::SeedRandomFromTime();
     quitRequested = false;
 }
@@ -200,6 +222,8 @@ void CreateWindows() {
     // window's title ("Dynamic Vocabulary — Tolvane!"), so the name carries it instead.
     QApplication::setApplicationName(QStringLiteral("Tolvane!"));
     Platform::UseProgramFont();
+    // A first start: the launcher is about to say that voc.ini is missing.
+    firstStart = !QFileInfo::exists(QStringLiteral("voc.ini"));
     Tolvane = new TTolvane();
     // The launcher read the table: its order and id map are made while the other windows are.
     Collation::BeginWordOrder();
@@ -220,6 +244,8 @@ void CreateWindows() {
     ExportForm = new TExportForm();
     StatisticsForm = new TStatisticsForm();
     StudyForm = new TStudyForm();
+    VoicesForm = new TVoicesForm();
+    WelcomeForm = new TWelcomeForm();
     VocEngine::WaitForTableWork();
 }
 
@@ -232,6 +258,8 @@ void Destroy(T*& window) {
 }
 
 void DestroyWindows() {
+    Destroy(WelcomeForm);
+    Destroy(VoicesForm);
     Destroy(StudyForm);
     Destroy(StatisticsForm);
     Destroy(ExportForm);
@@ -504,11 +532,13 @@ int Run(int argc, char** argv) {
         Platform::RemoveLeftoverSaves(QFile::encodeName(folder).toStdString());
     CreateWindows();
     // The event loop shows the main window once it runs.
+    welcomeWanted = firstStart;
     QTimer::singleShot(0, [] { ShowMainWindow(); });
     const int code = quitRequested ? 0 : app.exec();
     // The next start reads a big table's order instead of sorting it again.
     Collation::KeepWordOrder();
     DestroyWindows();
+    Platform::EndSpeech();
     Platform::SetDialogs(nullptr);
     return code;
 }

@@ -20,6 +20,9 @@ void StartUnits();
 void CreateWindows();
 // Shows the main window, as the event loop does when it starts.
 void ShowMainWindow();
+// At a first start, once, after the launcher's first activation has opened the tool chosen
+// for the start: the Welcome window (only in a real run).
+void OfferWelcome();
 // Destroys the windows in the reverse order of their creation.
 void DestroyWindows();
 // Closes the tools that hold the learner's work, as the end of the program does; false when

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -91,7 +92,11 @@ void TTolvane::FormCreate() {
 
 void TTolvane::FormShow() { VodirazuForm->CheckDueTasks(); }
 
-void TTolvane::FormActivate() { TTolvaneSetup::LaunchOnStart(); }
+void TTolvane::FormActivate() {
+    TTolvaneSetup::LaunchOnStart();
+    // Once the tool chosen for the start is open, so that no window comes up over it later.
+    QTimer::singleShot(0, this, Platform::Guarded([] { Program::OfferWelcome(); }));
+}
 
 bool TTolvane::FormCloseQuery() { return Program::CloseTools(); }
 

@@ -68,15 +68,20 @@ DateConvention ConventionFromStrftime(const std::string& format) {
     for (size_t i = 0; i < format.size(); ++i) {
         const char ch = format[i];
         if (ch == '%' && i + 1 < format.size()) {
+            // GNU flags, a width and the E and O modifiers ("%-d.%-m.%Y" in cs_CZ) say how a
+            // number is padded, not which one comes.
+            bool unpadded = false;
+            while (i + 2 < format.size() && std::strchr("-_0^#123456789EO", format[i + 1]))
+                unpadded |= format[++i] == '-';
             switch (format[++i]) {
                 case 'd':
-                    c.pattern += "dd";
+                    c.pattern += unpadded ? "d" : "dd";
                     break;
                 case 'e':
                     c.pattern += "d";
                     break;
                 case 'm':
-                    c.pattern += "mm";
+                    c.pattern += unpadded ? "m" : "mm";
                     break;
                 case 'y':
                     c.pattern += "yy";

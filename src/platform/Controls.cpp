@@ -1,14 +1,17 @@
 #include "platform/Controls.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -288,6 +291,38 @@ void RestrictToCodePage(QLineEdit* edit, TextKind kind, int typedLimit) {
         return;
     }
     edit->setValidator(new GateValidator(edit, kind, typedLimit));
+}
+
+void TypedTextBox(QComboBox* box, TextKind kind) {
+    box->setCompleter(nullptr);
+    if (box->lineEdit()) RestrictToCodePage(box->lineEdit(), kind);
+}
+
+namespace {
+
+class TRightButtonFilter final : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+                return static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton;
+            default:
+                return false;
+        }
+    }
+};
+
+}  // namespace
+
+void KeepSelectionOnRightClick(QAbstractItemView* list) {
+    // On the viewport, where the view takes its mouse events; the context menu event is sent
+    // apart from them and still arrives.
+    list->viewport()->installEventFilter(new TRightButtonFilter(list));
 }
 
 bool AdmitText(const QString& text, TextKind kind) {

@@ -11,6 +11,8 @@
 #include "platform/TextEncoding.h"
 #include "platform/TextGate.h"
 
+class QAbstractItemView;
+class QComboBox;
 class QWidget;
 
 namespace Platform {
@@ -49,6 +51,15 @@ void FitCaptions(QWidget* window);
 // caps what may be typed or pasted, yet unlike a maximum length lets the program show a
 // longer text. Calling it again on the same edit changes the kind and the limit.
 void RestrictToCodePage(QLineEdit* edit, TextKind kind = TextKind::Plain, int typedLimit = 0);
+
+// An editable combo box whose text is what the learner typed, character by character: no
+// completion from its list (which would put a whole name in after one letter and change the
+// text twice), and the text gate of RestrictToCodePage on its field.
+void TypedTextBox(QComboBox* box, TextKind kind = TextKind::Plain);
+
+// A right-click on a list opens its context menu and leaves the selection and the current
+// line as they were: the view never sees the right button's press, release or double-click.
+void KeepSelectionOnRightClick(QAbstractItemView* list);
 
 // The check on the way from a control into the data, for text that reached the control
 // without passing its gate (set by the program): true when the text may be stored; otherwise

@@ -56,6 +56,12 @@ std::set<QString>& Unreadable() {
     return paths;
 }
 
+// Those of them that were read whole but for an incomplete last record.
+std::set<QString>& EndedIncomplete() {
+    static std::set<QString> paths;
+    return paths;
+}
+
 QString MarkKey(const std::string& path) { return QFileInfo(NameOf(path)).absoluteFilePath(); }
 
 FileStamp StampOfStat(const struct stat& st) {
@@ -706,7 +712,8 @@ bool ReplaceFileWith(const std::string& path,
 
     std::optional<QString> keptAs, otherKeptAs;
     const bool keepOld = hadOld && Unreadable().count(MarkKey(path)) > 0;
-    if (keepOld && !(keptAs = KeepAsideName(target, "unreadable")))
+    const bool incomplete = keepOld && EndedIncomplete().count(MarkKey(path)) > 0;
+    if (keepOld && !(keptAs = KeepAsideName(target, incomplete ? "incomplete" : "unreadable")))
         return fail("Cannot keep the old");
     if (keepOther && !keepOld && !(otherKeptAs = KeepAsideName(target, "changed")))
         return fail("Cannot keep the old");
@@ -740,6 +747,7 @@ bool ReplaceFileWith(const std::string& path,
     // are complete either way.
     SyncDirectoryOf(target);
     Unreadable().erase(MarkKey(path));
+    EndedIncomplete().erase(MarkKey(path));
     if (struct stat now; ::stat(targetBytes.constData(), &now) == 0)
         KnownVersions()[MarkKey(path)] = StampOfStat(now);
     if (!backup.isEmpty()) RemoveVersionsNotKept(backups.get(), target, backup);
@@ -749,9 +757,14 @@ bool ReplaceFileWith(const std::string& path,
                                   ? name + keptAs->mid(target.size())
                                   : *keptAs;
         try {
-            ShowMessage("\"" + NameInMessage(name) +
-                        "\" could not be read, so Tolvane kept it as \"" + NameInMessage(aside) +
-                        "\" before writing a new one.");
+            if (incomplete)
+                ShowMessage("The last record of \"" + NameInMessage(name) +
+                            "\" was incomplete and was not read, so Tolvane kept the file as \"" +
+                            NameInMessage(aside) + "\" before writing a new one.");
+            else
+                ShowMessage("\"" + NameInMessage(name) +
+                            "\" could not be read, so Tolvane kept it as \"" +
+                            NameInMessage(aside) + "\" before writing a new one.");
         } catch (const std::bad_alloc&) {
             // The file is saved and its old version kept: nothing to undo for a box not shown.
         }
@@ -784,10 +797,21 @@ bool PlainFileOrNothing(const std::string& path) {
 }
 
 void MarkUnreadable(const std::string& path) {
-    if (!path.empty()) Unreadable().insert(MarkKey(path));
+    if (path.empty()) return;
+    Unreadable().insert(MarkKey(path));
+    EndedIncomplete().erase(MarkKey(path));
 }
 
-void ForgetUnreadable(const std::string& path) { Unreadable().erase(MarkKey(path)); }
+void MarkEndedIncomplete(const std::string& path) {
+    if (path.empty()) return;
+    Unreadable().insert(MarkKey(path));
+    EndedIncomplete().insert(MarkKey(path));
+}
+
+void ForgetUnreadable(const std::string& path) {
+    Unreadable().erase(MarkKey(path));
+    EndedIncomplete().erase(MarkKey(path));
+}
 
 std::string FreeAsideSuffix(const std::string& path, const char* tag) {
     return QFile::encodeName(FreeSuffix(SaveTarget(NameOf(path)), tag)).toStdString();

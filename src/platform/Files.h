@@ -74,6 +74,9 @@ bool PlainFileOrNothing(const std::string& path);
 // mark what they cannot read themselves and take the mark off what they read; a caller marks
 // what it read but cannot use.
 void MarkUnreadable(const std::string& path);
+// The same for a file read whole but for an incomplete last record: it is kept aside as
+// "<path>.incomplete-<date>-<time>", and the learner is told that its last record was.
+void MarkEndedIncomplete(const std::string& path);
 void ForgetUnreadable(const std::string& path);
 
 // ".<tag>-<date>-<time>" (then "-2", "-3" ... when taken): the suffix that gives the file a

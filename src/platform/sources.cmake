@@ -11,6 +11,7 @@ list(APPEND TOLVANE_CORE_SOURCES
   src/platform/ProgramPath.cpp
   src/platform/Memory.cpp
   src/platform/Parallel.cpp
+  src/platform/Speech.cpp
 )
 list(APPEND TOLVANE_GUI_SOURCES
   src/platform/QtDialogs.cpp

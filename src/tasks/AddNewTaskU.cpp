@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/Controls.h"
+#include "platform/Dialogs.h"
 #include "platform/Guard.h"
 #include "tasks/Dovaziva.h"
 #include "tasks/TaskHistory.h"
@@ -101,8 +102,17 @@ bool TAddTask::FieldsAdmitted() const {
            Platform::AdmitText(inputPreWarning->text(), TextKind::Plain);
 }
 
+bool TAddTask::DateAccepted() {
+    const std::string typed = Platform::FromQt(inputTaskDate->text());
+    const std::optional<int> date = Dovaziva::ParseTaskDate(typed);
+    if (date && *date != 0) return true;
+    Platform::ShowMessage(Dovaziva::DateFormsMessage(typed));
+    inputTaskDate->setFocus();
+    return false;
+}
+
 void TAddTask::AddTaskClick() {
-    if (!FieldsAdmitted()) return;
+    if (!FieldsAdmitted() || !DateAccepted()) return;
     StoreFields(Dovaziva::AppendTask());
     Dovaziva::RecordTaskAdded();
     VodirazuForm->SaveTasks();

@@ -46,6 +46,10 @@ class TAddTask : public TForm {
     // True when every field may be stored as it stands; otherwise the learner has been told
     // which character cannot be (text can reach a field without passing its gate).
     bool FieldsAdmitted() const;
+    // A date field that is no date (it would be stored as day 0, 30.12.1899, and the
+    // learner's date lost) is refused with a box of the forms that are read; the dialog keeps
+    // what was typed, with the focus in the date field.
+    bool DateAccepted();
 
   private:
     void FollowFields();

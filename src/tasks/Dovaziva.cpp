@@ -35,6 +35,8 @@ TVodirazuForm::TVodirazuForm() : ui_(std::make_unique<Ui::TVodirazuForm>()) {
             Platform::Guarded([this] { TaskListClick(); }));
     connect(TaskList, &QListWidget::itemClicked, this,
             Platform::Guarded([this](QListWidgetItem*) { TaskListClick(); }));
+    // As in a plain list box, only the left button chooses a task.
+    Platform::KeepSelectionOnRightClick(TaskList);
     const auto onClick = [this](QPushButton* button, void (TVodirazuForm::*handler)()) {
         connect(button, &QPushButton::clicked, this,
                 Platform::Guarded([this, handler] { (this->*handler)(); }));

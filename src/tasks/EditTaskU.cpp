@@ -37,7 +37,7 @@ void TEditTask::FormShow() {
 
 void TEditTask::AddTaskClick() {
     const int selected = VodirazuForm->SelectedTask();
-    if (selected < 0 || !FieldsAdmitted()) return;
+    if (selected < 0 || !FieldsAdmitted() || !DateAccepted()) return;
     const auto index = static_cast<std::size_t>(selected);
     const Dovaziva::TTask before = Dovaziva::Tasks[index];
     StoreFields(Dovaziva::Tasks[index]);

@@ -81,6 +81,11 @@ class DateScanner {
         return false;
     }
 
+    // The locale's own separator, or "/" or "." (those the dialog's "format: dd/(.)mm" names).
+    bool Separator(char own) {
+        return Char(own) || (own != '/' && Char('/')) || (own != '.' && Char('.'));
+    }
+
     bool AtEnd() {
         SkipBlanks();
         return pos_ == text_.size();
@@ -141,7 +146,7 @@ void LoadTasks() {
         return;
     }
     // A cut last record would be lost by the next save: keep the file first.
-    if (bytes.size() % TTask::Size != 0) Platform::MarkUnreadable(path);
+    if (bytes.size() % TTask::Size != 0) Platform::MarkEndedIncomplete(path);
     Tasks = ParseTasks(bytes);
     ForgetTaskHistory();
 }
@@ -218,10 +223,11 @@ std::optional<int> ParseTaskDate(const std::string& text) {
 
     DateScanner scan(text);
     int n1, n2, n3, l1, l2, l3;
-    if (!(scan.Number(n1, l1) && scan.Char(separator) && scan.Number(n2, l2))) return std::nullopt;
+    if (!(scan.Number(n1, l1) && scan.Separator(separator) && scan.Number(n2, l2)))
+        return std::nullopt;
 
     int year, month, day;
-    if (scan.Char(separator)) {
+    if (scan.Separator(separator)) {
         if (!scan.Number(n3, l3)) return std::nullopt;
         int yearDigits;
         switch (order) {
@@ -246,7 +252,7 @@ std::optional<int> ParseTaskDate(const std::string& text) {
                 break;
         }
         if (yearDigits <= 2) year += CurrentYear() / 100 * 100;
-        scan.Char(separator);
+        scan.Separator(separator);
     } else {
         year = CurrentYear();
         if (order == DateOrder::DayMonthYear) {
@@ -262,6 +268,36 @@ std::optional<int> ParseTaskDate(const std::string& text) {
         day > DaysInMonth(year, month))
         return std::nullopt;
     return Platform::DayNumber(year, month, day);
+}
+
+std::string DateFormsMessage(const std::string& typed) {
+    const Platform::DateConvention convention = Platform::ShortDateConvention();
+    std::string separators(1, convention.separator);
+    for (const char c : {'.', '/'})
+        if (separators.find(c) == std::string::npos) separators += c;
+    const DateOrder order = OrderOf(convention.pattern);
+    const auto form = [order](char sep, bool withYear) {
+        const std::string s(1, sep);
+        switch (order) {
+            case DateOrder::DayMonthYear:
+                return "dd" + s + "mm" + (withYear ? s + "yyyy" : "");
+            case DateOrder::MonthDayYear:
+                return "mm" + s + "dd" + (withYear ? s + "yyyy" : "");
+            case DateOrder::YearMonthDay:
+            default:
+                return (withYear ? "yyyy" + s : "") + "mm" + s + "dd";
+        }
+    };
+    std::string forms;
+    for (std::size_t i = 0; i < separators.size(); ++i)
+        forms += (i == 0                       ? ""
+                  : i + 1 == separators.size() ? " or "
+                                               : ", ") +
+                 form(separators[i], false);
+    const int christmas = Platform::DayNumber(CurrentYear(), 12, 24);
+    return "\"" + typed + "\" is not a date. Type the day and the month as " + forms +
+           ", with the year after them if you like (" + form(convention.separator, true) +
+           "), for example " + FormatTaskDate(christmas) + ".";
 }
 
 std::vector<TTask> CheckDueTasks() {

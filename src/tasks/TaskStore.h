@@ -68,6 +68,9 @@ std::string FormatTaskDate(double dayNumber);
 // The day number of a date typed by the user, by the user's date convention; nothing when
 // the text is no valid date.
 std::optional<int> ParseTaskDate(const std::string& text);
+// The box for a typed date that is no date: the forms ParseTaskDate takes, in the user's order
+// of day and month.
+std::string DateFormsMessage(const std::string& typed);
 
 // The tasks due today: dated from today on, with today inside their days of warning, in
 // table order.

@@ -30,16 +30,8 @@ constexpr TNamed Named[] = {
     {"ShowClosestAnswer", &TOptions::ShowClosestAnswer},
     {"IgnoreCase", &TOptions::IgnoreCase},
     {"IgnoreAccents", &TOptions::IgnoreAccents},
+    {"SpeakAskedWord", &TOptions::SpeakAskedWord},
 };
-
-// The next line of `bytes` from `at`, without its "\n" or "\r\n".
-std::string_view NextLine(std::string_view bytes, std::size_t& at) {
-    const std::size_t end = bytes.find('\n', at);
-    std::string_view line = bytes.substr(at, end == std::string_view::npos ? end : end - at);
-    at = end == std::string_view::npos ? bytes.size() : end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return line;
-}
 
 }  // namespace
 
@@ -49,7 +41,7 @@ std::optional<TOptions> Parse(std::string_view bytes) {
     // A text editor may have put its byte-order mark in front.
     std::size_t at = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
     while (at < bytes.size()) {
-        const std::string_view line = NextLine(bytes, at);
+        const std::string_view line = SideFiles::NextLine(bytes, at);
         if (line.empty()) continue;
         if (!headed) {
             if (line != Section) return std::nullopt;

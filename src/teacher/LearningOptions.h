@@ -15,6 +15,7 @@ struct TOptions {
     bool ShowClosestAnswer = false;  // a wrong answer is shown beside the closest accepted one
     bool IgnoreCase = false;         // "house" for "House" counts as exact
     bool IgnoreAccents = false;      // "cafe" for "café" counts as exact
+    bool SpeakAskedWord = false;     // each new question is spoken (Voices.h)
     // The predicted recall below which "Due words first" asks a word again.
     double RetentionTarget = Memory::DefaultTarget;
     bool operator==(const TOptions&) const = default;

@@ -38,6 +38,14 @@ void TellNotSaved(const std::string& shown, const std::string& reason) {
     Platform::ShowMessage("\"" + shown + "\" could not be saved. " + reason);
 }
 
+std::string_view NextLine(std::string_view bytes, std::size_t& at) {
+    const std::size_t end = bytes.find('\n', at);
+    std::string_view line = bytes.substr(at, end == std::string_view::npos ? end : end - at);
+    at = end == std::string_view::npos ? bytes.size() : end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
 void ForgetTold() {
     reportedBad.clear();
     reportedUnsaved.clear();

@@ -3,6 +3,7 @@
 // program's own additions, read with the care of the specified files. A bad one never stops
 // the program: it is kept aside as the learner had it, said once, and a fresh one is used.
 #include <string>
+#include <string_view>
 
 namespace SideFiles {
 
@@ -18,6 +19,10 @@ void SetAside(const std::string& path, const std::string& shown, const std::stri
 // Tells the learner that the file `shown` could not be written, with the system's reason; once
 // per file in a run, so that a full disk does not bring a box after every answer.
 void TellNotSaved(const std::string& shown, const std::string& reason);
+
+// The next line of a side file's text `bytes` from `at` (moved past it), without its "\n" or
+// "\r\n".
+std::string_view NextLine(std::string_view bytes, std::size_t& at);
 
 // Forgets what was told, for tests that run the program again in one process.
 void ForgetTold();

@@ -11,6 +11,7 @@ list(APPEND TOLVANE_CORE_SOURCES
   src/teacher/Study.cpp
   src/teacher/StudyMemory.cpp
   src/teacher/StudyOptions.cpp
+  src/teacher/Voices.cpp
 )
 list(APPEND TOLVANE_GUI_SOURCES
   src/teacher/EqulsView.cpp

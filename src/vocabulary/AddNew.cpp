@@ -38,10 +38,10 @@ TAddNew_Form::TAddNew_Form() : ui_(std::make_unique<Ui::TAddNew_Form>()) {
     CancelBtn = ui_->CancelBtn;
     autoclear = ui_->autoclear;
 
-    Platform::RestrictToCodePage(LangBox1->lineEdit());
+    Platform::TypedTextBox(LangBox1);
     Platform::RestrictToCodePage(WordStrInput, Platform::TextKind::VocabularyText);
     Platform::RestrictToCodePage(PronuncStr, Platform::TextKind::VocabularyText);
-    Platform::RestrictToCodePage(LangBox2->lineEdit());
+    Platform::TypedTextBox(LangBox2);
     Exp1->SetMaxLength(200);
     Exp1->SetTextKind(Platform::TextKind::VocabularyText);
 

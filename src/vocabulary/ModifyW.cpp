@@ -61,18 +61,20 @@ TModifyForm::TModifyForm() : ui_(std::make_unique<Ui::TModifyForm>()) {
     ModifyBtn = ui_->ModifyBtn;
     OKBtn = ui_->OKBtn;
 
-    Platform::RestrictToCodePage(MLangBox->lineEdit());
+    Platform::TypedTextBox(MLangBox);
     Platform::RestrictToCodePage(IncludedWord, Platform::TextKind::VocabularyText);
     Platform::RestrictToCodePage(IncludedPron, Platform::TextKind::VocabularyText);
     NotesMemo->SetTextKind(Platform::TextKind::VocabularyText);
 
-    // A row chosen with the mouse or the arrow keys shows its note alike.
+    // A row chosen with the mouse or the arrow keys shows its note alike. Tabbing into the
+    // list makes its first row current without choosing it: that is no click.
     connect(IncludedEquls, &QListWidget::itemClicked, this,
             Platform::Guarded([this](QListWidgetItem*) { IncludedEqulsClick(); }));
     connect(IncludedEquls, &QListWidget::currentRowChanged, this,
             Platform::Guarded([this](int row) {
-                if (row >= 0) IncludedEqulsClick();
+                if (row >= 0 && IncludedEquls->item(row)->isSelected()) IncludedEqulsClick();
             }));
+    Platform::KeepSelectionOnRightClick(IncludedEquls);
     connect(AddEquls, &QPushButton::clicked, this, Platform::Guarded([this] { AddEqulsClick(); }));
     connect(CutEquBtn, &QPushButton::clicked, this,
             Platform::Guarded([this] { CutEquBtnClick(); }));

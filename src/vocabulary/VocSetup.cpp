@@ -27,6 +27,7 @@
 #include "vocabulary/Collation.h"
 #include "vocabulary/RestoreU.h"
 #include "vocabulary/VocabularyU.h"
+#include "vocabulary/VoicesU.h"
 
 using namespace VocEngine;
 using Platform::FromQt;
@@ -134,6 +135,16 @@ TSetupForm::TSetupForm() : ui_(std::make_unique<Ui::TSetupForm>()) {
         holder->addAction(ConvertItem);
     connect(ConvertItem, &QAction::triggered, this,
             Platform::Guarded([this] { ConvertItemClick(); }));
+    VoicesItem = new QAction(QStringLiteral("Voices..."), this);
+    VoicesItem->setObjectName(QStringLiteral("VoicesItem"));
+    for (QWidget* holder : {static_cast<QWidget*>(this), static_cast<QWidget*>(FileListBox),
+                            static_cast<QWidget*>(LangList)})
+        holder->addAction(VoicesItem);
+    connect(VoicesItem, &QAction::triggered, this,
+            Platform::Guarded([this] { VoicesItemClick(); }));
+    // The menu acts on the folder, not on a line: "Load Voc." keeps the file it had.
+    Platform::KeepSelectionOnRightClick(FileListBox);
+    Platform::KeepSelectionOnRightClick(LangList);
 
     CenterOnScreen();
 }
@@ -343,6 +354,8 @@ void TSetupForm::OnLauchShowClick(int position) {
 }
 
 void TSetupForm::OKBtnClick() { CloseWindow(); }
+
+void TSetupForm::VoicesItemClick() { VoicesForm->ShowModal(); }
 
 void TSetupForm::RestoreItemClick() {
     bool restored = false;

@@ -48,6 +48,8 @@ class TSetupForm : public TForm {
     // "Copy for any script...": writes the open vocabulary as a new file that takes words in
     // any script and makes it the one in use; the classic file stays as it was.
     void ConvertItemClick();
+    // "Voices..." (the context menu): how the words of each language are spoken.
+    void VoicesItemClick();
 
     QLabel* Label1 = nullptr;
     QLabel* SourceFileLab = nullptr;
@@ -63,6 +65,7 @@ class TSetupForm : public TForm {
     QPushButton* OKBtn = nullptr;
     QAction* RestoreItem = nullptr;
     QAction* ConvertItem = nullptr;
+    QAction* VoicesItem = nullptr;
 
   protected:
     void FormShow() override;

@@ -17,6 +17,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -36,6 +37,7 @@
 #include "teacher/Schedule.h"
 #include "teacher/StatisticsU.h"
 #include "teacher/Teacher.h"
+#include "teacher/Voices.h"
 #include "ui_VocabularyU.h"
 #include "vocabulary/AddNew.h"
 #include "vocabulary/Collation.h"
@@ -197,12 +199,12 @@ TVocabularyForm::TVocabularyForm() : ui_(std::make_unique<Ui::TVocabularyForm>()
     NextWordBtn->setIcon(NextArrowIcon());
     Platform::RestrictToCodePage(InputQuery, Platform::TextKind::VocabularyText);
     Platform::RestrictToCodePage(FindWord, Platform::TextKind::VocabularyText);
-    for (QComboBox* box : {Lang1, Lang2})
-        if (box->lineEdit()) Platform::RestrictToCodePage(box->lineEdit());
+    for (QComboBox* box : {Lang1, Lang2}) Platform::TypedTextBox(box);
     ConnectHandlers();
     ConnectUndoKeys();
     ConnectExchangeItems();
     ConnectStatisticsItem();
+    ConnectSpeakItem();
     ConnectStudyItem();
     ConnectLearningItems();
     CenterOnScreen();
@@ -329,6 +331,7 @@ void TVocabularyForm::ConnectExchangeItems() {
         list->addAction(ImportItem);
         list->addAction(ExportItem);
         list->setContextMenuPolicy(Qt::ActionsContextMenu);
+        Platform::KeepSelectionOnRightClick(list);
     }
     auto* keysFirst = new TWindowKeysFirst(
         this, {QKeySequence(Qt::CTRL | Qt::Key_I), QKeySequence(Qt::CTRL | Qt::Key_E)});
@@ -351,6 +354,7 @@ void TVocabularyForm::ConnectLearningItems() {
     ClosestAnswerItem = item("Show the closest a&nswer", "ClosestAnswerItem");
     IgnoreCaseItem = item("Ignore ca&se", "IgnoreCaseItem");
     IgnoreAccentsItem = item("Ignore acc&ents", "IgnoreAccentsItem");
+    SpeakAskedWordItem = item("Spea&k the asked word", "SpeakAskedWordItem");
     RetentionTargetMenu = new QMenu(QStringLiteral("Retention tar&get"), this);
     RetentionTargetMenu->setObjectName(QStringLiteral("RetentionTargetMenu"));
     auto* targets = new QActionGroup(RetentionTargetMenu);
@@ -368,14 +372,11 @@ void TVocabularyForm::ConnectLearningItems() {
     }
     auto* separator = new QAction(this);
     separator->setSeparator(true);
-    const QList<QAction*> items = {DueWordsFirstItem,
-                                   ClosestAnswerItem,
-                                   IgnoreCaseItem,
-                                   IgnoreAccentsItem,
-                                   RetentionTargetMenu->menuAction(),
-                                   separator,
-                                   StatisticsItem,
-                                   StudyItem};
+    const QList<QAction*> items = {DueWordsFirstItem,  ClosestAnswerItem,
+                                   IgnoreCaseItem,     IgnoreAccentsItem,
+                                   SpeakAskedWordItem, RetentionTargetMenu->menuAction(),
+                                   separator,          StatisticsItem,
+                                   SpeakItem,          StudyItem};
     // On every control of the page that has no menu of its own.
     for (QWidget* control :
          std::initializer_list<QWidget*>{TabbedVocabulary->widget(0), Bevel3, LabelAskedWords,
@@ -383,6 +384,7 @@ void TVocabularyForm::ConnectLearningItems() {
         control->addActions(items);
         control->setContextMenuPolicy(Qt::ActionsContextMenu);
     }
+    Platform::KeepSelectionOnRightClick(WordsList);
     // The answer field keeps its editing menu; the options follow it.
     InputQuery->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(InputQuery, &QWidget::customContextMenuRequested, this,
@@ -410,6 +412,7 @@ void TVocabularyForm::ShowLearningOptions() {
     ClosestAnswerItem->setChecked(options.ShowClosestAnswer);
     IgnoreCaseItem->setChecked(options.IgnoreCase);
     IgnoreAccentsItem->setChecked(options.IgnoreAccents);
+    SpeakAskedWordItem->setChecked(options.SpeakAskedWord);
     // A target set by hand between the choices ticks none of them.
     const int percent = static_cast<int>(std::lround(options.RetentionTarget * 100));
     for (QAction* choice : RetentionTargetMenu->actions())
@@ -423,6 +426,7 @@ void TVocabularyForm::LearningItemClick() {
     options.ShowClosestAnswer = ClosestAnswerItem->isChecked();
     options.IgnoreCase = IgnoreCaseItem->isChecked();
     options.IgnoreAccents = IgnoreAccentsItem->isChecked();
+    options.SpeakAskedWord = SpeakAskedWordItem->isChecked();
     LearningOptions::SaveLearningOptions();
     ShowDueCount();
 }
@@ -462,9 +466,24 @@ void TVocabularyForm::ConnectStudyItem() {
     StudyItem->setShortcutContext(Qt::WindowShortcut);
     addAction(StudyItem);
     connect(StudyItem, &QAction::triggered, this, Platform::Guarded([this] { StudyItemClick(); }));
-    // On the word lists' menus after import and export; on the Teacher page's, after Statistics.
+    // Last on the word lists' menus and on the Teacher page's.
     for (TWordListBox* list : {List1, List2}) list->addAction(StudyItem);
     auto* keysFirst = new TWindowKeysFirst(this, {QKeySequence(Qt::CTRL | Qt::Key_L)});
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(keysFirst);
+    for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>())
+        memo->installEventFilter(keysFirst);
+}
+
+void TVocabularyForm::ConnectSpeakItem() {
+    SpeakItem = new QAction(QStringLiteral("Speak"), this);
+    SpeakItem->setObjectName(QStringLiteral("SpeakItem"));
+    SpeakItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space));
+    SpeakItem->setShortcutContext(Qt::WindowShortcut);
+    addAction(SpeakItem);
+    connect(SpeakItem, &QAction::triggered, this, Platform::Guarded([this] { SpeakItemClick(); }));
+    // On the Teacher page's menus it follows the Statistics item (ConnectLearningItems).
+    for (TWordListBox* list : {List1, List2}) list->addAction(SpeakItem);
+    auto* keysFirst = new TWindowKeysFirst(this, {QKeySequence(Qt::CTRL | Qt::Key_Space)});
     for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(keysFirst);
     for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>())
         memo->installEventFilter(keysFirst);
@@ -484,6 +503,8 @@ void TVocabularyForm::FormCreate() {
     // Beside voc.ini: the learner's choices of how the Teacher asks.
     LearningOptions::LoadLearningOptions();
     ShowLearningOptions();
+    // Beside langset.cfg: how the words of each language are spoken.
+    Voices::LoadVoices();
 }
 
 void TVocabularyForm::FormDestroy() {
@@ -503,6 +524,9 @@ void TVocabularyForm::ShowChosenLanguages() {
 void TVocabularyForm::FormShow() {
     const std::uint8_t page = VocSettings.StartPage();
     if (page < TabbedVocabulary->count()) TabbedVocabulary->setCurrentIndex(page);
+    // The first showing puts the focus on the first control of the tab order, the pages'
+    // tabs; later showings find it where the learner left it.
+    if (!focusWidget()) TabbedVocabulary->setFocus();
     SetupForm->SetOnLauchShow(page);
     ShowChosenLanguages();
     AskNextWord();
@@ -762,6 +786,19 @@ void TVocabularyForm::SetupBtnClick() { SetupForm->ShowModal(); }
 
 void TVocabularyForm::ShowSelection(const Teacher::TSelection& selection) {
     if (selection.Chosen) AskedWord->setText(ToQt(selection.AskedWordText, VocabularyText));
+    // Spoken where the question is seen, on the Teacher page, once the word is drawn there:
+    // the first word spoken makes the speech engine, which takes a moment.
+    if (selection.Chosen && LearningOptions::Options.SpeakAskedWord && Teacher::AskingWord() &&
+        TabbedVocabulary->currentIndex() == 0) {
+        const std::int32_t asked = Teacher::CurrentWord;
+        QTimer::singleShot(
+            0, this, Platform::Guarded([this, asked] {
+                // Still the question on show (no other word was asked since).
+                if (Teacher::CurrentWord != asked || !Teacher::AskingWord() || !isVisible()) return;
+                const TVocWord& word = Vocabulary[static_cast<std::size_t>(asked)];
+                Voices::SpeakWord(word.Word, word.Lang);
+            }));
+    }
     if (selection.EndReached) {
         Platform::ShowMessage(Teacher::EndMessage);
         NextWordBtn->setEnabled(false);
@@ -834,6 +871,43 @@ void TVocabularyForm::ExportItemClick() { ExportForm->ShowModal(); }
 // ---- Statistics ----
 
 void TVocabularyForm::StatisticsItemClick() { StatisticsForm->ShowWindow(); }
+
+// ---- Speech ----
+
+std::int32_t TVocabularyForm::SelectedWordOf(const TWordListBox* list, std::uint8_t langId) const {
+    const int row = list->ItemIndex();
+    if (row < 0) return -1;
+    const std::string line = list->Line(row);
+    std::int32_t id = 0;
+    const std::int32_t index = VocEngine::FindWord(line, langId, id);
+    if (index >= 0) return index;
+    // An equivalent's line carries its pronunciation after the word: "Haus [ haus ]".
+    const std::size_t bracket = line.rfind(" [ ");
+    if (bracket == std::string::npos) return -1;
+    return VocEngine::FindWord(line.substr(0, bracket), langId, id);
+}
+
+void TVocabularyForm::SpeakItemClick() {
+    if (TabbedVocabulary->currentIndex() == 0) {
+        if (!Teacher::AskingWord()) return;
+        const TVocWord& asked = Vocabulary[static_cast<std::size_t>(Teacher::CurrentWord)];
+        Voices::SpeakWord(asked.Word, asked.Lang);
+        return;
+    }
+    // The list the learner is in, else the other one.
+    const bool secondFirst = List2->hasFocus();
+    const std::pair<const TWordListBox*, std::uint8_t> lists[] = {
+        {secondFirst ? List2 : List1, secondFirst ? Lang2Id : Lang1Id},
+        {secondFirst ? List1 : List2, secondFirst ? Lang1Id : Lang2Id},
+    };
+    for (const auto& [list, langId] : lists) {
+        const std::int32_t index = SelectedWordOf(list, langId);
+        if (index < 0) continue;
+        const TVocWord& word = Vocabulary[static_cast<std::size_t>(index)];
+        Voices::SpeakWord(word.Word, word.Lang);
+        return;
+    }
+}
 
 // ---- Undo ----
 

@@ -79,6 +79,9 @@ class TVocabularyForm : public TForm {
     // Ctrl+L, also on the word lists' and the Teacher page's context menus: the "Study" window
     // over the two languages shown.
     void StudyItemClick();
+    // Ctrl+Space, also on the word lists' and the Teacher page's menus: the asked word on the
+    // Teacher page, the selected word of a word list on "My Vocabulary", spoken.
+    void SpeakItemClick();
 
     bool HiddenChanged = false;
     bool RefreshedChanged = false;
@@ -131,6 +134,8 @@ class TVocabularyForm : public TForm {
     QMenu* RetentionTargetMenu = nullptr;
     QAction* StatisticsItem = nullptr;
     QAction* StudyItem = nullptr;
+    QAction* SpeakAskedWordItem = nullptr;
+    QAction* SpeakItem = nullptr;
 
   protected:
     void FormShow() override;
@@ -153,6 +158,9 @@ class TVocabularyForm : public TForm {
     void ShowDueCount();
     void ConnectStatisticsItem();
     void ConnectStudyItem();
+    void ConnectSpeakItem();
+    // The word a list's selected line shows, as Vocabulary's index; -1 when none.
+    std::int32_t SelectedWordOf(const TWordListBox* list, std::uint8_t langId) const;
     // After an action was taken back or done again: the marks and the save that the action
     // itself makes, and the windows told.
     void FollowStep(std::optional<VocEngine::TStepKind> kind);

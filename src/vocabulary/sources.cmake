@@ -21,6 +21,11 @@ list(APPEND TOLVANE_GUI_SOURCES
   src/vocabulary/WorkProgress.cpp
   src/vocabulary/StudyU.cpp
   src/vocabulary/StudyU.ui
+  src/vocabulary/VoicesU.cpp
+  src/vocabulary/VoicesU.ui
+  src/vocabulary/WelcomeU.cpp
+  src/vocabulary/WelcomeU.ui
+  src/vocabulary/Examples.qrc
 )
 list(APPEND TOLVANE_CORE_SOURCES
   src/vocabulary/ExpressionParser.cpp

@@ -46,11 +46,11 @@ option() {  # access-keys learning.ini
   wait_until 100 eval '[ "$(cat "$dir/learning.ini" 2>/dev/null)" = "$wanted" ]' ||
     fail "after the option $1, learning.ini holds: $(cat "$dir/learning.ini" 2>&1)"
 }
-option d $'[Learning]\nDueWordsFirst=1\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=0\nRetentionTarget=0.9'
-option n $'[Learning]\nDueWordsFirst=1\nShowClosestAnswer=1\nIgnoreCase=0\nIgnoreAccents=0\nRetentionTarget=0.9'
-option s $'[Learning]\nDueWordsFirst=1\nShowClosestAnswer=1\nIgnoreCase=1\nIgnoreAccents=0\nRetentionTarget=0.9'
+option d $'[Learning]\nDueWordsFirst=1\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=0\nSpeakAskedWord=0\nRetentionTarget=0.9'
+option n $'[Learning]\nDueWordsFirst=1\nShowClosestAnswer=1\nIgnoreCase=0\nIgnoreAccents=0\nSpeakAskedWord=0\nRetentionTarget=0.9'
+option s $'[Learning]\nDueWordsFirst=1\nShowClosestAnswer=1\nIgnoreCase=1\nIgnoreAccents=0\nSpeakAskedWord=0\nRetentionTarget=0.9'
 # "Retention target" opens on its first choice, 0.70; the next is 0.75.
-option "g Down Return" $'[Learning]\nDueWordsFirst=1\nShowClosestAnswer=1\nIgnoreCase=1\nIgnoreAccents=0\nRetentionTarget=0.75'
+option "g Down Return" $'[Learning]\nDueWordsFirst=1\nShowClosestAnswer=1\nIgnoreCase=1\nIgnoreAccents=0\nSpeakAskedWord=0\nRetentionTarget=0.75'
 
 log_lines() { window_lists 'Dynamic Vocabulary' "$app_pid" | grep -E '\[[0-9]+\]  = ' | tail -n 1; }
 
@@ -97,7 +97,7 @@ end_program "$launcher" "$app_pid"
 if [ "$other" = house ]; then vocabulary 01 00; else vocabulary 00 01; fi >"$e2e_root/words.expected"
 cmp -s "$dir/words.voc" "$e2e_root/words.expected" ||
   fail "words.voc at the end: $(od -c "$dir/words.voc" | head -8)"
-[ "$(cat "$dir/learning.ini")" = $'[Learning]\nDueWordsFirst=1\nShowClosestAnswer=1\nIgnoreCase=1\nIgnoreAccents=0\nRetentionTarget=0.75' ] ||
+[ "$(cat "$dir/learning.ini")" = $'[Learning]\nDueWordsFirst=1\nShowClosestAnswer=1\nIgnoreCase=1\nIgnoreAccents=0\nSpeakAskedWord=0\nRetentionTarget=0.75' ] ||
   fail "learning.ini at the end: $(cat "$dir/learning.ini")"
 schedule_bytes() {  # today's day number
   /usr/bin/python3 - "$1" "$first" <<'PY'

@@ -397,6 +397,11 @@ expect_first_start_boxes() {
   expect_box 'Setup file not found'
   expect_box 'soubor jazykove sady neexistuje'
   expect_box 'File of "Dovaziva" not found!, I make new..."dovaziva.dat"'
+  # Then the Welcome window, which Esc closes with nothing changed.
+  local welcome
+  welcome=$(wait_window 'Welcome') || fail "no Welcome window after the first start's boxes"
+  keys "$welcome" Escape
+  wait_gone "$welcome" || fail "Esc did not close the Welcome window"
 }
 
 # Adds the task "Lesson 5" for 31 December 2099 (the C locale's day-first convention) through
@@ -406,9 +411,12 @@ add_lesson_task() {  # launcher-id
   wait_window 'Zuzuvavu' >/dev/null || fail "F6 opened no task list"
   press_button Zuzuvavu 'Add Task' "$app_pid"
   add=$(wait_window 'Add Task') || fail "no task dialog"
+  # The dialog keeps its fields between openings: each is replaced whole.
   click_at "$add" 60 28
+  keys "$add" ctrl+a
   type_text "$add" 31.12.2099
   click_at "$add" 130 68
+  keys "$add" ctrl+a
   type_text "$add" 'Lesson 5'
   press_button 'Add Task' 'Add Task' "$app_pid"
 }

@@ -20,9 +20,12 @@ head -c 56 "$dir/dovaziva.dat" | sed 's/Lesson 5/Lesson 9/' >>"$e2e_root/other.d
 cp "$e2e_root/other.dat" "$dir/dovaziva.dat"
 press_button Zuzuvavu 'Add Task' "$app_pid"
 add=$(wait_window 'Add Task') || fail "no task dialog"
+# The dialog keeps the first task's fields: each is replaced whole.
 click_at "$add" 60 28
+keys "$add" ctrl+a
 type_text "$add" 30.12.2099
 click_at "$add" 130 68
+keys "$add" ctrl+a
 type_text "$add" 'Lesson 6'
 press_button 'Add Task' 'Add Task' "$app_pid"
 box=$(wait_box) || fail "the other version of the task file was not said"

@@ -157,7 +157,7 @@ click_at "$vocab" 200 325
 keys "$vocab" Menu
 sleep 0.5  # the menu opens
 xdotool key --clearmodifiers n >/dev/null 2>&1 || fail "xdotool key n failed"
-wanted=$'[Learning]\nDueWordsFirst=1\nShowClosestAnswer=1\nIgnoreCase=0\nIgnoreAccents=0\nRetentionTarget=0.9'
+wanted=$'[Learning]\nDueWordsFirst=1\nShowClosestAnswer=1\nIgnoreCase=0\nIgnoreAccents=0\nSpeakAskedWord=0\nRetentionTarget=0.9'
 wait_until 100 eval '[ "$(cat "$dir/learning.ini")" = "$wanted" ]' ||
   fail "after the option, learning.ini holds: $(cat "$dir/learning.ini" 2>&1)"
 keys "$vocab" alt+v

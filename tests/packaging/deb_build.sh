@@ -22,6 +22,12 @@ for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libc6 qt6-qpa-pl
   [[ ",$depends," =~ [,\ ]$library[\ ,\(] ]] || fail "Depends lacks $library: $depends"
 done
 [[ "$depends" =~ libqt6core6\ \(\>= ]] || fail "the Qt dependency has no version (no dpkg-shlibdeps?): $depends"
+# The speech service is recommended, not required: without it the words are not spoken.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for package in qt6-speech-speechd-plugin speech-dispatcher espeak-ng; do
+  [[ ",$recommends," =~ [,\ ]$package[\ ,\(] ]] || fail "Recommends lacks $package: $recommends"
+  [[ ",$depends," =~ [,\ ]$package[\ ,\(] ]] && fail "Depends names $package: $depends"
+done
 version=$("$build/tolvane" --version)
 [ "$(dpkg-deb -f "$deb" Version)" = "${version#Tolvane }" ] ||
   fail "the package's version $(dpkg-deb -f "$deb" Version) is not the program's ($version)"

@@ -42,6 +42,10 @@ cmp -s "$tree/usr/share/icons/hicolor/scalable/apps/tolvane.svg" "$source_dir/da
   fail "the installed icon is not data/icons/tolvane.svg"
 gzip -t "$tree/usr/share/man/man1/tolvane.1.gz" "$tree/usr/share/doc/tolvane/changelog.gz" ||
   fail "a compressed document is broken"
+# The example lists built into the program come from FreeDict: their source and licence go along.
+grep -q 'Source: FreeDict' "$tree/usr/share/doc/tolvane/copyright" &&
+  grep -q 'License: GPL-2+' "$tree/usr/share/doc/tolvane/copyright" ||
+  fail "the copyright file does not name the example lists' source and licence"
 
 # The entry starts the installed program by the name the menu finds on PATH, with its icon.
 desktop=$tree/usr/share/applications/tolvane.desktop

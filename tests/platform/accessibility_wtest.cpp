@@ -31,6 +31,7 @@
 #include "vocabulary/StudyU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
+#include "vocabulary/VoicesU.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class Accessibility : public ProgramFixture {
         return {Tolvane,        VocabularyForm, VodirazuForm, AddTask,     EditTask,
                 SetupForm,      AddNew_Form,    ModifyForm,   WarningForm, TolvaneSetup,
                 NotebookForm,   EqulsListForm,  RestoreForm,  ImportForm,  ExportForm,
-                StatisticsForm, StudyForm};
+                StatisticsForm, VoicesForm,     StudyForm};
     }
 };
 

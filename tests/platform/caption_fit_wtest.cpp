@@ -35,6 +35,7 @@
 #include "vocabulary/StudyU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
+#include "vocabulary/VoicesU.h"
 #include "vocabulary/vocabulary_fixture.h"
 
 namespace {
@@ -227,6 +228,7 @@ TEST_F(CaptionFit, EveryCaptionOfEveryWindowIsShownWhole) {
         {ImportForm, "import", -1},
         {ExportForm, "export", -1},
         {StatisticsForm, "statistics", -1},
+        {VoicesForm, "voices", -1},
         {StudyForm, "study", -1},
     };
     std::vector<std::string> cut;

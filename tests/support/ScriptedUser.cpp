@@ -41,6 +41,16 @@ ScriptedUser& ScriptedUser::ExpectKeptAside(const std::string& name) {
     return *this;
 }
 
+ScriptedUser& ScriptedUser::ExpectKeptIncomplete(const std::string& name) {
+    Step s = MakeStep<Step>("information", "The last record of \"" + name +
+                                               "\" was incomplete and was not read, so Tolvane "
+                                               "kept the file as \"" +
+                                               name + ".incomplete-");
+    s.prefixOnly = true;
+    script_.push_back(std::move(s));
+    return *this;
+}
+
 ScriptedUser& ScriptedUser::ExpectQuestion(const std::string& text, bool yes) {
     Step s = MakeStep<Step>("question", text);
     s.yes = yes;

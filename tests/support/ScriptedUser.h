@@ -26,6 +26,8 @@ class ScriptedUser : public Platform::Dialogs {
     // The information box that says the unreadable file `name` was kept aside before a save
     // (its new name holds the time, so only the part before it is compared).
     ScriptedUser& ExpectKeptAside(const std::string& name);
+    // The box of a file kept aside for its incomplete last record.
+    ScriptedUser& ExpectKeptIncomplete(const std::string& name);
     // Question box whose text begins so (the rest may hold the time: check it in Log()).
     ScriptedUser& ExpectQuestionStarting(const std::string& textStart, bool yes);
     // Question box, answered Yes (true) or No (false).

@@ -42,10 +42,11 @@ bool TempDir::Exists(const std::string& path) {
     return QFileInfo::exists(QString::fromStdString(path));
 }
 
-std::string TempDir::KeptAside(const std::string& path) {
+std::string TempDir::KeptAside(const std::string& path, const char* tag) {
     const QFileInfo file(QString::fromStdString(path));
     const QStringList copies = file.absoluteDir().entryList(
-        {file.fileName() + QStringLiteral(".unreadable-*")}, QDir::Files);
+        {file.fileName() + QLatin1Char('.') + QLatin1String(tag) + QStringLiteral("-*")},
+        QDir::Files);
     EXPECT_EQ(copies.size(), 1) << "copies kept aside of " << path << ": "
                                 << copies.join(' ').toStdString();
     if (copies.size() != 1) return {};

@@ -20,7 +20,7 @@ class TempDir {
     static bool Exists(const std::string& path);
     // The bytes of the one copy "<path>.unreadable-<time>" that a save kept aside; fails the
     // test unless there is exactly one.
-    static std::string KeptAside(const std::string& path);
+    static std::string KeptAside(const std::string& path, const char* tag = "unreadable");
 
   private:
     QTemporaryDir dir_;

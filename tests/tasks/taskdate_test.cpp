@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/Clock.h"
@@ -43,7 +46,7 @@ struct YMD {
 };
 
 // A typed date written day first: D, M and Y stand for the numbers in that order, '.' for
-// the convention's separator and '-' for some other separator. The text is rewritten into
+// the convention's separator and '-' for a separator that is not read. The text is rewritten into
 // the order of the convention under test before it is parsed.
 struct ParseCase {
     const char* typed;
@@ -87,18 +90,18 @@ const ParseCase kParseCases[] = {
 // The day-first text of a case in the order and with the separator of `convention`.
 std::string Typed(const ParseCase& c, const Convention& convention) {
     const std::string typed = c.typed;
-    int slots = 0;
-    for (char ch : typed) slots += ch == 'D' || ch == 'M' || ch == 'Y';
+    int numbers = 0;
+    for (char ch : typed) numbers += ch == 'D' || ch == 'M' || ch == 'Y';
     std::vector<std::string> order;  // the numbers as the convention writes them
     const char first = convention.pattern[0];
-    if (slots == 3)
+    if (numbers == 3)
         order = first == 'd'   ? std::vector<std::string>{c.d, c.m, c.y}
                 : first == 'm' ? std::vector<std::string>{c.m, c.d, c.y}
                                : std::vector<std::string>{c.y, c.m, c.d};
-    else if (slots == 2)
+    else if (numbers == 2)
         order =
             first == 'd' ? std::vector<std::string>{c.d, c.m} : std::vector<std::string>{c.m, c.d};
-    else if (slots == 1)
+    else if (numbers == 1)
         order = {c.d};
     std::string text;
     size_t slot = 0;
@@ -108,7 +111,7 @@ std::string Typed(const ParseCase& c, const Convention& convention) {
         else if (ch == '.')
             text += convention.separator;
         else if (ch == '-')
-            text += convention.separator == '-' ? '/' : '-';
+            text += ',';  // a separator that no convention here reads
         else
             text += ch;
     }
@@ -161,6 +164,82 @@ TEST_P(DateTest, FormatTaskDateWritesThePatternAndParsesBack) {
 
 INSTANTIATE_TEST_SUITE_P(Conventions, DateTest, ::testing::ValuesIn(kConventions),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The locales themselves, compiled for the test: besides the locale's own separator "/" and
+// "." (the two the task dialog's label names) are read, always in the locale's order of day
+// and month.
+class LocaleDates : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        folder_ = new QTemporaryDir;
+        for (const char* name : {"cs_CZ", "en_US"}) {
+            const std::string command = "localedef -i " + std::string(name) + " -f UTF-8 '" +
+                                        folder_->path().toStdString() + "/" + name +
+                                        ".UTF-8' 2>/dev/null";
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        }
+        ::setenv("LOCPATH", folder_->path().toLocal8Bit().constData(), 1);
+    }
+    static void TearDownTestSuite() {
+        ::unsetenv("LOCPATH");
+        delete folder_;
+    }
+    void SetUp() override { Platform::SetTodayForTests(Platform::DayNumber(2027, 1, 4)); }
+    void TearDown() override {
+        std::setlocale(LC_TIME, "C");
+        Platform::SetTodayForTests(std::nullopt);
+    }
+    static QTemporaryDir* folder_;
+};
+QTemporaryDir* LocaleDates::folder_ = nullptr;
+
+TEST_F(LocaleDates, SlashAndDotAreReadBesidesTheLocalesSeparatorInItsOrder) {
+    struct Case {
+        const char* typed;
+        std::optional<YMD> c, czech, us;
+    };
+    const YMD jan5{2027, 1, 5}, may1{2027, 5, 1};
+    const Case cases[] = {
+        {"05/01", jan5, jan5, may1},
+        {"05.01", jan5, jan5, may1},
+        {"5.1.2027", jan5, jan5, may1},
+        {"05/01/27", jan5, jan5, may1},
+        {"5/1.2027", jan5, jan5, may1},  // mixed: each separator one of those read
+        {"13/05", YMD{2027, 5, 13}, YMD{2027, 5, 13}, std::nullopt},
+        {"05-01", std::nullopt, std::nullopt, std::nullopt},
+        {"05,01", std::nullopt, std::nullopt, std::nullopt},
+        {"05/01/", std::nullopt, std::nullopt, std::nullopt},
+    };
+    const struct {
+        const char* locale;
+        std::optional<YMD> Case::*expected;
+        const char* shown;  // 5 January 2027 as the locale writes it
+    } locales[] = {{"C", &Case::c, "05.01.2027"},
+                   {"cs_CZ.UTF-8", &Case::czech, "5.1.2027"},
+                   {"en_US.UTF-8", &Case::us, "01/05/2027"}};
+    for (const auto& l : locales) {
+        ASSERT_NE(std::setlocale(LC_TIME, l.locale), nullptr) << l.locale;
+        EXPECT_EQ(FormatTaskDate(Platform::DayNumber(2027, 1, 5)), l.shown) << l.locale;
+        for (const Case& c : cases) {
+            const std::optional<YMD>& want = c.*(l.expected);
+            const std::optional<int> day = ParseTaskDate(c.typed);
+            if (want)
+                EXPECT_EQ(day, Platform::DayNumber(want->year, want->month, want->day))
+                    << c.typed << " in " << l.locale;
+            else
+                EXPECT_FALSE(day) << c.typed << " in " << l.locale;
+        }
+    }
+    // The refusal names the forms in the locale's order.
+    ASSERT_NE(std::setlocale(LC_TIME, "en_US.UTF-8"), nullptr);
+    EXPECT_EQ(DateFormsMessage("13/05"),
+              "\"13/05\" is not a date. Type the day and the month as mm/dd or mm.dd, with the "
+              "year after them if you like (mm/dd/yyyy), for example 12/24/2027.");
+    ASSERT_NE(std::setlocale(LC_TIME, "cs_CZ.UTF-8"), nullptr);
+    EXPECT_EQ(DateFormsMessage("x"),
+              "\"x\" is not a date. Type the day and the month as dd.mm or dd/mm, with the "
+              "year after them if you like (dd.mm.yyyy), for example 24.12.2027.");
+}
 
 TEST(FormatTaskDate, ShortPatternsAndDatesNoCalendarHolds) {
     Platform::SetDateConventionForTests(Platform::DateConvention{"d.m.yy", '.'});

@@ -1,4 +1,5 @@
 // The task list, its dialogs and the warnings, as the learner meets them.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -122,7 +123,7 @@ TEST_F(TaskWindows, NoDueTaskMeansNoWarningAlsoOnRequest) {
     EXPECT_TRUE(user.Log().empty());
 }
 
-TEST_F(TaskWindows, AddingFollowsTheFieldsAndStoresSilentlyWhatCannotBeRead) {
+TEST_F(TaskWindows, AddingFollowsTheFieldsAndStoresSilentlyWhatDaysCannotBeRead) {
     StartWith("");
     VodirazuForm->AddTaskBtn->click();
     ASSERT_TRUE(AddTask->isVisible());
@@ -145,8 +146,8 @@ TEST_F(TaskWindows, AddingFollowsTheFieldsAndStoresSilentlyWhatCannotBeRead) {
         int storedDays;
     };
     const Case cases[] = {
-        {"ab", "2", 0, 0},  // no date: day 0, and the days are not reached
         {"24.12", "", Platform::DayNumber(2026, 12, 24), 0},
+        {"05/01", "2", Platform::DayNumber(2026, 1, 5), 2},  // the label's "/" read too
         {"24.12.2003", "-1", Platform::DayNumber(2003, 12, 24), 255},
         {" 1 . 1 . 27 ", "-9", Platform::DayNumber(2027, 1, 1), 247},
         {"1.1.2027", "x", Platform::DayNumber(2027, 1, 1), 0},
@@ -162,13 +163,77 @@ TEST_F(TaskWindows, AddingFollowsTheFieldsAndStoresSilentlyWhatCannotBeRead) {
     }
     EXPECT_TRUE(user.Log().empty()) << "nothing is reported";
     EXPECT_TRUE(AddTask->isVisible()) << "the dialog stays open";
-    EXPECT_EQ(Items().first(), "30.12.1899   TASK: Buy bread");
+    EXPECT_EQ(Items().first(), "24.12.2026   TASK: Buy bread");
     EXPECT_EQ(Items().last(), "01.01.2027   TASK: Buy bread");
 
     // Pressed again, the same task is added once more.
     confirm->click();
     ASSERT_EQ(Items().size(), 7);
     EXPECT_EQ(Items()[6], Items()[5]);
+}
+
+// A date that reads as no date would be stored as day 0 (30.12.1899) and the learner's date
+// lost: both dialogs refuse it, say which forms are read, and keep what was typed.
+TEST_F(TaskWindows, ADateThatIsNoDateIsRefusedAndTheDialogKeepsWhatWasTyped) {
+    StartWith(Record("Call Eva", kToday + 3, 1));
+    const std::string before = ProgramFile("dovaziva.dat");
+    const char* const forms =
+        " is not a date. Type the day and the month as dd.mm or dd/mm, with the year after them "
+        "if you like (dd.mm.yyyy), for example 24.12.2026.";
+    VodirazuForm->AddTaskBtn->click();
+    Type(AddTask->InputTaskQuery, "Buy bread");
+    for (const char* typed : {"ab", "31.2", "24-12", "30.12.1899"}) {
+        Type(AddTask->inputTaskDate, typed);
+        user.ExpectInformation(std::string("\"") + typed + "\"" + forms);
+        QTest::mouseClick(AddTask->AddTaskConfirm, Qt::LeftButton);
+        EXPECT_TRUE(user.Done()) << typed;
+        EXPECT_EQ(ProgramFile("dovaziva.dat"), before) << typed;
+        EXPECT_TRUE(AddTask->isVisible());
+        EXPECT_EQ(AddTask->inputTaskDate->text(), typed);
+        EXPECT_EQ(AddTask->InputTaskQuery->text(), "Buy bread");
+        EXPECT_EQ(AddTask->focusWidget(), AddTask->inputTaskDate);
+    }
+    EXPECT_EQ(Items().size(), 1);
+    AddTask->CloseWindow();
+
+    Select(0);
+    VodirazuForm->EditTaskBtn->click();
+    ASSERT_EQ(EditTask->inputTaskDate->text(), "18.12.2026");
+    Type(EditTask->inputTaskDate, "18.13");
+    user.ExpectInformation(std::string("\"18.13\"") + forms);
+    QTest::mouseClick(EditTask->AddTaskConfirm, Qt::LeftButton);
+    EXPECT_TRUE(user.Done());
+    EXPECT_EQ(ProgramFile("dovaziva.dat"), before);
+    EXPECT_TRUE(EditTask->isVisible());
+    EXPECT_EQ(EditTask->inputTaskDate->text(), "18.13");
+    Type(EditTask->inputTaskDate, "19/12");
+    QTest::mouseClick(EditTask->AddTaskConfirm, Qt::LeftButton);
+    EXPECT_EQ(ProgramFile("dovaziva.dat"), Record("Call Eva", kToday + 4, 1));
+}
+
+// Lines longer than the list are clipped at its edge, as in a plain list box: no "…".
+TEST_F(TaskWindows, ALongLineIsClippedNotShortened) {
+    StartWith(Record(std::string(40, 'W'), kToday + 5, 0));
+    EXPECT_EQ(VodirazuForm->TaskList->textElideMode(), Qt::ElideNone);
+    EXPECT_EQ(VodirazuForm->TaskList->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    const QListWidgetItem* line = VodirazuForm->TaskList->item(0);
+    EXPECT_GT(VodirazuForm->TaskList->fontMetrics().horizontalAdvance(line->text()),
+              VodirazuForm->TaskList->viewport()->width())
+        << "the line is longer than the list";
+}
+
+// A right-click chooses no task: "Modify Task" and "Cut Task" stay disabled.
+TEST_F(TaskWindows, ARightClickChoosesNoTask) {
+    StartWith(Record("a", kToday + 5, 0) + Record("b", kToday + 6, 0));
+    QListWidget* list = VodirazuForm->TaskList;
+    const QPoint at = list->visualItemRect(list->item(1)).center();
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
+    EXPECT_EQ(VodirazuForm->SelectedTask(), -1);
+    EXPECT_FALSE(VodirazuForm->EditTaskBtn->isEnabled());
+    EXPECT_FALSE(VodirazuForm->CutTaskBtn->isEnabled());
+    Select(1);
+    EXPECT_TRUE(VodirazuForm->CutTaskBtn->isEnabled());
 }
 
 TEST_F(TaskWindows, FieldsTakeNoMoreThanTheirLengthAndEscClosesTheDialogs) {
@@ -230,11 +295,11 @@ TEST_F(TaskWindows, ModifyWritesIntoTheTaskSelectedAtTheMomentOfTheConfirm) {
                                     "11.10.2027   TASK: 2nd"}));
     EXPECT_EQ(Dovaziva::Tasks[2].PreWarning(), 255);
 
-    // An invalid date stops the storing: the text is new, date and days stay.
+    // Days that are no number stop the storing: the text is new, the days stay.
     Select(0);
     Type(EditTask->InputTaskQuery, "one");
-    Type(EditTask->inputTaskDate, "31.2");
-    Type(EditTask->inputPreWarning, "7");
+    Type(EditTask->inputTaskDate, "25.12.2026");
+    Type(EditTask->inputPreWarning, "x");
     EditTask->AddTaskConfirm->click();
     std::string expected = first;
     expected.replace(0, 4, std::string("\3one", 4));

@@ -91,6 +91,7 @@ TEST_F(TaskFile, EmptyFileMeansNoTasksAndNoMessage) {
     EXPECT_TRUE(user.Log().empty());
 }
 
+// The task is listed, so the box says what was not read instead of "could not be read".
 TEST_F(TaskFile, BytesAfterTheLastWholeRecordAreIgnoredAndKeptAsideByTheNextSave) {
     std::string bytes(100, '\0');
     for (int i = 0; i < 100; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>(i + 1);
@@ -100,10 +101,12 @@ TEST_F(TaskFile, BytesAfterTheLastWholeRecordAreIgnoredAndKeptAsideByTheNextSave
     ASSERT_EQ(Tasks.size(), 1u);
     EXPECT_EQ(Tasks[0].TaskText(), std::string("\2\3\4"));
     EXPECT_EQ(Tasks[0].PreWarning(), 53);
-    user.ExpectKeptAside(File());
+    user.ExpectKeptIncomplete(File());
     SaveTasks();
     EXPECT_EQ(TempDir::Read(File()), bytes.substr(0, 56));
-    EXPECT_EQ(TempDir::KeptAside(File()), bytes);
+    EXPECT_EQ(TempDir::KeptAside(File(), "incomplete"), bytes);
+    SaveTasks();  // kept once: the file now ends with its last whole record
+    EXPECT_TRUE(user.Done());
 }
 
 TEST_F(TaskFile, RecordLayoutAndUnusedBytesSurviveAChange) {

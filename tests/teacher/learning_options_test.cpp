@@ -26,7 +26,7 @@ class LearningFile : public ::testing::Test {
 TEST(LearningOptionsText, TakesWhatAVersionWritesAndRefusesTheRest) {
     const TOptions off;
     const TOptions caseAndDue{.DueWordsFirst = true, .IgnoreCase = true};
-    const TOptions all{true, true, true, true, 0.77};
+    const TOptions all{true, true, true, true, true, 0.77};
     const TOptions target85{.RetentionTarget = 0.85};
     const TOptions target97{.RetentionTarget = 0.97};
     const struct {
@@ -63,7 +63,7 @@ TEST(LearningOptionsText, TakesWhatAVersionWritesAndRefusesTheRest) {
     }
     EXPECT_EQ(LearningOptions::Bytes(caseAndDue),
               "[Learning]\nDueWordsFirst=1\nShowClosestAnswer=0\nIgnoreCase=1\nIgnoreAccents=0\n"
-              "RetentionTarget=0.9\n");
+              "SpeakAskedWord=0\nRetentionTarget=0.9\n");
     EXPECT_EQ(LearningOptions::Parse(LearningOptions::Bytes(target85)), target85);
 }
 
@@ -95,7 +95,7 @@ TEST_F(LearningFile, ABadFileIsKeptAsideAndSaidOnceAndTheDefaultsAreUsed) {
     EXPECT_TRUE(LearningOptions::SaveLearningOptions());
     EXPECT_EQ(TempDir::Read(dir.PathOf("learning.ini")),
               "[Learning]\nDueWordsFirst=0\nShowClosestAnswer=1\nIgnoreCase=0\nIgnoreAccents=0\n"
-              "RetentionTarget=0.9\n");
+              "SpeakAskedWord=0\nRetentionTarget=0.9\n");
     EXPECT_EQ(TempDir::KeptAside(dir.PathOf("learning.ini")), bad) << "one copy, not two";
     LearningOptions::LoadLearningOptions();
     EXPECT_TRUE(LearningOptions::Options.ShowClosestAnswer);

@@ -84,26 +84,27 @@ TEST_F(LearningPage, OptionsAreTickedFromTheMenuSavedAtOnceAndReadAtTheNextStart
     ShowVocabulary();
     EXPECT_EQ(TabCaption(), "&Teacher");
     const std::vector<std::string> items = MenuOfAnswerField("Due words first");
-    ASSERT_GE(items.size(), 7u);
-    // The field's own editing items first, then the options and the Statistics and Study windows.
-    EXPECT_EQ(std::vector<std::string>(items.end() - 7, items.end()),
+    ASSERT_GE(items.size(), 9u);
+    // The field's own editing items first, then the options, the Statistics window, the
+    // asked word spoken and the Study window.
+    EXPECT_EQ(std::vector<std::string>(items.end() - 9, items.end()),
               (std::vector<std::string>{"Due words first", "Show the closest answer", "Ignore case",
-                                        "Ignore accents", "Retention target", "Statistics...",
-                                        "Study..."}));
+                                        "Ignore accents", "Speak the asked word",
+                                        "Retention target", "Statistics...", "Speak", "Study..."}));
     EXPECT_EQ(items.front(), "Undo");
     EXPECT_EQ(WorkFile("learning.ini"),
               "[Learning]\nDueWordsFirst=1\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=0\n"
-              "RetentionTarget=0.9\n");
+              "SpeakAskedWord=0\nRetentionTarget=0.9\n");
     EXPECT_EQ(TabCaption(), "&Teacher (0 due)");
     MenuOfAnswerField("Ignore accents");
     // The same items on the page's other controls, ticked as the options stand.
     std::vector<std::string> ticks;
     for (QAction* item : VocabularyForm->WordsList->actions())
         ticks.push_back(item->text().toStdString() + (item->isChecked() ? " [x]" : ""));
-    EXPECT_EQ(ticks,
-              (std::vector<std::string>{"&Due words first [x]", "Show the closest a&nswer",
-                                        "Ignore ca&se", "Ignore acc&ents [x]", "Retention tar&get",
-                                        "", "Statistics...", "Study..."}));
+    EXPECT_EQ(ticks, (std::vector<std::string>{"&Due words first [x]", "Show the closest a&nswer",
+                                               "Ignore ca&se", "Ignore acc&ents [x]",
+                                               "Spea&k the asked word", "Retention tar&get", "",
+                                               "Statistics...", "Speak", "Study..."}));
     // The target's choices: the default ticked; another one chosen is saved at once.
     std::vector<std::string> targets;
     for (QAction* choice : VocabularyForm->RetentionTargetMenu->actions())
@@ -121,13 +122,13 @@ TEST_F(LearningPage, OptionsAreTickedFromTheMenuSavedAtOnceAndReadAtTheNextStart
     EndProgram();
     EXPECT_EQ(WorkFile("learning.ini"),
               "[Learning]\nDueWordsFirst=0\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=1\n"
-              "RetentionTarget=0.8\n");
+              "SpeakAskedWord=0\nRetentionTarget=0.8\n");
 
     StartProgram();
     ShowVocabulary();
     const std::vector<std::string> again = MenuOfAnswerField();
-    EXPECT_EQ(again[again.size() - 4], "Ignore accents [x]");
-    EXPECT_EQ(again[again.size() - 7], "Due words first");
+    EXPECT_EQ(again[again.size() - 6], "Ignore accents [x]");
+    EXPECT_EQ(again[again.size() - 9], "Due words first");
     EXPECT_TRUE(VocabularyForm->RetentionTargetMenu->actions().at(2)->isChecked());
 }
 

@@ -25,6 +25,7 @@
 #include "platform/Form.h"
 #include "platform/ProgramPath.h"
 #include "platform/Random.h"
+#include "support/FakeSpeech.h"
 #include "tasks/AddNewTaskU.h"
 #include "tasks/Dovaziva.h"
 #include "tasks/EditTaskU.h"
@@ -44,6 +45,8 @@
 #include "vocabulary/StudyU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
+#include "vocabulary/VoicesU.h"
+#include "vocabulary/WelcomeU.h"
 
 namespace {
 
@@ -275,6 +278,11 @@ int main(int argc, char** argv) {
     QDir().mkpath(out);
     QApplication app(argc, argv);
     if (dark) QApplication::setPalette(DarkPalette());
+    // The voices a desktop with espeak-ng offers, never the machine's own.
+    FakeSpeech speech;
+    speech.VoicesOf = {{"cs_CZ", {"Czech"}},
+                       {"en_GB", {"English (Great Britain)"}},
+                       {"en_US", {"English (America)", "English (America)+Annie"}}};
     QTemporaryDir folder;
     WriteLearnersFiles(folder.path());
     QDir::setCurrent(folder.path());
@@ -304,6 +312,8 @@ int main(int argc, char** argv) {
         {RestoreForm, "restore"},
         {ExportForm, "export"},
         {StatisticsForm, "statistics"},
+        {VoicesForm, "voices"},
+        {WelcomeForm, "welcome"},
     };
     // Two words answered, so that the Statistics window's forecast has bars.
     Schedule::ReplaceEntries(

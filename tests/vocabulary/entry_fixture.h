@@ -58,6 +58,15 @@ class DialogsFixture : public VocabularyTest::VocabularyFixture {
                           list->visualItemRect(item).center());
     }
 
+    // A right-click on a row, as the learner opens the list's menu.
+    static void RightClickRow(QListWidget* list, int row) {
+        QListWidgetItem* item = list->item(row);
+        ASSERT_NE(item, nullptr) << "no row " << row;
+        const QPoint at = list->visualItemRect(item).center();
+        QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
+    }
+
     // The names of the controls that Tab visits from `first`, `count` steps.
     static std::vector<std::string> TabOrder(QWidget* first, int count) {
         QApplication::setActiveWindow(first->window());

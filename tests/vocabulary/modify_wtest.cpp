@@ -1,5 +1,6 @@
 // The word modification dialog as the learner uses it after "Modify..." in the vocabulary
 // window: the equivalents list, notes, "Add e.", "Cut e." and "&Modify".
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -140,6 +141,27 @@ TEST_F(ModifyDialog, CutRemovesOnlyTheWordsLinkAndSavesIt) {
     EXPECT_EQ(WordOf("house", 'E').Equls, (TEquls{3, 4}));
     EXPECT_EQ(NotesOf("house", 'E'), (TNotes{"", ""}));
     EXPECT_EQ(WordOf("Haus", 'G').Equls, (TEquls{1})) << "Haus still lists house";
+}
+
+// "Cut e." waits for a row chosen by a click (or the arrow keys): tabbing into the list, which
+// makes its first row current, or a right-click chooses none.
+TEST_F(ModifyDialog, CutIsEnabledByAClickNotByTabbingIn) {
+    Open("house", "hauz", "English");
+    QApplication::setActiveWindow(ModifyForm);
+    ModifyForm->IncludedPron->setFocus();
+    QTest::keyClick(ModifyForm->IncludedPron, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), ModifyForm->IncludedEquls);
+    EXPECT_FALSE(ModifyForm->CutEquBtn->isEnabled());
+    RightClickRow(ModifyForm->IncludedEquls, 0);
+    EXPECT_FALSE(ModifyForm->CutEquBtn->isEnabled());
+    EXPECT_TRUE(ModifyForm->IncludedEquls->selectedItems().isEmpty());
+    QTest::keyClick(ModifyForm->IncludedEquls, Qt::Key_Down);
+    EXPECT_TRUE(ModifyForm->CutEquBtn->isEnabled()) << "an arrow key chooses a row";
+    ModifyForm->hide();
+    Open("house", "hauz", "English");
+    EXPECT_FALSE(ModifyForm->CutEquBtn->isEnabled());
+    ClickRow(ModifyForm->IncludedEquls, 1);
+    EXPECT_TRUE(ModifyForm->CutEquBtn->isEnabled());
 }
 
 TEST_F(ModifyDialog, CutChangesNothingWithoutARowOrForEditedTexts) {

@@ -320,6 +320,11 @@ TEST_F(VocabularySetup, LoadMakesTheChosenFileCurrent) {
     EXPECT_EQ(SetupForm->SelectedFile, other);
     EXPECT_EQ(Platform::FromQt(SetupForm->SourceFileLab->text()), other);
 
+    // A right-click opens the menu and leaves the chosen file as it was.
+    RightClickRow(SetupForm->FileListBox, 1);
+    EXPECT_EQ(SetupForm->SelectedFile, other);
+    EXPECT_EQ(Platform::FromQt(SetupForm->SourceFileLab->text()), other);
+
     Click(SetupForm->ReloadBtn);
     EXPECT_FALSE(SetupForm->isVisible());
     EXPECT_EQ(VocSettings.VocFileName(), other);

@@ -1,6 +1,8 @@
 // "My Vocabulary" as the learner browses it: the two languages, the word lists, the notes,
 // the search, hiding and bringing back words, and the questions on closing.
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <functional>
@@ -348,7 +350,8 @@ TEST_F(VocabularyWindow, EachActionRefillsTheListsAsOftenAsItMust) {
 
 // Tab walks the shown page's controls, then the buttons under the pages (disabled ones
 // skipped), then the pages' tabs, and back into the page; Shift+Tab walks back. On the Teacher
-// page the answer log comes after the asking controls.
+// page the answer log comes first, then the direction and the asking controls; the notes memo
+// takes no Tab as a character.
 TEST_F(VocabularyWindow, TabWalksThePageThenTheButtonsThenTheTabs) {
     struct Case {
         int page;
@@ -363,20 +366,22 @@ TEST_F(VocabularyWindow, TabWalksThePageThenTheButtonsThenTheTabs) {
          {f->Lang2, f->List1, f->List2, f->ShowHiddenCheck, f->AutoSwapCheck, f->FindWord,
           f->SetupBtn, f->NotesMemo}},
         {1, Qt::Key_Tab, f->AddWordBtn, {f->CloseBtn, f->TabbedVocabulary, f->Lang1}},
+        {1, Qt::Key_Tab, f->NotesMemo, {f->AddWordBtn}},
         {1, Qt::Key_Backtab, f->AddWordBtn, {f->NotesMemo, f->SetupBtn}},
         {1, Qt::Key_Backtab, f->Lang1, {f->TabbedVocabulary, f->CloseBtn, f->AddWordBtn}},
         {0,
          Qt::Key_Tab,
          f->TabbedVocabulary,
-         {f->TrasDirectionItems[0], f->InputQuery, f->NextWordBtn, f->RSTteacherBtn, f->ClrTotScr,
-          f->WordsList, f->AddWordBtn, f->CloseBtn, f->TabbedVocabulary}},
-        {0, Qt::Key_Backtab, f->AddWordBtn, {f->WordsList, f->ClrTotScr, f->RSTteacherBtn}},
+         {f->WordsList, f->TrasDirectionItems[0], f->InputQuery, f->NextWordBtn, f->RSTteacherBtn,
+          f->ClrTotScr, f->AddWordBtn, f->CloseBtn, f->TabbedVocabulary}},
+        {0, Qt::Key_Backtab, f->AddWordBtn, {f->ClrTotScr, f->RSTteacherBtn, f->NextWordBtn}},
     };
     for (const Case& c : cases) {
         f->TabbedVocabulary->setCurrentIndex(c.page);
         EXPECT_EQ(TabOrder(c.first, c.key, static_cast<int>(c.visited.size())), Names(c.visited))
             << "from " << Name(c.first) << " on page " << c.page;
     }
+    EXPECT_TRUE(f->NotesMemo->Text().isEmpty()) << "Tab typed into the memo";
     // With a line chosen the word buttons take their turn.
     f->TabbedVocabulary->setCurrentIndex(1);
     QTest::mouseClick(f->ShowHiddenCheck, Qt::LeftButton);
@@ -406,6 +411,97 @@ TEST_F(VocabularyWindow, LooksAsDesigned) {
         if (w->parentWidget() != f->Bevel1->parentWidget()) continue;
         EXPECT_FALSE(w->objectName().isEmpty()) << w->metaObject()->className();
     }
+}
+
+// F5 shows the window with the focus on its first control in the tab order, the pages' tabs,
+// from which Tab reaches the page's first control: on the Teacher page the answer log. A later
+// showing finds the focus where the learner left it.
+TEST_F(VocabularyWindow, F5PutsTheFocusOnThePagesTabs) {
+    const auto onTabs = [this] {
+        QApplication::setActiveWindow(f);
+        const QWidget* focus = f->focusWidget();
+        return focus &&
+               (focus == f->TabbedVocabulary || focus->parentWidget() == f->TabbedVocabulary);
+    };
+    EXPECT_TRUE(onTabs()) << "the fixture's F5, the first showing";
+    QTest::keyClick(f->focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f->Lang1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+
+    PressKey(f->focusWidget(), Qt::Key_Escape);
+    VocEngine::VocSettings.SetStartPage(0);
+    ShowVocabulary();
+    EXPECT_TRUE(onTabs());
+    QTest::keyClick(f->focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f->WordsList);
+
+    PressKey(f->WordsList, Qt::Key_Escape);
+    ShowVocabulary();
+    QApplication::setActiveWindow(f);
+    EXPECT_EQ(f->focusWidget(), f->WordsList);
+}
+
+// The direction group lies over the answer log, as the order of making the page stacks them:
+// seen, and a click chooses a direction.
+TEST_F(VocabularyWindow, TheDirectionGroupIsSeenAndClickedOverTheAnswerLog) {
+    f->TabbedVocabulary->setCurrentIndex(0);
+    QWidget* page = f->TabbedVocabulary->widget(0);
+    for (QRadioButton* item : f->TrasDirectionItems) {
+        const QPoint middle = item->mapTo(page, item->rect().center());
+        EXPECT_EQ(page->childAt(middle), item) << item->text().toStdString();
+    }
+    QRadioButton* first = f->TrasDirectionItems[0];
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+    EXPECT_TRUE(first->isChecked());
+    EXPECT_FALSE(f->TrasDirectionItems[2]->isChecked());
+}
+
+// A language box takes what is typed as typed: "G" stays "G" (no "German" put in), and the
+// change handler runs once per character with the text so far.
+TEST_F(VocabularyWindow, ALanguageBoxRunsItsHandlerOnEachTypedCharacterWithTheTypedText) {
+    f->AutoSwapCheck->setChecked(false);
+    QLineEdit* field = f->Lang2->lineEdit();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    EXPECT_EQ(f->Lang2Id, 0);
+    QSignalSpy changes(f->Lang2, &QComboBox::editTextChanged);
+    QTest::keyClicks(field, "G");
+    EXPECT_EQ(f->Lang2->currentText(), "G");
+    EXPECT_EQ(f->Lang2Id, 0) << "G names no language";
+    EXPECT_TRUE(Lines(f->List2).empty());
+    QTest::keyClicks(field, "erman");
+    EXPECT_EQ(f->Lang2->currentText(), "German");
+    EXPECT_EQ(f->Lang2Id, German);
+    ASSERT_EQ(changes.count(), 6);
+    QStringList texts;
+    for (const QList<QVariant>& change : changes) texts << change.at(0).toString();
+    EXPECT_EQ(texts, (QStringList{"G", "Ge", "Ger", "Germ", "Germa", "German"}));
+    EXPECT_EQ(Lines(f->List2), (std::vector<std::string>{"Apfel", "Haus"}));
+    for (QComboBox* box :
+         {f->Lang1, f->Lang2, AddNew_Form->LangBox1, AddNew_Form->LangBox2, ModifyForm->MLangBox})
+        EXPECT_EQ(box->completer(), nullptr) << box->objectName().toStdString();
+}
+
+// A right-click on a word list opens its menu and chooses nothing: the word buttons then act
+// on no word the learner did not click.
+TEST_F(VocabularyWindow, ARightClickOnAListChangesNoSelection) {
+    ClickLine(f->List1, "car");
+    const std::vector<std::string> equivalents = Lines(f->List2);
+    int menus = 0;
+    f->List1->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(f->List1, &QWidget::customContextMenuRequested, f, [&menus] { ++menus; });
+    const int house = 4;  // apple, banana, cab, car, house
+    ASSERT_EQ(f->List1->Line(house), "house");
+    const QPoint at = f->List1->visualRect(f->List1->model()->index(house, 0)).center();
+    QTest::mousePress(f->List1->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, f->List1->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(f->List1->viewport(), &menu);
+    QTest::mouseRelease(f->List1->viewport(), Qt::RightButton, {}, at);
+    EXPECT_EQ(menus, 1) << "the menu still opens";
+    EXPECT_EQ(f->List1->ItemIndex(), 3) << "car stays chosen";
+    EXPECT_EQ(f->List1->currentIndex().row(), 3);
+    EXPECT_EQ(Lines(f->List2), equivalents);
+    f->List1->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 }  // namespace

@@ -1,0 +1,203 @@
+#include "vocabulary/VoicesU.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <algorithm>
+#include <map>
+
+#include "engine/VocEngine.h"
+#include "platform/Controls.h"
+#include "platform/Guard.h"
+#include "platform/Speech.h"
+#include "ui_VoicesU.h"
+#include "vocabulary/Collation.h"
+
+TVoicesForm* VoicesForm = nullptr;
+
+using Platform::ToQt;
+
+namespace {
+
+// A locale as the learner picks it: "German (Germany)".
+QString LocaleCaption(const QLocale& locale) {
+    return QLocale::languageToString(locale.language()) + QStringLiteral(" (") +
+           QLocale::territoryToString(locale.territory()) + QLatin1Char(')');
+}
+
+}  // namespace
+
+TVoicesForm::TVoicesForm() : ui_(std::make_unique<Ui::TVoicesForm>()) {
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    ui_->setupUi(this);
+    LanguageList = ui_->LanguageList;
+    LocaleBox = ui_->LocaleBox;
+    VoiceBox = ui_->VoiceBox;
+    RateSlider = ui_->RateSlider;
+    RateValueLab = ui_->RateValueLab;
+    TryBtn = ui_->TryBtn;
+    OKBtn = ui_->OKBtn;
+    CancelBtn = ui_->CancelBtn;
+
+    connect(LanguageList, &QListWidget::currentRowChanged, this,
+            Platform::Guarded([this](int) { LanguageListChange(); }));
+    connect(LocaleBox, &QComboBox::currentIndexChanged, this,
+            Platform::Guarded([this](int) { LocaleBoxChange(); }));
+    connect(VoiceBox, &QComboBox::currentIndexChanged, this,
+            Platform::Guarded([this](int) { VoiceBoxChange(); }));
+    connect(RateSlider, &QSlider::valueChanged, this,
+            Platform::Guarded([this](int) { RateSliderChange(); }));
+    connect(TryBtn, &QPushButton::clicked, this, Platform::Guarded([this] { TryBtnClick(); }));
+    connect(OKBtn, &QPushButton::clicked, this, Platform::Guarded([this] { OKBtnClick(); }));
+    connect(CancelBtn, &QPushButton::clicked, this,
+            Platform::Guarded([this] { CancelBtnClick(); }));
+    OnWindowKey(Qt::Key_Escape, [this] { CancelBtnClick(); });
+    CenterOnScreen();
+}
+
+TVoicesForm::~TVoicesForm() = default;
+
+void TVoicesForm::FormShow() {
+    using VocEngine::LangSet;
+    // The languages as the setup dialog lists them: every slot with a name and an id.
+    languages_.clear();
+    Voices::ReloadIfChanged();
+    std::vector<std::pair<std::string, int>> names;
+    for (int slot = 1; slot <= VocEngine::TLangSet::Slots; ++slot)
+        if (!LangSet.Name(slot).empty() && LangSet.Id(slot) != 0)
+            names.emplace_back(LangSet.Name(slot), slot);
+    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+        return Collation::Less(a.first, b.first);
+    });
+    for (const auto& [name, slot] : names) {
+        const QString shown = ToQt(name);
+        const std::uint8_t id = LangSet.Id(slot);
+        languages_.push_back({id, shown, Voices::VoiceOf(id, shown)});
+    }
+    showing_ = true;
+    FillLocaleBox();
+    {
+        const QSignalBlocker quiet(LanguageList);
+        LanguageList->clear();
+        for (const TLanguage& language : languages_) LanguageList->addItem(language.Name);
+        LanguageList->setCurrentRow(languages_.empty() ? -1 : 0);
+    }
+    ShowChoice();
+    showing_ = false;
+}
+
+void TVoicesForm::FillLocaleBox() {
+    // The locales the service has voices for; all that Qt knows when there is no service, so
+    // that the choice can be made before it is installed.
+    QList<QLocale> locales = Platform::speech().Locales();
+    if (locales.isEmpty())
+        locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
+                                           QLocale::AnyTerritory);
+    std::map<QString, QString> byCaption;  // sorted as the learner reads them
+    for (const QLocale& locale : locales)
+        if (locale.language() != QLocale::C)
+            byCaption.emplace(LocaleCaption(locale) + QStringLiteral(" \u2013 ") + locale.name(),
+                              locale.name());
+    // A chosen locale the service lacks stays on the list.
+    for (const TLanguage& language : languages_) {
+        const QString& name = language.Voice.Locale;
+        if (name.isEmpty()) continue;
+        const bool listed = std::any_of(byCaption.begin(), byCaption.end(),
+                                        [&name](const auto& item) { return item.second == name; });
+        if (!listed)
+            byCaption.emplace(LocaleCaption(QLocale(name)) + QStringLiteral(" \u2013 ") + name,
+                              name);
+    }
+    const QSignalBlocker quiet(LocaleBox);
+    LocaleBox->clear();
+    LocaleBox->addItem(QStringLiteral("(not spoken)"), QString());
+    for (const auto& [caption, name] : byCaption) LocaleBox->addItem(caption, name);
+    // The list that drops down shows each name whole, however narrow the box.
+    LocaleBox->view()->setMinimumWidth(LocaleBox->view()->sizeHintForColumn(0) + 24);
+}
+
+void TVoicesForm::FillVoiceBox(const Voices::TVoice& voice) {
+    const QSignalBlocker quiet(VoiceBox);
+    VoiceBox->clear();
+    VoiceBox->addItem(QStringLiteral("(the usual voice)"), QString());
+    if (!voice.Locale.isEmpty())
+        for (const QString& name : Platform::speech().Voices(QLocale(voice.Locale)))
+            VoiceBox->addItem(name, name);
+    if (!voice.Voice.isEmpty() && VoiceBox->findData(voice.Voice) < 0)
+        VoiceBox->addItem(voice.Voice, voice.Voice);
+    VoiceBox->setCurrentIndex(std::max(0, VoiceBox->findData(voice.Voice)));
+    VoiceBox->setEnabled(!voice.Locale.isEmpty());
+}
+
+TVoicesForm::TLanguage* TVoicesForm::Chosen() {
+    const int row = LanguageList->currentRow();
+    if (row < 0 || row >= static_cast<int>(languages_.size())) return nullptr;
+    return &languages_[static_cast<std::size_t>(row)];
+}
+
+void TVoicesForm::ShowChoice() {
+    const TLanguage* language = Chosen();
+    for (QWidget* control : std::initializer_list<QWidget*>{LocaleBox, RateSlider, TryBtn})
+        control->setEnabled(language != nullptr);
+    const Voices::TVoice voice = language ? language->Voice : Voices::TVoice{};
+    {
+        const QSignalBlocker quiet(LocaleBox);
+        LocaleBox->setCurrentIndex(std::max(0, LocaleBox->findData(voice.Locale)));
+    }
+    FillVoiceBox(voice);
+    {
+        const QSignalBlocker quiet(RateSlider);
+        RateSlider->setValue(voice.Rate);
+    }
+    RateValueLab->setText(QString::number(voice.Rate));
+    TryBtn->setEnabled(language && !voice.Locale.isEmpty());
+}
+
+void TVoicesForm::LanguageListChange() { ShowChoice(); }
+
+void TVoicesForm::LocaleBoxChange() {
+    TLanguage* language = Chosen();
+    if (!language) return;
+    language->Voice.Locale = LocaleBox->currentData().toString();
+    // Another locale's voices are others: its usual one until the learner picks.
+    language->Voice.Voice.clear();
+    ShowChoice();
+}
+
+void TVoicesForm::VoiceBoxChange() {
+    if (TLanguage* language = Chosen()) language->Voice.Voice = VoiceBox->currentData().toString();
+}
+
+void TVoicesForm::RateSliderChange() {
+    RateValueLab->setText(QString::number(RateSlider->value()));
+    if (TLanguage* language = Chosen()) language->Voice.Rate = RateSlider->value();
+}
+
+QString TVoicesForm::SampleOf(const TLanguage& language) const {
+    for (const VocEngine::TVocWord& word : VocEngine::Vocabulary)
+        if (word.Lang == language.Id && word.Score != VocEngine::HiddenScore && !word.Word.empty())
+            return ToQt(word.Word.str(), Platform::TextKind::VocabularyText);
+    return QLocale(language.Voice.Locale).nativeLanguageName();
+}
+
+void TVoicesForm::TryBtnClick() {
+    if (const TLanguage* language = Chosen())
+        Voices::SpeakText(SampleOf(*language), language->Voice, language->Name);
+}
+
+void TVoicesForm::OKBtnClick() {
+    // What another copy of Tolvane or a sync tool wrote meanwhile stays for its languages.
+    Voices::ReloadIfChanged();
+    for (const TLanguage& language : languages_)
+        Voices::KeepVoice(language.Id, language.Name, language.Voice);
+    Voices::SaveVoices();
+    CloseWindow();
+}
+
+void TVoicesForm::CancelBtnClick() { CloseWindow(); }
