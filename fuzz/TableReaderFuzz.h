@@ -22,9 +22,17 @@ inline int CheckTableReader(const std::uint8_t* data, std::size_t size, Exchange
         return 0;
     }
     FUZZ_REQUIRE(table.RowLines.size() == table.Rows.size());
+    // Several KVTML entries may stand on one line.
     for (std::size_t r = 1; r < table.RowLines.size(); ++r)
-        FUZZ_REQUIRE(table.RowLines[r - 1] < table.RowLines[r]);
+        FUZZ_REQUIRE(table.RowLines[r - 1] <= table.RowLines[r]);
     FUZZ_REQUIRE(static_cast<int>(table.Roles.size()) <= table.Columns());
+    // Within the bounds: columns, and fields for the bytes read.
+    FUZZ_REQUIRE(table.Columns() <= Exchange::MostColumns);
+    std::size_t fields = 0;
+    for (const auto& row : table.Rows) fields += row.size();
+    FUZZ_REQUIRE(fields * sizeof(QString) <= 32 * size + (std::size_t{64} << 20));
+    for (const Exchange::TUnstorable& field : table.LeftOut)
+        FUZZ_REQUIRE(field.Row >= 1 && field.Row <= static_cast<std::int64_t>(table.Rows.size()));
     VocEngine::ClearVocabulary();
     VocEngine::LangSet = VocEngine::TLangSet();
     Exchange::TPlan plan;

@@ -107,12 +107,13 @@ void LoadLangSet() {
     SaveLangSet();
 }
 
-void SaveLangSet() {
+bool SaveLangSet() {
     LangSet.SetMagic();
     const std::string_view bytes(reinterpret_cast<const char*>(LangSet.Bytes.data()),
                                  LangSet.Bytes.size());
-    if (!Platform::ReplaceFile(FileName, bytes))
-        Platform::ShowMessage("neda se ulozit soubor jazykove sady");
+    if (Platform::ReplaceFile(FileName, bytes)) return true;
+    Platform::ShowMessage("neda se ulozit soubor jazykove sady");
+    return false;
 }
 
 void ClearLangSet() {

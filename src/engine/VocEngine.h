@@ -108,7 +108,8 @@ void GetPron(const std::string& Word, std::uint8_t Lang, std::string& Pron);
 
 // ---- The vocabulary file ----
 void LoadVocabulary();
-// False, after the learner was told, when the file could not be written.
+// True when the file was written; false once a box has said why not, or when the learner took
+// another program's version of the file instead (the table is that version then).
 bool SaveVocabulary();
 
 // The vocabulary file the table was last read from or saved to, while the table still holds its
@@ -188,7 +189,8 @@ class TLangSet {
 extern TLangSet LangSet;
 
 void LoadLangSet();
-void SaveLangSet();
+// True when the file was written; false once a box has said why not.
+bool SaveLangSet();
 void ClearLangSet();
 void AddLanguage();
 void DeleteLanguage(std::uint8_t Slot);

@@ -684,6 +684,46 @@ bool ParseInParts(const std::string& name, const TRecordMap& map, TVocabulary& t
     return true;
 }
 
+// Whether the file was cut inside its last record (a full disk, a copy stopped): that record
+// lacks a field the writer puts in every record (id, language, score) while the first record
+// has it, ends on a tag without its content or half a score, or has equivalents without the
+// end byte that the first record's equivalents have. Records made by hand are judged by the
+// first one, so that a file of them is not taken for a cut one.
+bool EndsInsideRecord(const std::string& name, std::uint64_t size) {
+    constexpr std::uint64_t Looked = 64 * 1024;  // a longer last record is not judged
+    const auto read = [&name](std::uint64_t from, std::uint64_t length) {
+        std::string bytes;
+        Platform::ReadFileRangeInPieces(name, from, length, PieceSize, [&](std::string_view piece) {
+            bytes.append(piece);
+            return true;
+        });
+        return bytes;
+    };
+    const std::string head = read(0, std::min(size, Looked));
+    const std::string tail = size <= Looked ? head : read(size - Looked, Looked);
+    const std::size_t firstStart = head.find(static_cast<char>(TagRecord));
+    const std::size_t lastStart = tail.rfind(static_cast<char>(TagRecord));
+    if (firstStart == std::string::npos || lastStart == std::string::npos) return false;
+    const std::size_t firstEnd = head.find(static_cast<char>(TagRecord), firstStart + 1);
+    const std::string_view first = std::string_view(head).substr(
+        firstStart + 1,
+        firstEnd == std::string::npos ? std::string::npos : firstEnd - firstStart - 1);
+    const std::string_view last = std::string_view(tail).substr(lastStart + 1);
+    const auto has = [](std::string_view record, Byte tag) {
+        return record.find(static_cast<char>(tag)) != std::string_view::npos;
+    };
+    for (const Byte tag : {TagId, TagLang, TagScore})
+        if (has(first, tag) && !has(last, tag)) return true;
+    if (!last.empty()) {
+        const auto end = static_cast<Byte>(last.back());
+        if (end >= TagWord && end <= TagScore) return true;
+        if (last.size() >= 2 && static_cast<Byte>(last[last.size() - 2]) == TagScore) return true;
+    }
+    const bool firstEnds = !first.empty() && first.back() == '\0';
+    return has(last, TagEqu) && has(first, TagEqu) && firstEnds &&
+           (last.empty() || last.back() != '\0');
+}
+
 enum class TSettled { Save, Reloaded, Failed };
 
 // Another program's version of the file is never overwritten unasked: the learner keeps it
@@ -794,6 +834,14 @@ void LoadVocabulary() {
         if (!Vocabulary.empty()) NextId = nextFree;
         TableReplaced();
         Remember(name, stamp);
+        if (!Vocabulary.empty() && EndsInsideRecord(name, map.size)) {
+            // Read as far as it goes; the file is kept as it is before a save replaces it.
+            Platform::MarkUnreadable(name);
+            Platform::ShowMessage("The vocabulary file \"" + VocSettings.VocFileName() +
+                                  "\" ends inside its last word, as a file cut short does. "
+                                  "Tolvane keeps this file under another name before it next "
+                                  "saves the vocabulary.");
+        }
     } catch (const std::bad_alloc&) {
         Platform::MarkUnreadable(name);
         Platform::ShowMessage("Out of memory");
@@ -811,7 +859,7 @@ bool SaveVocabulary() {
     try {
         const std::string name = Platform::NativeName(VocSettings.VocFileName());
         const TSettled settled = SettleChangedFile(name);
-        if (settled == TSettled::Reloaded) return true;
+        if (settled == TSettled::Reloaded) return false;
         const auto produce = [](const Platform::WritePieceFn& write) {
             return WritePieces(Vocabulary, WordsToSave(), Platform::VocabularyEncoding(), write);
         };

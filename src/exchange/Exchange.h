@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Exchange {
@@ -51,6 +52,40 @@ struct TColumnRole {
     bool operator==(const TColumnRole&) const = default;
 };
 
+// Why a text of the file is not stored.
+enum class TLeftOut : std::uint8_t {
+    Character,          // holds a character the vocabulary cannot store
+    TooLong,            // longer than MostTextBytes
+    Marks,              // more than MostMarks combining marks on one letter
+    Entity,             // refers to an entity the file does not declare (KVTML)
+    SecondTranslation,  // an entry's second translation of one language (KVTML)
+    NoLanguageId,       // a translation without a usable language id (KVTML)
+    Column,             // beyond the MostColumns-th column
+    NoWord,             // a pronunciation or note whose word is empty or has no column
+    Links,              // its row would give a word more than 255 links
+    NoRole,             // its column holds no language's word, pronunciation or note
+};
+
+// The bounds of what a field may hold: far beyond a word, a phrase or a note, yet short enough
+// that a list draws its line and the Teacher compares it at once.
+constexpr std::size_t MostTextBytes = 4096;
+constexpr int MostMarks = 16;
+// Columns a table keeps (KVTML: a word, its pronunciation and its note for each of
+// MostColumns / 3 identifiers); the fields beyond are listed when they hold text.
+constexpr int MostColumns = 3000;
+
+// A field that the import leaves out, and why. Row and column count from 1, as a spreadsheet
+// does; Line is the row's line in the file. Character is the one it cannot store (Character).
+struct TUnstorable {
+    std::int64_t Row = 0;
+    std::int64_t Line = 0;
+    int Column = 0;
+    char32_t Character = 0;
+    TLeftOut Why = TLeftOut::Character;
+};
+// The reason as a sentence's end: "the character U+732B cannot be stored in this vocabulary".
+std::string LeftOutReason(const TUnstorable& field);
+
 struct TTable {
     TFormat Format = TFormat::Csv;
     // The column names the file gives (a header row, Anki's #columns:, KVTML's identifiers);
@@ -59,6 +94,11 @@ struct TTable {
     std::vector<TColumnRole> Roles;          // one per column; guessed from the header
     std::vector<std::vector<QString>> Rows;  // the data rows, as read; rows may be ragged
     std::vector<std::int64_t> RowLines;      // where each row starts in the file (line, from 1)
+    // Texts the reader could not put in the table; the plan lists them first.
+    std::vector<TUnstorable> LeftOut;
+    // Columns (from 0) the file itself names as no words' (Anki's guid, notetype, deck and
+    // tags): their texts are not listed when they are left out.
+    std::vector<int> Metadata;
     int Columns() const;
 };
 
@@ -79,22 +119,14 @@ void SetFirstRowIsHeader(TTable& table, bool header);
 
 // ---- Planning ----
 
-// A field holding a character that the open vocabulary (or, for a language name, the
-// language set) cannot store. Row and column count from 1, as a spreadsheet does; Line is the
-// row's line in the file.
-struct TUnstorable {
-    std::int64_t Row = 0;
-    std::int64_t Line = 0;
-    int Column = 0;
-    char32_t Character = 0;
-};
-
 struct TPlan {
     std::int64_t NewWords = 0;
     std::int64_t NewLinks = 0;  // links between two words, each direction counted once
     std::int64_t RowsRefused = 0;
     std::vector<QString> NewLanguages;
-    std::vector<TUnstorable> Unstorable;  // those fields are left out when importing the rest
+    // Every text of the file the import would not store (the reader's, then the merge's);
+    // importing stores the rest.
+    std::vector<TUnstorable> Unstorable;
     // Why nothing can be imported at all (no word column, a 21st language, a language name
     // longer than 15 characters...); empty when the import can go on.
     std::string Refusal;
@@ -153,12 +185,32 @@ struct TExportCommand {
     std::vector<std::string> Languages;
 };
 
-// Exit codes: 0 done (one line on the standard output), 3 characters that cannot be stored
-// (import without SkipUnrepresentable; each field listed on the standard error), 1 any other
-// failure, told on the standard error. Nothing changes unless the result is 0. They need a
-// QCoreApplication and set their own console dialogs; the caller holds the folder's lock.
+// Whether a file may be the target of an import (VOCFILE): the reason when not. The registry of
+// the learner's files sets it, to refuse Tolvane's own files under any spelling; until then
+// every target is taken.
+using TTargetVetting = std::function<std::optional<std::string>(const std::string& path)>;
+void SetImportTargetVetting(TTargetVetting vetting);
+std::optional<std::string> VetImportTarget(const std::string& path);
+
+// Exit codes: 0 done, every text stored (one line on the standard output); 3 texts that cannot
+// be stored, each listed on the standard error: without SkipUnrepresentable nothing changed,
+// with it the rest was imported (the line on the standard output says so); 1 any other
+// failure, told on the standard error, and nothing changed. They need a QCoreApplication and
+// set their own console dialogs; the caller holds the lock of the vocabulary's folder, which
+// is the working directory (EnterFolderOf).
 int RunImport(const TImportCommand& command);
 int RunExport(const TExportCommand& command);
+
+// A command works in the folder of its vocabulary, as the windows do: with that folder's
+// langset.cfg, lock and backups. The vocabulary as given, relative to the working directory; a
+// name without a folder is one of the learner's Tolvane folder `home` when the program runs
+// installed. Gives the folder and the vocabulary's name in it.
+std::pair<std::string, std::string> FolderOf(const std::string& vocabulary, bool installed,
+                                             const std::string& home);
+// Makes the vocabulary's folder the working directory and names the vocabulary in it; each of
+// `others` is named from there (relative when it lies in that folder, else absolute). False, told
+// on the standard error, when that folder cannot be entered.
+bool EnterFolderOf(std::string& vocabulary, const std::vector<std::string*>& others);
 // "A,B" as --languages gives it: names in the local encoding, turned into code-page names.
 std::vector<std::string> LanguagesOfOption(const char* option);
 

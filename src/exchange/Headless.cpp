@@ -1,6 +1,8 @@
 // Import and export without a display, for scripts: the same steps as the windows, with the
 // boxes' texts on the standard error and a summary line on the standard output.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 
 #include "engine/VocEngine.h"
@@ -8,6 +10,7 @@
 #include "exchange/MergeState.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "platform/ProgramPath.h"
 #include "platform/TextEncoding.h"
 #include "platform/TextGate.h"
 
@@ -119,6 +122,10 @@ int Import(const TImportCommand& command) {
                       "; nothing was imported.");
         return Failed;
     }
+    if (const std::optional<std::string> refused = VetImportTarget(command.Into)) {
+        PrintCodePage(*refused + " Nothing was imported.");
+        return Failed;
+    }
     if (!ReadLanguageSet() || !NameVocabulary(command.Into)) return Failed;
     if (Platform::FileExists(command.Into)) {
         if (command.AnyScript) {
@@ -138,19 +145,18 @@ int Import(const TImportCommand& command) {
         PrintCodePage(plan.Refusal + " Nothing was imported.");
         return Failed;
     }
+    // Every text the import would not store is named, whether the rest is imported or not.
+    for (const TUnstorable& field : plan.Unstorable)
+        PrintLine(QStringLiteral("\"%1\" row %2 (line %3), column %4: %5.")
+                      .arg(Shown(command.File))
+                      .arg(field.Row)
+                      .arg(field.Line)
+                      .arg(field.Column)
+                      .arg(QString::fromStdString(LeftOutReason(field))));
     if (!plan.Unstorable.empty() && !command.SkipUnrepresentable) {
-        for (const TUnstorable& field : plan.Unstorable)
-            PrintLine(
-                QStringLiteral("\"%1\" line %2, column %3: the character %4 cannot be stored in "
-                               "this vocabulary.")
-                    .arg(Shown(command.File))
-                    .arg(field.Line)
-                    .arg(field.Column)
-                    .arg(QString::fromStdString(Platform::CodePointText(field.Character))));
-        PrintLine(
-            QStringLiteral("%1 fields hold characters this vocabulary cannot store; nothing was "
-                           "imported (--skip-unrepresentable imports the rest).")
-                .arg(plan.Unstorable.size()));
+        PrintLine(QStringLiteral("%1 texts of the file would not be stored; nothing was "
+                                 "imported (--skip-unrepresentable imports the rest).")
+                      .arg(plan.Unstorable.size()));
         return Unstorable;
     }
     if (ApplyImport(table, plan, error) != TOutcome::Done) {
@@ -170,7 +176,7 @@ int Import(const TImportCommand& command) {
                    .arg(plan.RowsRefused)
                    .arg(plan.Unstorable.size());
     std::printf("%s\n", summary.toLocal8Bit().constData());
-    return 0;
+    return plan.Unstorable.empty() ? 0 : Unstorable;
 }
 
 int Export(const TExportCommand& command) {
@@ -224,6 +230,53 @@ int RunExport(const TExportCommand& command) {
     const int code = Guarded([&] { return Export(command); });
     std::fflush(stdout);
     return code;
+}
+
+namespace {
+TTargetVetting& Vetting() {
+    static TTargetVetting vetting;
+    return vetting;
+}
+}  // namespace
+
+void SetImportTargetVetting(TTargetVetting vetting) { Vetting() = std::move(vetting); }
+
+std::optional<std::string> VetImportTarget(const std::string& path) {
+    return Vetting() ? Vetting()(path) : std::nullopt;
+}
+
+std::pair<std::string, std::string> FolderOf(const std::string& vocabulary, bool installed,
+                                             const std::string& home) {
+    QString name = Shown(vocabulary);
+    if (installed && !name.contains(QLatin1Char('/'))) name = Shown(home) + QLatin1Char('/') + name;
+    const QFileInfo info(name);
+    return {QFile::encodeName(info.absolutePath()).toStdString(),
+            QFile::encodeName(info.fileName()).toStdString()};
+}
+
+bool EnterFolderOf(std::string& vocabulary, const std::vector<std::string*>& others) {
+    const auto [folder, name] =
+        FolderOf(vocabulary, Platform::RunsInstalled(), Platform::LearnersHome());
+    std::vector<QString> absolute;
+    for (const std::string* path : others)
+        absolute.push_back(QFileInfo(Shown(*path)).absoluteFilePath());
+    if (!QDir::setCurrent(Shown(folder))) {
+        std::fprintf(stderr,
+                     "tolvane: cannot work in the folder \"%s\" of \"%s\"; nothing was "
+                     "changed.\n",
+                     Shown(folder).toLocal8Bit().constData(),
+                     Shown(vocabulary).toLocal8Bit().constData());
+        return false;
+    }
+    vocabulary = name;
+    const QDir here(Shown(folder));
+    for (std::size_t k = 0; k < others.size(); ++k) {
+        const QString relative = here.relativeFilePath(absolute[k]);
+        *others[k] =
+            QFile::encodeName(relative.startsWith(QLatin1String("../")) ? absolute[k] : relative)
+                .toStdString();
+    }
+    return true;
 }
 
 std::vector<std::string> LanguagesOfOption(const char* option) {

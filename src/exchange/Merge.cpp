@@ -1,6 +1,8 @@
 // The merge of a read table into the vocabulary: rows of words, every word of a row linked
 // with every other. It always works on copies of the table and the language set; the apply
 // step swaps them in only once both are saved.
+#include <QFile>
+#include <algorithm>
 #include <new>
 #include <unordered_map>
 
@@ -11,6 +13,7 @@
 #include "exchange/MergeState.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 #include "platform/TextGate.h"
 
 namespace Exchange {
@@ -21,6 +24,7 @@ using VocEngine::TVocWord;
 namespace {
 
 constexpr std::size_t MostEquls = 255;
+constexpr char LanguageSetFile[] = "langset.cfg";
 constexpr std::size_t LanguageNameRoom = 15;
 
 // A word column with its pronunciation and note columns.
@@ -84,6 +88,7 @@ class TMerger {
     TOutcome Run(const TProgress& progress) {
         plan_ = TPlan{};
         if (!MapColumns()) return TOutcome::Done;
+        plan_.Unstorable = table_.LeftOut;
         IndexWords();
         const std::int64_t rows = static_cast<std::int64_t>(table_.Rows.size());
         for (std::int64_t r = 0; r < rows; ++r) {
@@ -110,9 +115,28 @@ class TMerger {
             columns_.push_back(column);
             names.push_back(name);
         }
+        for (int c = 0; c < table_.Columns(); ++c)
+            if ((static_cast<std::size_t>(c) >= roles.size() ||
+                 roles[static_cast<std::size_t>(c)].Kind == TColumnKind::Ignore) &&
+                std::find(table_.Metadata.begin(), table_.Metadata.end(), c) ==
+                    table_.Metadata.end())
+                roleless_.push_back(c);
         if (columns_.empty()) {
+            // Said with its cause, so that a script's author knows what to mend.
             plan_.Refusal =
-                "No column holds words of a language: name the languages of the columns.";
+                "No column holds words of a language: name the languages of the columns";
+            if (table_.Header.empty()) {
+                plan_.Refusal += " (the file has no header row naming them).";
+            } else {
+                QStringList names;
+                for (const QString& name : table_.Header)
+                    if (names.size() < 5)
+                        names << QStringLiteral("\"") + name + QStringLiteral("\"");
+                plan_.Refusal += " (the file names them " +
+                                 CodePage::FromUnicode(names.join(QStringLiteral(", "))) +
+                                 (table_.Header.size() > 5 ? ", ..." : "") +
+                                 ", and none of them is a language).";
+            }
             return false;
         }
         // A pronunciation or a note belongs to the nearest word column of its language before
@@ -125,9 +149,13 @@ class TMerger {
                 if (!owner || columns_[k].Word < static_cast<int>(c)) owner = &columns_[k];
                 if (columns_[k].Word > static_cast<int>(c)) break;
             }
-            if (!owner) continue;
-            int& slot = roles[c].Kind == TColumnKind::Pron ? owner->Pron : owner->Note;
-            if (slot < 0) slot = static_cast<int>(c);
+            int* slot = !owner                               ? nullptr
+                        : roles[c].Kind == TColumnKind::Pron ? &owner->Pron
+                                                             : &owner->Note;
+            if (slot && *slot < 0)
+                *slot = static_cast<int>(c);
+            else
+                wordless_.push_back(static_cast<int>(c));  // its texts are listed
         }
         return true;
     }
@@ -168,22 +196,60 @@ class TMerger {
                            static_cast<std::int32_t>(i));
     }
 
+    // The field's text, trimmed; empty for a column the row does not reach.
+    QString Text(std::int64_t r, int column) const {
+        const auto& row = table_.Rows[static_cast<std::size_t>(r)];
+        if (column < 0 || static_cast<std::size_t>(column) >= row.size()) return {};
+        return row[static_cast<std::size_t>(column)].trimmed();
+    }
+
+    void Leave(std::int64_t r, int column, TLeftOut why, char32_t c = 0) {
+        plan_.Unstorable.push_back(
+            {r + 1, table_.RowLines.empty() ? r + 1 : table_.RowLines[static_cast<std::size_t>(r)],
+             column + 1, c, why});
+    }
+
+    // Lists the field when it holds text: the row keeps no place for it.
+    void LeaveIfText(std::int64_t r, int column, TLeftOut why) {
+        if (!Text(r, column).isEmpty()) Leave(r, column, why);
+    }
+
     // The field as the vocabulary stores it, or nothing when it is empty or cannot be stored
     // (then listed).
     std::optional<std::string> Field(std::int64_t r, int column) {
-        const auto& row = table_.Rows[static_cast<std::size_t>(r)];
-        if (column < 0 || static_cast<std::size_t>(column) >= row.size()) return std::nullopt;
-        const QString text = row[static_cast<std::size_t>(column)].trimmed();
+        const QString text = Text(r, column);
         if (text.isEmpty()) return std::nullopt;
         if (const std::optional<char32_t> c =
                 Platform::RefusedCharacter(text, Platform::TextKind::VocabularyText)) {
-            plan_.Unstorable.push_back(
-                {r + 1,
-                 table_.RowLines.empty() ? r + 1 : table_.RowLines[static_cast<std::size_t>(r)],
-                 column + 1, *c});
+            Leave(r, column, TLeftOut::Character, *c);
             return std::nullopt;
         }
-        return Platform::Encode(text, Platform::VocabularyEncoding());
+        if (MostMarksOnALetter(text) > MostMarks) {
+            Leave(r, column, TLeftOut::Marks);
+            return std::nullopt;
+        }
+        std::string bytes = Platform::Encode(text, Platform::VocabularyEncoding());
+        if (bytes.size() > MostTextBytes) {
+            Leave(r, column, TLeftOut::TooLong);
+            return std::nullopt;
+        }
+        return bytes;
+    }
+
+    static int MostMarksOnALetter(const QString& text) {
+        int most = 0, run = 0;
+        for (const char32_t c : text.toUcs4()) {
+            run = QChar::isMark(c) ? run + 1 : 0;
+            most = std::max(most, run);
+        }
+        return most;
+    }
+
+    // Every text of the row's word columns, for a row refused whole.
+    void LeaveRow(std::int64_t r) {
+        for (const TWordColumn& column : columns_)
+            for (int c : {column.Word, column.Pron, column.Note})
+                LeaveIfText(r, c, TLeftOut::Links);
     }
 
     struct TRowWord {
@@ -203,7 +269,12 @@ class TMerger {
             std::optional<std::string> text = Field(r, column.Word);
             // Every field is looked at, so that each one that cannot be stored is listed.
             std::optional<std::string> pron = Field(r, column.Pron), note = Field(r, column.Note);
-            if (!text) continue;
+            if (!text) {
+                // A pronunciation or note has nothing to belong to without its word.
+                if (pron) Leave(r, column.Pron, TLeftOut::NoWord);
+                if (note) Leave(r, column.Note, TLeftOut::NoWord);
+                continue;
+            }
             TRowWord word;
             word.Lang = column.Lang;
             word.Text = std::move(*text);
@@ -219,6 +290,13 @@ class TMerger {
                     twice = true;
                 }
             if (!twice) words.push_back(std::move(word));
+        }
+        for (int c : wordless_) LeaveIfText(r, c, TLeftOut::NoWord);
+        // In order, so that a short row is done with at its last field.
+        const std::size_t fields = table_.Rows[static_cast<std::size_t>(r)].size();
+        for (int c : roleless_) {
+            if (static_cast<std::size_t>(c) >= fields) break;
+            LeaveIfText(r, c, TLeftOut::NoRole);
         }
         if (words.empty()) {
             if (anyText) ++plan_.RowsRefused;
@@ -236,11 +314,13 @@ class TMerger {
                     ++gained;
             if (w.Equls.size() + gained > MostEquls) {
                 ++plan_.RowsRefused;
+                LeaveRow(r);
                 return;
             }
         }
         if (words.size() > MostEquls + 1) {
             ++plan_.RowsRefused;
+            LeaveRow(r);
             return;
         }
         for (TRowWord& word : words) {
@@ -285,18 +365,47 @@ class TMerger {
     TMergeState& state_;
     TPlan& plan_;
     std::vector<TWordColumn> columns_;
+    std::vector<int> wordless_;  // pronunciation and note columns of no word column
+    std::vector<int> roleless_;  // columns of no role but those the file names as metadata
     std::unordered_map<TWordKey, std::int32_t, TWordKeyHash> index_;
 };
 
-void SwapIntoEngine(TMergeState& state) {
+void SwapWords(TMergeState& state) {
     VocEngine::Vocabulary.swap(state.Words);
     std::swap(VocEngine::NextId, state.Next);
-    std::swap(VocEngine::LangSet, state.Languages);
     VocEngine::WordCount = static_cast<std::int32_t>(VocEngine::Vocabulary.size());
     VocEngine::TableReplaced();
 }
 
 }  // namespace
+
+std::string LeftOutReason(const TUnstorable& field) {
+    switch (field.Why) {
+        case TLeftOut::Character:
+            return "the character " + Platform::CodePointText(field.Character) +
+                   " cannot be stored in this vocabulary";
+        case TLeftOut::TooLong:
+            return "the text is longer than " + std::to_string(MostTextBytes) +
+                   " bytes, more than a word or a note may hold";
+        case TLeftOut::Marks:
+            return "a letter carries more than " + std::to_string(MostMarks) + " combining marks";
+        case TLeftOut::Entity:
+            return "the text refers to an entity that the file does not declare";
+        case TLeftOut::SecondTranslation:
+            return "the entry has a second translation in this language";
+        case TLeftOut::NoLanguageId:
+            return "the translation names no language identifier";
+        case TLeftOut::Column:
+            return "the row has more than " + std::to_string(MostColumns) + " columns";
+        case TLeftOut::NoWord:
+            return "the pronunciation or note has no word to belong to";
+        case TLeftOut::Links:
+            return "the row would give a word more than 255 links";
+        case TLeftOut::NoRole:
+            return "the column holds no language's word, pronunciation or note";
+    }
+    return {};
+}
 
 TMergeState TMergeState::OfEngine() {
     TMergeState state;
@@ -349,35 +458,45 @@ TOutcome ApplyImport(const TTable& table, TPlan& plan, std::string& error,
     if (plan.NewWords == 0 && plan.NewLinks == 0 && plan.NewLanguages.empty())
         return TOutcome::Done;
     const bool languages = !plan.NewLanguages.empty();
-    // The new table and language set go in, are saved, and come out again unless both saves
-    // worked: the vocabulary first, so that its words never name a language the set lacks.
-    SwapIntoEngine(*state);
-    {
-        TSaveWatch watch;
-        VocEngine::SaveVocabulary();
-        if (watch.declined) {
-            // The learner took the other program's version of the file instead: that is
-            // the table now, and the import did not happen.
-            std::swap(VocEngine::LangSet, state->Languages);
-            error = "The vocabulary file was changed outside Tolvane; nothing was imported.";
-            return TOutcome::Failed;
-        }
-        if (watch.told) {
-            // The save's box has told the learner; a second one would say it again.
-            SwapIntoEngine(*state);
-            error.clear();
-            return TOutcome::Failed;
-        }
+    // The language set is saved before the vocabulary: should the vocabulary's save fail and
+    // the set's rollback fail too, the set names a language no word uses, which is harmless,
+    // while the other order could leave words filed under an id the set lacks.
+    // A language set that was not there before is not there after a rollback either.
+    const bool hadLanguageSet = Platform::FileExists(LanguageSetFile);
+    const auto putLanguagesBack = [&] {
+        if (hadLanguageSet) return VocEngine::SaveLangSet();
+        return !Platform::FileExists(LanguageSetFile) ||
+               QFile::remove(QString::fromLatin1(LanguageSetFile));
+    };
+    std::swap(VocEngine::LangSet, state->Languages);
+    if (languages && !VocEngine::SaveLangSet()) {
+        // Its box has told the learner; a second one would say it again.
+        std::swap(VocEngine::LangSet, state->Languages);
+        error.clear();
+        return TOutcome::Failed;
     }
-    if (languages) {
-        TSaveWatch watch;
-        VocEngine::SaveLangSet();
-        if (watch.told) {
-            SwapIntoEngine(*state);
-            VocEngine::SaveVocabulary();
+    SwapWords(*state);
+    TSaveWatch watch;
+    if (!VocEngine::SaveVocabulary()) {
+        if (watch.declined) {
+            // The learner took the other program's version of the file instead: that is the
+            // table now, and the import did not happen.
+            error = "The vocabulary file was changed outside Tolvane; nothing was imported.";
+        } else {
+            SwapWords(*state);
             error.clear();
-            return TOutcome::Failed;
         }
+        std::swap(VocEngine::LangSet, state->Languages);
+        if (languages && !putLanguagesBack()) {
+            QStringList names;
+            for (const QString& name : plan.NewLanguages) names << name;
+            error = (error.empty() ? std::string() : error + " ") +
+                    "The language set could not be put back: langset.cfg keeps the new "
+                    "languages (" +
+                    CodePage::FromUnicode(names.join(QStringLiteral(", "))) +
+                    "), which no word uses.";
+        }
+        return TOutcome::Failed;
     }
     // Steps recorded before refer to the table as it was; the backup the save kept is the way
     // back from an import.

@@ -4,8 +4,10 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "engine/VocEngine.h"
 #include "exchange/Exchange.h"
@@ -16,8 +18,10 @@ namespace Exchange {
 
 namespace {
 
-// Larger files are refused before they are read: a table costs several times the bytes.
-constexpr std::int64_t LargestFile = 256ll * 1024 * 1024;
+// Larger files are refused before they are read. A CSV or Anki file is held whole with its
+// text while its table is made; a KVTML file is read as a stream, and only its table is held.
+constexpr std::int64_t LargestTextFile = 1ll << 30;
+constexpr std::int64_t LargestKvtmlFile = 4ll << 30;
 constexpr std::size_t PieceSize = 1 << 20;
 
 // The place of the first byte that is no UTF-8 (lone surrogates and overlong forms included),
@@ -78,6 +82,19 @@ bool Report(const TProgress& progress, std::int64_t done, std::int64_t total) {
     return !progress || progress(done, total);
 }
 
+// A table keeps at most this many bytes of fields for each byte of its file (and a little
+// more for small files): an empty field costs a QString, so a file of bare separators or of
+// entries in one far language would otherwise take a hundred times its size.
+constexpr std::int64_t MostFieldBytesPerByte = 32;
+constexpr std::int64_t FieldBytesForAnyFile = 64 << 20;
+
+bool FieldsFit(std::int64_t fields, std::int64_t bytes) {
+    return fields * static_cast<std::int64_t>(sizeof(QString)) <=
+           MostFieldBytesPerByte * bytes + FieldBytesForAnyFile;
+}
+
+const char* const TooManyFields = "holds more empty fields than Tolvane reads for its size";
+
 // ---- CSV and its relatives ----
 
 // RFC 4180 with the separator given: fields in double quotes may hold the separator, line
@@ -87,12 +104,16 @@ class TDelimitedReader {
     TDelimitedReader(const QString& text, QChar separator, qsizetype from, std::int64_t line)
         : text_(text), sep_(separator), at_(from), line_(line) {}
 
-    // The next row; false at the end of the text, or with `error` set for an open quote.
+    // The next row; false at the end of the text, or with `error` set for an open quote. A row
+    // keeps its first MostColumns fields: a row of millions of empty fields costs no more than
+    // that, and the columns beyond that hold text are in Beyond().
     bool NextRow(std::vector<QString>& row, std::int64_t& line, std::string& error) {
         row.clear();
+        beyond_.clear();
         if (at_ >= text_.size()) return false;
         line = line_;
         QString field;
+        int column = 0;
         for (;;) {
             field.clear();
             const bool quoted = at_ < text_.size() && text_[at_] == QLatin1Char('"');
@@ -133,7 +154,10 @@ class TDelimitedReader {
                 field += c;
                 ++at_;
             }
-            row.push_back(field);
+            if (++column <= MostColumns)
+                row.push_back(field);
+            else if (!field.trimmed().isEmpty())
+                beyond_.push_back(column);
             if (at_ >= text_.size()) return true;
             const QChar c = text_[at_++];
             if (c == sep_) continue;
@@ -145,8 +169,11 @@ class TDelimitedReader {
     }
     qsizetype Place() const { return at_; }
     std::int64_t Line() const { return line_; }
+    // The columns (from 1) past MostColumns of the last row that hold text.
+    const std::vector<int>& Beyond() const { return beyond_; }
 
   private:
+    std::vector<int> beyond_;
     const QString& text_;
     QChar sep_;
     qsizetype at_;
@@ -162,10 +189,18 @@ bool Blank(const std::vector<QString>& row) {
 TOutcome ReadRows(TDelimitedReader& reader, TTable& table, std::string& error,
                   const TProgress& progress, qsizetype total) {
     std::vector<QString> row;
-    std::int64_t line = 0;
+    std::int64_t line = 0, fields = 0;
     std::size_t sinceReport = 0;
     while (reader.NextRow(row, line, error)) {
-        if (!Blank(row)) {
+        fields += static_cast<std::int64_t>(row.size());
+        if (!FieldsFit(fields, total)) {
+            error = std::string(TooManyFields) + " (line " + std::to_string(line) + ")";
+            return TOutcome::Failed;
+        }
+        if (!Blank(row) || !reader.Beyond().empty()) {
+            for (int column : reader.Beyond())
+                table.LeftOut.push_back({static_cast<std::int64_t>(table.Rows.size()) + 1, line,
+                                         column, 0, TLeftOut::Column});
             table.Rows.push_back(std::move(row));
             table.RowLines.push_back(line);
         }
@@ -179,6 +214,10 @@ TOutcome ReadRows(TDelimitedReader& reader, TTable& table, std::string& error,
 
 bool IsLanguageName(const QString& name) {
     if (VocEngine::LangIdOf(CodePage::FromUnicode(name)) != 0) return true;
+    // A language of a country or a script: "English (US)", "Serbian (Latin)".
+    if (const qsizetype bracket = name.indexOf(QStringLiteral(" ("));
+        bracket > 0 && name.endsWith(QLatin1Char(')')))
+        return IsLanguageName(name.left(bracket));
     for (int l = QLocale::C + 1; l <= QLocale::LastLanguage; ++l)
         if (QLocale::languageToString(static_cast<QLocale::Language>(l))
                 .compare(name, Qt::CaseInsensitive) == 0)
@@ -226,6 +265,16 @@ QChar AnkiSeparator(const QString& value) {
     return v.size() == 1 ? v[0] : QChar();
 }
 
+bool IsAnkiHeaderKey(const QString& key) {
+    static const char* const keys[] = {
+        "separator",   "html",       "tags",        "columns",
+        "notetype",    "deck",       "guid column", "notetype column",
+        "deck column", "tags column"};
+    for (const char* k : keys)
+        if (key == QLatin1String(k)) return true;
+    return false;
+}
+
 // With #html:true a field is HTML: its entities and line breaks are what the learner sees.
 QString FromHtml(const QString& field) {
     if (!field.contains(QLatin1Char('&')) && !field.contains(QLatin1Char('<'))) return field;
@@ -259,6 +308,8 @@ TOutcome ParseAnki(const QString& text, TTable& table, std::string& error,
         const qsizetype colon = header.indexOf(QLatin1Char(':'));
         const QString key = header.left(colon).trimmed().toLower();
         const QString value = colon < 0 ? QString() : header.mid(colon + 1);
+        // A note may begin with "#" too: only a line of one of Anki's own keys is a header.
+        if (colon < 0 || !IsAnkiHeaderKey(key)) break;
         if (key == QLatin1String("separator")) {
             separator = AnkiSeparator(value);
             if (separator.isNull() || separator == QLatin1Char('"') ||
@@ -296,8 +347,10 @@ TOutcome ParseAnki(const QString& text, TTable& table, std::string& error,
     table.Roles = RolesOfHeader(columns);
     table.Roles.resize(static_cast<std::size_t>(table.Columns()));
     for (int column : special)
-        if (column >= 1 && column <= static_cast<int>(table.Roles.size()))
+        if (column >= 1 && column <= static_cast<int>(table.Roles.size())) {
             table.Roles[static_cast<std::size_t>(column - 1)] = TColumnRole{};
+            table.Metadata.push_back(column - 1);
+        }
     return TOutcome::Done;
 }
 
@@ -307,135 +360,275 @@ QString PartName(const QString& language, const char* part) {
     return language + QStringLiteral(" (") + QLatin1String(part) + QStringLiteral(")");
 }
 
-TOutcome ParseKvtml(std::string_view bytes, TTable& table, std::string& error,
-                    const TProgress& progress) {
-    QXmlStreamReader xml(
-        QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    // Entities declared in the file itself expand inside the reader; a few levels of them
-    // could make gigabytes of text out of a small file.
-    xml.setEntityExpansionLimit(1024);
+// Deeper than any KVTML (lessons in lessons included); the path kept to know where a text
+// belongs grows no further.
+constexpr std::size_t MostDepth = 256;
+constexpr int MostIdentifiers = MostColumns / 3;
+
+// Reads a KVTML file handed over in pieces, so that a file of any size is never held whole:
+// the element tree is walked as a stream of tokens (no recursion, however deep the nesting)
+// and each entry becomes a row of three columns per identifier: its text, pronunciation and
+// comment.
+class TKvtmlReader {
+  public:
+    explicit TKvtmlReader(TTable& table) : table_(table) {
+        // Entities declared in the file itself expand inside the reader; a few levels of them
+        // could make gigabytes of text out of a small file.
+        xml_.setEntityExpansionLimit(1024);
+    }
+
+    // Reads what the piece completes; Failed with `error`, else Done (more may come).
+    TOutcome Take(std::string_view piece, std::string& error) {
+        bytes_ += static_cast<std::int64_t>(piece.size());
+        xml_.addData(QByteArray(piece.data(), static_cast<qsizetype>(piece.size())));
+        return Walk(error, false);
+    }
+
+    // The file has ended: what is left must end the document.
+    TOutcome Finish(std::string& error) {
+        const TOutcome walked = Walk(error, true);
+        if (walked != TOutcome::Done) return walked;
+        if (!sawRoot_) return Fail(error, "is not a KVTML file");
+        std::vector<QString> header;
+        std::vector<TColumnRole> roles;
+        for (std::size_t place = 0; place < ids_.size(); ++place) {
+            const int id = ids_[place];
+            QString language = languages_[static_cast<std::size_t>(id)];
+            // An identifier used but never declared is a language of its own.
+            if (language.isEmpty()) language = QStringLiteral("Language %1").arg(id + 1);
+            header.push_back(language);
+            header.push_back(PartName(language, "pronunciation"));
+            header.push_back(PartName(language, "note"));
+            // A language's name is taken as it stands, brackets and all.
+            roles.push_back({TColumnKind::Word, language});
+            roles.push_back({TColumnKind::Pron, language});
+            roles.push_back({TColumnKind::Note, language});
+        }
+        table_.Header = std::move(header);
+        table_.Roles = std::move(roles);
+        table_.Roles.resize(static_cast<std::size_t>(table_.Columns()));
+        return TOutcome::Done;
+    }
+
+    std::int64_t Entries() const { return entries_; }
+
+  private:
+    enum class TField : std::uint8_t { None, Name, Locale, Text, Pron, Comment };
     struct TTranslation {
-        QString Text, Comment, Pron;
+        int Id = -1;  // -1: no usable id
+        bool Second = false;
+        QString Text, Pron, Comment;
     };
-    std::vector<QString> languages;  // by identifier id
-    std::vector<std::pair<int, TTranslation>> entry;
-    bool inEntries = false, inIdentifiers = false, sawRoot = false;
-    int identifier = -1, translation = -1;
-    std::int64_t entryLine = 0;
-    std::size_t sinceReport = 0;
-    // The path of element names from the root, to know what a text belongs to.
-    std::vector<QString> path;
-    const auto fail = [&](const std::string& why) {
-        error = why + " (line " + std::to_string(xml.lineNumber()) + ")";
+
+    TOutcome Fail(std::string& error, const std::string& why) const {
+        error = why + " (line " + std::to_string(xml_.lineNumber()) + ")";
         return TOutcome::Failed;
-    };
-    const auto finishEntry = [&]() {
+    }
+
+    TOutcome Walk(std::string& error, bool last) {
+        for (;;) {
+            const QXmlStreamReader::TokenType token = xml_.readNext();
+            if (token == QXmlStreamReader::Invalid) {
+                // Fed in pieces, the reader cannot know that nothing follows the root's end.
+                if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError &&
+                    (!last || (sawRoot_ && path_.empty())))
+                    return TOutcome::Done;
+                return Fail(error, "is not well-formed XML: " + xml_.errorString().toStdString());
+            }
+            if (token == QXmlStreamReader::EndDocument) return TOutcome::Done;
+            if (token == QXmlStreamReader::StartElement) {
+                if (const TOutcome started = Start(error); started != TOutcome::Done)
+                    return started;
+            } else if (token == QXmlStreamReader::EndElement) {
+                End();
+                if (!FieldsFit(fields_, bytes_)) return Fail(error, TooManyFields);
+            } else if (token == QXmlStreamReader::Characters) {
+                if (field_ != TField::None && captured_.size() <= qsizetype{MostTextBytes})
+                    captured_ += xml_.text();
+            } else if (token == QXmlStreamReader::EntityReference) {
+                // Inside a text it would leave a hole: the text is listed instead.
+                if (field_ == TField::None)
+                    return Fail(error, "refers to an entity that is not declared in it");
+                entityInText_ = true;
+            }
+        }
+    }
+
+    TOutcome Start(std::string& error) {
+        const QString name = xml_.name().toString();
+        if (!sawRoot_) {
+            sawRoot_ = true;
+            if (name != QLatin1String("kvtml")) return Fail(error, "is not a KVTML file");
+            if (!xml_.attributes().value(QLatin1String("version")).startsWith(QLatin1String("2")))
+                return Fail(error, "is not KVTML 2.0, the version Tolvane reads");
+        }
+        if (path_.size() >= MostDepth)
+            return Fail(error,
+                        "nests its elements more than " + std::to_string(MostDepth) + " deep");
+        const QString parent = path_.empty() ? QString() : path_.back();
+        path_.push_back(name);
+        const std::size_t depth = path_.size();
+        // Elements inside a text add their text to it.
+        if (field_ != TField::None) return TOutcome::Done;
+        if (depth == 2 && name == QLatin1String("identifiers")) inIdentifiers_ = true;
+        if (depth == 2 && name == QLatin1String("entries")) inEntries_ = true;
+        if (inIdentifiers_ && depth == 3 && name == QLatin1String("identifier")) {
+            bool ok = false;
+            identifier_ = xml_.attributes().value(QLatin1String("id")).toInt(&ok);
+            if (!ok || identifier_ < 0 || identifier_ >= MostIdentifiers)
+                return Fail(error, "has an identifier without a usable id");
+            PlaceOf(identifier_);
+        }
+        if (inEntries_ && depth == 3 && name == QLatin1String("entry")) {
+            entryLine_ = xml_.lineNumber();
+            entry_.clear();
+        }
+        if (inEntries_ && depth == 4 && name == QLatin1String("translation")) {
+            TTranslation t;
+            bool ok = false;
+            t.Id = xml_.attributes().value(QLatin1String("id")).toInt(&ok);
+            if (!ok || t.Id < 0 || t.Id >= MostIdentifiers) t.Id = -1;
+            for (const TTranslation& earlier : entry_)
+                if (t.Id >= 0 && earlier.Id == t.Id) t.Second = true;
+            if (t.Id >= 0) PlaceOf(t.Id);
+            entry_.push_back(std::move(t));
+        }
+        TField field = TField::None;
+        if (inIdentifiers_ && depth == 4 && parent == QLatin1String("identifier") &&
+            identifier_ >= 0) {
+            if (name == QLatin1String("name")) field = TField::Name;
+            if (name == QLatin1String("locale")) field = TField::Locale;
+        } else if (inEntries_ && depth == 5 && parent == QLatin1String("translation") &&
+                   !entry_.empty()) {
+            if (name == QLatin1String("text")) field = TField::Text;
+            if (name == QLatin1String("pronunciation")) field = TField::Pron;
+            if (name == QLatin1String("comment")) field = TField::Comment;
+        }
+        if (field != TField::None) {
+            field_ = field;
+            fieldDepth_ = depth;
+            captured_.clear();
+            entityInText_ = false;
+        }
+        return TOutcome::Done;
+    }
+
+    void End() {
+        if (path_.empty()) return;
+        const std::size_t depth = path_.size();
+        const QString name = path_.back();
+        path_.pop_back();
+        if (field_ != TField::None) {
+            if (depth == fieldDepth_) EndField();
+            return;
+        }
+        if (depth == 2) inIdentifiers_ = inEntries_ = false;
+        if (depth == 3 && inIdentifiers_) identifier_ = -1;
+        if (depth == 3 && inEntries_ && name == QLatin1String("entry")) FinishEntry();
+    }
+
+    void EndField() {
+        const TField field = std::exchange(field_, TField::None);
+        if (field == TField::Name || field == TField::Locale) {
+            QString& language = languages_[static_cast<std::size_t>(identifier_)];
+            const QString value = entityInText_ ? QString() : captured_.trimmed();
+            // The name, else the locale: a file may give only one of them.
+            if (field == TField::Name && !value.isEmpty()) language = value;
+            if (field == TField::Locale && language.isEmpty()) language = value;
+            return;
+        }
+        TTranslation& t = entry_.back();
+        QString& into = field == TField::Text ? t.Text : field == TField::Pron ? t.Pron : t.Comment;
+        const int part = field == TField::Text ? 1 : field == TField::Pron ? 2 : 3;
+        if (entityInText_) {
+            Leave(t.Id < 0 ? 0 : ColumnOf(t.Id, part), TLeftOut::Entity);
+            return;
+        }
+        into = captured_;
+    }
+
+    // Identifiers get their three columns in the order they first appear, so that a row is
+    // only as long as the languages it has, whatever their ids.
+    std::size_t PlaceOf(int id) {
+        if (languages_.size() <= static_cast<std::size_t>(id)) {
+            languages_.resize(static_cast<std::size_t>(id) + 1);
+            places_.resize(static_cast<std::size_t>(id) + 1, -1);
+        }
+        int& place = places_[static_cast<std::size_t>(id)];
+        if (place < 0) {
+            place = static_cast<int>(ids_.size());
+            ids_.push_back(id);
+        }
+        return static_cast<std::size_t>(place);
+    }
+    int ColumnOf(int id, int part) { return static_cast<int>(PlaceOf(id)) * 3 + part; }
+
+    // A text of the entry that no column takes, listed with the row the entry becomes.
+    void Leave(int column, TLeftOut why) { pending_.push_back({0, entryLine_, column, 0, why}); }
+
+    void FinishEntry() {
+        ++entries_;
         std::vector<QString> row;
-        for (const auto& [id, t] : entry) {
-            const std::size_t base = static_cast<std::size_t>(id) * 3;
+        for (const TTranslation& t : entry_) {
+            if (t.Id < 0 || t.Second) {
+                const TLeftOut why =
+                    t.Id < 0 ? TLeftOut::NoLanguageId : TLeftOut::SecondTranslation;
+                int part = 1;
+                for (const QString* text : {&t.Text, &t.Pron, &t.Comment}) {
+                    if (!text->trimmed().isEmpty()) Leave(t.Id < 0 ? 0 : ColumnOf(t.Id, part), why);
+                    ++part;
+                }
+                continue;
+            }
+            const std::size_t base = PlaceOf(t.Id) * 3;
             if (row.size() < base + 3) row.resize(base + 3);
             row[base] = t.Text;
             row[base + 1] = t.Pron;
             row[base + 2] = t.Comment;
         }
-        entry.clear();
-        if (Blank(row)) return;
-        table.Rows.push_back(std::move(row));
-        table.RowLines.push_back(entryLine);
-    };
-    constexpr int MostIdentifiers = 1000;
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            const QString name = xml.name().toString();
-            if (!sawRoot) {
-                sawRoot = true;
-                if (name != QLatin1String("kvtml")) return fail("is not a KVTML file");
-                if (!xml.attributes()
-                         .value(QLatin1String("version"))
-                         .startsWith(QLatin1String("2")))
-                    return fail("is not KVTML 2.0, the version Tolvane reads");
-            }
-            const QString parent = path.empty() ? QString() : path.back();
-            path.push_back(name);
-            if (path.size() == 2 && name == QLatin1String("identifiers")) inIdentifiers = true;
-            if (path.size() == 2 && name == QLatin1String("entries")) inEntries = true;
-            if (inIdentifiers && path.size() == 3 && name == QLatin1String("identifier")) {
-                bool ok = false;
-                identifier = xml.attributes().value(QLatin1String("id")).toInt(&ok);
-                if (!ok || identifier < 0 || identifier >= MostIdentifiers)
-                    return fail("has an identifier without a usable id");
-                if (languages.size() <= static_cast<std::size_t>(identifier))
-                    languages.resize(static_cast<std::size_t>(identifier) + 1);
-            }
-            if (inEntries && path.size() == 3 && name == QLatin1String("entry"))
-                entryLine = xml.lineNumber();
-            if (inEntries && path.size() == 4 && name == QLatin1String("translation")) {
-                bool ok = false;
-                translation = xml.attributes().value(QLatin1String("id")).toInt(&ok);
-                if (!ok || translation < 0 || translation >= MostIdentifiers) translation = -1;
-                if (translation >= 0) entry.push_back({translation, {}});
-            }
-            const bool text = name == QLatin1String("text") || name == QLatin1String("comment") ||
-                              name == QLatin1String("pronunciation") ||
-                              name == QLatin1String("name") || name == QLatin1String("locale");
-            if (!text) continue;
-            if (inIdentifiers && path.size() == 4 && parent == QLatin1String("identifier") &&
-                identifier >= 0) {
-                const QString value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                path.pop_back();
-                QString& language = languages[static_cast<std::size_t>(identifier)];
-                // The name, else the locale: a file may give only one of them.
-                if (name == QLatin1String("name") && !value.trimmed().isEmpty())
-                    language = value.trimmed();
-                if (name == QLatin1String("locale") && language.isEmpty())
-                    language = value.trimmed();
-            } else if (inEntries && path.size() == 5 && parent == QLatin1String("translation") &&
-                       translation >= 0 && name != QLatin1String("name") &&
-                       name != QLatin1String("locale")) {
-                const QString value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                path.pop_back();
-                TTranslation& t = entry.back().second;
-                (name == QLatin1String("text")      ? t.Text
-                 : name == QLatin1String("comment") ? t.Comment
-                                                    : t.Pron) = value;
-            }
-        } else if (token == QXmlStreamReader::EndElement) {
-            if (path.empty()) continue;
-            const std::size_t depth = path.size();
-            const QString name = path.back();
-            path.pop_back();
-            if (depth == 2) inIdentifiers = inEntries = false;
-            if (depth == 3 && inIdentifiers) identifier = -1;
-            if (depth == 4 && inEntries) translation = -1;
-            if (depth == 3 && inEntries && name == QLatin1String("entry")) {
-                finishEntry();
-                if (++sinceReport == 1024) {
-                    sinceReport = 0;
-                    if (!Report(progress, xml.characterOffset(),
-                                static_cast<std::int64_t>(bytes.size())))
-                        return TOutcome::Cancelled;
-                }
-            }
-        } else if (token == QXmlStreamReader::EntityReference) {
-            return fail("refers to an entity that is not declared in it");
+        entry_.clear();
+        if (Blank(row) && pending_.empty()) return;
+        fields_ += static_cast<std::int64_t>(row.size());
+        const std::int64_t number = static_cast<std::int64_t>(table_.Rows.size()) + 1;
+        for (TUnstorable& field : pending_) {
+            field.Row = number;
+            table_.LeftOut.push_back(field);
         }
+        pending_.clear();
+        table_.Rows.push_back(std::move(row));
+        table_.RowLines.push_back(entryLine_);
     }
-    if (xml.hasError()) return fail("is not well-formed XML: " + xml.errorString().toStdString());
-    if (!sawRoot) return fail("is not a KVTML file");
-    std::vector<QString> header;
-    for (std::size_t id = 0; id < languages.size(); ++id) {
-        QString language = languages[id];
-        if (language.isEmpty()) language = QStringLiteral("Language %1").arg(id + 1);
-        header.push_back(language);
-        header.push_back(PartName(language, "pronunciation"));
-        header.push_back(PartName(language, "note"));
+
+    TTable& table_;
+    QXmlStreamReader xml_;
+    std::vector<QString> languages_;  // by identifier id
+    std::vector<int> places_;         // by identifier id: its place among the columns, or -1
+    std::vector<int> ids_;            // by place: the identifier's id
+    std::vector<TTranslation> entry_;
+    std::vector<TUnstorable> pending_;  // the entry's texts left out
+    // The path of element names from the root, to know what a text belongs to.
+    std::vector<QString> path_;
+    bool inEntries_ = false, inIdentifiers_ = false, sawRoot_ = false;
+    int identifier_ = -1;
+    std::int64_t entryLine_ = 0, entries_ = 0, fields_ = 0, bytes_ = 0;
+    TField field_ = TField::None;
+    std::size_t fieldDepth_ = 0;
+    QString captured_;
+    bool entityInText_ = false;
+};
+
+TOutcome ParseKvtml(std::string_view bytes, TTable& table, std::string& error,
+                    const TProgress& progress) {
+    TKvtmlReader reader(table);
+    const std::int64_t total = static_cast<std::int64_t>(bytes.size());
+    for (std::size_t at = 0; at < bytes.size(); at += PieceSize) {
+        if (reader.Take(bytes.substr(at, PieceSize), error) != TOutcome::Done)
+            return TOutcome::Failed;
+        if (!Report(progress, static_cast<std::int64_t>(std::min(at + PieceSize, bytes.size())),
+                    total))
+            return TOutcome::Cancelled;
     }
-    // Translations of identifiers the file never declared are kept out of the table.
-    for (auto& row : table.Rows) row.resize(std::min(row.size(), header.size()));
-    table.Header = header;
-    table.Roles = RolesOfHeader(header);
-    return TOutcome::Done;
+    return reader.Finish(error);
 }
 
 }  // namespace
@@ -455,7 +648,10 @@ std::vector<TColumnRole> RolesOfHeader(const std::vector<QString>& header) {
                     kind,
                     name.left(name.size() - static_cast<qsizetype>(std::strlen(suffix))).trimmed()};
             }
-        if (role.Kind == TColumnKind::Ignore && !name.isEmpty() && !name.contains(QLatin1Char('(')))
+        // Brackets belong to a language's name ("English (US)"); only a name that is nothing
+        // but a bracket names no language.
+        if (role.Kind == TColumnKind::Ignore && !name.isEmpty() &&
+            !name.startsWith(QLatin1Char('(')))
             role = {TColumnKind::Word, name};
         roles.push_back(role);
     }
@@ -468,10 +664,14 @@ void SetFirstRowIsHeader(TTable& table, bool header) {
         table.Header = std::move(table.Rows.front());
         table.Rows.erase(table.Rows.begin());
         table.RowLines.erase(table.RowLines.begin());
+        // What the first row held past the last column is a name now, not a text.
+        std::erase_if(table.LeftOut, [](const TUnstorable& field) { return field.Row == 1; });
+        for (TUnstorable& field : table.LeftOut) --field.Row;
     } else if (!header && !table.Header.empty()) {
         table.Rows.insert(table.Rows.begin(), std::move(table.Header));
         table.RowLines.insert(table.RowLines.begin(), 1);
         table.Header.clear();
+        for (TUnstorable& field : table.LeftOut) ++field.Row;
     }
     table.Roles = RolesOfHeader(table.Header);
     table.Roles.resize(static_cast<std::size_t>(table.Columns()));
@@ -512,15 +712,40 @@ TOutcome ReadTable(const std::string& path, TFormat format, TTable& table, std::
     };
     const std::optional<std::int64_t> size = Platform::RegularFileSize(path);
     if (!size) return named("cannot be read: it is missing or not a regular file");
-    if (*size > LargestFile) return named("is too large to import (more than 256 MiB)");
-    std::string bytes;
+    const bool kvtml = format == TFormat::Kvtml;
+    const std::int64_t largest = kvtml ? LargestKvtmlFile : LargestTextFile;
+    if (*size > largest)
+        return named("is too large to import (more than " + std::to_string(largest >> 30) +
+                     " GiB)");
     std::string readError;
     try {
+        if (kvtml) {
+            TTable fresh;
+            fresh.Format = format;
+            TKvtmlReader reader(fresh);
+            std::int64_t done = 0;
+            TOutcome outcome = TOutcome::Done;
+            const auto take = [&](std::string_view piece) {
+                // A file that grows while it is read stops at the size it had.
+                if (done + static_cast<std::int64_t>(piece.size()) > largest) return false;
+                done += static_cast<std::int64_t>(piece.size());
+                outcome = reader.Take(piece, readError);
+                if (outcome == TOutcome::Done && !Report(progress, done, *size))
+                    outcome = TOutcome::Cancelled;
+                return outcome == TOutcome::Done;
+            };
+            if (!Platform::ReadFileInPieces(path, PieceSize, take, &readError))
+                return named("cannot be read: " + readError);
+            if (outcome == TOutcome::Done) outcome = reader.Finish(readError);
+            if (outcome == TOutcome::Failed) return named(readError);
+            if (outcome == TOutcome::Done) table = std::move(fresh);
+            return outcome;
+        }
+        std::string bytes;
         bytes.reserve(static_cast<std::size_t>(*size));
         bool cancelled = false;
         const auto take = [&](std::string_view piece) {
-            // A file that grows while it is read stops at the size it had.
-            if (bytes.size() + piece.size() > static_cast<std::size_t>(LargestFile)) return false;
+            if (bytes.size() + piece.size() > static_cast<std::size_t>(largest)) return false;
             bytes.append(piece);
             cancelled = !Report(progress, static_cast<std::int64_t>(bytes.size()), *size * 2);
             return !cancelled;
@@ -528,16 +753,17 @@ TOutcome ReadTable(const std::string& path, TFormat format, TTable& table, std::
         if (!Platform::ReadFileInPieces(path, PieceSize, take, &readError))
             return named("cannot be read: " + readError);
         if (cancelled) return TOutcome::Cancelled;
+        const std::int64_t half = static_cast<std::int64_t>(bytes.size());
+        const TProgress second = [&](std::int64_t done, std::int64_t total) {
+            return Report(progress, half + done * half / std::max<std::int64_t>(total, 1),
+                          half * 2);
+        };
+        const TOutcome outcome = ParseTable(bytes, format, table, readError, second);
+        if (outcome == TOutcome::Failed) return named(readError);
+        return outcome;
     } catch (const std::bad_alloc&) {
         return named("is too large to read (out of memory)");
     }
-    const std::int64_t half = static_cast<std::int64_t>(bytes.size());
-    const TProgress second = [&](std::int64_t done, std::int64_t total) {
-        return Report(progress, half + done * half / std::max<std::int64_t>(total, 1), half * 2);
-    };
-    const TOutcome outcome = ParseTable(bytes, format, table, readError, second);
-    if (outcome == TOutcome::Failed) return named(readError);
-    return outcome;
 }
 
 }  // namespace Exchange

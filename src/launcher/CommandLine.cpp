@@ -119,9 +119,9 @@ const std::vector<THeadlessCommand>& HeadlessCommands() {
                         "[--any-script]"),
          QStringLiteral("Adds the words of FILE (KVTML, CSV, TSV or Anki's notes in plain text) "
                         "to the vocabulary VOCFILE, and new languages to langset.cfg; "
-                        "--any-script makes a new VOCFILE a vocabulary for any script. Exit 3, "
-                        "nothing changed, when characters cannot be stored, unless "
-                        "--skip-unrepresentable leaves those fields out."),
+                        "--any-script makes a new VOCFILE a vocabulary for any script. Exit 3 "
+                        "when texts cannot be stored, each listed: nothing changed, unless "
+                        "--skip-unrepresentable imports the rest."),
          [](const QCommandLineParser& parser, int argc, char** argv) {
              Exchange::TImportCommand command;
              command.File = Native(parser.value(QStringLiteral("import")));
@@ -134,6 +134,7 @@ const std::vector<THeadlessCommand>& HeadlessCommands() {
                        QStringLiteral("tolvane: --import needs FILE and --into VOCFILE.\n"));
                  return 2;
              }
+             if (!Exchange::EnterFolderOf(command.Into, {&command.File})) return 1;
              return Program::RunWithFoldersLocked(
                  argc, argv, [&command] { return Exchange::RunImport(command); });
          }},
@@ -154,6 +155,7 @@ const std::vector<THeadlessCommand>& HeadlessCommands() {
              const QByteArray languages = parser.value(QStringLiteral("languages")).toLocal8Bit();
              if (parser.isSet(QStringLiteral("languages")))
                  command.Languages = Exchange::LanguagesOfOption(languages.constData());
+             if (!Exchange::EnterFolderOf(command.Vocabulary, {&command.To})) return 1;
              return Program::RunWithFoldersLocked(
                  argc, argv, [&command] { return Exchange::RunExport(command); });
          }},

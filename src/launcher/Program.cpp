@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/VocEngine.h"
+#include "exchange/Exchange.h"
 #include "launcher/CommandLine.h"
 #include "launcher/LauncherPictures.h"
 #include "launcher/TolvaneU.h"
@@ -161,6 +162,13 @@ std::string ProgramFolder() {
 
 void RegisterLearnersFiles() {
     LearnerFiles::ClearRegistry();
+    // An import writes its target without asking: a vocabulary, never another of the files.
+    Exchange::SetImportTargetVetting([](const std::string& path) -> std::optional<std::string> {
+        const std::optional<TFile> own = LearnerFiles::OwnFileAt(path);
+        if (!own || own->Kind == TKind::Vocabulary) return std::nullopt;
+        return LearnerFiles::RefusalText(
+            *own, Platform::NameInMessage(QFile::decodeName(QByteArray::fromStdString(path))));
+    });
     // The vocabulary in use and the files beside it follow voc.ini.
     LearnerFiles::Register([](std::vector<TFile>& files) {
         const std::string vocabulary = VocEngine::VocSettings.VocFileName();

@@ -268,6 +268,10 @@ void FitCaption(QWidget* control) {
     QFont font = design;
     const std::optional<Caption> caption = CaptionOf(control, QFontMetrics(font, control));
     if (!caption || caption->text.isEmpty()) return;
+    // No caption of the program is this long: a label that shows a learner's text of millions
+    // of letters is not measured again and again, at every font step.
+    constexpr qsizetype LongestCaption = 1000;
+    if (caption->text.size() > LongestCaption) return;
     while (!Fits(control, *caption, QFontMetrics(font, control))) {
         const std::optional<QFont> narrower = NextNarrowerFont(font, control);
         if (!narrower) break;

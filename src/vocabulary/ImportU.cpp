@@ -36,6 +36,7 @@ const char* const UnknownFormatMessage =
     "plain text (.txt).";
 const char* const NothingNewText =
     "Nothing new to import: every word and link of this file is in the vocabulary already.";
+constexpr qsizetype ShownCharacters = 200;
 // The role box's last item: a language the learner names.
 constexpr int NewLanguageItem = -1;
 
@@ -83,7 +84,10 @@ class TUnstorableModel final : public QAbstractTableModel {
         return parent.isValid() ? 0 : 4;
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!fields_ || !index.isValid() || role != Qt::DisplayRole) return {};
+        // A reason wider than its column is read whole in its tooltip.
+        if (!fields_ || !index.isValid() ||
+            (role != Qt::DisplayRole && (role != Qt::ToolTipRole || index.column() != 3)))
+            return {};
         const TUnstorable& field = (*fields_)[static_cast<std::size_t>(index.row())];
         switch (index.column()) {
             case 0:
@@ -93,12 +97,14 @@ class TUnstorableModel final : public QAbstractTableModel {
             case 2:
                 return QString::number(field.Column);
             default:
-                return CharacterText(field.Character);
+                return field.Why == Exchange::TLeftOut::Character
+                           ? CharacterText(field.Character)
+                           : QString::fromStdString(Exchange::LeftOutReason(field));
         }
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-        static const char* const titles[] = {"Row", "Line", "Column", "Character"};
+        static const char* const titles[] = {"Row", "Line", "Column", "Character or reason"};
         return section >= 0 && section < 4 ? QString::fromLatin1(titles[section]) : QVariant();
     }
 
@@ -130,7 +136,7 @@ TImportForm::TImportForm() : ui_(std::make_unique<Ui::TImportForm>()) {
     unstorable_ = new TUnstorableModel(this);
     UnstorableList->setModel(unstorable_);
     UnstorableList->header()->setSectionsMovable(false);
-    for (int column = 0; column < 3; ++column) UnstorableList->header()->resizeSection(column, 90);
+    for (int column = 0; column < 3; ++column) UnstorableList->header()->resizeSection(column, 60);
     Preview->horizontalHeader()->setDefaultSectionSize(130);
     Preview->verticalHeader()->setDefaultSectionSize(22);
 
@@ -285,7 +291,8 @@ QString TImportForm::ColumnTitle(int column) const {
 }
 
 void TImportForm::FillPreview() {
-    const int columns = table_.Columns();
+    // A file of thousands of columns shows its first ones; the column box reaches every one.
+    const int columns = std::min(table_.Columns(), PreviewColumns);
     const int rows = static_cast<int>(std::min<std::size_t>(PreviewRows, table_.Rows.size()));
     const QSignalBlocker quiet(Preview);
     Preview->clear();
@@ -299,7 +306,12 @@ void TImportForm::FillPreview() {
     for (int r = 0; r < rows; ++r) {
         const auto& row = table_.Rows[static_cast<std::size_t>(r)];
         for (int c = 0; c < columns && static_cast<std::size_t>(c) < row.size(); ++c) {
-            auto* cell = new QTableWidgetItem(row[static_cast<std::size_t>(c)]);
+            // A cell shows the start of a long text: measuring all of it would hold the window.
+            const QString& text = row[static_cast<std::size_t>(c)];
+            qsizetype shown = std::min(text.size(), ShownCharacters);
+            if (shown < text.size() && text[shown - 1].isHighSurrogate()) --shown;
+            auto* cell =
+                new QTableWidgetItem(shown < text.size() ? text.left(shown) + QChar(0x2026) : text);
             cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             Preview->setItem(r, c, cell);
         }

@@ -42,6 +42,8 @@ class TImportForm : public TForm {
 
     // How many rows of the file the preview shows.
     static constexpr int PreviewRows = 10;
+    // And how many of its columns.
+    static constexpr int PreviewColumns = 60;
 
     void HeaderCheckClick();
     void ColumnBoxChange();

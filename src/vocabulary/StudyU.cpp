@@ -211,8 +211,9 @@ bool TStudyForm::FormCloseQuery() {
         Study::ScoresSaved();
         return true;
     }
+    // Not written (a box said why), or another program's version taken in its place.
     StatusLab->setText(QStringLiteral(
-        "The vocabulary could not be saved, so this window stays open. Esc tries again."));
+        "The vocabulary was not saved, so this window stays open. Esc tries again."));
     return false;
 }
 

@@ -140,11 +140,13 @@ std::string_view TSortedLines::TextOfPlace(std::size_t place) const {
     return word ? word->Word.view() : std::string_view();
 }
 
-std::string TSortedLines::Line(int row) const {
+std::string_view TSortedLines::LineView(int row) const {
     if (row < 0 || row >= Count()) return {};
     const auto at = static_cast<std::size_t>(row);
-    return showsWords_ ? std::string(TextOfPlace(places_.PlaceOf(at))) : lines_[at];
+    return showsWords_ ? TextOfPlace(places_.PlaceOf(at)) : std::string_view(lines_[at]);
 }
+
+std::string TSortedLines::Line(int row) const { return std::string(LineView(row)); }
 
 int TSortedLines::FindCharacter(int from, std::size_t place, std::string_view character,
                                 Platform::TextEncoding encoding) const {
@@ -201,7 +203,21 @@ QVariant TSortedLines::data(const QModelIndex& index, int role) const {
     if ((role != Qt::DisplayRole && role != Qt::TextAlignmentRole) || !index.isValid() ||
         index.row() >= rowCount())
         return {};
-    const QString line = Platform::ToQt(Line(index.row()), Platform::TextKind::VocabularyText);
+    // A line shows the start of a long text: drawing or measuring a text of millions of letters
+    // would hold the window for seconds at every key.
+    constexpr std::size_t ShownBytes = 1024;
+    std::string_view bytes = LineView(index.row());
+    const bool cut = bytes.size() > ShownBytes;
+    if (cut) {
+        std::size_t end = ShownBytes;
+        // Not inside a character of a vocabulary for any script.
+        while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80 &&
+               Platform::VocabularyEncoding() == Platform::TextEncoding::Utf8)
+            --end;
+        bytes = bytes.substr(0, end);
+    }
+    QString line = Platform::ToQt(std::string(bytes), Platform::TextKind::VocabularyText);
+    if (cut) line += QChar(0x2026);
     if (role == Qt::DisplayRole) return line;
     // A word of a script written right to left starts at the right, as it is read.
     return QVariant::fromValue(Qt::AlignVCenter |

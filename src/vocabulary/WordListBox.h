@@ -52,6 +52,7 @@ class TSortedLines final : public QAbstractListModel {
     int Count() const;
     // The text of a line.
     std::string Line(int row) const;
+    std::string_view LineView(int row) const;
     // The first line from `from` on whose character at `place` is `character` (the same
     // bytes), or -1: CharacterAt(Line(row), place, encoding) == character.
     int FindCharacter(int from, std::size_t place, std::string_view character,

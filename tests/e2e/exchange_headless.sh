@@ -2,7 +2,8 @@
 # Import and export from the command line, as a script of the learner's uses them, in a folder
 # outside the code page and with no display: a CSV imported into a new vocabulary (exit 0, one
 # line), the same file again (nothing added, the bytes the same), a kanji into the classic
-# vocabulary (exit 3, nothing changed) and with --skip-unrepresentable, the export to KVTML read
+# vocabulary (exit 3, nothing changed) and with --skip-unrepresentable (exit 3, the rest
+# imported), the export to KVTML read
 # back into another vocabulary, a wrong format (exit 2), and an import refused while Tolvane
 # runs in the folder (exit 1, nothing changed).
 set -u
@@ -39,7 +40,8 @@ grep -q 'U+72AC' <<<"$err" || fail "the refused field was not named: $err"
 cmp -s "$dir/words.voc" "$e2e_root/words.before" && cmp -s "$dir/langset.cfg" "$e2e_root/langset.before" ||
   fail "the refused import changed a file"
 headless --import kanji.csv --into words.voc --skip-unrepresentable
-[ "$code" = 0 ] || fail "--skip-unrepresentable ended with $code: $err"
+# The rest is imported; the exit still says that a text was left out, and which.
+[ "$code" = 3 ] && grep -q 'U+72AC' <<<"$err" || fail "--skip-unrepresentable ended with $code: $err"
 grep -q -a 'tori' "$dir/words.voc" && ! grep -q -a "$(printf '\xe7\x8a\xac')" "$dir/words.voc" ||
   fail "--skip-unrepresentable did not leave out just the kanji"
 

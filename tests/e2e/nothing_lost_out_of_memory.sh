@@ -24,7 +24,9 @@ quiet_start_files "$dir"
 {
   printf 'Vocabulary v0.1'
   yes $'\001\010FF' | tr -d '\n' | head -c 60000000
-  head -c 15000000 /dev/zero | tr '\0' '\001'
+  head -c 14999999 /dev/zero | tr '\0' '\001'
+  # The last record whole, as the writer ends one: a file ending in an empty one was cut.
+  printf '\001\010FF'
 } >"$dir/words.voc"
 cp "$dir/words.voc" "$e2e_root/words.before"
 

@@ -2,7 +2,8 @@
 # The command line never writes over one of Tolvane's own files: an export aimed at the
 # vocabulary under every spelling (relative, "./", "../", absolute, a link, a hard link), at the
 # settings, the notebook, the tasks, a side file, another vocabulary, a kept version or the
-# program itself ends with 1 and leaves every byte; a restore puts back only what reads as the
+# program itself, or an import into any of them but a vocabulary, ends with 1 and leaves every
+# byte; a restore puts back only what reads as the
 # file, and only while it can keep the version it replaces.
 set -u
 source "$(dirname "$0")/lib.sh" nothing_lost_own_files "$1"
@@ -48,6 +49,15 @@ for target in words.voc ./words.voc "../$(basename "$dir")/words.voc" "$dir/word
 done
 [ "$(ls "$dir/backups")" = "$backups_before" ] || fail "an export wrote into backups/"
 [ ! -e "$dir/words.voc.schedule" ] || fail "an export made the schedule"
+
+# Nor does an import, whose target may only be a vocabulary.
+for target in langset.cfg voc.ini notebook.txt dovaziva.dat words.voc.history \
+  backups/words.voc.20200101-000000 tolvane; do
+  headless --import words.csv --into "$target"
+  [ "$code" = 1 ] && grep -q 'Tolvane does not write over it' <<<"$err" ||
+    fail "the import into $target ended with $code: $out $err"
+  [ "$(snapshot)" = "$before" ] || fail "the import into $target changed a file"
+done
 
 # A file of the learner's own is written.
 headless --export words.voc --to mine.csv

@@ -43,7 +43,7 @@ sleep 0.3
 [ -n "$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^Study$' 2>/dev/null)" ] ||
   fail "the Study window closed although its words were not saved"
 labels=$(window_labels Study "$app_pid")
-grep -q 'could not be saved, so this window stays open' <<<"$labels" ||
+grep -q 'was not saved, so this window stays open' <<<"$labels" ||
   fail "the window does not say why it stays: $labels"
 cmp -s "$words/words.voc" "$e2e_root/words.before" || fail "the failed save changed the vocabulary"
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <regex>
+#include <set>
 
 #include "engine/EngineTestUtil.h"
 #include "engine/VocEngine.h"
@@ -118,6 +119,10 @@ TEST_F(VocFile, EveryKindOfWordSurvivesSaveLoadSave) {
         << "the highest id plus one wraps like the file's numbers";
 }
 
+const char* const CutMessage =
+    "The vocabulary file \"words.voc\" ends inside its last word, as a file cut short does. "
+    "Tolvane keeps this file under another name before it next saves the vocabulary.";
+
 // The reader's rules, each shown by a file: header, then these bytes, then the words it gives.
 TEST_F(VocFile, TheReaderFollowsItsRulesForAnyBytes) {
     const struct Case {
@@ -159,9 +164,19 @@ TEST_F(VocFile, TheReaderFollowsItsRulesForAnyBytes) {
          {"a\\x09b/d/0/0/153"}},
         {"a header alone", "", {}},
     };
+    // These end inside a record, as a file cut there does: the load says so, and the next
+    // save keeps the file aside first.
+    const std::set<std::string> cut = {"a language byte 01 splits the record",
+                                       "08 with one byte left takes that byte",
+                                       "08 as the last byte",
+                                       "05 as the last byte of a record",
+                                       "07 and 04 as the last bytes",
+                                       "02, 03 and 06 as the last bytes"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (cut.count(c.name)) user.ExpectInformation(CutMessage);
         LoadBytes(Head + c.body);
+        EXPECT_TRUE(user.Done());
         EXPECT_EQ(DescribeTable(), c.words);
         EXPECT_EQ(WordCount, static_cast<std::int32_t>(c.words.size()));
     }
@@ -170,6 +185,7 @@ TEST_F(VocFile, TheReaderFollowsItsRulesForAnyBytes) {
 TEST_F(VocFile, HugeNumbersAndLongRunsLoadWithoutHarm) {
     std::string body = "\x01\x07" + std::string(100000, 'F') + "\x04" + std::string(70000, '9');
     body += "\x01\x02" + std::string(50000, 'w') + "\x06";
+    user.ExpectInformation(CutMessage);
     LoadBytes(Head + body);
     ASSERT_EQ(WordCount, 2);
     EXPECT_EQ(Vocabulary[0].Id, -1);

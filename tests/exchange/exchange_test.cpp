@@ -10,6 +10,7 @@
 #include <set>
 
 #include "engine/VocEngine.h"
+#include "platform/Backups.h"
 #include "support/ScriptedUser.h"
 #include "support/TempDir.h"
 
@@ -161,6 +162,137 @@ TEST(ExchangeReaders, AnkiHeaderLinesNameSeparatorHtmlAndColumns) {
     EXPECT_EQ(table.RowLines, (std::vector<std::int64_t>{5, 6}));
 }
 
+// Every translation of a KVTML entry is in the table or listed with its reason; a language's
+// name keeps its brackets, and an identifier the file never declares is a language of its own.
+TEST(ExchangeReaders, KvtmlKeepsEveryTextOrListsIt) {
+    const std::string head =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" "
+        "\"http://edu.kde.org/kvtml/kvtml2.dtd\">\n<kvtml version=\"2.0\"><identifiers>"
+        "<identifier id=\"0\"><name>English (US)</name></identifier>"
+        "<identifier id=\"1\"><locale>de-CH</locale></identifier></identifiers><entries>\n";
+    const TTable table =
+        Parse(head +
+                  "<entry id=\"0\"><translation id=\"0\"><text>house</text></translation>"
+                  "<translation id=\"1\"><text>Haus</text></translation>"
+                  "<translation id=\"2\"><text>a building</text></translation></entry>\n"
+                  "<entry id=\"1\"><translation id=\"0\"><text>cat</text><comment>a &nbsp; b"
+                  "</comment></translation><translation id=\"0\"><text>kitty</text></translation>"
+                  "<translation id=\"x\"><text>Mieze</text></translation></entry>\n"
+                  "</entries></kvtml>",
+              TFormat::Kvtml);
+    EXPECT_EQ(
+        table.Header,
+        (std::vector<QString>{"English (US)", "English (US) (pronunciation)", "English (US) (note)",
+                              "de-CH", "de-CH (pronunciation)", "de-CH (note)", "Language 3",
+                              "Language 3 (pronunciation)", "Language 3 (note)"}));
+    EXPECT_EQ(table.Roles[0], (TColumnRole{TColumnKind::Word, "English (US)"}));
+    EXPECT_EQ(table.Roles[8], (TColumnRole{TColumnKind::Note, "Language 3"}));
+    EXPECT_EQ(Rows(table),
+              (std::vector<std::vector<std::string>>{
+                  {"house", "", "", "Haus", "", "", "a building", "", ""}, {"cat", "", ""}}));
+    struct Listed {
+        std::int64_t row;
+        int column;
+        TLeftOut why;
+        bool operator==(const Listed&) const = default;
+    };
+    std::vector<Listed> listed;
+    for (const TUnstorable& field : table.LeftOut)
+        listed.push_back({field.Row, field.Column, field.Why});
+    EXPECT_EQ(listed, (std::vector<Listed>{{2, 3, TLeftOut::Entity},
+                                           {2, 1, TLeftOut::SecondTranslation},
+                                           {2, 0, TLeftOut::NoLanguageId}}));
+    // The plan lists them first, and the import stores the rest.
+    Start({});
+    TPlan plan;
+    ASSERT_EQ(PlanImport(table, plan), TOutcome::Done);
+    EXPECT_EQ(plan.Unstorable.size(), 3u);
+    EXPECT_EQ(plan.NewLanguages, (std::vector<QString>{"English (US)", "de-CH", "Language 3"}));
+    EXPECT_EQ(plan.NewWords, 4);
+    // Nesting inside a text is read without recursion, and refused beyond a fixed depth.
+    std::string deep = head + "<entry><translation id=\"0\"><text>";
+    for (int i = 0; i < 100000; ++i) deep += "<b>";
+    TTable refused;
+    std::string error;
+    EXPECT_EQ(ParseTable(deep, TFormat::Kvtml, refused, error), TOutcome::Failed);
+    EXPECT_EQ(error, "nests its elements more than 256 deep (line 4)");
+}
+
+// A table holds no more fields than a small factor of its file's bytes pays for: entries in a
+// language of a high id, or rows of bare separators, are refused past that bound.
+TEST(ExchangeReaders, ATableStaysWithinAFactorOfItsFile) {
+    std::string kvtml = "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><identifiers>";
+    for (int id = 0; id < 1000; ++id) kvtml += "<identifier id=\"" + std::to_string(id) + "\"/>";
+    kvtml += "</identifiers><entries>";
+    for (int i = 0; i < 5000; ++i)
+        kvtml += "<entry><translation id=\"999\"><text>a</text></translation></entry>\n";
+    kvtml += "</entries></kvtml>";
+    TTable table;
+    std::string error;
+    EXPECT_EQ(ParseTable(kvtml, TFormat::Kvtml, table, error), TOutcome::Failed);
+    EXPECT_NE(error.find("holds more empty fields than Tolvane reads for its size"),
+              std::string::npos)
+        << error;
+    // Used alone, a far identifier costs a row no more than its own three columns.
+    const TTable one = Parse(
+        "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><entries><entry><translation "
+        "id=\"999\"><text>a</text></translation></entry></entries></kvtml>",
+        TFormat::Kvtml);
+    EXPECT_EQ(one.Columns(), 3);
+    EXPECT_EQ(one.Header[0], "Language 1000");
+}
+
+// A file is read in pieces of a mebibyte: a KVTML file of many of them gives the table that
+// its bytes give at once.
+TEST(ExchangeReaders, KvtmlReadInPiecesGivesTheSameTable) {
+    TempDir dir;
+    std::string kvtml =
+        "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><identifiers><identifier id=\"0\">"
+        "<name>English</name></identifier></identifiers><entries>\n";
+    for (int i = 0; kvtml.size() < (std::size_t{5} << 20); ++i)
+        kvtml += "<entry id=\"" + std::to_string(i) + "\"><translation id=\"0\"><text>word " +
+                 std::to_string(i) + "</text><comment>" + std::string(i % 700, 'n') +
+                 "</comment></translation></entry>\n";
+    kvtml += "</entries></kvtml>\n<!-- after the root -->\n";
+    TempDir::Write(dir.PathOf("big.kvtml"), kvtml);
+    TTable read;
+    std::string error;
+    ASSERT_EQ(ReadTable(dir.PathOf("big.kvtml"), TFormat::Kvtml, read, error), TOutcome::Done)
+        << error;
+    const TTable parsed = Parse(kvtml, TFormat::Kvtml);
+    EXPECT_GT(read.Rows.size(), 10000u);
+    EXPECT_EQ(read.Rows, parsed.Rows);
+    EXPECT_EQ(read.RowLines, parsed.RowLines);
+    // Cut short, it is refused.
+    TempDir::Write(dir.PathOf("cut.kvtml"), kvtml.substr(0, kvtml.size() / 2));
+    EXPECT_EQ(ReadTable(dir.PathOf("cut.kvtml"), TFormat::Kvtml, read, error), TOutcome::Failed);
+    EXPECT_NE(error.find("Premature end of document"), std::string::npos) << error;
+}
+
+TEST(ExchangeReaders, AnAnkiNoteMayBeginWithAHash) {
+    const TTable table = Parse(
+        "#separator:tab\n#columns:English\tGerman\n#1 hit\tNummer eins\n"
+        "#tags:x\tnot a header once the notes began\n",
+        TFormat::Anki);
+    EXPECT_EQ(Rows(table),
+              (std::vector<std::vector<std::string>>{
+                  {"#1 hit", "Nummer eins"}, {"#tags:x", "not a header once the notes began"}}));
+}
+
+// A row keeps its first MostColumns fields, however many it has; a text beyond them is listed.
+TEST(ExchangeReaders, ARowKeepsItsFirstColumnsAndListsTextBeyond) {
+    const TTable table =
+        Parse("English,German (CH)\nhouse,Haus" + std::string(5'000'000, ',') + "late\ncat,Katze\n",
+              TFormat::Csv);
+    EXPECT_EQ(table.Roles[1], (TColumnRole{TColumnKind::Word, "German (CH)"}));
+    EXPECT_EQ(table.Columns(), MostColumns);
+    ASSERT_EQ(table.LeftOut.size(), 1u);
+    EXPECT_EQ(table.LeftOut[0].Row, 1);
+    EXPECT_EQ(table.LeftOut[0].Line, 2);
+    EXPECT_EQ(table.LeftOut[0].Column, 5'000'002);
+    EXPECT_EQ(table.LeftOut[0].Why, TLeftOut::Column);
+}
+
 TEST(ExchangeReaders, ReadTableRefusesWhatIsNoRegularFile) {
     TTable table;
     std::string error;
@@ -221,11 +353,44 @@ TEST(ExchangeMerge, UnstorableFieldsAreListedAndLeftOut) {
     EXPECT_EQ(plan.NewWords, 2);  // cat, inu
     EXPECT_EQ(WordCount, 0);      // planning changes nothing
     EXPECT_FALSE(TempDir::Exists(dir.PathOf("v.voc")));
-    // A vocabulary for any script takes the kanji and the emoji.
+    // A vocabulary for any script takes the kanji and the emoji; the emoji is a note of the
+    // word that cannot be stored, so it is listed too, as having nothing to belong to.
     Platform::SetVocabularyEncoding(Platform::TextEncoding::Utf8);
     ASSERT_EQ(PlanImport(table, plan), TOutcome::Done);
-    ASSERT_EQ(plan.Unstorable.size(), 1u);
+    ASSERT_EQ(plan.Unstorable.size(), 2u);
     EXPECT_EQ(plan.Unstorable[0].Character, U'\u0001');
+    EXPECT_EQ(plan.Unstorable[1].Why, TLeftOut::NoWord);
+    EXPECT_EQ(plan.Unstorable[1].Column, 3);
+}
+
+// Texts no word or note should hold, and texts with nothing to belong to (a note without its
+// word, a column of no language), are listed with their reason; the rest of their rows comes in.
+TEST(ExchangeMerge, TextsBeyondTheBoundsOrWithoutTheirWordAreListed) {
+    TempDir dir;
+    Start({{"English", 'E'}, {"Greek", 'R'}});
+    Platform::SetVocabularyEncoding(Platform::TextEncoding::Utf8);
+    const QString piled = QStringLiteral("a") + QString(MostMarks + 1, QChar(0x0301));
+    const QString fine = QStringLiteral("a") + QString(MostMarks, QChar(0x0301));
+    const std::string csv = "English,Greek,Greek (note),French (note),Comment\n" +
+                            std::string(MostTextBytes + 1, 'x') + ",\u03bd\u03b5\u03c1\u03cc,," +
+                            "eau,\n" + "two," + piled.toStdString() + ",a note,,\n" + "three," +
+                            fine.toStdString() + ",,,easy\n";
+    // The learner says that the last column holds none of them.
+    TTable table = Parse(csv, TFormat::Csv);
+    table.Roles[4] = {};
+    TPlan plan;
+    std::string error;
+    ASSERT_EQ(ApplyImport(table, plan, error), TOutcome::Done) << error;
+    std::vector<std::pair<std::int64_t, TLeftOut>> listed;
+    for (const TUnstorable& field : plan.Unstorable) listed.push_back({field.Column, field.Why});
+    EXPECT_EQ(listed, (std::vector<std::pair<std::int64_t, TLeftOut>>{{1, TLeftOut::TooLong},
+                                                                      {4, TLeftOut::NoWord},
+                                                                      {2, TLeftOut::Marks},
+                                                                      {3, TLeftOut::NoWord},
+                                                                      {5, TLeftOut::NoRole}}));
+    EXPECT_EQ(plan.NewWords, 4);  // the Greek word of row 1, two, three and its Greek word
+    EXPECT_EQ(LeftOutReason(plan.Unstorable[0]),
+              "the text is longer than 4096 bytes, more than a word or a note may hold");
 }
 
 // A Greek list in KVTML, imported into a new vocabulary for any script, keeps every word as it
@@ -295,6 +460,49 @@ TEST(ExchangeMerge, NewLanguagesGetIdsNoOtherLanguageHas) {
     EXPECT_EQ(LangIdOf("Estonian"), 's');
     EXPECT_EQ(LangIdOf("UNI"), 255);
     EXPECT_EQ(LangIdOf("Esperanto"), 'p');
+}
+
+// The language set is saved first: when it cannot be, the vocabulary is not touched; when the
+// vocabulary cannot be, the set is put back as it was. A save whose backup could not be made
+// is a save.
+TEST(ExchangeMerge, AnImportSavesBothFilesOrNeither) {
+    TempDir dir;
+    Start({{"English", 'E'}});
+    SaveLangSet();
+    SaveVocabulary();
+    const std::string words = TempDir::Read(dir.PathOf("v.voc"));
+    const std::string languages = TempDir::Read(dir.PathOf("langset.cfg"));
+    const TTable table = Parse("English,German\nhouse,Haus\n", TFormat::Csv);
+    ASSERT_TRUE(QDir().rename(QString::fromStdString(dir.PathOf("langset.cfg")),
+                              QString::fromStdString(dir.PathOf("kept.cfg"))));
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(dir.PathOf("langset.cfg"))));
+    {
+        ScriptedUser user;
+        user.ExpectInformation("neda se ulozit soubor jazykove sady");
+        TPlan plan;
+        std::string error;
+        EXPECT_EQ(ApplyImport(table, plan, error), TOutcome::Failed);
+        EXPECT_TRUE(user.Done());
+        EXPECT_EQ(TempDir::Read(dir.PathOf("v.voc")), words);
+        EXPECT_EQ(WordCount, 0);
+        EXPECT_EQ(LangIdOf("German"), 0);
+    }
+    ASSERT_TRUE(QDir().rmdir(QString::fromStdString(dir.PathOf("langset.cfg"))));
+    ASSERT_TRUE(QDir().rename(QString::fromStdString(dir.PathOf("kept.cfg")),
+                              QString::fromStdString(dir.PathOf("langset.cfg"))));
+    // The backups folder a file: the saves work, and say that no backup was kept.
+    TempDir::Write(dir.PathOf("backups"), "not a folder");
+    Platform::ForgetBackupNoticeForTests();
+    ScriptedUser user;
+    user.ExpectInformationStarting("Tolvane could not keep a backup of");
+    TPlan plan;
+    std::string error;
+    EXPECT_EQ(ApplyImport(table, plan, error), TOutcome::Done) << error;
+    EXPECT_TRUE(user.Done());
+    EXPECT_EQ(WordCount, 2);
+    EXPECT_NE(LangIdOf("German"), 0);
+    EXPECT_EQ(TempDir::Read(dir.PathOf("v.voc")), VocabularyBytes());
+    EXPECT_NE(TempDir::Read(dir.PathOf("langset.cfg")), languages);
 }
 
 TEST(ExchangeMerge, AFailedSaveLeavesTableAndLanguagesAsTheyWere) {
@@ -396,6 +604,68 @@ TEST(ExchangeRoundTrip, ChosenLanguagesOnlyAndOneWayLinksComeBackBothWays) {
     EXPECT_EQ(error, "There is no language \"Klingon\" in the language set.");
 }
 
+// ---- Real word lists through import and export ----
+
+namespace {
+
+// Every text of the table's word, pronunciation and note columns comes back from the
+// vocabulary exported as KVTML and read again, or the plan lists its field.
+void EveryTextComesBackOrIsListed(const TTable& source, const TPlan& plan) {
+    std::string bytes, error;
+    ASSERT_EQ(ExportBytes({TFormat::Kvtml, {}}, bytes, error), TOutcome::Done) << error;
+    const TTable back = Parse(bytes, TFormat::Kvtml);
+    std::multiset<QString> texts;
+    for (const auto& row : back.Rows)
+        for (const QString& field : row) texts.insert(field.trimmed());
+    std::set<std::pair<std::int64_t, int>> listed;
+    for (const TUnstorable& field : plan.Unstorable) listed.insert({field.Row, field.Column});
+    for (std::size_t r = 0; r < source.Rows.size(); ++r)
+        for (std::size_t c = 0; c < source.Rows[r].size() && c < source.Roles.size(); ++c) {
+            const QString text = source.Rows[r][c].trimmed();
+            if (text.isEmpty() || source.Roles[c].Kind == TColumnKind::Ignore) continue;
+            EXPECT_TRUE(texts.count(text) ||
+                        listed.count({static_cast<std::int64_t>(r) + 1, static_cast<int>(c) + 1}))
+                << "row " << r + 1 << ", column " << c + 1 << ": " << text.toStdString();
+        }
+}
+
+}  // namespace
+
+// A spreadsheet's CSV (as LibreOffice writes it: quotes only where needed, LF line ends) and
+// Anki's notes in plain text (with its guid, notetype, deck and tags columns), each in a
+// classic vocabulary and in one for any script.
+TEST(ExchangeRealLists, SpreadsheetAndAnkiTextsComeBackOrAreListed) {
+    const std::pair<TFormat, std::string> lists[] = {
+        {TFormat::Csv,
+         "English,German,German (pronunciation),German (note)\n"
+         "house,Haus,haʊs,\"das Haus, die Häuser\"\n"
+         "\"to say \"\"hi\"\"\",grüßen,ˈɡʁyːsn̩,\n"
+         "tea,Tee,,茶\n"
+         "street,Straße,ˈʃtʁaːsə,\"f.\nplural: Straßen\"\n"},
+        {TFormat::Anki,
+         "#separator:tab\n#html:true\n#guid column:1\n#notetype column:2\n#deck column:3\n"
+         "#columns:Guid\tNotetype\tDeck\tEnglish\tJapanese\tTags\n#tags column:6\n"
+         "a1B2\tBasic\tWords\tdog\t犬\tanimals\n"
+         "c3D4\tBasic\tWords\tcat &amp; kitten\tねこ<br>猫\tanimals pets\n"
+         "e5F6\tBasic\tWords\tcoffee\tコーヒー\t\n"},
+    };
+    for (const auto& [format, bytes] : lists)
+        for (const auto encoding :
+             {Platform::TextEncoding::CodePage, Platform::TextEncoding::Utf8}) {
+            SCOPED_TRACE(std::string(FormatName(format)) +
+                         (encoding == Platform::TextEncoding::Utf8 ? ", any script" : ", classic"));
+            TempDir dir;
+            Start({});
+            Platform::SetVocabularyEncoding(encoding);
+            const TTable table = Parse(bytes, format);
+            TPlan plan;
+            std::string error;
+            ASSERT_EQ(ApplyImport(table, plan, error), TOutcome::Done) << error;
+            EXPECT_EQ(plan.Unstorable.empty(), encoding == Platform::TextEncoding::Utf8);
+            EveryTextComesBackOrIsListed(table, plan);
+        }
+}
+
 // ---- The examples KWordQuiz ships ----
 
 TEST(ExchangeExamples, TheKWordQuizExamplesImportWithTheirCounts) {
@@ -435,5 +705,11 @@ TEST(ExchangeExamples, TheKWordQuizExamplesImportWithTheirCounts) {
         EXPECT_EQ(plan.NewLanguages, example.languages);
         EXPECT_EQ(plan.NewWords, example.words);
         EXPECT_EQ(WordCount, example.words);
+        EveryTextComesBackOrIsListed(table, plan);
+        // And in a classic vocabulary, what it stores comes back and the rest is listed.
+        Start({});
+        ASSERT_EQ(ApplyImport(table, plan, error), TOutcome::Done) << error;
+        EXPECT_EQ(plan.Unstorable.size(), example.notInCodePage);
+        EveryTextComesBackOrIsListed(table, plan);
     }
 }

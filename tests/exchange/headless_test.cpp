@@ -2,6 +2,8 @@
 // output, the messages on the standard error, and the files' bytes.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "engine/VocEngine.h"
 #include "exchange/Exchange.h"
 #include "support/TempDir.h"
@@ -27,6 +29,19 @@ const std::string Csv = "English,German,German (note)\nhouse,Haus,das\ncat,Katze
 
 }  // namespace
 
+// A command works in the folder of its vocabulary; installed, a bare name is one of the
+// learner's Tolvane folder.
+TEST(ExchangeHeadless, TheVocabularysFolderIsWhereTheCommandWorks) {
+    using Place = std::pair<std::string, std::string>;
+    const std::string here = QDir::currentPath().toStdString();
+    EXPECT_EQ(FolderOf("/a/b/words.voc", false, "/home/l/Tolvane"), (Place{"/a/b", "words.voc"}));
+    EXPECT_EQ(FolderOf("words.voc", false, "/home/l/Tolvane"), (Place{here, "words.voc"}));
+    EXPECT_EQ(FolderOf("words.voc", true, "/home/l/Tolvane"),
+              (Place{"/home/l/Tolvane", "words.voc"}));
+    EXPECT_EQ(FolderOf("../x/w.voc", true, "/home/l/Tolvane").second, "w.voc");
+    EXPECT_EQ(FolderOf("sub/w.voc", true, "/h").first, here + "/sub");
+}
+
 TEST(ExchangeHeadless, ImportMakesTheVocabularyAndTheLanguagesOnceThenAddsNothing) {
     TempDir dir;
     VocEngine::LangSet = VocEngine::TLangSet();
@@ -51,7 +66,7 @@ TEST(ExchangeHeadless, ImportMakesTheVocabularyAndTheLanguagesOnceThenAddsNothin
     EXPECT_EQ(TempDir::Read(dir.PathOf("langset.cfg")), langset);
 }
 
-TEST(ExchangeHeadless, CharactersThatCannotBeStoredExitThreeUnlessSkipped) {
+TEST(ExchangeHeadless, CharactersThatCannotBeStoredExitThreeImportedOrNot) {
     TempDir dir;
     VocEngine::LangSet = VocEngine::TLangSet();
     TempDir::Write(dir.PathOf("w.tsv"), "English\tJapanese\ncat\t\xE7\x8C\xAB\n");
@@ -60,13 +75,15 @@ TEST(ExchangeHeadless, CharactersThatCannotBeStoredExitThreeUnlessSkipped) {
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(
         refused.err,
-        "tolvane: \"w.tsv\" line 2, column 2: the character U+732B cannot be stored in this "
-        "vocabulary.\ntolvane: 1 fields hold characters this vocabulary cannot store; nothing was "
+        "tolvane: \"w.tsv\" row 1 (line 2), column 2: the character U+732B cannot be stored in "
+        "this vocabulary.\ntolvane: 1 texts of the file would not be stored; nothing was "
         "imported (--skip-unrepresentable imports the rest).\n");
     EXPECT_FALSE(TempDir::Exists(dir.PathOf("v.voc")));
     EXPECT_FALSE(TempDir::Exists(dir.PathOf("langset.cfg")));
     const TRun skipped = Command(RunImport, TImportCommand{"w.tsv", "v.voc", {}, true, false});
-    EXPECT_EQ(skipped.code, 0) << skipped.err;
+    // The rest is imported, and the exit still says that a text was not.
+    EXPECT_EQ(skipped.code, 3) << skipped.err;
+    EXPECT_NE(skipped.err.find("U+732B"), std::string::npos) << skipped.err;
     EXPECT_NE(skipped.out.find(": 1 new words, 0 new links,"), std::string::npos) << skipped.out;
     EXPECT_NE(skipped.out.find("1 fields left out."), std::string::npos);
     // A new vocabulary for any script stores the kanji.
@@ -75,6 +92,28 @@ TEST(ExchangeHeadless, CharactersThatCannotBeStoredExitThreeUnlessSkipped) {
     const std::string any = TempDir::Read(dir.PathOf("any.voc"));
     EXPECT_EQ(any.substr(0, 15), "Vocabulary u0.1");
     EXPECT_NE(any.find("\xE7\x8C\xAB"), std::string::npos);
+}
+
+// The import asks whether its target may be written; a target refused is told and untouched.
+TEST(ExchangeHeadless, ARefusedTargetIsToldAndLeftAlone) {
+    TempDir dir;
+    VocEngine::LangSet = VocEngine::TLangSet();
+    TempDir::Write(dir.PathOf("w.csv"), Csv);
+    TempDir::Write(dir.PathOf("langset.cfg"), std::string(344, '\0'));
+    std::vector<std::string> asked;
+    SetImportTargetVetting([&asked](const std::string& path) -> std::optional<std::string> {
+        asked.push_back(path);
+        if (path == "langset.cfg") return "\"langset.cfg\" is Tolvane's language set.";
+        return std::nullopt;
+    });
+    const TRun refused =
+        Command(RunImport, TImportCommand{"w.csv", "langset.cfg", {}, false, false});
+    SetImportTargetVetting({});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err,
+              "tolvane: \"langset.cfg\" is Tolvane's language set. Nothing was imported.\n");
+    EXPECT_EQ(asked, std::vector<std::string>{"langset.cfg"});
+    EXPECT_EQ(TempDir::Read(dir.PathOf("langset.cfg")), std::string(344, '\0'));
 }
 
 TEST(ExchangeHeadless, OtherFailuresExitOneAndChangeNothing) {

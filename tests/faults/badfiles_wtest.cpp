@@ -76,7 +76,11 @@ const BadFile kCases[] = {
      .file = "words.voc",
      .bytes = kHeader +
               std::string("\x00\x09junk\x01\x01\x01\x02\x05\x01\x08Z\x01\x04\x06\x04", 18) +
-              "FFFFFFFFF\x06" + std::string(3000, '\xFF') + "\x01\x02w\x08"},
+              "FFFFFFFFF\x06" + std::string(3000, '\xFF') + "\x01\x02w\x08",
+     // Its last record stops at a score tag, as a file cut there does.
+     .startMessages = {"The vocabulary file \"words.voc\" ends inside its last word, as a file "
+                       "cut short does. Tolvane keeps this file under another name before it "
+                       "next saves the vocabulary."}},
     // A short record is used as far as it goes and written out whole at once; the second
     // reading (the vocabulary window's) then finds it.
     {.label = "ShortVocIni",

@@ -326,7 +326,7 @@ TEST_F(StudyWindow, AFailedSaveKeepsTheWindowOpenAndTheSizeAndChoicesAreKept) {
     Key(Qt::Key_Escape);
     EXPECT_TRUE(user.Done());
     EXPECT_TRUE(StudyForm->isVisible());
-    EXPECT_TRUE(StudyForm->StatusLab->text().contains("could not be saved"));
+    EXPECT_TRUE(StudyForm->StatusLab->text().contains("was not saved, so this window stays open"));
     VocEngine::VocSettings.SetVocFileName(name);
     Key(Qt::Key_2, Qt::ControlModifier);
     StudyForm->NewPerDayBox->setValue(7);
