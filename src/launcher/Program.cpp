@@ -266,6 +266,8 @@ void Destroy(T*& window) {
 }
 
 void DestroyWindows() {
+    // What the last minute's answers changed in a big schedule, before anything goes.
+    Schedule::SaveIfPending();
     Destroy(WelcomeForm);
     Destroy(VoicesForm);
     Destroy(StudyForm);

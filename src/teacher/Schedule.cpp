@@ -5,6 +5,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <new>
@@ -32,6 +33,11 @@ TEntries entries;
 TModel model;
 // A fit under way, for the file it was started for.
 bool fitting = false;
+// Answers taken in since the last save of a big schedule, which waits for SaveInterval.
+bool pending = false;
+constexpr std::size_t SavedAtEachAnswer = 4096;
+constexpr std::chrono::seconds SaveInterval{60};
+std::chrono::steady_clock::time_point lastSave;
 std::function<void()> fitTaken;
 // The absolute name of the file `entries` came from (empty before the first Follow), and the
 // version of it read or written last: a file put back from a backup is read again.
@@ -159,7 +165,7 @@ void Replay(TEntries& list, const AnswerHistory::TAnswers& history, const Memory
         const auto found = place.find(answer.WordId);
         if (found == place.end()) continue;
         TReplay& r = replay[found->second];
-        const Memory::TGrade grade = Memory::GradeOf(answer.Exact);
+        const Memory::TGrade grade = Memory::GradeOf(answer.Exact, answer.Grade);
         // A clock set back counts as the same day.
         const std::int32_t day = r.started ? std::max(answer.Day, r.last) : answer.Day;
         r.state =
@@ -276,7 +282,54 @@ bool SaveAs(const std::string& name, const std::string& shown) {
     return false;
 }
 
-bool Save() { return SaveAs(FileName(), ShownName()); }
+bool Save() {
+    pending = false;
+    lastSave = std::chrono::steady_clock::now();
+    return SaveAs(FileName(), ShownName());
+}
+
+// After an answer. A schedule is written whole: a small one at every answer, a big one once a
+// minute at most, and what waits when the window closes or the program ends (SaveIfPending).
+// What a crash keeps from a big file, the answer history gives back at the next read (CatchUp).
+void SaveSoon() {
+    if (entries.size() < SavedAtEachAnswer ||
+        std::chrono::steady_clock::now() - lastSave >= SaveInterval)
+        Save();
+    else
+        pending = true;
+}
+
+// The answers of the history that a big file read has not taken in (a run that ended before
+// its last save): those of a day after a word's last answer, and every answer of a word of the
+// table the file has no state of, replayed in order.
+void CatchUp(const AnswerHistory::TAnswers& history) {
+    std::unordered_map<std::int32_t, std::int32_t> last;
+    for (const TEntry& entry : entries) last.emplace(entry.Id, entry.Last);
+    for (const AnswerHistory::TAnswer& answer : history) {
+        const auto known = last.find(answer.WordId);
+        if ((known != last.end() && answer.Day <= known->second) || !ValidDay(answer.Day)) continue;
+        const std::int32_t index = VocEngine::IndexOfId(answer.WordId);
+        if (index < 0) continue;
+        const VocEngine::TVocWord& word = Vocabulary[static_cast<std::size_t>(index)];
+        const auto found = Find(answer.WordId);
+        const bool there = found != entries.end() && found->Id == answer.WordId;
+        const bool held = there && found->Check == CheckOf(word.Word);
+        const Memory::TGrade grade = Memory::GradeOf(answer.Exact, answer.Grade);
+        const Memory::TState state =
+            held ? Memory::Next(model.Parameters, {found->Stability, found->Difficulty},
+                                answer.Day - found->Last, grade)
+                 : Memory::Start(model.Parameters, grade);
+        const TEntry entry{answer.WordId, answer.Day, static_cast<float>(state.Stability),
+                           static_cast<float>(state.Difficulty), CheckOf(word.Word)};
+        if (!ValidEntry(entry)) continue;
+        if (there)
+            *found = entry;
+        else
+            entries.insert(found, entry);
+        last[answer.WordId] = answer.Day;
+        pending = true;
+    }
+}
 
 }  // namespace
 
@@ -361,8 +414,12 @@ void Follow() {
     const std::optional<Platform::FileStamp> stamp =
         named ? Platform::StampOf(name) : std::optional<Platform::FileStamp>();
     if (absolute == followed && stamp == followedStamp) return;
-    // Entries that a failed save left in memory go to their own file before another is read.
-    if (unsaved && !followed.empty() && absolute != followed) SaveAs(followed, followedShown);
+    // Entries that a failed or a later save left in memory go to their own file before another
+    // is read.
+    if ((unsaved || pending) && !followed.empty() && absolute != followed) {
+        pending = false;
+        SaveAs(followed, followedShown);
+    }
     TSchedule fresh;
     bool usable = true;
     bool ladder = false;
@@ -378,7 +435,11 @@ void Follow() {
     followed = absolute;
     followedShown = ShownName();
     followedStamp = stamp;
+    pending = false;
+    // A file read anew takes its first answer at once.
+    lastSave = {};
     if (usable) {
+        if (!ladder && entries.size() >= SavedAtEachAnswer) CatchUp(AnswerHistory::Answers());
         // The ladder's file is read once: from now on it holds the model's state.
         if (ladder) Save();
         return;
@@ -502,7 +563,7 @@ void RecordAnswer(std::int32_t index, Memory::TGrade grade, std::int32_t today) 
         found = entries.insert(found, entry);
     if (followed.empty()) return;
     try {
-        Save();
+        SaveSoon();
     } catch (const std::bad_alloc&) {
         if (previous)
             *found = *previous;
@@ -579,7 +640,15 @@ void PutBack(std::int32_t id, const std::optional<TEntry>& entry) {
         entries.erase(found);
     else
         return;
-    if (!followed.empty()) Save();
+    if (!followed.empty()) SaveSoon();
+}
+
+bool SaveIfPending() {
+    if (!pending || followed.empty()) return true;
+    // The file the entries belong to, whatever voc.ini names now.
+    pending = false;
+    lastSave = std::chrono::steady_clock::now();
+    return SaveAs(followed, followedShown);
 }
 
 bool HoldsUnsavedEntries() {
@@ -601,6 +670,8 @@ void ForgetSchedule() {
     followed.clear();
     followedStamp.reset();
     unsaved = false;
+    pending = false;
+    lastSave = {};
 }
 
 }  // namespace Schedule

@@ -131,9 +131,16 @@ bool Fitting();
 void OnFitTaken(std::function<void()> taken);
 
 // The entry held for the id, whether or not it still belongs to the word that carries it, and
-// putting it back as it was (nothing: no entry) and saving: how an answer is taken back.
+// putting it back as it was (nothing: no entry), saved as an answer is: how an answer is taken
+// back.
 std::optional<TEntry> HeldFor(std::int32_t id);
 void PutBack(std::int32_t id, const std::optional<TEntry>& entry);
+
+// A schedule of thousands of words is written whole once a minute at most, not at every answer;
+// this saves what waits, as the vocabulary window's closing and the program's end do. False
+// when the save failed (said once per run). A run that ended before it loses nothing: the next
+// read takes the later answers of the history in.
+bool SaveIfPending();
 
 // Whether the entries in memory differ from the file, since their save failed.
 bool HoldsUnsavedEntries();

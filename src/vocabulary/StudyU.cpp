@@ -18,6 +18,7 @@
 #include "engine/VocEngine.h"
 #include "platform/Controls.h"
 #include "platform/Guard.h"
+#include "teacher/Schedule.h"
 #include "teacher/StatisticsU.h"
 #include "teacher/StudyOptions.h"
 #include "ui_StudyU.h"
@@ -219,6 +220,9 @@ bool TStudyForm::FormCloseQuery() {
 
 void TStudyForm::FormClose() {
     ticker_->stop();
+    // The memory model's states that wait for their save, as the vocabulary window's closing
+    // saves them.
+    Schedule::SaveIfPending();
     StudyOptions::TOptions& options = StudyOptions::Options;
     const StudyOptions::TOptions before = options;
     options.Mode = Mode();

@@ -286,6 +286,12 @@ void TVocabularyForm::ConnectHandlers() {
             Platform::Guarded([this](bool) { ShowHiddenCheckClick(); }));
 
     // The dialogs that change the table or the languages announce it; this window refills.
+    // A big schedule waits up to a minute for its save; this is the minute.
+    auto* scheduleSaves = new QTimer(this);
+    scheduleSaves->setInterval(60 * 1000);
+    connect(scheduleSaves, &QTimer::timeout, this,
+            Platform::Guarded([] { Schedule::SaveIfPending(); }));
+    scheduleSaves->start();
     connect(&Changes(), &TChanges::TableChanged, this,
             Platform::Guarded([this] { RefreshWordPanels(); }));
     connect(&Changes(), &TChanges::LanguagesChanged, this,
@@ -554,6 +560,7 @@ void TVocabularyForm::SettleUnsavedChanges() {
 void TVocabularyForm::FormClose() {
     HiddenChanged = false;
     RefreshedChanged = false;
+    Schedule::SaveIfPending();
 }
 
 // ---- Languages ----

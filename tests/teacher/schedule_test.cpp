@@ -499,3 +499,42 @@ TEST_F(ScheduleTest, ABadFileIsKeptAsideSaidOnceAndNeverStopsTheAsking) {
 }
 
 }  // namespace
+
+// A schedule of thousands of words is written whole once a minute at most, not at every answer;
+// what waits is saved at the window's closing, and what a crash kept from the file the answer
+// history gives back at the next read.
+TEST_F(ScheduleTest, ABigScheduleIsSavedOnceAMinuteAndLosesNoAnswerToACrash) {
+    Schedule::TEntries big;
+    for (std::int32_t id = 100000; id < 105000; ++id) big.push_back({id, D - 5, 3.0f, 5.0f, 7u});
+    ASSERT_TRUE(Schedule::ReplaceEntries(big, Schedule::TModel()));
+    Schedule::ForgetSchedule();
+    const auto inFile = [this](const std::string& text) {
+        const std::optional<Schedule::TSchedule> read =
+            Schedule::Parse(TempDir::Read(dir.PathOf("words.voc.schedule")));
+        const std::int32_t id = Vocabulary[static_cast<std::size_t>(Index(text))].Id;
+        return read && std::any_of(read->Entries.begin(), read->Entries.end(),
+                                   [id](const Schedule::TEntry& e) { return e.Id == id; });
+    };
+    Schedule::RecordAnswer(Index("word1"), Memory::TGrade::Good, D);
+    EXPECT_TRUE(inFile("word1")) << "the first answer after the read is saved at once";
+    Schedule::RecordAnswer(Index("word2"), Memory::TGrade::Again, D);
+    EXPECT_FALSE(inFile("word2")) << "the next one waits for the minute";
+
+    // The run ends before the minute: the history holds the answers, the file one of them.
+    const std::int32_t id1 = Vocabulary[static_cast<std::size_t>(Index("word1"))].Id;
+    const std::int32_t id2 = Vocabulary[static_cast<std::size_t>(Index("word2"))].Id;
+    AnswerHistory::ReplaceAnswers({{D, id1, 100, true}, {D, id2, 30, false}});
+    Schedule::ForgetSchedule();
+    Schedule::Follow();
+    const Schedule::TEntry* word2 =
+        Schedule::EntryOf(Vocabulary[static_cast<std::size_t>(Index("word2"))]);
+    ASSERT_NE(word2, nullptr) << "taken in from the history";
+    EXPECT_EQ(word2->Last, D);
+    EXPECT_FLOAT_EQ(word2->Stability,
+                    static_cast<float>(
+                        Memory::Start(Memory::DefaultParameters, Memory::TGrade::Again).Stability));
+    EXPECT_TRUE(Schedule::SaveIfPending());
+    EXPECT_TRUE(inFile("word2"));
+    EXPECT_EQ(Schedule::Entries().size(), big.size() + 2);
+    AnswerHistory::ClearAnswerHistory();
+}

@@ -14,6 +14,7 @@
 #include "support/TempDir.h"
 #include "teacher/AnswerHistory.h"
 #include "teacher/LearningOptions.h"
+#include "teacher/Memory.h"
 #include "teacher/Schedule.h"
 #include "teacher/SideFiles.h"
 
@@ -298,6 +299,24 @@ TEST(StudyNewWords, CountOnlyTheWordsWhoseFirstAnswerIsToday) {
         {D + 2, 5, 0, false},  {D, 5, 100, true}};  // on a day the clock was ahead
     EXPECT_EQ(Study::NewWordsBegunOn(answers, D), 2);
     EXPECT_EQ(Study::NewWordsBegunOn({}, D), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The memory model reads a Study answer's grade back from the history (a fit, a crash's catch
+// up), and a typed answer's by its exactness, as the Teacher grades it.
+TEST(StudyGrades, OfTheHistoryAreTheLearnersOwnOrThoseOfTypedAnswers) {
+    using Memory::TGrade;
+    const struct {
+        bool exact;
+        std::uint8_t recorded;
+        TGrade grade;
+    } cases[] = {{true, 0, TGrade::Good}, {false, 0, TGrade::Again}, {false, 2, TGrade::Hard},
+                 {true, 4, TGrade::Easy}, {true, 3, TGrade::Good},   {false, 1, TGrade::Again}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Memory::GradeOf(c.exact, c.recorded), c.grade) << c.exact << int(c.recorded);
 }
 
 }  // namespace
