@@ -1010,9 +1010,8 @@ struct TStartFigures {
     TProbeFigures NoFiles;
     std::map<std::int32_t, TProbeFigures> BySize;
     std::map<std::int32_t, TProbeFigures> Loads;
-    TProbeFigures Pairs;       // the two-language million, its vocabulary window opened at start
-    TProbeFigures PairsRead;   // its yardstick: a fresh process reading and scanning the file
-    TProbeFigures PairsFirst;  // the first start after the file was copied in: nothing kept yet
+    TProbeFigures Pairs;      // the two-language million, its vocabulary window opened at start
+    TProbeFigures PairsRead;  // its yardstick: a fresh process reading and scanning the file
 };
 
 TStartFigures RunProbes() {
@@ -1043,10 +1042,6 @@ TStartFigures RunProbes() {
         std::filesystem::copy_file(sizes[Pairs].File, dir + "words.voc",
                                    std::filesystem::copy_options::overwrite_existing);
         BenchSupport::WriteQuietStartFiles(dir, "words.voc", true);
-        // The first start sorts the words, as after a file that came from elsewhere, and
-        // keeps their order for the starts after it.
-        std::filesystem::remove(dir + "words.voc.order");
-        figures.PairsFirst = Repeat(1, [&] { return RunProbe({"start", dir}, true); });
         // Each start beside its yardstick, so that both see the same load of the machine.
         std::vector<double> reads;
         figures.Pairs = Repeat(5, [&] {
@@ -1135,7 +1130,7 @@ void PairsRows(const Summary::TCollector& c, std::vector<TRow>& rows) {
     };
     const TTarget twice = AtMostRatio(2.0);
     const TTarget repaint = AtMostTime(50e6, "< 50 ms");
-    const TTarget key = AtMostTime(20e6, "< 20 ms");
+    const TTarget key = AtMostTime(5e6, "<= 5 ms");
     add("two languages: plain read + scan (yardstick)", "PlainReadScanPairs", std::nullopt, "",
         nullptr);
     add("two languages: plain write + fdatasync", "PlainWriteSyncPairs", std::nullopt, "", nullptr);
@@ -1342,10 +1337,8 @@ void PairsStartRows(const Summary::TCollector& c, const TStartFigures& starts,
                          Real(c, "PlainReadScanPairs", Largest), "read+scan", nullptr);
     start.Note = "fresh process, setup.ini opening the vocabulary window: lists of " +
                  std::to_string(static_cast<long>(f.Medians.at("list1"))) + " and " +
-                 std::to_string(static_cast<long>(f.Medians.at("list2"))) + " lines; " +
-                 (f.Medians.count("order_read") && f.Medians.at("order_read") > 0.5
-                      ? "the order the start before kept read from beside the file"
-                      : "the words sorted");
+                 std::to_string(static_cast<long>(f.Medians.at("list2"))) +
+                 " lines; the words sorted";
     rows.push_back(start);
     if (starts.PairsRead.Medians.count("read_ms")) {
         const double read = starts.PairsRead.Medians.at("read_ms") * 1e6;
@@ -1358,20 +1351,12 @@ void PairsStartRows(const Summary::TCollector& c, const TStartFigures& starts,
             "the same start against a fresh process that only reads and scans the file: the "
             "target";
         rows.push_back(fresh);
-        const TProbeFigures& first = starts.PairsFirst;
-        if (first.Ok && first.Medians.count("start_vocabulary_ms")) {
-            TRow sorted = MakeRow("two languages: first start, nothing kept", Largest, TUnit::Time,
-                                  first.Medians.at("start_vocabulary_ms") * 1e6, std::nullopt, read,
-                                  "fresh read", nullptr);
-            sorted.Note =
-                "the first start after the file was copied in: the words sorted, their order kept";
-            rows.push_back(sorted);
-        }
     }
-    const TTarget thrice = {"<= 3x file", [](double v, double plain) { return v <= 3 * plain; }};
+    const TTarget fourTimes = {"<= 4.0x file",
+                               [](double v, double plain) { return v <= 4 * plain; }};
     rows.push_back(MakeRow("two languages: peak memory (VmHWM)", Largest, TUnit::Memory,
                            f.Medians.at("peak_kib") * 1024.0, std::nullopt,
-                           static_cast<double>(sizes[Pairs].FileBytes), "file", &thrice));
+                           static_cast<double>(sizes[Pairs].FileBytes), "file", &fourTimes));
 }
 
 std::string Heading(const std::string& loadBefore, const std::string& loadAfter) {

@@ -83,12 +83,9 @@ int Start(std::uint64_t t0, const std::string& dir) {
     QTimer::singleShot(500, &settle, &QEventLoop::quit);
     settle.exec();
     std::printf("peak_kib %ld\n", BenchSupport::PeakRssKiB());
-    std::printf("order_read %d\n", Collation::WordOrderWasRead() ? 1 : 0);
     PrintBoxes(user);
     std::fflush(stdout);
 
-    // As the program's end: the next start reads the order kept.
-    Collation::KeepWordOrder();
     Program::DestroyWindows();
     Platform::SetDialogs(nullptr);
     return 0;

@@ -1,13 +1,10 @@
 #pragma once
 // The ids of a word's equivalents, used like a vector of ids. Most words have one or two of
 // them, and those are kept inside the word itself: a vocabulary of a million words then loads
-// without a million small allocations, each of which costs a page of fresh memory now and then.
-// More than two move to a block of their own (WordBlocks). The list's bytes end three bytes before
-// its size, and a word declares it [[no_unique_address]] so that its next small fields take those
-// bytes: the list then costs the word 12 bytes, where a size, a room and two ids took 16.
+// without a million small allocations. More than two move to an array on the heap. 16 bytes: the
+// size, the capacity, and two ids or the pointer.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 
 namespace VocEngine {
@@ -21,21 +18,19 @@ class TEquls {
     using iterator = std::int32_t*;
     using const_iterator = const std::int32_t*;
 
-    TEquls() noexcept {}
-    TEquls(std::initializer_list<std::int32_t> ids) { assign(ids.begin(), ids.end()); }
-    TEquls(const TEquls& other) { assign(other.begin(), other.end()); }
-    TEquls(TEquls&& other) noexcept { TakeFrom(other); }
-    ~TEquls() { Release(); }
+    TEquls() noexcept = default;
+    TEquls(std::initializer_list<std::int32_t> ids) : TEquls() { assign(ids.begin(), ids.end()); }
+    TEquls(const TEquls& other) : TEquls() { assign(other.begin(), other.end()); }
+    TEquls(TEquls&& other) noexcept : TEquls() { swap(other); }
+    ~TEquls() { Free(); }
 
     TEquls& operator=(const TEquls& other) {
         if (this != &other) assign(other.begin(), other.end());
         return *this;
     }
     TEquls& operator=(TEquls&& other) noexcept {
-        if (this != &other) {
-            Release();
-            TakeFrom(other);
-        }
+        TEquls taken(static_cast<TEquls&&>(other));
+        swap(taken);
         return *this;
     }
     TEquls& operator=(std::initializer_list<std::int32_t> ids) {
@@ -46,61 +41,44 @@ class TEquls {
     // The range must not lie inside this list.
     void assign(const std::int32_t* first, const std::int32_t* last);
 
-    std::size_t size() const noexcept { return OnHeap() ? Heap()[0] : tag_; }
-    bool empty() const noexcept { return size() == 0; }
-    std::size_t capacity() const noexcept { return OnHeap() ? Heap()[1] : InlineCapacity; }
-    std::int32_t* data() noexcept {
-        return OnHeap() ? reinterpret_cast<std::int32_t*>(Heap() + 2) : ids_;
-    }
-    const std::int32_t* data() const noexcept {
-        return OnHeap() ? reinterpret_cast<const std::int32_t*>(Heap() + 2) : ids_;
-    }
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    std::size_t capacity() const noexcept { return capacity_; }
+    std::int32_t* data() noexcept { return OnHeap() ? room_.heap : room_.ids; }
+    const std::int32_t* data() const noexcept { return OnHeap() ? room_.heap : room_.ids; }
 
     iterator begin() noexcept { return data(); }
-    iterator end() noexcept { return data() + size(); }
+    iterator end() noexcept { return data() + size_; }
     const_iterator begin() const noexcept { return data(); }
-    const_iterator end() const noexcept { return data() + size(); }
+    const_iterator end() const noexcept { return data() + size_; }
 
     std::int32_t& operator[](std::size_t k) noexcept { return data()[k]; }
     const std::int32_t& operator[](std::size_t k) const noexcept { return data()[k]; }
 
     void reserve(std::size_t wanted);
     void push_back(std::int32_t id) {
-        const std::size_t count = size();
-        if (count == capacity()) reserve(count * 2);
-        data()[count] = id;
-        SetSize(count + 1);
+        if (size_ == capacity_) reserve(std::size_t{capacity_} * 2);
+        data()[size_++] = id;
     }
     iterator erase(const_iterator at) noexcept;
-    void clear() noexcept { SetSize(0); }
+    void clear() noexcept { size_ = 0; }
+    void swap(TEquls& other) noexcept;
 
     friend bool operator==(const TEquls& a, const TEquls& b) noexcept;
 
   private:
-    static constexpr std::uint8_t InlineCapacity = 2;
-    static constexpr std::uint8_t OnHeapTag = 0xFF;
+    static constexpr std::uint32_t InlineCapacity = 2;
 
-    // Beyond two, ids_ holds a pointer to the size, the room and then the ids, all of
-    // four bytes.
-    bool OnHeap() const noexcept { return tag_ == OnHeapTag; }
-    std::uint32_t* Heap() const noexcept {
-        std::uint32_t* block = nullptr;
-        std::memcpy(&block, ids_, sizeof block);
-        return block;
-    }
-    void SetSize(std::size_t count) noexcept {
-        if (OnHeap())
-            Heap()[0] = static_cast<std::uint32_t>(count);
-        else
-            tag_ = static_cast<std::uint8_t>(count);
-    }
-    void Release() noexcept;
-    void TakeFrom(TEquls& other) noexcept;
+    bool OnHeap() const noexcept { return capacity_ > InlineCapacity; }
+    void Free() noexcept;
 
-    // Only these fields are ever written, never the object whole: the bytes after tag_ may
-    // belong to the word.
-    std::int32_t ids_[InlineCapacity] = {};
-    std::uint8_t tag_ = 0;  // the number of ids inside, or OnHeapTag
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = InlineCapacity;
+    union TRoom {
+        std::int32_t ids[InlineCapacity];
+        std::int32_t* heap;
+    } room_{};
 };
+static_assert(sizeof(TEquls) == 16);
 
 }  // namespace VocEngine

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <limits>
 #include <new>
 
@@ -52,62 +51,6 @@ std::size_t Headroom(std::size_t words) { return words / 4 + 1024; }
 
 }  // namespace
 
-// False, changing nothing, unless every id is above the one before it and the ids are not too
-// spread for a block of 16 bytes for each 64 of them.
-bool TIdIndex::RebuildRising(const TVocabulary& table) {
-    constexpr std::size_t Least = std::size_t{1} << 16;
-    if (!table.empty() && table.front().Id < 0) return false;
-    const std::int32_t highest = table.empty() ? -1 : table.back().Id;
-    if (highest >= 0 && static_cast<std::size_t>(highest) / 64 > table.size() / 2 + 1024)
-        return false;
-    std::atomic<bool> rising = true;
-    Platform::ForRangesOnCores(table.size(), Least, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = std::max<std::size_t>(begin, 1); i < end && rising; ++i)
-            if (table[i].Id <= table[i - 1].Id) rising = false;
-    });
-    if (!rising) return false;
-    const std::size_t room =
-        (static_cast<std::size_t>(highest + 1) + Headroom(table.size())) / 64 + 1;
-    Platform::TUnwrittenVector<Block> fresh(room);
-    Platform::ForRangesOnCores(room, Least, [&](std::size_t begin, std::size_t end) {
-        std::fill(fresh.begin() + static_cast<std::ptrdiff_t>(begin),
-                  fresh.begin() + static_cast<std::ptrdiff_t>(end), Block{0, 0});
-    });
-    // Neighbouring runs of words may share a block.
-    Platform::ForRangesOnCores(table.size(), Least, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            const auto id = static_cast<std::uint32_t>(table[i].Id);
-            std::atomic_ref<std::uint64_t>(fresh[id / 64].bits)
-                .fetch_or(std::uint64_t{1} << (id % 64), std::memory_order_relaxed);
-        }
-    });
-    std::uint32_t before = 0;
-    for (Block& block : fresh) {
-        block.before = before;
-        before += static_cast<std::uint32_t>(std::popcount(block.bits));
-    }
-    rising_.swap(fresh);
-    highest_ = highest;
-    Platform::TUnwrittenVector<std::int32_t>().swap(direct_);
-    std::vector<Slot>().swap(slots_);
-    indexed_ = table.size();
-    valid_ = true;
-    return true;
-}
-
-// A word with an id above all others joins a rising map; false when it does not fit in it.
-bool TIdIndex::AppendRising(std::int32_t id) noexcept {
-    if (id <= highest_ || static_cast<std::size_t>(id) / 64 >= rising_.size()) return false;
-    const auto at = static_cast<std::uint32_t>(id);
-    // The blocks after the highest id's hold nothing yet: each starts after all the words.
-    const auto words = static_cast<std::uint32_t>(indexed_);
-    const std::size_t next = highest_ < 0 ? 0 : static_cast<std::size_t>(highest_) / 64 + 1;
-    for (std::size_t k = next; k <= at / 64; ++k) rising_[k].before = words;
-    rising_[at / 64].bits |= std::uint64_t{1} << (at % 64);
-    highest_ = id;
-    return true;
-}
-
 // Room for the ids up to the highest and some more, so that words added later fit without a
 // rebuild; false, changing nothing, when the ids are too spread for it.
 bool TIdIndex::RebuildDirect(const TVocabulary& table) {
@@ -128,12 +71,7 @@ bool TIdIndex::RebuildDirect(const TVocabulary& table) {
     const std::size_t limit = 2 * table.size() + 1024;
     if (static_cast<std::size_t>(highest.load()) >= limit) return false;
     const std::size_t room = static_cast<std::size_t>(highest) + 1 + Headroom(table.size());
-    // Its pages first touched on every core, as the words are looked through.
-    Platform::TUnwrittenVector<std::int32_t> fresh(room);
-    Platform::ForRangesOnCores(room, Least, [&](std::size_t begin, std::size_t end) {
-        std::fill(fresh.begin() + static_cast<std::ptrdiff_t>(begin),
-                  fresh.begin() + static_cast<std::ptrdiff_t>(end), -1);
-    });
+    std::vector<std::int32_t> fresh(room, -1);
     // The first word in table order wins: each id keeps the lowest index given for it.
     Platform::ForRangesOnCores(table.size(), Least, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
@@ -146,7 +84,6 @@ bool TIdIndex::RebuildDirect(const TVocabulary& table) {
         }
     });
     direct_.swap(fresh);
-    Platform::TUnwrittenVector<Block>().swap(rising_);
     std::vector<Slot>().swap(slots_);
     indexed_ = table.size();
     valid_ = true;
@@ -155,9 +92,8 @@ bool TIdIndex::RebuildDirect(const TVocabulary& table) {
 
 void TIdIndex::Rebuild(const TVocabulary& table) {
     valid_ = false;
-    if (RebuildRising(table) || RebuildDirect(table)) return;
-    Platform::TUnwrittenVector<Block>().swap(rising_);
-    Platform::TUnwrittenVector<std::int32_t>().swap(direct_);
+    if (RebuildDirect(table)) return;
+    std::vector<std::int32_t>().swap(direct_);
     const std::size_t capacity = CapacityFor(table.size());
     std::vector<Slot> fresh(capacity, Slot{0, -1});
     for (std::size_t i = 0; i < table.size(); ++i)
@@ -169,7 +105,7 @@ void TIdIndex::Rebuild(const TVocabulary& table) {
 }
 
 void TIdIndex::Grow(std::size_t words) {
-    if (Direct() || Rising()) return;
+    if (Direct()) return;
     if (CapacityFor(words) <= slots_.size()) return;
     const std::size_t capacity = CapacityFor(words);
     std::vector<Slot> fresh(capacity, Slot{0, -1});
@@ -180,15 +116,6 @@ void TIdIndex::Grow(std::size_t words) {
 }
 
 std::int32_t TIdIndex::Lookup(std::int32_t id) const {
-    if (Rising()) {
-        const auto at = static_cast<std::uint32_t>(id);
-        if (id < 0 || at / 64 >= rising_.size()) return -1;
-        const Block& block = rising_[at / 64];
-        const std::uint64_t bit = std::uint64_t{1} << (at % 64);
-        if (!(block.bits & bit)) return -1;
-        return static_cast<std::int32_t>(
-            block.before + static_cast<std::uint32_t>(std::popcount(block.bits & (bit - 1))));
-    }
     if (Direct()) {
         const auto at = static_cast<std::uint32_t>(id);
         return at < direct_.size() ? direct_[at] : -1;
@@ -205,9 +132,7 @@ void TIdIndex::Forget() noexcept {
     valid_ = false;
     appendReady_ = false;
     std::vector<Slot>().swap(slots_);
-    Platform::TUnwrittenVector<std::int32_t>().swap(direct_);
-    Platform::TUnwrittenVector<Block>().swap(rising_);
-    highest_ = -1;
+    std::vector<std::int32_t>().swap(direct_);
     mask_ = 0;
     indexed_ = 0;
 }
@@ -219,12 +144,10 @@ void TIdIndex::ReserveOneMore(std::size_t words) {
 
 void TIdIndex::Appended(const TVocabulary& table) noexcept {
     const auto id = static_cast<std::uint32_t>(table.back().Id);
-    if (appendReady_ && indexed_ + 1 == table.size() && Rising() && AppendRising(table.back().Id)) {
-        ++indexed_;
-    } else if (appendReady_ && indexed_ + 1 == table.size() && Direct() && id < direct_.size()) {
+    if (appendReady_ && indexed_ + 1 == table.size() && Direct() && id < direct_.size()) {
         if (direct_[id] < 0) direct_[id] = static_cast<std::int32_t>(indexed_);
         ++indexed_;
-    } else if (appendReady_ && indexed_ + 1 == table.size() && !Direct() && !Rising()) {
+    } else if (appendReady_ && indexed_ + 1 == table.size() && !Direct()) {
         Insert(slots_, mask_, table.back().Id, static_cast<std::int32_t>(indexed_));
         ++indexed_;
     } else {

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/TableAllocator.h"
-#include "platform/Parallel.h"
-
 namespace VocEngine {
+
+struct TVocWord;
+using TVocabulary = std::vector<TVocWord>;
 
 class TIdIndex {
   public:
@@ -29,30 +29,16 @@ class TIdIndex {
         std::int32_t id;
         std::int32_t index;  // -1: free
     };
-    // Ids of 64 numbers from 64 * k on: which of them the table holds, and how many words come
-    // before the first of them.
-    struct Block {
-        std::uint64_t bits;
-        std::uint32_t before;
-    };
     void Rebuild(const TVocabulary& table);
-    bool RebuildRising(const TVocabulary& table);
     bool RebuildDirect(const TVocabulary& table);
-    bool AppendRising(std::int32_t id) noexcept;
     void Grow(std::size_t words);
     std::int32_t Lookup(std::int32_t id) const;
     bool Direct() const noexcept { return !direct_.empty(); }
-    bool Rising() const noexcept { return !rising_.empty(); }
 
-    // Ids that rise in table order, as the engine gives them out and as its files keep them,
-    // are a word's index by their rank: the number of ids below them, counted in rising_. A
-    // million words take 250 KB for it.
-    Platform::TUnwrittenVector<Block> rising_;
-    std::int32_t highest_ = -1;  // of a rising table's ids
-    // Other ids that run from 0 to not much more than the number of words, as the engine gives them
+    // Ids that run from 0 to not much more than the number of words, as the engine gives them
     // out, are looked up directly: direct_[id] is the index, or -1. Others go to slots_, open
-    // addressing with linear probing, at most three quarters full: four times the memory.
-    Platform::TUnwrittenVector<std::int32_t> direct_;
+    // addressing with linear probing, at most three quarters full.
+    std::vector<std::int32_t> direct_;
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
     std::size_t indexed_ = 0;  // the words table[0 .. indexed_) are in the map

@@ -12,7 +12,6 @@
 
 #include "engine/Equls.h"
 #include "engine/IdIndex.h"
-#include "engine/TableAllocator.h"
 #include "engine/WordText.h"
 #include "platform/Files.h"
 #include "platform/TextEncoding.h"
@@ -24,14 +23,14 @@ using TBuffer = std::vector<std::uint8_t>;
 struct TVocWord {
     TWordText Word;
     TWordText Pron;
+    TEquls Equls;
     std::int32_t Id = 0;
-    [[no_unique_address]] TEquls Equls;  // Score and Lang lie in its last bytes
     std::uint8_t Score = 0;
     std::uint8_t Lang = 0;
     TNotes Notes;  // Notes[k] belongs to Equls[k]; may be shorter than Equls
 };
 // A million words are held at once: every byte of a word is a megabyte of the table.
-static_assert(sizeof(TVocWord) == 56);
+static_assert(sizeof(TVocWord) == 64);
 // Notes is kept short: the engine leaves it empty while every note of a word is empty, and
 // makes it as long as Equls once one is not. A missing entry is an empty note, so read and
 // write notes through these two.
@@ -60,8 +59,8 @@ inline std::int32_t& NextId = VocState.Next;
 void TableReplaced();
 
 // Work on the table just read, begun on another thread while the calling one goes on (the start
-// makes its windows meanwhile): the id map, then `more` (the lists' order), which must only
-// read the table; then the memory the load freed is given back to the system. Nothing may change
+// makes its windows meanwhile): `more` (the lists' order), which must only read the table, then
+// the id map; then the memory the load freed is given back to the system. Nothing may change
 // the table until WaitForTableWork, which the start calls before its event loop runs; IndexOfId and
 // the operations below that change the table wait for the work themselves. An exception of `more`
 // is dropped: what it made is made again when it is next asked for.
@@ -76,6 +75,12 @@ void WordOrderChanged() noexcept;
 // Room for the table to hold `words` words without moving again; throws std::bad_alloc
 // before changing anything.
 void ReserveWords(std::size_t words);
+
+// marks[i] = markOf(Vocabulary[i]) for every word, the table read front to back on every core:
+// a window's lists look through a million words at each refill. `marks` keeps its memory
+// between calls.
+void MarkWords(std::vector<std::uint8_t>& marks,
+               const std::function<std::uint8_t(const TVocWord&)>& markOf);
 
 // Called before ClearVocabulary, and a load that has read its file, replace the table's words:
 // what still shows them (a list not filled again yet) keeps copies of their texts then. Must not

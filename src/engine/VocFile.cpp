@@ -310,27 +310,6 @@ void ReserveForLoad(TVocabulary& words, std::size_t records) {
     Platform::PreferLargePages(words.data(), capacity * sizeof(TVocWord));
 }
 
-// Grows the table to `count` words made on every core, each core's words first touched there.
-void MakeWordsOnCores(TVocabulary& table, std::size_t count) {
-    const std::size_t from = table.size();
-    if (count <= from) return;
-    table.reserve(count);  // the only step that may fail, before anything is left unmade
-    TTableAllocator<TVocWord>::leaveUnmade = true;
-    table.resize(count);  // within the room: allocates nothing, cannot fail
-    TTableAllocator<TVocWord>::leaveUnmade = false;
-    TVocWord* const words = table.data() + from;
-    const auto make = [words](std::size_t begin, std::size_t end) noexcept {
-        std::uninitialized_value_construct(words + begin, words + end);
-    };
-    try {
-        Platform::ForRangesOnCores(count - from, std::size_t{1} << 15, make);
-    } catch (...) {
-        // The threads' own memory could not be had: all made here. A word made already owns
-        // nothing, so making it again loses nothing.
-        make(0, count - from);
-    }
-}
-
 // Builds the words of a file handed over in pieces: every byte 01 begins a record, which
 // runs to the next 01 or to the end of the file, wherever the pieces are cut. Bytes before the
 // first 01 (the header among them) are no record. A record cut by the end of a piece is
@@ -807,7 +786,8 @@ void LoadVocabulary() {
         std::int32_t nextFree = 0;
         if (map.size >= PartsFrom) {
             ReserveForLoad(fresh, records);
-            MakeWordsOnCores(fresh, records);
+            Platform::TouchOnCores(fresh.data(), records * sizeof(TVocWord));
+            fresh.resize(records);  // within the room, empty words the cores then fill
             std::int32_t highest = 0;
             if (ParseInParts(name, map, fresh, highest) && Platform::StampOf(name) == stamp)
                 nextFree = static_cast<std::int32_t>(static_cast<std::uint32_t>(highest) + 1u);

@@ -9,6 +9,7 @@
 #include "engine/VocEngine.h"
 #include "platform/Dialogs.h"
 #include "platform/Memory.h"
+#include "platform/Parallel.h"
 
 namespace VocEngine {
 
@@ -31,11 +32,12 @@ void BeginTableWork(std::function<void()> more) {
     try {
         tableWork.thread = std::thread([more = std::move(more)] {
             onTableWork = true;
-            VocState.Ids.Find(Vocabulary, 0);  // the first lookup makes the map
+            // The order first: what it holds while it sorts is given back before the map is made.
             try {
                 if (more) more();
             } catch (...) {
             }
+            VocState.Ids.Find(Vocabulary, 0);  // the first lookup makes the map
             // What the load's threads freed (their read buffers) would stay with them.
             Platform::GiveFreedMemoryBack();
         });
@@ -58,6 +60,16 @@ void TableReplaced() {
 std::uint64_t WordOrderVersion() { return wordOrderVersion; }
 
 void WordOrderChanged() noexcept { ++wordOrderVersion; }
+
+void MarkWords(std::vector<std::uint8_t>& marks,
+               const std::function<std::uint8_t(const TVocWord&)>& markOf) {
+    marks.resize(Vocabulary.size());
+    Platform::ForRangesOnCores(Vocabulary.size(), 1u << 16,
+                               [&](std::size_t begin, std::size_t end) {
+                                   for (std::size_t i = begin; i < end; ++i)
+                                       marks[i] = markOf(Vocabulary[i]);
+                               });
+}
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The texts of a word (its text, its pronunciation) and its list of notes, in as few bytes as
 // the table can hold a million of: a word's text of up to 15 bytes lives inside the word, a
-// longer one in a block of its own (WordBlocks), and a word without notes keeps a null pointer. A
+// longer one in an allocation of its own, and a word without notes keeps a null pointer. A
 // std::string takes 32 bytes and an empty vector 24, which made a word 120 bytes.
 #include <algorithm>
 #include <bit>
@@ -10,14 +10,13 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "engine/WordBlocks.h"
 
 namespace VocEngine {
 
@@ -145,7 +144,7 @@ class TWordText {
             return;
         }
         if (size > UINT32_MAX - sizeof(std::uint32_t)) throw std::bad_alloc();
-        auto* block = static_cast<unsigned char*>(WordBlocks::Take(sizeof(std::uint32_t) + size));
+        auto* block = new unsigned char[sizeof(std::uint32_t) + size];
         const auto stored = static_cast<std::uint32_t>(size);
         std::memcpy(block, &stored, sizeof stored);
         std::memcpy(block + sizeof stored, text, size);
@@ -154,8 +153,7 @@ class TWordText {
     }
     void Release() noexcept {
         if (Inline()) return;
-        if (unsigned char* block = const_cast<unsigned char*>(Block()))
-            WordBlocks::Give(block, sizeof(std::uint32_t) + size());
+        delete[] Block();
     }
     // This text must hold no allocation of its own; leaves `other` empty.
     void TakeFrom(TWordText& other) noexcept {
@@ -167,41 +165,11 @@ class TWordText {
 };
 
 // A word's notes: Notes[k] belongs to Equls[k]. Read like a vector of texts, each note a
-// std::string_view, and changed through the members below. The notes lie one after the other in
-// one block (WordBlocks), made only while the list is not empty: their number and their bytes,
-// then each note's size (seven bits a byte, as many bytes as it needs) and its text. A word
-// with one short note takes 16 bytes for it, where a list of texts took 24 and a long note 32 or
-// 48 more of its own.
+// std::string_view, and changed through the members below. A word without notes (most of them)
+// keeps a null pointer, 8 bytes, where an empty vector took 24.
 class TNotes {
   public:
-    class const_iterator {
-      public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = std::string_view;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = std::string_view;
-
-        const_iterator() noexcept = default;
-        std::string_view operator*() const noexcept { return Read(at_).first; }
-        const_iterator& operator++() noexcept {
-            at_ = Read(at_).second;
-            return *this;
-        }
-        const_iterator operator++(int) noexcept {
-            const_iterator was = *this;
-            ++*this;
-            return was;
-        }
-        friend bool operator==(const_iterator a, const_iterator b) noexcept {
-            return a.at_ == b.at_;
-        }
-
-      private:
-        friend class TNotes;
-        explicit const_iterator(const unsigned char* at) noexcept : at_(at) {}
-        const unsigned char* at_ = nullptr;
-    };
+    using const_iterator = std::vector<TWordText>::const_iterator;
     using iterator = const_iterator;
     using value_type = std::string_view;
     using size_type = std::size_t;
@@ -216,14 +184,10 @@ class TNotes {
     TNotes(const std::vector<std::string>& notes) {  // NOLINT: as the vector it stands for
         Make(notes.size(), [&](std::size_t k) { return std::string_view(notes[k]); });
     }
-    TNotes(const TNotes& other) {
-        if (other.block_) {
-            block_ = static_cast<unsigned char*>(WordBlocks::Take(other.BlockBytes()));
-            std::memcpy(block_, other.block_, other.BlockBytes());
-        }
+    TNotes(const TNotes& other)
+        : notes_(other.notes_ ? std::make_unique<std::vector<TWordText>>(*other.notes_) : nullptr) {
     }
-    TNotes(TNotes&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
-    ~TNotes() { Release(); }
+    TNotes(TNotes&& other) noexcept = default;
     TNotes& operator=(const TNotes& other) {
         if (this != &other) {
             TNotes copy(other);
@@ -231,29 +195,15 @@ class TNotes {
         }
         return *this;
     }
-    TNotes& operator=(TNotes&& other) noexcept {
-        if (this != &other) {
-            Release();
-            block_ = std::exchange(other.block_, nullptr);
-        }
-        return *this;
-    }
+    TNotes& operator=(TNotes&& other) noexcept = default;
 
-    std::size_t size() const noexcept { return block_ ? Head().count : 0; }
+    std::size_t size() const noexcept { return notes_ ? notes_->size() : 0; }
     bool empty() const noexcept { return size() == 0; }
-    // k < size(); each walks the notes before it.
-    std::string_view operator[](std::size_t k) const noexcept {
-        const_iterator at = begin();
-        for (; k > 0; --k) ++at;
-        return *at;
-    }
-    std::string_view front() const noexcept { return *begin(); }
-    const_iterator begin() const noexcept {
-        return const_iterator(block_ ? block_ + sizeof(THead) : nullptr);
-    }
-    const_iterator end() const noexcept {
-        return const_iterator(block_ ? block_ + BlockBytes() : nullptr);
-    }
+    // k < size()
+    std::string_view operator[](std::size_t k) const noexcept { return (*notes_)[k]; }
+    std::string_view front() const noexcept { return notes_->front(); }
+    const_iterator begin() const noexcept { return notes_ ? notes_->cbegin() : const_iterator(); }
+    const_iterator end() const noexcept { return notes_ ? notes_->cend() : const_iterator(); }
 
     // Replaces the notes with `count` of them, note k being noteAt(k) (a std::string_view, which
     // may lie in these notes). On std::bad_alloc the notes stay as they were; so for all below.
@@ -263,101 +213,59 @@ class TNotes {
             clear();
             return;
         }
-        if (count > UINT32_MAX) throw std::bad_alloc();
-        std::size_t bytes = 0;
-        for (std::size_t k = 0; k < count; ++k) {
-            const std::size_t size = std::string_view(noteAt(k)).size();
-            bytes += SizeBytes(size) + size;
-        }
-        if (bytes > UINT32_MAX - sizeof(THead)) throw std::bad_alloc();
-        auto* fresh = static_cast<unsigned char*>(WordBlocks::Take(sizeof(THead) + bytes));
-        const THead head{static_cast<std::uint32_t>(count), static_cast<std::uint32_t>(bytes)};
-        std::memcpy(fresh, &head, sizeof head);
-        unsigned char* at = fresh + sizeof head;
+        auto fresh = std::make_unique<std::vector<TWordText>>();
+        fresh->reserve(count);
         for (std::size_t k = 0; k < count; ++k) {
             const auto& made = noteAt(k);  // a text made for the call lives through it
-            const std::string_view note(made);
-            at = WriteSize(at, note.size());
-            if (!note.empty()) std::memcpy(at, note.data(), note.size());
-            at += note.size();
+            fresh->emplace_back(std::string_view(made));
         }
-        Release();
-        block_ = fresh;
+        notes_ = std::move(fresh);
     }
     // `count` notes: note k is `note` (none when k >= count), the others the ones there were,
     // empty past their end.
     void MakeWith(std::size_t count, std::size_t k, std::string_view note) {
-        const std::vector<std::string_view> notes = Views();
-        Make(count, [&](std::size_t i) {
-            return i == k ? note : i < notes.size() ? notes[i] : std::string_view();
-        });
+        if (count == 0) {
+            clear();
+            return;
+        }
+        TWordText text(note);  // before anything changes: the note may lie in these notes
+        if (!notes_) notes_ = std::make_unique<std::vector<TWordText>>();
+        notes_->resize(count);
+        if (k < count) (*notes_)[k] = std::move(text);
     }
     // Note k (k < size()) becomes `note`.
-    void Set(std::size_t k, std::string_view note) { MakeWith(size(), k, note); }
+    void Set(std::size_t k, std::string_view note) { (*notes_)[k] = note; }
     // Takes note k (k < size()) out; the ones after it move up.
     void Erase(std::size_t k) {
-        const std::vector<std::string_view> notes = Views();
-        Make(notes.size() - 1, [&](std::size_t i) { return notes[i < k ? i : i + 1]; });
+        notes_->erase(notes_->begin() + static_cast<std::ptrdiff_t>(k));
+        if (notes_->empty()) clear();
     }
     // Empty notes added at the end, or the last ones taken off.
-    void resize(std::size_t count) { MakeWith(count, count, {}); }
+    void resize(std::size_t count) {
+        if (count == 0) {
+            clear();
+            return;
+        }
+        if (!notes_) notes_ = std::make_unique<std::vector<TWordText>>();
+        notes_->resize(count);
+    }
     void assign(std::size_t count, std::string_view note) {
         Make(count, [&](std::size_t) { return note; });
     }
     void push_back(std::string_view note) { MakeWith(size() + 1, size(), note); }
-    void clear() noexcept { Release(); }
-    void swap(TNotes& other) noexcept { std::swap(block_, other.block_); }
+    void clear() noexcept { notes_.reset(); }
+    void swap(TNotes& other) noexcept { notes_.swap(other.notes_); }
 
     friend bool operator==(const TNotes& a, const TNotes& b) noexcept {
         return std::equal(a.begin(), a.end(), b.begin(), b.end());
     }
     friend bool operator==(const TNotes& a, const std::vector<std::string>& b) noexcept {
         return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                          [](std::string_view x, const std::string& y) { return x == y; });
+                          [](const TWordText& x, const std::string& y) { return x == y; });
     }
 
   private:
-    struct THead {
-        std::uint32_t count;
-        std::uint32_t bytes;  // of the notes after the head
-    };
-
-    static std::size_t SizeBytes(std::size_t size) noexcept {
-        std::size_t bytes = 1;
-        for (; size >= 0x80; size >>= 7) ++bytes;
-        return bytes;
-    }
-    static unsigned char* WriteSize(unsigned char* at, std::size_t size) noexcept {
-        for (; size >= 0x80; size >>= 7) *at++ = static_cast<unsigned char>(size | 0x80);
-        *at++ = static_cast<unsigned char>(size);
-        return at;
-    }
-    // The note at `at` and where the next one begins.
-    static std::pair<std::string_view, const unsigned char*> Read(
-        const unsigned char* at) noexcept {
-        std::size_t size = 0;
-        for (int shift = 0;; shift += 7) {
-            const unsigned char byte = *at++;
-            size |= static_cast<std::size_t>(byte & 0x7F) << shift;
-            if (!(byte & 0x80)) break;
-        }
-        return {std::string_view(reinterpret_cast<const char*>(at), size), at + size};
-    }
-
-    THead Head() const noexcept {
-        THead head{};
-        std::memcpy(&head, block_, sizeof head);
-        return head;
-    }
-    std::size_t BlockBytes() const noexcept { return sizeof(THead) + Head().bytes; }
-    std::vector<std::string_view> Views() const { return {begin(), end()}; }
-    void Release() noexcept {
-        if (!block_) return;
-        WordBlocks::Give(block_, BlockBytes());
-        block_ = nullptr;
-    }
-
-    unsigned char* block_ = nullptr;
+    std::unique_ptr<std::vector<TWordText>> notes_;
 };
 
 }  // namespace VocEngine

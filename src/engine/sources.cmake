@@ -1,7 +1,6 @@
 list(APPEND TOLVANE_CORE_SOURCES
   src/engine/VocStore.cpp
   src/engine/Equls.cpp
-  src/engine/WordBlocks.cpp
   src/engine/IdIndex.cpp
   src/engine/VocFile.cpp
   src/engine/VocSettings.cpp

@@ -179,13 +179,13 @@ void RegisterLearnersFiles() {
             {TKind::SideFile, Schedule::FileName(), Schedule::ShownName(), ReadsAsSchedule});
         files.push_back({TKind::SideFile, AnswerHistory::FileNameOf(native),
                          vocabulary + ".history", ReadsAsHistory});
-        files.push_back({TKind::SideFile, native + ".order", vocabulary + ".order", {}});
     });
     // Any other vocabulary, and the files beside it.
     LearnerFiles::Register([](std::vector<TFile>& files) {
         files.push_back({TKind::Vocabulary, "*.voc", "", ReadsAsVocabulary});
         files.push_back({TKind::SideFile, "*.voc.schedule", "", ReadsAsSchedule});
         files.push_back({TKind::SideFile, "*.voc.history", "", ReadsAsHistory});
+        // Earlier versions kept a big vocabulary's order beside it; such a file is left alone.
         files.push_back({TKind::SideFile, "*.voc.order", "", {}});
     });
     LearnerFiles::Register([](std::vector<TFile>& files) {
@@ -545,8 +545,6 @@ int Run(int argc, char** argv) {
     welcomeWanted = firstStart;
     QTimer::singleShot(0, [] { ShowMainWindow(); });
     const int code = quitRequested ? 0 : app.exec();
-    // The next start reads a big table's order instead of sorting it again.
-    Collation::KeepWordOrder();
     DestroyWindows();
     Platform::EndSpeech();
     Platform::SetDialogs(nullptr);

@@ -1,11 +1,12 @@
 #pragma once
-// Work on a million words split over the machine's cores. The pieces run at once, each on its
-// own thread, and the call returns when all are done; an exception of any piece (running out
-// of memory) reaches the caller after all have ended. The pieces share nothing but what the
-// caller hands them, and call nothing of the windows.
+// Work on a million words split over the machine's cores, on Qt's global thread pool and the
+// calling thread. The call returns when all pieces are done; an exception of a piece (running out
+// of memory) reaches the caller as itself once none is running any more. The pieces share nothing
+// but what the caller hands them, and call nothing of the windows.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -22,19 +23,24 @@ namespace Platform {
 std::size_t Cores();
 
 // Calls `piece(begin, end)` for consecutive ranges that cover 0 .. count, up to Cores() of them
-// at once; a count below `least` per piece is done in one piece on the calling thread.
+// at once; a count below `least` per piece is done in one piece on the calling thread. After an
+// exception, pieces not yet begun are left out.
 void ForRangesOnCores(std::size_t count, std::size_t least,
                       const std::function<void(std::size_t begin, std::size_t end)>& piece);
 
 // Pieces 0 .. count-1 made by `make(k, into)` (into an empty string; false: this piece cannot
 // be made) on every core and handed to `take` on the calling thread in their order, as soon as
-// each is ready. While it waits for a piece, the calling thread makes the next one nobody has
-// begun, so a core taken by another program holds nothing up. At most two pieces per core are
-// made ahead of `take`. False as soon as a piece cannot be made or
-// `take` says false; an exception of `make` (running out of memory) reaches the caller.
+// they are ready, two pieces per core at a time. False as soon as a piece cannot be made or `take`
+// says false; an exception of `make` (running out of memory) reaches the caller. No piece after
+// one that failed is taken.
 bool MakeInOrderOnCores(std::size_t count,
                         const std::function<bool(std::size_t k, std::string& into)>& make,
                         const std::function<bool(std::string_view piece)>& take);
+
+// Writes zero bytes over `bytes` of memory that holds no objects yet (a vector's room before it
+// grows into it), on every core: a fresh process's pages are slow to touch first, and are then
+// touched at once instead of on one core.
+void TouchOnCores(void* memory, std::size_t bytes);
 
 // std::sort over all cores: the halves (quarters ...) sorted at once, then merged, the merges
 // of a level at once. Small ranges are sorted in place at once.
@@ -69,43 +75,22 @@ void SortOnCores(std::vector<T>& items, Less less) {
     SortOnCores(items.begin(), items.end(), less);
 }
 
-// An allocator that leaves the items of a new vector unwritten, for items that are written
-// next on every core: their pages are then first touched there, at once, not on one core.
-template <class T>
-struct TUnwrittenAllocator : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = TUnwrittenAllocator<U>;
-    };
-    template <class U, class... Args>
-    void construct(U* at, Args&&... args) {
-        if constexpr (sizeof...(Args) == 0)
-            ::new (static_cast<void*>(at)) U;
-        else
-            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-    }
-};
-
-template <class T>
-using TUnwrittenVector = std::vector<T, TUnwrittenAllocator<T>>;
-
 // The items made by `make(i)` for i in 0 .. count-1, sorted by `less`, on every core, in no
 // more memory than the items: each is counted into its bucket by `bucketOf(i)` (16 bits that
 // order as `less` does: a lower bucket sorts first), made straight at its bucket's place, and
 // then each bucket is sorted alone. Buckets too big for one core are sorted on all of them.
 template <class T, class BucketOf, class Make, class Less>
-TUnwrittenVector<T> MakeSortedOnCores(std::size_t count, BucketOf bucketOf, Make make, Less less) {
+std::unique_ptr<T[]> MakeSortedOnCores(std::size_t count, BucketOf bucketOf, Make make, Less less) {
     // Places are counted in 32 bits: the tables sorted so are indexed so too.
     constexpr std::size_t Buckets = std::size_t{1} << 16;
     constexpr std::size_t Least = 1u << 15;
-    TUnwrittenVector<T> items;
-    items.reserve(count);
-    PreferLargePages(items.data(), count * sizeof(T));
-    items.resize(count);
+    // Not cleared first: each item is written once, on the core that makes it, where its page is
+    // then first touched (a fresh process's memory is slow to touch on one core).
+    std::unique_ptr<T[]> items = std::make_unique_for_overwrite<T[]>(count);
     const std::size_t ranges = std::min(Cores(), std::max<std::size_t>(count / Least, 1));
     if (ranges < 2) {
         for (std::size_t i = 0; i < count; ++i) items[i] = make(i);
-        std::sort(items.begin(), items.end(), less);
+        std::sort(items.get(), items.get() + count, less);
         return items;
     }
     // places[b * ranges + r]: where range r's first item of bucket b goes.
@@ -144,8 +129,7 @@ TUnwrittenVector<T> MakeSortedOnCores(std::size_t count, BucketOf bucketOf, Make
     // share is left to SortOnCores.
     const std::size_t share = count / ranges + 1;
     const auto sortBucket = [&](std::size_t b) {
-        std::sort(items.begin() + static_cast<std::ptrdiff_t>(starts[b]),
-                  items.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]), less);
+        std::sort(items.get() + starts[b], items.get() + starts[b + 1], less);
     };
     std::vector<std::size_t> groups{0}, big;
     for (std::size_t b = 0, size = 0; b < Buckets; ++b) {
@@ -166,8 +150,7 @@ TUnwrittenVector<T> MakeSortedOnCores(std::size_t count, BucketOf bucketOf, Make
                 if (starts[b + 1] - starts[b] <= share) sortBucket(b);
     });
     for (const std::size_t b : big)
-        SortOnCores(items.begin() + static_cast<std::ptrdiff_t>(starts[b]),
-                    items.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]), less);
+        SortOnCores(items.get() + starts[b], items.get() + starts[b + 1], less);
     return items;
 }
 

@@ -17,7 +17,6 @@
 #include "platform/CodePage.h"
 #include "platform/Parallel.h"
 #include "platform/TextEncoding.h"
-#include "vocabulary/KeptOrder.h"
 
 namespace Collation {
 namespace {
@@ -377,13 +376,9 @@ struct TRanks {
     // The words in the learner's order. Never changed while a list holds it: a change makes a
     // new one, so that a list's places in it hold until its next refill.
     std::shared_ptr<TOrderedWords> order = std::make_shared<TOrderedWords>();
-    // The version of the vocabulary file whose side file holds this order, when one does.
-    std::optional<Platform::FileStamp> keptFor;
-    bool read = false;  // the order was read from there
 } ranks;
 
-// The order's entries for the table's words by their indexes in that order, written on every
-// core, so that its pages are first touched there at once (it is not cleared first).
+// The order's entries for the table's words by their indexes in that order.
 template <class IndexOf>
 void FillOrder(std::size_t count, IndexOf indexOf, TOrderedWords& order) {
     order.resize(count);
@@ -392,32 +387,13 @@ void FillOrder(std::size_t count, IndexOf indexOf, TOrderedWords& order) {
     });
 }
 
-// Whether each word of `order` comes after the one before it in the classic order, equal texts
-// by index: then it is that order and no other. The words are read in the order's sequence, all
-// over the table, on every core: each is asked for a few places ahead, so that the memory's wait
-// overlaps the work on the ones before.
-bool InClassicOrder(const VocEngine::TVocabulary& words, const TOrderedWords& order) {
-    std::atomic<bool> inOrder = true;
-    constexpr std::size_t Ahead = 16;
-    Platform::ForRangesOnCores(order.size(), 1u << 15, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t place = std::max<std::size_t>(begin, 1); place < end; ++place) {
-            if (place + Ahead < end) __builtin_prefetch(&words[order[place + Ahead].Index]);
-            const std::uint32_t before = order[place - 1].Index, index = order[place].Index;
-            const int by = Compare(words[before].Word, words[index].Word);
-            if (by > 0 || (by == 0 && before >= index)) {
-                inOrder = false;
-                return;
-            }
-        }
-    });
-    return inOrder;
-}
-
-// The classic order: nearly every word is placed by the numbers of its first sixteen weights.
+// The classic order: nearly every word is placed by the number of its first eight weights. 12
+// bytes an entry: a million of them are held beside the table while it is sorted.
 void OrderClassic(const VocEngine::TVocabulary& words, TOrderedWords& order) {
     struct Entry {
-        std::uint64_t head, next;
+        std::uint32_t high, low;  // the head
         std::uint32_t index;
+        std::uint64_t Head() const { return std::uint64_t{high} << 32 | low; }
     };
     const auto& w = Weights();
     // The first two weights, the top of the head.
@@ -427,18 +403,18 @@ void OrderClassic(const VocEngine::TVocabulary& words, TOrderedWords& order) {
         return text.size() < 2 ? first << 8 : first << 8 | w[static_cast<unsigned char>(text[1])];
     };
     const auto make = [&](std::size_t i) {
-        return Entry{HeadOf(words[i].Word), HeadOf(words[i].Word, 8),
+        const std::uint64_t head = HeadOf(words[i].Word);
+        return Entry{static_cast<std::uint32_t>(head >> 32), static_cast<std::uint32_t>(head),
                      static_cast<std::uint32_t>(i)};
     };
-    Platform::TUnwrittenVector<Entry> entries = Platform::MakeSortedOnCores<Entry>(
+    const std::unique_ptr<Entry[]> entries = Platform::MakeSortedOnCores<Entry>(
         words.size(), bucketOf, make, [&words](const Entry& x, const Entry& y) {
-            if (x.head != y.head) return x.head < y.head;
-            if (x.next != y.next) return x.next < y.next;
+            if (x.Head() != y.Head()) return x.Head() < y.Head();
             const int order = Compare(words[x.index].Word, words[y.index].Word);
             return order != 0 ? order < 0 : x.index < y.index;
         });
     FillOrder(
-        entries.size(), [&entries](std::size_t place) { return entries[place].index; }, order);
+        words.size(), [&entries](std::size_t place) { return entries[place].index; }, order);
 }
 
 // The order for any script: the collation keys, the slow part, made on every core.
@@ -449,30 +425,13 @@ void OrderAnyScript(const VocEngine::TVocabulary& words, TOrderedWords& order) {
         indexes.size(), [&indexes](std::size_t place) { return indexes[place]; }, order);
 }
 
-// The classic order kept beside the file the table was read from (or saved to), when it is
-// that file's and every word in it comes after the one before.
-bool TakeKeptOrder(const VocEngine::TVocabulary& words, TOrderedWords& order) {
-    const std::optional<VocEngine::TTableFile> file = VocEngine::FileOfTable();
-    if (!file) return false;
-    std::optional<TOrderedWords> kept = ReadKeptOrder(file->Name, file->Stamp, words.size());
-    if (!kept || !InClassicOrder(words, *kept)) return false;
-    order = std::move(*kept);
-    ranks.keptFor = file->Stamp;
-    return true;
-}
-
 void RankAll(Platform::TextEncoding encoding) {
     const VocEngine::TVocabulary& words = VocEngine::Vocabulary;
     auto fresh = std::make_shared<TOrderedWords>();
-    ranks.keptFor.reset();
-    ranks.read = false;
-    if (encoding == Platform::TextEncoding::Utf8) {
+    if (encoding == Platform::TextEncoding::Utf8)
         OrderAnyScript(words, *fresh);
-    } else if (words.size() >= KeptFrom && TakeKeptOrder(words, *fresh)) {
-        ranks.read = true;
-    } else {
+    else
         OrderClassic(words, *fresh);
-    }
     ranks.order = std::move(fresh);
 }
 
@@ -533,28 +492,6 @@ void UpdateRanks() {
 }
 
 }  // namespace
-
-void KeepWordOrder() {
-    VocEngine::WaitForTableWork();
-    const VocEngine::TVocabulary& words = VocEngine::Vocabulary;
-    if (words.size() < KeptFrom ||
-        Platform::VocabularyEncoding() != Platform::TextEncoding::CodePage)
-        return;
-    // Only an order already made for the table as it is now: none is made for this.
-    if (ranks.version != VocEngine::WordOrderVersion() ||
-        ranks.encoding != Platform::TextEncoding::CodePage || ranks.order->size() != words.size())
-        return;
-    const std::optional<VocEngine::TTableFile> file = VocEngine::FileOfTable();
-    if (!file || ranks.keptFor == file->Stamp) return;
-    // Replaced by another program since: its words are not these.
-    if (Platform::StampOf(file->Name) != file->Stamp) return;
-    if (WriteKeptOrder(file->Name, file->Stamp, *ranks.order)) ranks.keptFor = file->Stamp;
-}
-
-bool WordOrderWasRead() {
-    VocEngine::WaitForTableWork();
-    return ranks.read;
-}
 
 void BeginWordOrder() {
     // The order for any script asks the learner's locale, which is read on the main thread.

@@ -9,8 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Parallel.h"
-
 namespace Collation {
 
 // True when `a` comes before `b`.
@@ -28,8 +26,7 @@ void SortWords(std::vector<std::string>& lines);
 struct TOrderedWord {
     std::uint32_t Index;
 };
-// An order's words are written once each on every core: a new list of them is not cleared first.
-using TOrderedWords = Platform::TUnwrittenVector<TOrderedWord>;
+using TOrderedWords = std::vector<TOrderedWord>;
 
 // The table's words in the order SortWords gives their texts in the open vocabulary, equal
 // texts by index. Made once per table, on every core, and kept while the table only grows
@@ -39,18 +36,9 @@ const TOrderedWords& WordOrder();
 // The same order, for a list that shows it: it stays as it is while the list holds it (a change
 // of the table makes a new order), so that the list can keep places in it instead of copies.
 std::shared_ptr<const TOrderedWords> SharedWordOrder();
-// From this many words on, the classic order of a table read from a vocabulary file is kept
-// beside it (KeptOrder.h) when the program ends, and read from there by the next WordOrder
-// instead of being made again.
-constexpr std::size_t KeptFrom = std::size_t{1} << 16;
-// Keeps the order made for the table beside the file that holds the same words, unless it is
-// kept there already; nothing is sorted for it.
-void KeepWordOrder();
 // Begins the order of the table just read, and its id map, on other threads while the start
 // makes the windows (VocEngine::BeginTableWork).
 void BeginWordOrder();
-// Whether the order WordOrder last made was read from beside the vocabulary file.
-bool WordOrderWasRead();
 // The place of each word (by index) in WordOrder, made from it at each call: nothing of the
 // program needs it kept.
 std::vector<std::uint32_t> WordRanks();

@@ -29,7 +29,6 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Guard.h"
-#include "platform/Parallel.h"
 #include "platform/Text.h"
 #include "teacher/AnswerHistory.h"
 #include "teacher/EqulsView.h"
@@ -646,13 +645,9 @@ void TVocabularyForm::RefreshWordPanels() {
     // notice, so they are read afresh): the walk in the lists' order then reads only this and
     // the order, never the table. Kept between refills, as the lists keep their memory.
     static std::vector<std::uint8_t> lists;
-    lists.resize(Vocabulary.size());
-    Platform::ForRangesOnCores(
-        Vocabulary.size(), 1u << 16, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i)
-                lists[i] = static_cast<std::uint8_t>((inFirst(Vocabulary[i]) ? 1 : 0) |
-                                                     (inSecond(Vocabulary[i]) ? 2 : 0));
-        });
+    VocEngine::MarkWords(lists, [&](const TVocWord& word) {
+        return static_cast<std::uint8_t>((inFirst(word) ? 1 : 0) | (inSecond(word) ? 2 : 0));
+    });
     // The order of all words is made once per table: walked in it, each list comes out sorted.
     const TWordOrder order = Collation::SharedWordOrder();
     // Room for both before either changes: running out of memory leaves the two lists as they

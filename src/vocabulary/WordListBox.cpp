@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <array>
 #include <atomic>
 
 #include "engine/VocEngine.h"
@@ -37,10 +38,8 @@ void TSortedLines::KeepTexts() noexcept {
     std::vector<std::string> kept;
     bool whole = true;
     try {
-        kept.reserve(places_.Lines());
-        TLinePlaces::TCursor cursor(places_, 0);
-        for (std::size_t row = 0; row < places_.Lines(); ++row)
-            kept.emplace_back(TextOfPlace(cursor.Next()));
+        kept.reserve(places_.size());
+        for (const std::uint32_t place : places_) kept.emplace_back(TextOfPlace(place));
     } catch (const std::bad_alloc&) {
         whole = false;
     }
@@ -49,7 +48,7 @@ void TSortedLines::KeepTexts() noexcept {
     if (!whole) beginResetModel();
     lines_ = whole ? std::move(kept) : std::vector<std::string>();
     order_.reset();
-    places_.Clear();
+    places_.clear();
     showsWords_ = false;
     if (!whole) endResetModel();
 }
@@ -63,40 +62,53 @@ void TSortedLines::SetSortedLines(std::vector<std::string> lines) {
     beginResetModel();
     lines_ = std::move(lines);
     order_.reset();
-    places_.Clear();
+    places_.clear();
     showsWords_ = false;
     endResetModel();
     emit Refilled();
 }
 
-void TSortedLines::ReserveWords(std::size_t count) { places_.Reserve(count); }
+void TSortedLines::ReserveWords(std::size_t count) { places_.reserve(count); }
 
 bool TSortedLines::SetWords(TWordOrder order, const std::vector<std::uint8_t>& in,
                             std::uint8_t bit) {
-    // The order is walked on every core, 64 places at a time: the walk through a million words
-    // is the refill's largest part.
+    // The order is walked on every core, each core a run of it: the walk through a million
+    // words is the refill's largest part. The runs' lines are counted first, so that each run
+    // then writes its own part of the places.
     const Collation::TOrderedWords& words = *order;
-    constexpr std::size_t Width = TLinePlaces::BlockPlaces;
-    const auto linesOf = [&](std::size_t block) {
-        std::uint64_t bits = 0;
-        const std::size_t first = block * Width;
-        const std::size_t last = std::min(first + Width, words.size());
-        for (std::size_t place = first; place < last; ++place) {
-            const std::uint32_t index = words[place].Index;
-            if (index < in.size() && (in[index] & bit) != 0)
-                bits |= std::uint64_t{1} << (place - first);
-        }
-        return bits;
+    const auto inList = [&](std::size_t place) {
+        const std::uint32_t index = words[place].Index;
+        return index < in.size() && (in[index] & bit) != 0;
     };
-    const std::size_t blocks = (words.size() + Width - 1) / Width;
-    constexpr std::size_t Least = std::size_t{1} << 10;
+    constexpr std::size_t MostRuns = 8;
+    const std::size_t runs =
+        std::min({Platform::Cores(), MostRuns, std::max<std::size_t>(words.size() >> 16, 1)});
+    const auto runOf = [&](std::size_t r) {
+        return std::pair{words.size() * r / runs, words.size() * (r + 1) / runs};
+    };
+    std::array<std::size_t, MostRuns + 1> before{};  // the lines of the runs before each run
+    const auto forRuns = [&](const auto& each) {
+        Platform::ForRangesOnCores(runs, 1, [&](std::size_t first, std::size_t last) {
+            for (std::size_t r = first; r < last; ++r) each(r);
+        });
+    };
+    forRuns([&](std::size_t r) {
+        std::size_t lines = 0;
+        for (auto [place, end] = runOf(r); place < end; ++place) lines += inList(place) ? 1 : 0;
+        before[r + 1] = lines;
+    });
+    for (std::size_t r = 0; r < runs; ++r) before[r + 1] += before[r];
+    // Within the room ReserveWords made, no allocation once the list has begun to change: a
+    // shorter room holds the first lines.
+    const std::size_t lines = std::min(before[runs], places_.capacity());
     // The same order and the same lines (the other list's language changed): the lines are
     // the ones shown, and the view keeps its place and its choice.
-    if (showsWords_ && order == order_ && places_.Places() / Width == blocks) {
+    if (showsWords_ && order == order_ && places_.size() == before[runs]) {
         std::atomic<bool> same = true;
-        Platform::ForRangesOnCores(blocks, Least, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t block = begin; block < end && same; ++block)
-                if (linesOf(block) != places_.Block(block)) same = false;
+        forRuns([&](std::size_t r) {
+            std::size_t line = before[r];
+            for (auto [place, end] = runOf(r); place < end && same; ++place)
+                if (inList(place) && places_[line++] != place) same = false;
         });
         if (same) {
             emit Refilled();
@@ -105,19 +117,17 @@ bool TSortedLines::SetWords(TWordOrder order, const std::vector<std::uint8_t>& i
     }
     beginResetModel();
     lines_.clear();
-    // Within the room ReserveWords made: no allocation once the list has begun to change.
-    places_.Reset(words.size());
-    const auto fill = [&](std::size_t begin, std::size_t end) {
-        for (std::size_t block = begin; block < end; ++block)
-            places_.SetBlock(block, linesOf(block));
+    places_.resize(lines);
+    const auto fill = [&](std::size_t r) {
+        std::size_t line = before[r];
+        for (auto [place, end] = runOf(r); place < end && line < lines; ++place)
+            if (inList(place)) places_[line++] = static_cast<std::uint32_t>(place);
     };
-    const std::size_t held = places_.Places() / Width;
     try {
-        Platform::ForRangesOnCores(held, Least, fill);
+        forRuns(fill);
     } catch (...) {
-        fill(0, held);  // the threads' own memory could not be had: the list is never left half
+        for (std::size_t r = 0; r < runs; ++r) fill(r);  // the list is never left half
     }
-    places_.CountLines();
     order_ = std::move(order);
     showsWords_ = true;
     endResetModel();
@@ -126,7 +136,7 @@ bool TSortedLines::SetWords(TWordOrder order, const std::vector<std::uint8_t>& i
 }
 
 int TSortedLines::Count() const {
-    return static_cast<int>(showsWords_ ? places_.Lines() : lines_.size());
+    return static_cast<int>(showsWords_ ? places_.size() : lines_.size());
 }
 
 const VocEngine::TVocWord* TSortedLines::WordOfPlace(std::size_t place) const {
@@ -143,7 +153,7 @@ std::string_view TSortedLines::TextOfPlace(std::size_t place) const {
 std::string_view TSortedLines::LineView(int row) const {
     if (row < 0 || row >= Count()) return {};
     const auto at = static_cast<std::size_t>(row);
-    return showsWords_ ? TextOfPlace(places_.PlaceOf(at)) : std::string_view(lines_[at]);
+    return showsWords_ ? TextOfPlace(places_[at]) : std::string_view(lines_[at]);
 }
 
 std::string TSortedLines::Line(int row) const { return std::string(LineView(row)); }
@@ -164,13 +174,12 @@ int TSortedLines::FindCharacter(int from, std::size_t place, std::string_view ch
     // first, so that the memory's wait overlaps the work on the ones before.
     constexpr std::size_t Ahead = 16;
     const auto look = [&](std::size_t begin, std::size_t end) {
-        TLinePlaces::TCursor at(places_, first + begin);
-        TLinePlaces::TCursor ahead(places_, first + begin + Ahead);
         for (std::size_t row = first + begin; row < first + end && row < found.load(); ++row) {
             std::string_view text;
             if (showsWords_) {
-                if (row + Ahead < first + end) __builtin_prefetch(WordOfPlace(ahead.Next()));
-                text = TextOfPlace(at.Next());
+                if (row + Ahead < first + end)
+                    __builtin_prefetch(WordOfPlace(places_[row + Ahead]));
+                text = TextOfPlace(places_[row]);
             } else {
                 text = lines_[row];
             }

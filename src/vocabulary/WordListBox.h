@@ -16,15 +16,14 @@
 
 #include "platform/TextEncoding.h"
 #include "vocabulary/Collation.h"
-#include "vocabulary/LinePlaces.h"
 
 namespace VocEngine {
 struct TVocWord;
 }
 
 // A word list's lines are words of the table: the list keeps the order it was filled from and
-// its places in it (TLinePlaces, a bit a word of the order), and reads a line's text from the table
-// when it is drawn or looked through.
+// each line's place in it, and reads a line's text from the table when it is drawn or looked
+// through.
 using TWordOrder = std::shared_ptr<const Collation::TOrderedWords>;
 
 class TSortedLines final : public QAbstractListModel {
@@ -80,7 +79,7 @@ class TSortedLines final : public QAbstractListModel {
     std::vector<std::string> lines_;
     // Instead of lines_ while the list shows words: the order and the places of its lines in it.
     TWordOrder order_;
-    TLinePlaces places_;
+    std::vector<std::uint32_t> places_;
     bool showsWords_ = false;
 };
 

@@ -1,6 +1,5 @@
 list(APPEND TOLVANE_CORE_SOURCES
   src/vocabulary/Collation.cpp
-  src/vocabulary/KeptOrder.cpp
 )
 list(APPEND TOLVANE_GUI_SOURCES
   src/vocabulary/VocabularyU.cpp

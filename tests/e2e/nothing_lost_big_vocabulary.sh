@@ -3,10 +3,10 @@
 # Read so by the running program in a folder outside the code page, then saved by an Add, it
 # comes back byte for byte with the new word after it: every word of every part was read as
 # it stands (code-page letters, texts longer than a list keeps beside its lines, notes,
-# pronunciations, hidden words, records across the pieces the file is read in). The order of
-# its words is kept beside it at the end and read by the next start, which shows the same lists;
-# a kept order that does not hold is not believed. The save drops a big backup no longer kept
-# from the folder at once.
+# pronunciations, hidden words, records across the pieces the file is read in). No side file is
+# made beside it, and an order file an older version kept beside it is neither believed nor
+# touched: the next start shows the same lists. The save drops a big backup no longer kept from
+# the folder at once.
 set -u
 source "$(dirname "$0")/lib.sh" big_vocabulary "$1"
 command -v python3 >/dev/null || fail "python3 is missing"
@@ -58,7 +58,7 @@ for ((n = 10; n < 30; n++)); do echo "earlier" >"$dir/backups/words.voc.$yesterd
 old_big="words.voc.$(date -d '60 days ago' +%Y%m%d)-090000"
 truncate -s 6M "$dir/backups/$old_big"
 open_vocabulary "the first start"
-# The first lines of both lists, the words sorted: nothing was kept beside the file yet.
+# The first lines of both lists, the words sorted.
 window_lists 'Dynamic Vocabulary' "$app_pid" 40 >"$e2e_root/lists.sorted"
 [ "$(grep -c ' | ' "$e2e_root/lists.sorted")" -ge 2 ] ||
   fail "the lists are not both filled: $(cat "$e2e_root/lists.sorted")"
@@ -88,36 +88,29 @@ wait_gone "$vocab" || fail "Esc did not close the vocabulary window"
 end_program "$launcher" "$app_pid"
 cmp -s "$dir/words.voc" "$e2e_root/words.expected" || fail "words.voc changed at the end"
 
-# The end kept the order of the words as saved, an index in four bytes each after its header.
+# Nothing but the vocabulary's own files beside it: no order kept.
+[ ! -e "$dir/words.voc.order" ] || fail "an order was kept beside the vocabulary ($(ls -l "$dir"))"
+# An order file an older version kept: its header names the file as it is, its indexes run
+# backwards. The next start sorts, shows the same lists, and leaves the file as it was.
 order="$dir/words.voc.order"
-[ "$(stat -c %s "$order" 2>/dev/null)" = $((64 + 4 * (highest + 1))) ] ||
-  fail "the order was not kept beside the vocabulary ($(ls -l "$dir"))"
-# The lists of a start are the same with the kept order read, and with a kept order whose first
-# 200 words are turned around (its header still that of the file as it is).
-restart_lists() {  # what
-  open_vocabulary "$1"
-  window_lists 'Dynamic Vocabulary' "$app_pid" 40 >"$e2e_root/lists.now"
-  cmp -s "$e2e_root/lists.sorted" "$e2e_root/lists.now" ||
-    fail "the lists differ from the sorted ones ($1): $(diff "$e2e_root/lists.sorted" "$e2e_root/lists.now" | head -c 600)"
-  keys "$vocab" Escape
-  wait_gone "$vocab" || fail "Esc did not close the vocabulary window ($1)"
-  end_program "$launcher" "$app_pid"
-  cmp -s "$dir/words.voc" "$e2e_root/words.expected" || fail "words.voc changed ($1)"
-}
-cp "$order" "$e2e_root/order.kept"
-restart_lists "the kept order read"
-cmp -s "$order" "$e2e_root/order.kept" || fail "a kept order that held was written again"
-python3 - "$order" <<'EOF'
-import sys
-b = bytearray(open(sys.argv[1], "rb").read())
-first = [b[64 + 4 * k:68 + 4 * k] for k in range(200)]
-b[64:64 + 800] = b"".join(reversed(first))
-open(sys.argv[1], "wb").write(b)
+python3 - "$order" $((highest + 1)) <<'EOF'
+import struct, sys
+count = int(sys.argv[2])
+head = b"Tolvane order 1\n" + bytes(40) + struct.pack("<Q", count)
+open(sys.argv[1], "wb").write(head + b"".join(struct.pack("<I", count - 1 - k) for k in range(count)))
 EOF
-restart_lists "a kept order with its first words turned around"
-cmp -s "$order" "$e2e_root/order.kept" || fail "the order kept after a false one is not the true one"
+cp "$order" "$e2e_root/order.old"
+open_vocabulary "an old order file beside the vocabulary"
+window_lists 'Dynamic Vocabulary' "$app_pid" 40 >"$e2e_root/lists.now"
+cmp -s "$e2e_root/lists.sorted" "$e2e_root/lists.now" ||
+  fail "the lists differ from the sorted ones: $(diff "$e2e_root/lists.sorted" "$e2e_root/lists.now" | head -c 600)"
+keys "$vocab" Escape
+wait_gone "$vocab" || fail "Esc did not close the vocabulary window"
+end_program "$launcher" "$app_pid"
+cmp -s "$dir/words.voc" "$e2e_root/words.expected" || fail "words.voc changed at the second end"
+cmp -s "$order" "$e2e_root/order.old" || fail "the old order file was changed"
 
 summary "big vocabulary read on every core" "words.voc, words.voc.order" \
-  "160,000 words ($size bytes) read in \"Wörter 単語\", a word added, saved; its kept order read, then one turned around" 3 0 2
+  "160,000 words ($size bytes) read in \"Wörter 単語\", a word added, saved; an old order file beside it" 3 1 2
 note "read on every core and saved back byte for byte, the new word after it"
-note "its order kept beside it, read by the next start; a false one not believed"
+note "no order kept beside it; an old one not believed and left as it was"

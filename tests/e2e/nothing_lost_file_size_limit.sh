@@ -40,9 +40,8 @@ no_box || fail "a box is still open: $(box_text "$(window_id 'Tolvane!')")"
 kill "$app_pid"
 wait "$app_pid" 2>/dev/null
 
-# 70,000 words: their kept order (280 KB) outgrows a limit of 200 KB that the files written at
-# the end (voc.ini, langset.cfg) fit.
-rm -f "$dir/words.voc.order"
+# 70,000 words opened and closed under a limit of 200 KB that the files written at the end
+# (voc.ini, langset.cfg) fit: nothing is written beside the vocabulary, nothing is said.
 python3 - "$dir/words.voc" <<'EOF' || fail "the big vocabulary was not made"
 import sys
 out = bytearray(b"Vocabulary v0.1")
@@ -51,27 +50,19 @@ for i in range(1, 70001):
 open(sys.argv[1], "wb").write(out)
 EOF
 cp "$dir/words.voc" "$e2e_root/words.big"
-# A start (under the wrapper given) whose vocabulary window is opened and closed, then its end.
-open_and_close_vocabulary() {  # [wrapper...]
-  start_program "$dir" "$@"
-  launcher=$(wait_launcher) || fail "no launcher for the big vocabulary ($*)"
-  keys "$launcher" F5
-  vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window ($*)"
-  keys "$vocab" Escape
-  wait_gone "$vocab" || fail "Esc did not close the vocabulary window ($*)"
-  end_program "$launcher" "$app_pid"
-}
-open_and_close_vocabulary prlimit --fsize=200000
-[ ! -e "$dir/words.voc.order" ] || fail "an order was kept past the limit"
+start_program "$dir" prlimit --fsize=200000
+launcher=$(wait_launcher) || fail "no launcher for the big vocabulary"
+keys "$launcher" F5
+vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window"
+keys "$vocab" Escape
+wait_gone "$vocab" || fail "Esc did not close the vocabulary window"
+end_program "$launcher" "$app_pid"
+[ ! -e "$dir/words.voc.order" ] || fail "an order was kept beside the vocabulary"
 leftovers=$(cd "$dir" && ls -A | grep 'tolvane-save-')
-[ -z "$leftovers" ] || fail "a half-written order is left: $leftovers"
+[ -z "$leftovers" ] || fail "a half-written file is left: $leftovers"
 cmp -s "$dir/words.voc" "$e2e_root/words.big" || fail "the big words.voc changed"
-# Without the limit the same run keeps it.
-open_and_close_vocabulary
-[ "$(stat -c %s "$dir/words.voc.order" 2>/dev/null)" = $((64 + 4 * 70000)) ] ||
-  fail "without the limit no order was kept"
 
-summary "file size limit" "words.voc, words.voc.order" \
-  "a word added that outgrows ulimit -f, after one that fits; a big vocabulary's kept order past it" 3 2 1
+summary "file size limit" "words.voc" \
+  "a word added that outgrows ulimit -f, after one that fits; a big vocabulary opened and closed under it" 3 2 1
 note "the save past the limit failed and was said; the program went on"
-note "the order past the limit was not kept, nothing said, nothing left"
+note "the big vocabulary's start and end wrote nothing beside it, said nothing, left nothing"

@@ -169,7 +169,7 @@ TStepKind Act(std::mt19937& rng) {
                 NoteWordChange(index);
                 TVocWord& w = Vocabulary[static_cast<std::size_t>(index)];
                 if (w.Notes.size() < w.Equls.size()) w.Notes.resize(w.Equls.size());
-                if (!w.Notes.empty()) w.Notes[rng() % w.Notes.size()] = note;
+                if (!w.Notes.empty()) w.Notes.Set(rng() % w.Notes.size(), note);
             }
             break;
         }

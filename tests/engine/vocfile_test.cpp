@@ -400,14 +400,15 @@ TEST_F(VocFile, RunningOutOfMemoryWhileLoadingKeepsTheOldTable) {
     LoadBytes(Head + HouseRecord + DumRecord);
     NextId = 50;
     const Table before = DescribeTable();
-    // 300,000 words: the file is 10 MB, read a mebibyte at a time; the table (with room for the
-    // words to come) takes 38 MB and each word's notes about 80 bytes more, so these limits stop
-    // the load at the table, with little or some room to spare, and among the words.
+    // 300,000 words: the file is 10 MB, read a quarter of a mebibyte at a time; the table (with
+    // room for the words to come) takes 20 MB and each word's notes about 64 bytes more, so these
+    // limits stop the load before the table, with little or some room to spare, and among the
+    // words (on the cores that read them).
     std::string big = Head;
     for (int i = 0; i < 300000; ++i) big += HouseRecord;
     TempDir::Write(FilePath(), big);
     for (std::size_t headroom :
-         {std::size_t{1} << 20, std::size_t{20} << 20, std::size_t{45} << 20}) {
+         {std::size_t{1} << 20, std::size_t{16} << 20, std::size_t{24} << 20}) {
         SCOPED_TRACE(headroom);
         user.ExpectInformation("Out of memory");
         {

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/WordBlocks.h"
 #include "platform/FailingAllocation.h"
 #include "platform/Guard.h"
 #include "support/ScriptedUser.h"
@@ -41,13 +40,11 @@ bool Usable() {
 
 void FailAt(std::size_t n) {
     reached = false;
-    VocEngine::WordBlocks::AskTheHeapAtEachTake(true);
     countdown = n;
 }
 
 bool Disarm() {
     countdown = 0;
-    VocEngine::WordBlocks::AskTheHeapAtEachTake(false);
     return reached.exchange(false);
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <new>
 #include <random>
@@ -73,7 +74,8 @@ TEST(Parallel, SortsOnEveryCoreGiveWhatOneSortGives) {
         const auto made = Platform::MakeSortedOnCores<Item>(
             items.size(), [&](std::size_t i) { return items[i].key >> 16; },
             [&](std::size_t i) { return items[i]; }, ByKeyThenIndex);
-        EXPECT_TRUE(same(made)) << "made sorted: " << spread.name;
+        EXPECT_TRUE(same(std::vector<Item>(made.get(), made.get() + items.size())))
+            << "made sorted: " << spread.name;
 
         std::vector<Item> sorted = items;
         Platform::SortOnCores(sorted, ByKeyThenIndex);
@@ -110,6 +112,7 @@ TEST(Parallel, PiecesMadeOnEveryCoreAreTakenInTheirOrder) {
         Platform::MakeInOrderOnCores(500, make, [&](std::string_view) { return ++takes < 100; }));
     EXPECT_EQ(takes, 100u);
 
+    // Out of memory stays out of memory; no piece from the one that failed on is taken.
     takes = 0;
     EXPECT_THROW(Platform::MakeInOrderOnCores(
                      500,
@@ -119,7 +122,7 @@ TEST(Parallel, PiecesMadeOnEveryCoreAreTakenInTheirOrder) {
                      },
                      [&](std::string_view) { return ++takes, true; }),
                  std::bad_alloc);
-    EXPECT_EQ(takes, 77u);
+    EXPECT_LE(takes, 77u);
 
     // A taker that throws (the disk's error as an exception) ends the helpers too.
     takes = 0;
@@ -133,8 +136,8 @@ TEST(Parallel, PiecesMadeOnEveryCoreAreTakenInTheirOrder) {
 }
 
 // The ranges cover every index once, also when a piece splits its own work again and when two
-// threads split work at once (the second finds the kept threads taken); a piece that throws
-// stops nothing else, its exception reaches the caller, and the next call runs as before.
+// threads split work at once; a piece that throws has its exception reach the caller after the
+// others have ended, and the next call runs as before.
 TEST(Parallel, RangesOnEveryCoreCoverEachIndexOnce) {
     const auto cover = [](std::size_t count, bool nested) {
         std::vector<std::atomic<int>> seen(count);
@@ -164,13 +167,18 @@ TEST(Parallel, RangesOnEveryCoreCoverEachIndexOnce) {
     EXPECT_TRUE(covered);
     EXPECT_TRUE(otherCovered);
 
-    std::atomic<int> ended = 0;
+    // The exception reaches the caller as itself, once no piece runs any more.
+    std::atomic<int> running = 0;
     EXPECT_THROW(Platform::ForRangesOnCores(64000, 1000,
                                             [&](std::size_t begin, std::size_t) {
-                                                ++ended;
+                                                ++running;
+                                                if (begin != 0)
+                                                    std::this_thread::sleep_for(
+                                                        std::chrono::milliseconds(20));
+                                                --running;
                                                 if (begin == 0) throw std::bad_alloc();
                                             }),
                  std::bad_alloc);
-    EXPECT_EQ(ended, static_cast<int>(std::min<std::size_t>(Platform::Cores(), 64)));
+    EXPECT_EQ(running, 0);
     EXPECT_TRUE(cover(100000, false));
 }

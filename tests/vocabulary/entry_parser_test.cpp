@@ -184,7 +184,7 @@ TEST(ParseExpressionProperties, EveryResultIsCleanOrAnErrorWithItsClosingMessage
             EXPECT_TRUE(AllTextCharacters(w.Word) && AllTextCharacters(w.Pron));
             EXPECT_NE(e.find(w.Word.view()), std::string::npos);
             ASSERT_LE(w.Notes.size(), 1u);
-            for (const auto& note : w.Notes) {
+            for (const std::string_view note : w.Notes) {
                 EXPECT_TRUE(Trimmed(note) && AllTextCharacters(note));
                 EXPECT_EQ(note.find('}'), std::string_view::npos);
             }

@@ -5,6 +5,8 @@
 // texts and languages changed, words hidden, steps taken back.
 #include <QCheckBox>
 #include <QTest>
+#include <algorithm>
+#include <memory>
 #include <random>
 
 #include "engine/History.h"
@@ -322,6 +324,70 @@ TEST(WordListSearch, AKeyFindsTheFirstLineThatAnswersItOnEveryCore) {
         EXPECT_EQ(list.FindCharacter(c.from, c.place, c.character, Platform::TextEncoding::Utf8),
                   c.found)
             << c.from << " " << c.place << " " << c.character;
+}
+
+}  // namespace
+
+namespace {
+
+// A list drawn from a long order is filled on every core, each core a run of the order: its
+// lines are the order's words that are in it, in the order's order, whichever runs hold many,
+// few or none of them; the same lines again change nothing, and one word more or less does.
+TEST(WordListRefill, ALongOrderGivesItsWordsInOrderOnEveryCore) {
+    constexpr std::size_t Count = 300000;
+    std::mt19937 random(20270104);
+    VocEngine::TVocabulary table(Count);
+    for (std::size_t i = 0; i < Count; ++i) table[i].Word = "w" + std::to_string(i);
+    VocEngine::Vocabulary.swap(table);
+    VocEngine::TableReplaced();
+    auto order = std::make_shared<Collation::TOrderedWords>(Count);
+    for (std::size_t place = 0; place < Count; ++place)
+        (*order)[place] = {static_cast<std::uint32_t>(place)};
+    std::shuffle(order->begin(), order->end(), random);
+    // Runs of the order with every word in the list, none, or one in a hundred.
+    std::vector<std::uint8_t> in(Count);
+    for (std::size_t place = 0; place < Count; ++place) {
+        const std::size_t stretch = place / 40000 % 3;
+        const bool chosen = stretch == 0 || (stretch == 2 && random() % 100 == 0);
+        in[(*order)[place].Index] = chosen ? 1 : 2;
+    }
+    const auto expected = [&] {
+        std::vector<std::string> lines;
+        for (const Collation::TOrderedWord& word : *order)
+            if (in[word.Index] & 1) lines.push_back("w" + std::to_string(word.Index));
+        return lines;
+    };
+    const auto shown = [](const TSortedLines& list) {
+        std::vector<std::string> lines;
+        for (int row = 0; row < list.Count(); ++row) lines.push_back(list.Line(row));
+        return lines;
+    };
+    TSortedLines list;
+    list.ReserveWords(Count);
+    EXPECT_TRUE(list.SetWords(order, in, 1));
+    EXPECT_EQ(shown(list), expected());
+    EXPECT_FALSE(list.SetWords(order, in, 1)) << "the same lines again";
+    in[(*order)[Count - 1].Index] ^= 1;
+    in[(*order)[40000].Index] ^= 1;
+    EXPECT_TRUE(list.SetWords(order, in, 1));
+    EXPECT_EQ(shown(list), expected());
+    // A search reads the words through the lines' places.
+    const std::vector<std::string> lines = expected();
+    const auto firstWith = [&](char c, std::size_t from) {
+        for (std::size_t row = from; row < lines.size(); ++row)
+            if (lines[row][1] == c) return static_cast<int>(row);
+        return -1;
+    };
+    for (const std::size_t from : {std::size_t{0}, lines.size() / 2})
+        EXPECT_EQ(
+            list.FindCharacter(static_cast<int>(from), 1, "7", Platform::TextEncoding::CodePage),
+            firstWith('7', from));
+    // Less room than the lines need: the list holds the first of them, and takes no memory.
+    TSortedLines small;
+    small.ReserveWords(10);
+    small.SetWords(order, in, 1);
+    EXPECT_EQ(shown(small), std::vector<std::string>(lines.begin(), lines.begin() + 10));
+    VocEngine::ClearVocabulary();
 }
 
 }  // namespace
