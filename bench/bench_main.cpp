@@ -51,6 +51,7 @@
 #include "teacher/LearningOptions.h"
 #include "teacher/Schedule.h"
 #include "teacher/Statistics.h"
+#include "teacher/Study.h"
 #include "teacher/Teacher.h"
 #include "vocabulary/Collation.h"
 #include "vocabulary/VocabularyU.h"
@@ -551,6 +552,49 @@ void SelectNextDueFirst(benchmark::State& state, std::int32_t n) {
     CheckNoBox(state);
 }
 
+// The Study window's session begun over n words, the first two languages (every word new, the
+// limit lifted): the table walked once, due and new words ranked.
+void StudyBegin(benchmark::State& state, std::int32_t n) {
+    UseTable(n);
+    VocSettings.SetVocFileName(HistoryVocabulary(n));
+    AnswerHistory::ReplaceAnswers({});
+    Schedule::ReplaceEntries({});
+    const std::uint8_t first = BenchData::Languages[0].Id, second = BenchData::Languages[1].Id;
+    for (auto _ : state) {
+        Study::Begin(first, second, Study::TDirection::FirstToSecond, Study::MostNewPerDay);
+        if (!Study::Current()) {
+            state.SkipWithError("nothing to study");
+            break;
+        }
+    }
+    Study::ClearStudy();
+    AnswerHistory::ClearAnswerHistory();
+    CheckNoBox(state);
+}
+
+// One review of the Study window's multiple choice, from the key to the next word: the answer
+// recorded and saved with the schedule, the score raised, the next word's options drawn from n
+// words. The history and schedule grow by one record a review, as in a session.
+void StudyReview(benchmark::State& state, std::int32_t n) {
+    UseTable(n);
+    VocSettings.SetVocFileName(HistoryVocabulary(n));
+    AnswerHistory::ReplaceAnswers({});
+    Schedule::ReplaceEntries({});
+    Study::Begin(BenchData::Languages[0].Id, BenchData::Languages[1].Id,
+                 Study::TDirection::FirstToSecond, Study::MostNewPerDay);
+    for (auto _ : state) {
+        const Study::TQuestion* question = Study::Current();
+        if (!question) {
+            state.SkipWithError("the session ran out of words");
+            break;
+        }
+        benchmark::DoNotOptimize(Study::AnswerChoice(question->RightOption));
+    }
+    Study::ClearStudy();
+    AnswerHistory::ClearAnswerHistory();
+    CheckNoBox(state);
+}
+
 void ShowVocabularyPage() {
     if (!VocabularyForm->isVisible()) {
         TPaintWatch watch(VocabularyForm);
@@ -801,6 +845,12 @@ void Register() {
             benchmark::kMillisecond);
         add(
             "MergeConflictCopy", [n](benchmark::State& s) { MergeConflictCopy(s, n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "StudyBegin", [n](benchmark::State& s) { StudyBegin(s, n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "StudyReview", [n](benchmark::State& s) { StudyReview(s, n); }, reps, 50,
             benchmark::kMillisecond);
         add(
             "ReadHistory", [n](benchmark::State& s) { ReadHistory(s, n); }, reps, once,
@@ -1195,6 +1245,11 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
           {{100000, AtMostTime(50e6, "< 50 ms")}, {Largest, AtMostTime(300e6, "< 300 ms")}});
     timed("conflict copy merged, 1 in 100 words changed on each side", "MergeConflictCopy",
           "PlainReadScan", read, {{100000, AtMostTime(1e9, "< 1 s")}});
+    // A review of the Study window under a key press, at the pace of a learner's keys.
+    timed("Study session begun over n words", "StudyBegin", "PlainReadScan", read,
+          {{Largest, AtMostTime(1e9, "< 1 s")}});
+    timed("Study review: answer saved, next word's options", "StudyReview", nullptr, "",
+          {{Largest, AtMostTime(50e6, "< 50 ms")}});
     timed("a day's plan by the memory model, words due in order", "SchedulingDay", nullptr, "",
           {{100000, AtMostTime(50e6, "< 50 ms")}});
     if (const auto fit = c.Find("SchedulingFit/10000")) {

@@ -51,6 +51,7 @@
 #include "teacher/LearningOptions.h"
 #include "teacher/Schedule.h"
 #include "teacher/StatisticsU.h"
+#include "teacher/StudyOptions.h"
 #include "teacher/Teacher.h"
 #include "teacher/Voices.h"
 #include "vocabulary/AddNew.h"
@@ -60,6 +61,7 @@
 #include "vocabulary/MergeU.h"
 #include "vocabulary/ModifyW.h"
 #include "vocabulary/RestoreU.h"
+#include "vocabulary/StudyU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
 #include "vocabulary/VoicesU.h"
@@ -133,6 +135,11 @@ bool ReadsAsLearningOptions(const std::string& path) {
     return bytes && LearningOptions::Parse(*bytes);
 }
 
+bool ReadsAsStudyOptions(const std::string& path) {
+    const std::optional<std::string> bytes = SmallFile(path, 64 * 1024);
+    return bytes && StudyOptions::Parse(*bytes);
+}
+
 bool ReadsAsVoices(const std::string& path) {
     const std::optional<std::string> bytes = SmallFile(path, 64 * 1024);
     return bytes && Voices::Parse(*bytes);
@@ -203,6 +210,8 @@ void RegisterLearnersFiles() {
         files.push_back({TKind::Settings, LearningOptions::FileName, LearningOptions::FileName,
                          ReadsAsLearningOptions});
         files.push_back({TKind::Settings, Voices::FileName, Voices::FileName, ReadsAsVoices});
+        files.push_back(
+            {TKind::Settings, StudyOptions::FileName, StudyOptions::FileName, ReadsAsStudyOptions});
         files.push_back({TKind::Settings, ProgramFolder() + "dovaziva.dat", "dovaziva.dat",
                          ReadsAsTasks, Dovaziva::MergeTaskCopy});
         files.push_back({TKind::Settings, ProgramFolder() + "notebook.txt", "notebook.txt",
@@ -255,6 +264,7 @@ void CreateWindows() {
     ImportForm = new TImportForm();
     ExportForm = new TExportForm();
     StatisticsForm = new TStatisticsForm();
+    StudyForm = new TStudyForm();
     VoicesForm = new TVoicesForm();
     WelcomeForm = new TWelcomeForm();
     MergeForm = new TMergeForm();
@@ -275,6 +285,7 @@ void DestroyWindows() {
     Destroy(MergeForm);
     Destroy(WelcomeForm);
     Destroy(VoicesForm);
+    Destroy(StudyForm);
     Destroy(StatisticsForm);
     Destroy(ExportForm);
     Destroy(ImportForm);
@@ -293,6 +304,10 @@ void DestroyWindows() {
     Destroy(Tolvane);
 }
 
+const char* const StudyNotSavedQuestion =
+    "The vocabulary could not be saved after studying. End Tolvane all the same, and lose the "
+    "scores of the answers since it was last saved?";
+
 const char* const NotesNotKeptQuestion =
     "The notes could not be kept. End Tolvane all the same, and lose what was typed since they "
     "were last kept?";
@@ -301,6 +316,13 @@ bool CloseTools() {
     // The tools that hold the learner's unsaved work are closed as the learner would close
     // them: the vocabulary asks its save questions, the notebook keeps its text. No other
     // window is asked.
+    // The study window saves its scores when it closes; one still open could not, and the
+    // learner decides before anything else is closed.
+    if (StudyForm && StudyForm->isVisible()) {
+        StudyForm->CloseWindow();
+        if (StudyForm->isVisible() && !Platform::dialogs().Question(StudyNotSavedQuestion))
+            return false;
+    }
     for (TForm* tool : {static_cast<TForm*>(VocabularyForm), static_cast<TForm*>(NotebookForm)})
         if (tool && tool->isVisible()) tool->CloseWindow();
     // A notebook still open could not keep its text (the box said why): the learner decides.

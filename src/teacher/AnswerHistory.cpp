@@ -26,6 +26,9 @@ namespace {
 constexpr std::string_view Magic = "TOLVANE-ANSWERS";
 static_assert(Magic.size() + 1 + 4 == HeaderSize);
 constexpr std::uint8_t ExactFlag = 1;
+constexpr int ModeShift = 1;   // two bits
+constexpr int GradeShift = 3;  // three bits
+constexpr std::uint8_t UnusedBits = 0xC0;
 
 // A quarter of a gibibyte holds some 27 million answers, centuries of daily learning: a bigger
 // file is none of the learner's, and reading it would take the machine's memory.
@@ -54,7 +57,9 @@ void PutRecord(std::string& out, const TAnswer& answer) {
     PutU32(out, static_cast<std::uint32_t>(answer.Day));
     PutU32(out, static_cast<std::uint32_t>(answer.WordId));
     out.push_back(static_cast<char>(answer.Match));
-    out.push_back(static_cast<char>(answer.Exact ? ExactFlag : 0));
+    out.push_back(static_cast<char>((answer.Exact ? ExactFlag : 0) |
+                                    static_cast<std::uint8_t>(answer.Mode) << ModeShift |
+                                    answer.Grade << GradeShift));
 }
 
 bool ReadRecord(const unsigned char* p, TAnswer& answer) {
@@ -63,11 +68,15 @@ bool ReadRecord(const unsigned char* p, TAnswer& answer) {
     answer.WordId = static_cast<std::int32_t>(ReadU32(p + 4));
     answer.Match = p[8];
     const std::uint8_t flags = p[9];
-    answer.Exact = flags == ExactFlag;
+    answer.Exact = (flags & ExactFlag) != 0;
+    const int mode = (flags >> ModeShift) & 3;
+    answer.Mode = static_cast<TMode>(mode);
+    answer.Grade = static_cast<std::uint8_t>((flags >> GradeShift) & 7);
     // What no check records: a day before the calendar's first or after its last, a match over
-    // 100, an unknown flag, an exact answer that did not match whole.
+    // 100, an unknown bit, mode or grade, an exact answer that did not match whole.
     return answer.Day >= 0 && answer.Day <= LastDay && answer.Match <= 100 &&
-           (flags & ~ExactFlag) == 0 && (!answer.Exact || answer.Match == 100);
+           (flags & UnusedBits) == 0 && mode <= static_cast<int>(TMode::Choice) &&
+           answer.Grade <= LastGrade && (!answer.Exact || answer.Match == 100);
 }
 
 // ---- The history in use ----
@@ -220,8 +229,12 @@ void TakeOtherWriters() {
         history.state = TState::Unreadable;
         return;
     }
-    const auto key = [](const TAnswer& a) { return std::tuple(a.Day, a.WordId, a.Match, a.Exact); };
-    std::map<std::tuple<std::int32_t, std::int32_t, std::uint8_t, bool>, std::size_t> present;
+    const auto key = [](const TAnswer& a) {
+        return std::tuple(a.Day, a.WordId, a.Match, a.Exact, a.Mode, a.Grade);
+    };
+    std::map<std::tuple<std::int32_t, std::int32_t, std::uint8_t, bool, TMode, std::uint8_t>,
+             std::size_t>
+        present;
     for (const TAnswer& answer : theirs) ++present[key(answer)];
     // The file as it is now; what of ours it lacks is appended with the new answers.
     const std::size_t inFile = theirs.size();
@@ -381,17 +394,32 @@ TState State() {
     return history.state;
 }
 
-void RecordAnswer(std::int32_t wordId, bool exact, std::uint8_t match) {
+void RecordAnswer(std::int32_t wordId, bool exact, std::uint8_t match, TMode mode,
+                  std::uint8_t grade) {
     try {
         Follow();
         if (history.path.empty()) return;
         history.answers.push_back(
-            {Platform::Today(), wordId, exact ? std::uint8_t{100} : match, exact});
+            {Platform::Today(), wordId, exact ? std::uint8_t{100} : match, exact, mode, grade});
     } catch (const std::bad_alloc&) {
         Platform::ShowOutOfMemory();
         return;
     }
     Save();
+}
+
+bool TakeBackLastAnswer(const TAnswer& answer) {
+    Follow();
+    // Another writer's answers come in first: the last record must be known to be this one.
+    if (history.state == TState::Read && history.stamp &&
+        Platform::StampOf(history.path) != history.stamp)
+        Save();
+    if (history.answers.empty() || !(history.answers.back() == answer)) return false;
+    history.answers.pop_back();
+    // A record in the file already is taken out by writing the file whole.
+    history.inFile = std::min(history.inFile, history.answers.size());
+    Save();
+    return true;
 }
 
 bool SaveHistory() {

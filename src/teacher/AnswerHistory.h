@@ -7,10 +7,13 @@
 // The file: a 16-byte header "TOLVANE-ANSWERS" and the format's version byte (1), the number
 // of records as a 32-bit little-endian integer, then the records, 10 bytes each: the day
 // (Platform::Today's day number) and the word id as 32-bit little-endian integers, the match
-// (0 to 100), and the flags (1 for exact, no other bit). Answers are appended to the file and
-// then counted in its header: records past the count (and a part of one) are what a crash
-// between the two left, and the whole ones are read. A file that counts more records than it
-// holds, or whose records say what no check says, is no history.
+// (0 to 100), and the flags: bit 0 for exact, bits 1-2 the way the word was asked (0 typed, as
+// every answer of the Teacher page and every record of older files; 1 a flashcard; 2 a multiple
+// choice), bits 3-5 the learner's grade of the "Study" window (0 none, 1 Again to 4 Easy), bits
+// 6-7 clear. Answers are appended to the file and then counted in its header: records past the
+// count (and a part of one) are what a crash between the two left, and the whole ones are read.
+// A file that counts more records than it holds, or whose records say what no check says, is no
+// history.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,11 +21,19 @@
 
 namespace AnswerHistory {
 
+// How the word was asked.
+enum class TMode : std::uint8_t { Typed = 0, Flashcard = 1, Choice = 2 };
+// The learner's grade, Again (1) to Easy (4); answers of the Teacher page carry none.
+constexpr std::uint8_t NoGrade = 0;
+constexpr std::uint8_t LastGrade = 4;
+
 struct TAnswer {
     std::int32_t Day = 0;
     std::int32_t WordId = 0;
     std::uint8_t Match = 0;  // percent; 100 for an exact answer
     bool Exact = false;
+    TMode Mode = TMode::Typed;
+    std::uint8_t Grade = NoGrade;
     bool operator==(const TAnswer&) const = default;
 };
 using TAnswers = std::vector<TAnswer>;
@@ -61,7 +72,12 @@ TState State();
 // before a day's answers is kept in backups/ once that day. A save that fails is told once per run
 // and file; the answers stay, and the next save writes them all. Out of memory is told and changes
 // nothing.
-void RecordAnswer(std::int32_t wordId, bool exact, std::uint8_t match);
+void RecordAnswer(std::int32_t wordId, bool exact, std::uint8_t match, TMode mode = TMode::Typed,
+                  std::uint8_t grade = NoGrade);
+
+// Takes the last record back when it is `answer` (an answer the learner took back at once), and
+// saves the history, written whole; false when the last record is another one or none.
+bool TakeBackLastAnswer(const TAnswer& answer);
 
 // Saves the history as it stands through the one save routine; false when it could not (told
 // as above).

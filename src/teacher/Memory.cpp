@@ -47,6 +47,13 @@ constexpr TRange Ranges[ParameterCount] = {
 
 TGrade GradeOf(bool exact) { return exact ? TGrade::Good : TGrade::Again; }
 
+TGrade GradeOf(bool exact, std::uint8_t recorded) {
+    if (recorded >= static_cast<std::uint8_t>(TGrade::Again) &&
+        recorded <= static_cast<std::uint8_t>(TGrade::Easy))
+        return static_cast<TGrade>(recorded);
+    return GradeOf(exact);
+}
+
 TParameters Clipped(TParameters w) {
     for (int i = 0; i < ParameterCount; ++i)
         w[i] = std::isfinite(w[i]) ? std::clamp(w[i], Ranges[i].low, Ranges[i].high)

@@ -37,6 +37,9 @@ constexpr double DefaultTarget = 0.90;
 // not produce the word, and counting a near miss as recalled made the model promise more than
 // the next answers kept (measured in the scheduling benchmark).
 TGrade GradeOf(bool exact);
+// The grade a record of the answer history stands for: the learner's own (1 Again to 4 Easy, as
+// the Study window records it), or else that of a typed answer.
+TGrade GradeOf(bool exact, std::uint8_t recorded);
 
 // Parameters kept within the ranges fsrs-rs allows, so that no fit and no file can give a
 // curve that rises, a stability that grows after a lapse, or a division by zero.

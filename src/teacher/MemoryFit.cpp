@@ -182,7 +182,7 @@ TCards CardsOf(const AnswerHistory::TAnswers& answers) {
         TCard& card = cards[at->second];
         // A clock set back can put an answer before the previous one: it counts as the same day.
         const std::int32_t day = card.empty() ? answer.Day : std::max(answer.Day, card.back().Day);
-        card.push_back({day, Memory::GradeOf(answer.Exact)});
+        card.push_back({day, Memory::GradeOf(answer.Exact, answer.Grade)});
     }
     return cards;
 }

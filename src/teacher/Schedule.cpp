@@ -165,7 +165,7 @@ void Replay(TEntries& list, const AnswerHistory::TAnswers& history, const Memory
         const auto found = place.find(answer.WordId);
         if (found == place.end()) continue;
         TReplay& r = replay[found->second];
-        const Memory::TGrade grade = Memory::GradeOf(answer.Exact);
+        const Memory::TGrade grade = Memory::GradeOf(answer.Exact, answer.Grade);
         // A clock set back counts as the same day.
         const std::int32_t day = r.started ? std::max(answer.Day, r.last) : answer.Day;
         r.state =
@@ -314,7 +314,7 @@ void CatchUp(const AnswerHistory::TAnswers& history) {
         const auto found = Find(answer.WordId);
         const bool there = found != entries.end() && found->Id == answer.WordId;
         const bool held = there && found->Check == CheckOf(word.Word);
-        const Memory::TGrade grade = Memory::GradeOf(answer.Exact);
+        const Memory::TGrade grade = Memory::GradeOf(answer.Exact, answer.Grade);
         const Memory::TState state =
             held ? Memory::Next(model.Parameters, {found->Stability, found->Difficulty},
                                 answer.Day - found->Last, grade)
@@ -619,6 +619,28 @@ void FitWhenDue() {
             },
             Qt::QueuedConnection);
     });
+}
+
+std::optional<TEntry> HeldFor(std::int32_t id) {
+    Follow();
+    const auto found = Find(id);
+    if (found == entries.end() || found->Id != id) return std::nullopt;
+    return *found;
+}
+
+void PutBack(std::int32_t id, const std::optional<TEntry>& entry) {
+    Follow();
+    auto found = Find(id);
+    const bool held = found != entries.end() && found->Id == id;
+    if (entry && held)
+        *found = *entry;
+    else if (entry)
+        entries.insert(found, *entry);
+    else if (held)
+        entries.erase(found);
+    else
+        return;
+    if (!followed.empty()) SaveSoon();
 }
 
 bool SaveIfPending() {

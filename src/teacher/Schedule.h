@@ -130,6 +130,12 @@ bool Fitting();
 // Called on the event loop once a fit was taken in (the words due may have changed).
 void OnFitTaken(std::function<void()> taken);
 
+// The entry held for the id, whether or not it still belongs to the word that carries it, and
+// putting it back as it was (nothing: no entry), saved as an answer is: how an answer is taken
+// back.
+std::optional<TEntry> HeldFor(std::int32_t id);
+void PutBack(std::int32_t id, const std::optional<TEntry>& entry);
+
 // A schedule of thousands of words is written whole once a minute at most, not at every answer;
 // this saves what waits, as the vocabulary window's closing and the program's end do. False
 // when the save failed (said once per run). A run that ended before it loses nothing: the next

@@ -315,6 +315,38 @@ bool SameAnswer(const std::string& answer, const std::string& expected, TFolding
     return Folded(answer, encoding, folding) == Folded(expected, encoding, folding);
 }
 
+TJudgement Judge(const std::string& answer, const std::vector<std::string>& expected,
+                 TFolding folding) {
+    TJudgement judgement;
+    if (expected.empty()) return judgement;
+    long long sum = 0;
+    int closestRatio = -1;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (SameAnswer(answer, expected[i], folding)) {
+            judgement.Exact = true;
+            continue;
+        }
+        const int ratio = MatchRatio(answer, expected[i], folding);
+        sum += ratio;
+        if (ratio > closestRatio) {
+            closestRatio = ratio;
+            judgement.Closest = i;
+        }
+    }
+    judgement.Average = static_cast<int>(sum / static_cast<long long>(expected.size()));
+    return judgement;
+}
+
+TClosestAnswer ClosestAnswer(const std::string& answer, const std::string& closest,
+                             TFolding folding) {
+    TClosestAnswer shown;
+    for (const std::string_view place :
+         Platform::Characters(closest, Platform::VocabularyEncoding()))
+        shown.Places.emplace_back(place);
+    shown.Differs = MismatchedPlaces(answer, closest, folding);
+    return shown;
+}
+
 TCheck CheckAnswer(const std::string& answer) {
     TCheck check;
     // With no word being asked (after the end message, after a selection that chose nothing,
@@ -326,25 +358,11 @@ TCheck CheckAnswer(const std::string& answer) {
     }
 
     const TFolding folding = FoldingOfOptions();
-    bool exact = false;
-    long long sum = 0;
-    int closestRatio = -1;
-    const std::string* closest = nullptr;
-    for (const std::string& expected : ExpectedAnswers) {
-        if (SameAnswer(answer, expected, folding)) {
-            exact = true;
-            continue;
-        }
-        const int ratio = MatchRatio(answer, expected, folding);
-        sum += ratio;
-        if (ratio > closestRatio) {
-            closestRatio = ratio;
-            closest = &expected;
-        }
-    }
+    const TJudgement judgement = Judge(answer, ExpectedAnswers, folding);
+    const bool exact = judgement.Exact;
     check.Checked = true;
     check.Exact = exact;
-    check.Average = static_cast<int>(sum / static_cast<long long>(ExpectedAnswers.size()));
+    check.Average = judgement.Average;
     check.Joined = Joined(ExpectedAnswers);
     check.EqulsLines = EqulsLinesOfExpected();
     VocEngine::TVocWord& word = Vocabulary[static_cast<std::size_t>(CurrentWord)];
@@ -354,14 +372,8 @@ TCheck CheckAnswer(const std::string& answer) {
     else
         check.Result =
             "Some errors, average ratio of succes: " + std::to_string(check.Average) + "%";
-    if (!exact && closest && LearningOptions::Options.ShowClosestAnswer) {
-        TClosestAnswer shown;
-        for (const std::string_view place :
-             Platform::Characters(*closest, Platform::VocabularyEncoding()))
-            shown.Places.emplace_back(place);
-        shown.Differs = MismatchedPlaces(answer, *closest, folding);
-        check.Closest = std::move(shown);
-    }
+    if (!exact && judgement.Closest && LearningOptions::Options.ShowClosestAnswer)
+        check.Closest = ClosestAnswer(answer, ExpectedAnswers[*judgement.Closest], folding);
 
     // Recorded first: it is the last step that can run out of memory.
     Schedule::RecordAnswer(CurrentWord, Memory::GradeOf(exact), Platform::Today());

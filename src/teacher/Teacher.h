@@ -81,6 +81,21 @@ std::vector<bool> MismatchedPlaces(const std::string& answer, const std::string&
 // Whether the answer counts as exact: the same bytes, or, with folding, the same folded text.
 bool SameAnswer(const std::string& answer, const std::string& expected, TFolding folding);
 
+// An answer against the texts a word expects, by the rules of CheckAnswer and the given folding:
+// whether one of them is the same answer, the average of the others' MatchRatio over all of
+// them, and which of the others matches best (the first of equals; none when all are the same
+// answer). CheckAnswer grades with it, and so do the other ways of asking.
+struct TJudgement {
+    bool Exact = false;
+    int Average = 0;
+    std::optional<std::size_t> Closest;
+};
+TJudgement Judge(const std::string& answer, const std::vector<std::string>& expected,
+                 TFolding folding);
+// The closest answer as "Show the closest answer" shows it.
+TClosestAnswer ClosestAnswer(const std::string& answer, const std::string& closest,
+                             TFolding folding);
+
 // The lines of the equivalents list, «text (note)»; empties ExpectedAnswers.
 std::vector<std::string> FillEqulsList();
 

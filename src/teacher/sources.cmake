@@ -8,6 +8,9 @@ list(APPEND TOLVANE_CORE_SOURCES
   src/teacher/Teacher.cpp
   src/teacher/AnswerHistory.cpp
   src/teacher/Statistics.cpp
+  src/teacher/Study.cpp
+  src/teacher/StudyMemory.cpp
+  src/teacher/StudyOptions.cpp
   src/teacher/Voices.cpp
 )
 list(APPEND TOLVANE_GUI_SOURCES

@@ -43,6 +43,7 @@
 #include "vocabulary/ExportU.h"
 #include "vocabulary/ImportU.h"
 #include "vocabulary/ModifyW.h"
+#include "vocabulary/StudyU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/WordListBox.h"
 
@@ -203,6 +204,7 @@ TVocabularyForm::TVocabularyForm() : ui_(std::make_unique<Ui::TVocabularyForm>()
     ConnectExchangeItems();
     ConnectStatisticsItem();
     ConnectSpeakItem();
+    ConnectStudyItem();
     ConnectLearningItems();
     CenterOnScreen();
     OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
@@ -375,10 +377,11 @@ void TVocabularyForm::ConnectLearningItems() {
     }
     auto* separator = new QAction(this);
     separator->setSeparator(true);
-    const QList<QAction*> items = {
-        DueWordsFirstItem, ClosestAnswerItem,  IgnoreCaseItem,
-        IgnoreAccentsItem, SpeakAskedWordItem, RetentionTargetMenu->menuAction(),
-        separator,         StatisticsItem,     SpeakItem};
+    const QList<QAction*> items = {DueWordsFirstItem,  ClosestAnswerItem,
+                                   IgnoreCaseItem,     IgnoreAccentsItem,
+                                   SpeakAskedWordItem, RetentionTargetMenu->menuAction(),
+                                   separator,          StatisticsItem,
+                                   SpeakItem,          StudyItem};
     // On every control of the page that has no menu of its own.
     for (QWidget* control :
          std::initializer_list<QWidget*>{TabbedVocabulary->widget(0), Bevel3, LabelAskedWords,
@@ -461,6 +464,21 @@ void TVocabularyForm::ConnectStatisticsItem() {
         memo->installEventFilter(keysFirst);
 }
 
+void TVocabularyForm::ConnectStudyItem() {
+    StudyItem = new QAction(QStringLiteral("Study..."), this);
+    StudyItem->setObjectName(QStringLiteral("StudyItem"));
+    StudyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    StudyItem->setShortcutContext(Qt::WindowShortcut);
+    addAction(StudyItem);
+    connect(StudyItem, &QAction::triggered, this, Platform::Guarded([this] { StudyItemClick(); }));
+    // Last on the word lists' menus and on the Teacher page's.
+    for (TWordListBox* list : {List1, List2}) list->addAction(StudyItem);
+    auto* keysFirst = new TWindowKeysFirst(this, {QKeySequence(Qt::CTRL | Qt::Key_L)});
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(keysFirst);
+    for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>())
+        memo->installEventFilter(keysFirst);
+}
+
 void TVocabularyForm::ConnectSpeakItem() {
     SpeakItem = new QAction(QStringLiteral("Speak"), this);
     SpeakItem->setObjectName(QStringLiteral("SpeakItem"));
@@ -474,6 +492,10 @@ void TVocabularyForm::ConnectSpeakItem() {
     for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(keysFirst);
     for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>())
         memo->installEventFilter(keysFirst);
+}
+
+void TVocabularyForm::StudyItemClick() {
+    StudyForm->Open(Lang1Id, Lang2Id, Lang1->currentText(), Lang2->currentText());
 }
 
 // ---- Creating, showing, closing ----

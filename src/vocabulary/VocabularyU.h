@@ -79,6 +79,9 @@ class TVocabularyForm : public TForm {
     void OpenGivenFile(const std::string& path);
     // Ctrl+T, also on the Teacher page's context menu: the "Statistics" window.
     void StatisticsItemClick();
+    // Ctrl+L, also on the word lists' and the Teacher page's context menus: the "Study" window
+    // over the two languages shown.
+    void StudyItemClick();
     // Ctrl+Space, also on the word lists' and the Teacher page's menus: the asked word on the
     // Teacher page, the selected word of a word list on "My Vocabulary", spoken.
     void SpeakItemClick();
@@ -133,6 +136,7 @@ class TVocabularyForm : public TForm {
     // "Retention target": a choice of the recall at which "Due words first" asks a word again.
     QMenu* RetentionTargetMenu = nullptr;
     QAction* StatisticsItem = nullptr;
+    QAction* StudyItem = nullptr;
     QAction* SpeakAskedWordItem = nullptr;
     QAction* SpeakItem = nullptr;
 
@@ -156,6 +160,7 @@ class TVocabularyForm : public TForm {
     // otherwise it reads as designed.
     void ShowDueCount();
     void ConnectStatisticsItem();
+    void ConnectStudyItem();
     void ConnectSpeakItem();
     // The word a list's selected line shows, as Vocabulary's index; -1 when none.
     std::int32_t SelectedWordOf(const TWordListBox* list, std::uint8_t langId) const;

@@ -20,6 +20,8 @@ list(APPEND TOLVANE_GUI_SOURCES
   src/vocabulary/MergeU.cpp
   src/vocabulary/MergeU.ui
   src/vocabulary/WorkProgress.cpp
+  src/vocabulary/StudyU.cpp
+  src/vocabulary/StudyU.ui
   src/vocabulary/VoicesU.cpp
   src/vocabulary/VoicesU.ui
   src/vocabulary/WelcomeU.cpp

@@ -28,6 +28,7 @@
 #include "vocabulary/ImportU.h"
 #include "vocabulary/ModifyW.h"
 #include "vocabulary/RestoreU.h"
+#include "vocabulary/StudyU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
 #include "vocabulary/VoicesU.h"
@@ -41,7 +42,7 @@ class Accessibility : public ProgramFixture {
         return {Tolvane,        VocabularyForm, VodirazuForm, AddTask,     EditTask,
                 SetupForm,      AddNew_Form,    ModifyForm,   WarningForm, TolvaneSetup,
                 NotebookForm,   EqulsListForm,  RestoreForm,  ImportForm,  ExportForm,
-                StatisticsForm, VoicesForm};
+                StatisticsForm, VoicesForm,     StudyForm};
     }
 };
 

@@ -32,6 +32,7 @@
 #include "vocabulary/ImportU.h"
 #include "vocabulary/ModifyW.h"
 #include "vocabulary/RestoreU.h"
+#include "vocabulary/StudyU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
 #include "vocabulary/VoicesU.h"
@@ -228,6 +229,7 @@ TEST_F(CaptionFit, EveryCaptionOfEveryWindowIsShownWhole) {
         {ExportForm, "export", -1},
         {StatisticsForm, "statistics", -1},
         {VoicesForm, "voices", -1},
+        {StudyForm, "study", -1},
     };
     std::vector<std::string> cut;
     std::set<std::string> measured;

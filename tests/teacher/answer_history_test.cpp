@@ -23,12 +23,17 @@ TEST(AnswerHistoryBytes, ReadBackAsWrittenInTheirFixedLayout) {
         {Day, -7, 0, false},
         {0, 2147483647, 99, false},
         {Platform::DayNumber(9999, 12, 31), 0x12345678, 100, true},
+        {Day, 3, 100, true, TMode::Flashcard, 4},
+        {Day, 4, 0, false, TMode::Choice, 1},
     };
     const std::string bytes = HistoryBytes(answers);
     ASSERT_EQ(bytes.size(), HeaderSize + answers.size() * RecordSize);
     // The header, then the first record: day 46371 (0000B523), id 1, 100 %, exact.
     EXPECT_EQ(bytes.substr(0, HeaderSize + RecordSize),
-              "TOLVANE-ANSWERS" + Hex("01 04000000 23B50000 01000000 64 01"));
+              "TOLVANE-ANSWERS" + Hex("01 06000000 23B50000 01000000 64 01"));
+    // An Easy flashcard: exact, mode 1, grade 4; a wrong choice: mode 2, grade Again.
+    EXPECT_EQ(bytes.substr(HeaderSize + 4 * RecordSize),
+              Hex("23B50000 03000000 64 23 23B50000 04000000 00 0C"));
     TAnswers read = {{1, 1, 1, false}};
     EXPECT_EQ(ParseHistory(bytes, read), TProblem::None);
     EXPECT_EQ(read, answers);
@@ -65,7 +70,9 @@ std::vector<TBadBytes> BadBytes() {
         {"a short foreign file", "hello", TProblem::Foreign},
         {"a newer version", newer, TProblem::OtherVersion},
         {"a match over 100", withRecord("23B50000 03000000 65 00"), TProblem::BadRecord},
-        {"an unknown flag", withRecord("23B50000 03000000 10 02"), TProblem::BadRecord},
+        {"an unknown flag", withRecord("23B50000 03000000 10 40"), TProblem::BadRecord},
+        {"an unknown mode", withRecord("23B50000 03000000 10 06"), TProblem::BadRecord},
+        {"a grade past Easy", withRecord("23B50000 03000000 10 28"), TProblem::BadRecord},
         {"exact but not whole", withRecord("23B50000 03000000 5A 01"), TProblem::BadRecord},
         {"a day before the calendar", withRecord("FFFFFFFF 03000000 10 00"), TProblem::BadRecord},
     };
@@ -139,6 +146,24 @@ TEST_F(HistoryFile, AnotherWritersAnswersAreKeptBesideThisRunsOwn) {
         ASSERT_EQ(ParseHistory(TempDir::Read(File()), read), TProblem::None);
         EXPECT_EQ(read, c.expected);
     }
+}
+
+// An answer taken back in the Study window leaves the file as it was before it; one that is no
+// longer the last record (another writer's came after it) stays.
+TEST_F(HistoryFile, TheLastAnswerTakenBackLeavesTheFileWithoutItAndOnlyTheLast) {
+    const TAnswer first = {Day, 1, 100, true, TMode::Flashcard, 3};
+    const TAnswer second = {Day, 2, 0, false, TMode::Choice, 1};
+    RecordAnswer(first.WordId, first.Exact, first.Match, first.Mode, first.Grade);
+    RecordAnswer(second.WordId, second.Exact, second.Match, second.Mode, second.Grade);
+    EXPECT_FALSE(TakeBackLastAnswer(first)) << "not the last";
+    EXPECT_TRUE(TakeBackLastAnswer(second));
+    EXPECT_EQ(TempDir::Read(File()), HistoryBytes({first}));
+    RecordAnswer(second.WordId, second.Exact, second.Match, second.Mode, second.Grade);
+    const TAnswer theirs = {Day, 9, 40, false};
+    TempDir::Write(File(), HistoryBytes({first, second, theirs}));
+    EXPECT_FALSE(TakeBackLastAnswer(second)) << "another writer's answer came after it";
+    EXPECT_EQ(Answers(), (TAnswers{first, second, theirs}));
+    EXPECT_EQ(TempDir::Read(File()), HistoryBytes({first, second, theirs}));
 }
 
 TEST_F(HistoryFile, EveryAnswerIsSavedAtOnceAndReadAgainAfterARestart) {

@@ -84,13 +84,13 @@ TEST_F(LearningPage, OptionsAreTickedFromTheMenuSavedAtOnceAndReadAtTheNextStart
     ShowVocabulary();
     EXPECT_EQ(TabCaption(), "&Teacher");
     const std::vector<std::string> items = MenuOfAnswerField("Due words first");
-    ASSERT_GE(items.size(), 8u);
-    // The field's own editing items first, then the options, the Statistics window and the
-    // asked word spoken.
-    EXPECT_EQ(std::vector<std::string>(items.end() - 8, items.end()),
+    ASSERT_GE(items.size(), 9u);
+    // The field's own editing items first, then the options, the Statistics window, the
+    // asked word spoken and the Study window.
+    EXPECT_EQ(std::vector<std::string>(items.end() - 9, items.end()),
               (std::vector<std::string>{"Due words first", "Show the closest answer", "Ignore case",
                                         "Ignore accents", "Speak the asked word",
-                                        "Retention target", "Statistics...", "Speak"}));
+                                        "Retention target", "Statistics...", "Speak", "Study..."}));
     EXPECT_EQ(items.front(), "Undo");
     EXPECT_EQ(WorkFile("learning.ini"),
               "[Learning]\nDueWordsFirst=1\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=0\n"
@@ -104,7 +104,7 @@ TEST_F(LearningPage, OptionsAreTickedFromTheMenuSavedAtOnceAndReadAtTheNextStart
     EXPECT_EQ(ticks, (std::vector<std::string>{"&Due words first [x]", "Show the closest a&nswer",
                                                "Ignore ca&se", "Ignore acc&ents [x]",
                                                "Spea&k the asked word", "Retention tar&get", "",
-                                               "Statistics...", "Speak"}));
+                                               "Statistics...", "Speak", "Study..."}));
     // The target's choices: the default ticked; another one chosen is saved at once.
     std::vector<std::string> targets;
     for (QAction* choice : VocabularyForm->RetentionTargetMenu->actions())
@@ -127,8 +127,8 @@ TEST_F(LearningPage, OptionsAreTickedFromTheMenuSavedAtOnceAndReadAtTheNextStart
     StartProgram();
     ShowVocabulary();
     const std::vector<std::string> again = MenuOfAnswerField();
-    EXPECT_EQ(again[again.size() - 5], "Ignore accents [x]");
-    EXPECT_EQ(again[again.size() - 8], "Due words first");
+    EXPECT_EQ(again[again.size() - 6], "Ignore accents [x]");
+    EXPECT_EQ(again[again.size() - 9], "Due words first");
     EXPECT_TRUE(VocabularyForm->RetentionTargetMenu->actions().at(2)->isChecked());
 }
 

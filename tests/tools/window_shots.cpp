@@ -5,8 +5,10 @@
 // otherwise; honours QT_SCALE_FACTOR. `--dark` draws them under a dark desktop palette.
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cstdio>
 #include <cstring>
 
@@ -18,10 +20,12 @@
 #include "launcher/tolvane_setup.h"
 #include "notebook/notebook.h"
 #include "platform/Clock.h"
+#include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Form.h"
 #include "platform/ProgramPath.h"
+#include "platform/Random.h"
 #include "support/FakeSpeech.h"
 #include "tasks/AddNewTaskU.h"
 #include "tasks/Dovaziva.h"
@@ -40,6 +44,7 @@
 #include "vocabulary/MergeU.h"
 #include "vocabulary/ModifyW.h"
 #include "vocabulary/RestoreU.h"
+#include "vocabulary/StudyU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/VocabularyU.h"
 #include "vocabulary/VoicesU.h"
@@ -188,6 +193,80 @@ void ShootLearningOptions(const QString& out) {
                   out + QStringLiteral("/equivalents-closest.png"));
 }
 
+// The Study window in each way of asking, over a vocabulary of twelve English words with their
+// Czech equivalents: a flashcard with its answer shown, a wrong choice with the right one
+// marked, a typed answer with a letter wrong beside the closest accepted one.
+void ShootStudy(const QString& dir, const QString& out) {
+    const char* const pairs[][3] = {{"house", "d\xF9m", "building"},
+                                    {"tree", "strom", ""},
+                                    {"water", "voda", ""},
+                                    {"bread",
+                                     "chl\xE9"
+                                     "b",
+                                     ""},
+                                    {"cat", "ko\xE8ka", "pet"},
+                                    {"dog", "pes", ""},
+                                    {"book", "kniha", ""},
+                                    {"sun", "slunce", ""},
+                                    {"moon",
+                                     "m\xECs\xED"
+                                     "c",
+                                     ""},
+                                    {"milk", "ml\xE9ko", ""},
+                                    {"apple", "jablko", "fruit"},
+                                    {"river",
+                                     "\xF8"
+                                     "eka",
+                                     ""}};
+    std::string words = "Vocabulary v0.1";
+    const auto hex = [](int n) { return QString::number(n, 16).toUpper().toStdString(); };
+    for (int i = 0; i < 12; ++i) {
+        const int english = 2 * i + 1, czech = 2 * i + 2;
+        words += std::string("\x01\x02") + pairs[i][0] + "\x07" + hex(english) +
+                 "\x05"
+                 "E\x08"
+                 "00" +
+                 "\x04" + hex(czech) + (*pairs[i][2] ? std::string("\x06") + pairs[i][2] : "") +
+                 '\0';
+        words += std::string("\x01\x02") + pairs[i][1] + "\x07" + hex(czech) +
+                 "\x05"
+                 "C\x08"
+                 "00" +
+                 "\x04" + hex(english) + '\0';
+    }
+    Put(dir + "/study.voc", words);
+    VocEngine::VocSettings.SetVocFileName("study.voc");
+    VocEngine::LoadVocabulary();
+    Platform::SeedRandom(7);
+    StudyForm->Open('E', 'C', QStringLiteral("English"), QStringLiteral("Czech"));
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    };
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers held = {}) {
+        QTest::keyClick(StudyForm->focusWidget() ? StudyForm->focusWidget() : StudyForm, k, held);
+        settle();
+    };
+    settle();
+    key(Qt::Key_1, Qt::ControlModifier);
+    key(Qt::Key_Space);
+    StudyForm->grab().save(out + "/study-flashcards.png");
+    key(Qt::Key_3);
+    key(Qt::Key_2, Qt::ControlModifier);
+    const Study::TQuestion* question = Study::Current();
+    const int wrong = question && question->RightOption == 0 ? 1 : 0;
+    key(static_cast<Qt::Key>(Qt::Key_1 + wrong));
+    StudyForm->grab().save(out + "/study-choice.png");
+    key(Qt::Key_Return);
+    key(Qt::Key_3, Qt::ControlModifier);
+    question = Study::Current();
+    std::string typed = question && !question->Answers.empty() ? question->Answers[0].Text : "x";
+    typed[typed.size() / 2] = typed[typed.size() / 2] == 'a' ? 'e' : 'a';
+    StudyForm->AnswerEdit->setText(Platform::ToQt(typed, Platform::TextKind::VocabularyText));
+    key(Qt::Key_Return);
+    StudyForm->grab().save(out + "/study-typed.png");
+    StudyForm->hide();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -263,6 +342,7 @@ int main(int argc, char** argv) {
         Shoot(VocabularyForm, out + QStringLiteral("/vocabulary-page%1.png").arg(page));
     }
     ShootLearningOptions(out);
+    ShootStudy(folder.path(), out);
     Program::DestroyWindows();
     Platform::SetDialogs(nullptr);
     Platform::SetModalRunner(nullptr);

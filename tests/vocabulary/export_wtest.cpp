@@ -61,7 +61,8 @@ class Export : public VocabularyFixture {
             ASSERT_NE(menu, nullptr) << "no context menu";
             std::vector<std::string> items;
             for (QAction* item : menu->actions()) items.push_back(item->text().toStdString());
-            EXPECT_EQ(items, (std::vector<std::string>{"Import...", "Export...", "Speak"}));
+            EXPECT_EQ(items,
+                      (std::vector<std::string>{"Import...", "Export...", "Speak", "Study..."}));
             for (QAction* item : menu->actions()) {
                 if (item->text() != "Export...") continue;
                 EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));

@@ -1,0 +1,41 @@
+#include "teacher/StudyMemory.h"
+
+#include "teacher/LearningOptions.h"
+#include "teacher/Schedule.h"
+
+namespace Study {
+namespace {
+
+class TScheduleMemory final : public TMemory {
+  public:
+    void Follow() override { Schedule::Follow(); }
+
+    TState StateOf(const VocEngine::TVocWord& word, std::int32_t today) override {
+        const Schedule::TEntry* entry = Schedule::EntryOf(word);
+        if (!entry) return {true, false, 0};
+        // Due as the Teacher's "Due words first" counts it, at the learner's retention target.
+        const bool due =
+            Schedule::DueDayOf(*entry, LearningOptions::Options.RetentionTarget) <= today;
+        return {
+            false, due,
+            ::Memory::Recall(Schedule::Model().Parameters, today - entry->Last, entry->Stability)};
+    }
+
+    std::function<void()> Record(std::int32_t index, TGrade grade, std::int32_t today) override {
+        const std::int32_t id = VocEngine::Vocabulary[static_cast<std::size_t>(index)].Id;
+        std::optional<Schedule::TEntry> before = Schedule::HeldFor(id);
+        Schedule::RecordAnswer(index, grade, today);
+        return [id, before] { Schedule::PutBack(id, before); };
+    }
+};
+
+TScheduleMemory scheduleMemory;
+TMemory* memoryInUse = nullptr;
+
+}  // namespace
+
+TMemory& Memory() { return memoryInUse ? *memoryInUse : scheduleMemory; }
+
+void SetMemory(TMemory* memory) { memoryInUse = memory; }
+
+}  // namespace Study
