@@ -10,6 +10,9 @@
 #    package, once in the run; nothing else happens.
 set -u
 source "$(dirname "$0")/lib.sh" voices_file "$1"
+# Under AddressSanitizer, its strstr check makes libspeechd's reading of the voice list take
+# minutes on a busy machine: that check alone is left out here, as in the real speech test.
+$e2e_sanitized && export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_strstr=0"
 
 # A desktop without the speech service: libspeechd would start speech-dispatcher, which this
 # configuration of the test's own forbids, and no socket of another run is in reach.
