@@ -21,6 +21,7 @@
 #include "teacher/Schedule.h"
 #include "teacher/StatisticsU.h"
 #include "teacher/StudyOptions.h"
+#include "teacher/Voices.h"
 #include "ui_StudyU.h"
 
 TStudyForm* StudyForm = nullptr;
@@ -134,6 +135,7 @@ void TStudyForm::ConnectKeys() {
                   [this, mode] { ModeKeyPress(mode); });
     }
     windowKey(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { TakeBackKeyPress(); });
+    windowKey(QKeySequence(Qt::CTRL | Qt::Key_Space), [this] { SpeakKeyPress(); });
     OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
 
     // The keys of a question that takes no typing: off while the typed answer has the keys.
@@ -368,11 +370,19 @@ void TStudyForm::ShowKeys() {
     }
     keys += QStringLiteral(
         "\nCtrl+1, Ctrl+2, Ctrl+3: way of asking   Alt+D: direction   Alt+N: new words a day   "
-        "Ctrl+Z: take back the last answer   Esc: close");
+        "Ctrl+Z: take back the last answer   Ctrl+Space: speak the word   Esc: close");
     KeysLab->setText(keys);
 }
 
 // ---- Answers ----
+
+void TStudyForm::SpeakKeyPress() {
+    const Study::TQuestion* question = Study::Current();
+    if (!question) return;
+    const std::int32_t index = VocEngine::IndexOfId(question->Id);
+    if (index < 0) return;
+    Voices::SpeakWord(question->Word, VocEngine::Vocabulary[static_cast<std::size_t>(index)].Lang);
+}
 
 void TStudyForm::ShowKeyPress() {
     const Study::TQuestion* question = Study::Current();

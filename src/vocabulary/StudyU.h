@@ -43,6 +43,8 @@ class TStudyForm : public TForm {
     void ChoiceKeyPress(int option);
     void AnswerEditReturn();
     void TakeBackKeyPress();
+    // Ctrl+Space: the asked word spoken in its language's voice.
+    void SpeakKeyPress();
     void CloseBtnClick() { CloseWindow(); }
 
     QTabBar* ModeTabs = nullptr;

@@ -10,6 +10,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Random.h"
+#include "support/FakeSpeech.h"
 #include "teacher/AnswerHistory.h"
 #include "teacher/Study.h"
 #include "teacher/StudyOptions.h"
@@ -345,6 +346,28 @@ TEST_F(StudyWindow, AFailedSaveKeepsTheWindowOpenAndTheSizeAndChoicesAreKept) {
     EXPECT_EQ(StudyForm->size(), QSize(1000, 760));
     EXPECT_EQ(StudyForm->NewPerDayBox->value(), 7);
     EXPECT_EQ(StudyForm->ModeTabs->currentIndex(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl+Space speaks the asked word in its language's voice, in every way of asking.
+TEST_F(StudyWindow, CtrlSpaceSpeaksTheAskedWordInItsLanguage) {
+    FakeSpeech speech;
+    Open();
+    for (const Qt::Key mode : {Qt::Key_1, Qt::Key_2, Qt::Key_3}) {
+        Key(mode, Qt::ControlModifier);
+        Pump();
+        const std::string asked = Asked();
+        speech.Spoken.clear();
+        Key(Qt::Key_Space, Qt::ControlModifier);
+        ASSERT_EQ(speech.Spoken.size(), 1u) << asked;
+        EXPECT_EQ(speech.Spoken[0].Text, asked);
+        EXPECT_EQ(speech.Spoken[0].Locale.substr(0, 3), "en_");
+        EXPECT_EQ(Asked(), asked) << "speaking answers nothing";
+    }
+    StudyForm->CloseWindow();
 }
 
 }  // namespace
