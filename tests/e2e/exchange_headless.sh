@@ -14,15 +14,6 @@ quiet_start_files "$dir"
 printf 'English,German,German (pronunciation)\nhouse,Haus,haus\ncat,Katze,\n' >"$dir/words.csv"
 printf 'English,Japanese\ndog,犬\nbird,tori\n' >"$dir/kanji.csv"
 
-# Runs the folder's copy there with no display; sets $out, $err, $code.
-headless() {  # arguments...
-  (cd "$dir" && env -u WAYLAND_DISPLAY DISPLAY=:65000 QT_QPA_PLATFORM= timeout 60 \
-    ./tolvane "$@" >"$e2e_root/out" 2>"$e2e_root/err")
-  code=$?
-  out=$(cat "$e2e_root/out")
-  err=$(cat "$e2e_root/err")
-}
-
 headless --import words.csv --into lesson.voc
 [ "$code" = 0 ] || fail "the import ended with $code: $err"
 [ "$out" = 'Imported "words.csv" into "lesson.voc": 4 new words, 2 new links, 0 new languages, 0 rows refused, 0 fields left out.' ] ||

@@ -430,6 +430,16 @@ import_and_wait_box() {  # import-window
   fail "Alt+I imported nothing; visible: $(visible_windows)"
 }
 
+# Runs the folder's copy of the program in folder $dir with no display, as a script of the
+# learner's would; sets $out, $err and $code ($headless_seconds bounds it, 60 unless set).
+headless() {  # arguments...
+  (cd "$dir" && env -u WAYLAND_DISPLAY DISPLAY=:65000 QT_QPA_PLATFORM= timeout "${headless_seconds:-60}" \
+    ./tolvane "$@" >"$e2e_root/out" 2>"$e2e_root/err")
+  code=$?
+  out=$(cat "$e2e_root/out")
+  err=$(cat "$e2e_root/err")
+}
+
 # Waits for the launcher window of a quiet start and prints its id.
 wait_launcher() { wait_window 'Tolvane' "${1:-300}"; }
 

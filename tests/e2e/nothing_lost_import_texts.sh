@@ -12,14 +12,7 @@ source "$(dirname "$0")/lib.sh" import_texts "$1"
 learner_folder
 quiet_start_files "$dir"
 
-# Runs the folder's copy there with no display; sets $out, $err, $code.
-headless() {  # arguments...
-  (cd "$dir" && env -u WAYLAND_DISPLAY DISPLAY=:65000 QT_QPA_PLATFORM= timeout 120 \
-    ./tolvane "$@" >"$e2e_root/out" 2>"$e2e_root/err")
-  code=$?
-  out=$(cat "$e2e_root/out")
-  err=$(cat "$e2e_root/err")
-}
+headless_seconds=120
 # The text of a vocabulary file without its tag bytes, one field a line.
 texts_of() { tr '\001-\010' '\n' <"$1"; }
 

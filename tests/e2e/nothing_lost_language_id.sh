@@ -15,11 +15,6 @@ printf '\x05Greek' | dd of="$dir/langset.cfg" bs=1 seek=40 conv=notrunc status=n
 cp "$dir/langset.cfg" "$e2e_root/langset.before"
 printf 'English,Greek\nhouse,spiti\n' >"$dir/greek.csv"
 
-headless() {  # arguments...
-  (cd "$dir" && env -u WAYLAND_DISPLAY DISPLAY=:65000 QT_QPA_PLATFORM= timeout 60 \
-    ./tolvane "$@" >"$e2e_root/out" 2>"$e2e_root/err")
-  code=$?
-}
 cp "$dir/words.voc" "$e2e_root/words.before"
 headless --import greek.csv --into words.voc
 [ "$code" = 1 ] && grep -q 'has the id 01' "$e2e_root/err" || fail "the import ended with $code: $(cat "$e2e_root/err")"

@@ -13,14 +13,6 @@ quiet_start_files "$dir"
 printf 'English,German\nhouse,Haus\ncat,Katze\n' >"$dir/words.csv"
 printf 'shopping list\r\n' >"$dir/notebook.txt"
 
-headless() {  # arguments...
-  (cd "$dir" && env -u WAYLAND_DISPLAY DISPLAY=:65000 QT_QPA_PLATFORM= timeout 60 \
-    ./tolvane "$@" >"$e2e_root/out" 2>"$e2e_root/err")
-  code=$?
-  out=$(cat "$e2e_root/out")
-  err=$(cat "$e2e_root/err")
-}
-
 headless --import words.csv --into words.voc
 [ "$code" = 0 ] || fail "the import ended with $code: $err"
 headless --import words.csv --into french.voc
