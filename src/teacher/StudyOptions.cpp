@@ -33,6 +33,8 @@ const TNamed Named[] = {
      [](TOptions& o, int v) { o.Direction = static_cast<Study::TDirection>(v); }},
     {"NewWordsPerDay", Study::MostNewPerDay, [](const TOptions& o) { return o.NewPerDay; },
      [](TOptions& o, int v) { o.NewPerDay = v; }},
+    {"SpeakAnswers", 1, [](const TOptions& o) { return o.SpeakAnswers ? 1 : 0; },
+     [](TOptions& o, int v) { o.SpeakAnswers = v == 1; }},
     {"Width", LargestSide, [](const TOptions& o) { return o.Width; },
      [](TOptions& o, int v) { o.Width = v; }},
     {"Height", LargestSide, [](const TOptions& o) { return o.Height; },

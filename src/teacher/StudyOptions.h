@@ -15,7 +15,8 @@ struct TOptions {
     Study::TMode Mode = Study::TMode::Flashcards;
     Study::TDirection Direction = Study::TDirection::FirstToSecond;
     int NewPerDay = Study::DefaultNewPerDay;
-    int Width = 0;  // logical pixels; 0: the window's own size
+    bool SpeakAnswers = false;  // the answer spoken when it is shown
+    int Width = 0;              // logical pixels; 0: the window's own size
     int Height = 0;
     bool operator==(const TOptions&) const = default;
 };

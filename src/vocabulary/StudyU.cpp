@@ -1,6 +1,7 @@
 #include "vocabulary/StudyU.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -86,6 +87,7 @@ TStudyForm::TStudyForm() : ui_(std::make_unique<Ui::TStudyForm>()) {
     ModeTabs->setCurrentIndex(static_cast<int>(options.Mode));
     ModePages->setCurrentIndex(static_cast<int>(options.Mode));
     NewPerDayBox->setValue(options.NewPerDay);
+    SpeakAnswersCheck->setChecked(options.SpeakAnswers);
     CenterOnScreen();
 }
 
@@ -97,6 +99,7 @@ void TStudyForm::BindControls() {
     DirectionBox = ui_->DirectionBox;
     NewPerDayLab = ui_->NewPerDayLab;
     NewPerDayBox = ui_->NewPerDayBox;
+    SpeakAnswersCheck = ui_->SpeakAnswersCheck;
     AskedLab = ui_->AskedLab;
     SpeakPlace = ui_->SpeakPlace;
     PronLab = ui_->PronLab;
@@ -230,6 +233,7 @@ void TStudyForm::FormClose() {
     options.Mode = Mode();
     options.Direction = static_cast<Study::TDirection>(std::max(0, DirectionBox->currentIndex()));
     options.NewPerDay = NewPerDayBox->value();
+    options.SpeakAnswers = SpeakAnswersCheck->isChecked();
     options.Width = width();
     options.Height = height();
     if (!(options == before)) StudyOptions::SaveStudyOptions();
@@ -370,11 +374,17 @@ void TStudyForm::ShowKeys() {
     }
     keys += QStringLiteral(
         "\nCtrl+1, Ctrl+2, Ctrl+3: way of asking   Alt+D: direction   Alt+N: new words a day   "
+        "Alt+A: speak the answer when shown   "
         "Ctrl+Z: take back the last answer   Ctrl+Space: speak the word   Esc: close");
     KeysLab->setText(keys);
 }
 
 // ---- Answers ----
+
+void TStudyForm::SpeakAnswer(const Study::TQuestion& question) {
+    if (SpeakAnswersCheck->isChecked() && !question.Answers.empty())
+        Voices::SpeakWord(question.Answers.front().Text, question.Target);
+}
 
 void TStudyForm::SpeakKeyPress() {
     const Study::TQuestion* question = Study::Current();
@@ -395,6 +405,7 @@ void TStudyForm::ShowKeyPress() {
             }
             stage_ = TStage::Shown;
             CardAnswerView->setText(AnswersText(*question));
+            SpeakAnswer(*question);
             ShowBtn->setEnabled(false);
             for (QPushButton* button : GradeBtns) button->setEnabled(true);
             ShowKeys();
@@ -425,6 +436,7 @@ void TStudyForm::ChoiceKeyPress(int option) {
         return;
     Study::TQuestion asked = *question;
     const bool right = Study::AnswerChoice(option);
+    SpeakAnswer(asked);
     const QString rightText =
         ToQt(asked.Options[static_cast<std::size_t>(asked.RightOption)], VocabularyText);
     if (right) {
@@ -473,6 +485,7 @@ void TStudyForm::AnswerEditReturn() {
     const Study::TTypedVerdict verdict =
         Study::AnswerTyped(Platform::FromQt(AnswerEdit->text(), VocabularyText));
     stage_ = TStage::Shown;
+    SpeakAnswer(asked);
     answered_ = std::move(asked);
     AnswerEdit->setReadOnly(true);
     if (verdict.Exact)

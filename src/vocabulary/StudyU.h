@@ -11,6 +11,7 @@
 #include "platform/Form.h"
 #include "teacher/Study.h"
 
+class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -45,6 +46,8 @@ class TStudyForm : public TForm {
     void TakeBackKeyPress();
     // Ctrl+Space: the asked word spoken in its language's voice.
     void SpeakKeyPress();
+    // The first accepted answer spoken, when the learner chose so, as it is shown.
+    void SpeakAnswer(const Study::TQuestion& question);
     void CloseBtnClick() { CloseWindow(); }
 
     QTabBar* ModeTabs = nullptr;
@@ -52,6 +55,7 @@ class TStudyForm : public TForm {
     QComboBox* DirectionBox = nullptr;
     QLabel* NewPerDayLab = nullptr;
     QSpinBox* NewPerDayBox = nullptr;
+    QCheckBox* SpeakAnswersCheck = nullptr;
     QLabel* AskedLab = nullptr;
     // Beside the asked word: where a key that speaks it goes.
     QHBoxLayout* SpeakPlace = nullptr;

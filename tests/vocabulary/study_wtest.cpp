@@ -335,7 +335,8 @@ TEST_F(StudyWindow, AFailedSaveKeepsTheWindowOpenAndTheSizeAndChoicesAreKept) {
     EXPECT_FALSE(StudyForm->isVisible());
     EXPECT_EQ(WorkFile("words.voc"), FileWithRaised({word}));
     EXPECT_EQ(WorkFile("study.ini"),
-              "[Study]\nMode=1\nDirection=0\nNewWordsPerDay=7\nWidth=1000\nHeight=760\n");
+              "[Study]\nMode=1\nDirection=0\nNewWordsPerDay=7\nSpeakAnswers=0\nWidth=1000\n"
+              "Height=760\n");
 
     // The next start opens it as it was left.
     user.ExpectQuestion("Your score have hanged!, do you want to save changes?", false);
@@ -368,6 +369,44 @@ TEST_F(StudyWindow, CtrlSpaceSpeaksTheAskedWordInItsLanguage) {
         EXPECT_EQ(Asked(), asked) << "speaking answers nothing";
     }
     StudyForm->CloseWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// "Speak the answer" (off unless ticked, kept in study.ini) speaks the first accepted answer in
+// its language as soon as the answer is shown, in each way of asking.
+TEST_F(StudyWindow, TheAnswerIsSpokenWhenShownOnlyWhenTheLearnerTicksIt) {
+    FakeSpeech speech;
+    Open();
+    Key(Qt::Key_1, Qt::ControlModifier);
+    Pump();
+    Key(Qt::Key_Space);
+    EXPECT_TRUE(speech.Spoken.empty()) << "off until ticked";
+    Key(Qt::Key_3);  // Good
+    Key(Qt::Key_A, Qt::AltModifier);
+    QTest::qWait(300);  // a check box's access key clicks it as a press that is seen
+    ASSERT_TRUE(StudyForm->SpeakAnswersCheck->isChecked());
+    for (const Qt::Key mode : {Qt::Key_1, Qt::Key_3}) {
+        Key(mode, Qt::ControlModifier);
+        Pump();
+        const std::string right = RightAnswer();
+        speech.Spoken.clear();
+        if (mode == Qt::Key_1) {
+            Key(Qt::Key_Space);
+        } else {
+            StudyForm->AnswerEdit->setFocus();
+            Type("x");
+            Key(Qt::Key_Return);
+        }
+        ASSERT_EQ(speech.Spoken.size(), 1u);
+        EXPECT_EQ(speech.Spoken[0].Text, right);
+        EXPECT_EQ(speech.Spoken[0].Locale.substr(0, 3), "de_");
+        Key(Qt::Key_Return);
+    }
+    StudyForm->CloseWindow();
+    EXPECT_NE(WorkFile("study.ini").find("SpeakAnswers=1\n"), std::string::npos);
 }
 
 }  // namespace
