@@ -13,11 +13,15 @@ class TChanges final : public QObject {
     void TableChanged();
     // The language set changed so that the language boxes must be filled again.
     void LanguagesChanged();
+    // Another vocabulary is about to take the table's place: what is not saved of this one
+    // is settled now (its save questions asked), while it still belongs to its file.
+    void TableGoing();
 };
 
 TChanges& Changes();
 
 inline void AnnounceTableChange() { emit Changes().TableChanged(); }
 inline void AnnounceLanguagesChange() { emit Changes().LanguagesChanged(); }
+inline void AnnounceTableGoing() { emit Changes().TableGoing(); }
 
 }  // namespace VocEngine

@@ -16,12 +16,22 @@ struct TTaskChange {
 
 std::vector<TTaskChange> done;
 std::vector<TTaskChange> undone;
+// The table the changes were made to: one replaced whole since holds none of them.
+std::uint64_t madeTo = 0;
+
+void ForgetIfReplaced() {
+    if (madeTo == TableReplacements()) return;
+    done.clear();
+    undone.clear();
+    madeTo = TableReplacements();
+}
 
 bool Holds(std::size_t index, const TTask& task) {
     return index < Tasks.size() && Tasks[index].Bytes() == task.Bytes();
 }
 
 void Record(const TTaskChange& change) {
+    ForgetIfReplaced();
     try {
         done.push_back(change);
         undone.clear();
@@ -55,6 +65,7 @@ bool Apply(const TTaskChange& change, bool backwards) {
 }
 
 bool Move(std::vector<TTaskChange>& from, std::vector<TTaskChange>& to, bool backwards) {
+    ForgetIfReplaced();
     if (from.empty()) return false;
     to.reserve(to.size() + 1);  // nothing half-done when memory runs out
     if (!Apply(from.back(), backwards)) {
@@ -89,6 +100,7 @@ bool RedoTaskChange() { return Move(undone, done, false); }
 void ForgetTaskHistory() {
     done.clear();
     undone.clear();
+    madeTo = TableReplacements();
 }
 
 }  // namespace Dovaziva

@@ -11,7 +11,6 @@
 #include "platform/ProgramPath.h"
 #include "platform/Records.h"
 #include "platform/SyncState.h"
-#include "tasks/TaskHistory.h"
 
 namespace Dovaziva {
 
@@ -133,6 +132,12 @@ void SetProgramDir() {
 
 std::string TaskFileName() { return ProgramDir + "dovaziva.dat"; }
 
+namespace {
+std::uint64_t replacements = 0;
+}  // namespace
+
+std::uint64_t TableReplacements() { return replacements; }
+
 void LoadTasks() {
     const std::string path = TaskFileName();
     std::string bytes;
@@ -150,7 +155,7 @@ void LoadTasks() {
     // A cut last record would be lost by the next save: keep the file first.
     if (bytes.size() % TTask::Size != 0) Platform::MarkEndedIncomplete(path);
     Tasks = ParseTasks(bytes);
-    ForgetTaskHistory();
+    ++replacements;
     Platform::KeepSyncBase(path);
 }
 
@@ -184,7 +189,7 @@ bool MergeTaskCopy(const std::string& copy) {
     for (const std::string& record : merged)
         tasks.emplace_back(reinterpret_cast<const std::uint8_t*>(record.data()));
     Tasks.swap(tasks);
-    ForgetTaskHistory();
+    ++replacements;
     SaveTasks();
     return true;
 }

@@ -62,6 +62,9 @@ void SaveTasks();
 // by record against the version this device last read, and saves when that changed anything.
 // False when the copy cannot be read as a task file.
 bool MergeTaskCopy(const std::string& copy);
+// How many times the table was replaced whole (the file loaded, a copy merged in): the undo
+// history (TaskHistory.h) forgets what it holds of a table that is gone.
+std::uint64_t TableReplacements();
 // Removes the task at a valid position, keeping the order of the others. Does not save.
 void DeleteTask(int Index);
 // Grows Tasks by one all-zero record at its end and returns it.

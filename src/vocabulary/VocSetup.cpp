@@ -26,7 +26,6 @@
 #include "ui_VocSetup.h"
 #include "vocabulary/Collation.h"
 #include "vocabulary/RestoreU.h"
-#include "vocabulary/VocabularyU.h"
 #include "vocabulary/VoicesU.h"
 
 using namespace VocEngine;
@@ -253,7 +252,7 @@ void TSetupForm::CreateNewVocBtnClick() {
         Platform::ShowMessage(NameRefusedMessage(*refused));
         return;
     }
-    VocabularyForm->SettleUnsavedChanges();
+    AnnounceTableGoing();
     ClearVocabulary();
     if (type == 1) Platform::SetVocabularyEncoding(Platform::TextEncoding::Utf8);
     VocSettings.SetVocFileName(name);
@@ -314,7 +313,7 @@ void TSetupForm::ReloadBtnClick() {
         return;
     }
     if (HasVisibleCharacter(SelectedFile)) {
-        VocabularyForm->SettleUnsavedChanges();
+        AnnounceTableGoing();
         VocSettings.SetVocFileName(SelectedFile);
         LoadVocabulary();
         SaveVocIni();
@@ -333,7 +332,7 @@ bool TSetupForm::LoadVocabularyFile(const std::string& path) {
         Platform::ShowMessage(NameRefusedMessage(*refused));
         return false;
     }
-    VocabularyForm->SettleUnsavedChanges();
+    AnnounceTableGoing();
     VocSettings.SetVocFileName(name);
     LoadVocabulary();
     SaveVocIni();

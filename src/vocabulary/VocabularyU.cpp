@@ -291,6 +291,8 @@ void TVocabularyForm::ConnectHandlers() {
     connect(scheduleSaves, &QTimer::timeout, this,
             Platform::Guarded([] { Schedule::SaveIfPending(); }));
     scheduleSaves->start();
+    connect(&Changes(), &TChanges::TableGoing, this,
+            Platform::Guarded([this] { SettleUnsavedChanges(); }));
     connect(&Changes(), &TChanges::TableChanged, this,
             Platform::Guarded([this] { RefreshWordPanels(); }));
     connect(&Changes(), &TChanges::LanguagesChanged, this,
