@@ -264,7 +264,7 @@ std::string table;
 
 namespace {
 
-struct TSpec {
+struct TRunKind {
     TSchedule schedule;
     double target;
     bool nearMisses;
@@ -273,7 +273,7 @@ struct TSpec {
 // The table's rows, then the targets scanned for the fitted model to reach the ladder, then
 // the two gradings of a near miss (Hard at rising targets, to find the one that remembers as
 // much as Again does).
-const std::vector<TSpec> Specs = {
+const std::vector<TRunKind> RunKinds = {
     {TSchedule::Ladder, 0, false, false},        {TSchedule::Sm2, 0, false, false},
     {TSchedule::FsrsDefault, 0.8, false, false}, {TSchedule::FsrsDefault, 0.9, false, false},
     {TSchedule::FsrsFitted, 0.8, false, false},  {TSchedule::FsrsFitted, 0.9, false, false},
@@ -327,19 +327,19 @@ TThreshold FitOnFirst(const MemoryFit::TCards& cards, std::size_t n) {
 void Simulate(benchmark::State& state) {
     const TLearners learners = LoadLearners();
     std::vector<std::vector<TRun>> runs(learners.Parameters.size(),
-                                        std::vector<TRun>(Specs.size()));
+                                        std::vector<TRun>(RunKinds.size()));
     constexpr std::size_t Sizes = std::size(HistorySizes);
     std::vector<std::array<TThreshold, Sizes>> thresholds(learners.Parameters.size());
     for (auto _ : state) {
         std::atomic<std::size_t> next{0};
         const auto work = [&] {
             for (std::size_t l = next++; l < learners.Parameters.size(); l = next++)
-                for (std::size_t r = 0; r < Specs.size(); ++r) {
-                    const TSpec& spec = Specs[r];
+                for (std::size_t r = 0; r < RunKinds.size(); ++r) {
+                    const TRunKind& kind = RunKinds[r];
                     // The same answers' chances for every schedule of a learner.
                     runs[l][r] =
-                        Run(learners.Parameters[l], spec.schedule, spec.target, spec.nearMisses,
-                            spec.hard, static_cast<unsigned>(l * 31 + (spec.nearMisses ? 11 : 7)),
+                        Run(learners.Parameters[l], kind.schedule, kind.target, kind.nearMisses,
+                            kind.hard, static_cast<unsigned>(l * 31 + (kind.nearMisses ? 11 : 7)),
                             r == DefaultAt90);
                     if (r != DefaultAt90) continue;
                     for (std::size_t k = 0; k < Sizes; ++k)
@@ -351,12 +351,12 @@ void Simulate(benchmark::State& state) {
         for (int t = 0; t < Workers; ++t) threads.emplace_back(work);
         for (std::thread& t : threads) t.join();
     }
-    std::vector<TCell> cells(Specs.size());
+    std::vector<TCell> cells(RunKinds.size());
     std::vector<double> fittedLoss, defaultLoss, fittedRmse, defaultRmse, firstMinutes;
     int fitsUsed = 0;
     for (const auto& learner : runs) {
         firstMinutes.push_back(learner[0].FirstMinutes);
-        for (std::size_t r = 0; r < Specs.size(); ++r) {
+        for (std::size_t r = 0; r < RunKinds.size(); ++r) {
             cells[r].remembered.push_back(learner[r].Remembered);
             cells[r].minutes.push_back(learner[r].Minutes);
             cells[r].perMinute.push_back(learner[r].Remembered / learner[r].Minutes);
@@ -373,10 +373,10 @@ void Simulate(benchmark::State& state) {
     const auto remembered = [&](std::size_t r) { return Median(cells[r].remembered); };
     const auto minutes = [&](std::size_t r) { return Median(cells[r].minutes); };
     const auto perMinute = [&](std::size_t r) { return Median(cells[r].perMinute); };
-    const auto targetText = [](const TSpec& spec) {
+    const auto targetText = [](const TRunKind& kind) {
         char text[16];
-        std::snprintf(text, sizeof text, "%.2g", spec.target);
-        return spec.target > 0 ? std::string(text) : std::string("-");
+        std::snprintf(text, sizeof text, "%.2g", kind.target);
+        return kind.target > 0 ? std::string(text) : std::string("-");
     };
     std::ostringstream out;
     char line[512];
@@ -392,8 +392,8 @@ void Simulate(benchmark::State& state) {
     out << "| --- | --- | --- | --- | --- |\n";
     for (std::size_t r = 0; r < TableRows; ++r) {
         std::snprintf(line, sizeof line, "| %s | %s | %.0f | %.0f | %.3f |\n",
-                      ScheduleNames[static_cast<int>(Specs[r].schedule)],
-                      targetText(Specs[r]).c_str(), remembered(r), minutes(r), perMinute(r));
+                      ScheduleNames[static_cast<int>(RunKinds[r].schedule)],
+                      targetText(RunKinds[r]).c_str(), remembered(r), minutes(r), perMinute(r));
         out << line;
     }
     // The lowest target at which the fitted model remembers as many words as the ladder.
@@ -411,7 +411,7 @@ void Simulate(benchmark::State& state) {
         std::snprintf(line, sizeof line,
                       "\nTargets: FSRS fitted reaches the ladder's %.0f words remembered at target "
                       "%s (%.0f words) with %.2f of its minutes (<= 0.85): %s;",
-                      remembered(0), targetText(Specs[reach]).c_str(), remembered(reach), share,
+                      remembered(0), targetText(RunKinds[reach]).c_str(), remembered(reach), share,
                       share <= 0.85 ? "met" : "MISSED");
     }
     out << line;
@@ -420,7 +420,7 @@ void Simulate(benchmark::State& state) {
     for (std::size_t r = FittedAt90; r < ScanTo; ++r) {
         char scanned[160];
         std::snprintf(scanned, sizeof scanned, "| %s | %.0f | %.0f | %.2f |\n",
-                      targetText(Specs[r]).c_str(), remembered(r), minutes(r),
+                      targetText(RunKinds[r]).c_str(), remembered(r), minutes(r),
                       minutes(r) / minutes(0));
         out << scanned;
     }
@@ -444,10 +444,10 @@ void Simulate(benchmark::State& state) {
         << NearMissWhenForgotten * 100 << " %):\n\n";
     out << "| Near miss graded | Target | Remembered | Minutes | Per minute |\n"
            "| --- | --- | --- | --- | --- |\n";
-    for (std::size_t r = NearAgain; r < Specs.size(); ++r) {
+    for (std::size_t r = NearAgain; r < RunKinds.size(); ++r) {
         std::snprintf(line, sizeof line, "| %s | %s | %.0f | %.0f | %.3f |\n",
-                      Specs[r].hard ? "Hard" : "Again", targetText(Specs[r]).c_str(), remembered(r),
-                      minutes(r), perMinute(r));
+                      RunKinds[r].hard ? "Hard" : "Again", targetText(RunKinds[r]).c_str(),
+                      remembered(r), minutes(r), perMinute(r));
         out << line;
     }
     out << "\nHow much history a fit needs: fitted on each learner's first n scored answers "

@@ -1,5 +1,5 @@
 #pragma once
-// The learner's choices of how the Teacher asks and grades, beyond its specified behaviour:
+// The learner's choices of how the Teacher asks and grades, beyond how it always asks and grades:
 // each is off until the learner turns it on, and with all of them off the Teacher asks and
 // grades exactly as it always has. Kept in "learning.ini" beside voc.ini.
 #include <optional>

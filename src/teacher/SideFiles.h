@@ -1,7 +1,8 @@
 #pragma once
-// What the files beside the specified ones share: the learning options and the schedule are the
-// program's own additions, read with the care of the specified files. A bad one never stops
-// the program: it is kept aside as the learner had it, said once, and a fresh one is used.
+// What the files beside voc.ini, the vocabulary and the task file share: the learning options
+// and the schedule are the program's own additions, read with the same care as those. A bad one
+// never stops the program: it is kept aside as the learner had it, said once, and a fresh one is
+// used.
 #include <string>
 #include <string_view>
 

@@ -1,6 +1,6 @@
 // The learning options that change how an answer is graded: "Ignore case" and "Ignore accents"
 // make such an answer exact; "Show the closest answer" marks exactly the places the match ratio
-// counts as mismatches. With the options off the specified grading holds.
+// counts as mismatches. With the options off the grading is as it always was.
 #include <gtest/gtest.h>
 
 #include <QString>
