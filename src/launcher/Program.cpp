@@ -87,14 +87,6 @@ namespace {
 using LearnerFiles::TFile;
 using LearnerFiles::TKind;
 
-// Reads a file of at most `largest` bytes whole; nothing for a larger one or one not read.
-std::optional<std::string> SmallFile(const std::string& path, std::int64_t largest) {
-    const std::optional<std::int64_t> size = Platform::RegularFileSize(path);
-    std::string bytes;
-    if (!size || *size > largest || !Platform::ReadWholeFile(path, bytes)) return std::nullopt;
-    return bytes;
-}
-
 bool ReadsAsVocabulary(const std::string& path) {
     constexpr std::int64_t Largest = std::int64_t{1} << 30;
     const std::optional<std::int64_t> size = Platform::RegularFileSize(path);
@@ -109,13 +101,14 @@ bool ReadsAsVocabulary(const std::string& path) {
 }
 
 bool ReadsAsRecord(const std::string& path, std::size_t size) {
-    const std::optional<std::string> bytes = SmallFile(path, static_cast<std::int64_t>(size));
+    const std::optional<std::string> bytes =
+        Platform::ReadSmallFile(path, static_cast<std::int64_t>(size));
     return bytes && bytes->size() == size;
 }
 
 bool ReadsAsLangSet(const std::string& path) {
     const std::optional<std::string> bytes =
-        SmallFile(path, static_cast<std::int64_t>(VocEngine::TLangSet::Size));
+        Platform::ReadSmallFile(path, static_cast<std::int64_t>(VocEngine::TLangSet::Size));
     VocEngine::TLangSet set;
     return bytes && set.Assign(*bytes) && set.HasMagic();
 }
@@ -123,35 +116,35 @@ bool ReadsAsLangSet(const std::string& path) {
 // Any bytes make tasks (a cut last record included); a thousand years of a task a day is far
 // less than this.
 bool ReadsAsTasks(const std::string& path) {
-    return SmallFile(path, std::int64_t{64} << 20).has_value();
+    return Platform::ReadSmallFile(path, std::int64_t{64} << 20).has_value();
 }
 
 bool ReadsAsText(const std::string& path) {
-    return SmallFile(path, std::int64_t{64} << 20).has_value();
+    return Platform::ReadSmallFile(path, std::int64_t{64} << 20).has_value();
 }
 
 bool ReadsAsLearningOptions(const std::string& path) {
-    const std::optional<std::string> bytes = SmallFile(path, 64 * 1024);
+    const std::optional<std::string> bytes = Platform::ReadSmallFile(path, 64 * 1024);
     return bytes && LearningOptions::Parse(*bytes);
 }
 
 bool ReadsAsStudyOptions(const std::string& path) {
-    const std::optional<std::string> bytes = SmallFile(path, 64 * 1024);
+    const std::optional<std::string> bytes = Platform::ReadSmallFile(path, 64 * 1024);
     return bytes && StudyOptions::Parse(*bytes);
 }
 
 bool ReadsAsVoices(const std::string& path) {
-    const std::optional<std::string> bytes = SmallFile(path, 64 * 1024);
+    const std::optional<std::string> bytes = Platform::ReadSmallFile(path, 64 * 1024);
     return bytes && Voices::Parse(*bytes);
 }
 
 bool ReadsAsSchedule(const std::string& path) {
-    const std::optional<std::string> bytes = SmallFile(path, std::int64_t{1} << 30);
+    const std::optional<std::string> bytes = Platform::ReadSmallFile(path, std::int64_t{1} << 30);
     return bytes && Schedule::Parse(*bytes);
 }
 
 bool ReadsAsHistory(const std::string& path) {
-    const std::optional<std::string> bytes = SmallFile(path, std::int64_t{1} << 28);
+    const std::optional<std::string> bytes = Platform::ReadSmallFile(path, std::int64_t{1} << 28);
     AnswerHistory::TAnswers answers;
     return bytes && (bytes->empty() ||
                      AnswerHistory::ParseHistory(*bytes, answers) == AnswerHistory::TProblem::None);

@@ -616,6 +616,13 @@ bool ReadFileRangeInPieces(const std::string& path, std::uint64_t offset, std::u
     return true;
 }
 
+std::optional<std::string> ReadSmallFile(const std::string& path, std::int64_t largest) {
+    const std::optional<std::int64_t> size = RegularFileSize(path);
+    std::string bytes;
+    if (!size || *size > largest || !ReadWholeFile(path, bytes)) return std::nullopt;
+    return bytes;
+}
+
 std::optional<std::int64_t> RegularFileSize(const std::string& path) {
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;

@@ -33,6 +33,10 @@ bool ReadFileInPieces(const std::string& path, std::size_t pieceSize, const Take
 bool ReadFileRangeInPieces(const std::string& path, std::uint64_t offset, std::uint64_t length,
                            std::size_t pieceSize, const TakePieceFn& take);
 
+// The whole regular file when it holds at most `largest` bytes; nothing when it is missing,
+// larger, no regular file, or cannot be read (marked as ReadWholeFile marks it).
+std::optional<std::string> ReadSmallFile(const std::string& path, std::int64_t largest);
+
 // The size of a regular file; nothing for a missing file or anything else (a device, a pipe).
 std::optional<std::int64_t> RegularFileSize(const std::string& path);
 

@@ -37,36 +37,24 @@ constexpr TNamed Named[] = {
 
 std::optional<TOptions> Parse(std::string_view bytes) {
     TOptions options;
-    bool headed = false;
-    // A text editor may have put its byte-order mark in front.
-    std::size_t at = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-    while (at < bytes.size()) {
-        const std::string_view line = SideFiles::NextLine(bytes, at);
-        if (line.empty()) continue;
-        if (!headed) {
-            if (line != Section) return std::nullopt;
-            headed = true;
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) return std::nullopt;
-        const std::string_view name = line.substr(0, equals);
-        const std::string_view value = line.substr(equals + 1);
+    const auto take = [&options](std::string_view name, std::string_view value) {
         if (name == TargetName) {
             double target = 0;
             const auto [end, error] =
                 std::from_chars(value.data(), value.data() + value.size(), target);
             if (error != std::errc() || end != value.data() + value.size() ||
                 !std::isfinite(target))
-                return std::nullopt;
+                return false;
             options.RetentionTarget =
                 std::clamp(target, Memory::LowestTarget, Memory::HighestTarget);
-            continue;
+            return true;
         }
-        if (name.empty() || (value != "0" && value != "1")) return std::nullopt;
+        if (name.empty() || (value != "0" && value != "1")) return false;
         for (const TNamed& named : Named)
             if (named.name == name) options.*named.flag = value == "1";
-    }
+        return true;
+    };
+    if (!SideFiles::ReadSettings(bytes, Section, take)) return std::nullopt;
     return options;  // an empty file holds no choice: the defaults
 }
 
@@ -91,12 +79,10 @@ std::string Bytes(const TOptions& options) {
 void LoadLearningOptions() {
     Options = {};
     if (!Platform::StampOf(FileName)) return;  // the learner never changed an option
-    const std::optional<std::int64_t> size = Platform::RegularFileSize(FileName);
-    std::string bytes;
     std::optional<TOptions> read;
     try {
-        if (size && *size <= LargestFile && Platform::ReadWholeFile(FileName, bytes))
-            read = Parse(bytes);
+        if (const std::optional<std::string> bytes = Platform::ReadSmallFile(FileName, LargestFile))
+            read = Parse(*bytes);
     } catch (const std::bad_alloc&) {
         read.reset();
     }

@@ -38,12 +38,36 @@ void TellNotSaved(const std::string& shown, const std::string& reason) {
     Platform::ShowMessage("\"" + shown + "\" could not be saved. " + reason);
 }
 
+namespace {
+
 std::string_view NextLine(std::string_view bytes, std::size_t& at) {
     const std::size_t end = bytes.find('\n', at);
     std::string_view line = bytes.substr(at, end == std::string_view::npos ? end : end - at);
     at = end == std::string_view::npos ? bytes.size() : end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
+}
+
+}  // namespace
+
+bool ReadSettings(std::string_view bytes, std::string_view section,
+                  const std::function<bool(std::string_view name, std::string_view value)>& take) {
+    bool headed = false;
+    std::size_t at = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    while (at < bytes.size()) {
+        const std::string_view line = NextLine(bytes, at);
+        if (line.empty()) continue;
+        if (!headed) {
+            if (line != section) return false;
+            headed = true;
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos ||
+            !take(line.substr(0, equals), line.substr(equals + 1)))
+            return false;
+    }
+    return true;
 }
 
 void ForgetTold() {

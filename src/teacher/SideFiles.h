@@ -3,6 +3,7 @@
 // and the schedule are the program's own additions, read with the same care as those. A bad one
 // never stops the program: it is kept aside as the learner had it, said once, and a fresh one is
 // used.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,9 +22,12 @@ void SetAside(const std::string& path, const std::string& shown, const std::stri
 // per file in a run, so that a full disk does not bring a box after every answer.
 void TellNotSaved(const std::string& shown, const std::string& reason);
 
-// The next line of a side file's text `bytes` from `at` (moved past it), without its "\n" or
-// "\r\n".
-std::string_view NextLine(std::string_view bytes, std::size_t& at);
+// Hands the "name=value" lines of a side file's text under its first line, `section`, to
+// `take` in order; blank lines, "\r\n" endings and an editor's byte-order mark are passed over.
+// False when the text is of another form (another first line, a line without "=") or `take`
+// refuses a line; an empty text holds no line and is read.
+bool ReadSettings(std::string_view bytes, std::string_view section,
+                  const std::function<bool(std::string_view name, std::string_view value)>& take);
 
 // Forgets what was told, for tests that run the program again in one process.
 void ForgetTold();

@@ -41,44 +41,25 @@ const TNamed Named[] = {
      [](TOptions& o, int v) { o.Height = v; }},
 };
 
-std::string_view NextLine(std::string_view bytes, std::size_t& at) {
-    const std::size_t end = bytes.find('\n', at);
-    std::string_view line = bytes.substr(at, end == std::string_view::npos ? end : end - at);
-    at = end == std::string_view::npos ? bytes.size() : end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return line;
-}
-
 }  // namespace
 
 std::optional<TOptions> Parse(std::string_view bytes) {
     TOptions options;
-    bool headed = false;
-    std::size_t at = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-    while (at < bytes.size()) {
-        const std::string_view line = NextLine(bytes, at);
-        if (line.empty()) continue;
-        if (!headed) {
-            if (line != Section) return std::nullopt;
-            headed = true;
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos || equals == 0) return std::nullopt;
-        const std::string_view name = line.substr(0, equals);
-        const std::string_view value = line.substr(equals + 1);
+    const auto take = [&options](std::string_view name, std::string_view value) {
         int number = 0;
         const auto [end, error] =
             std::from_chars(value.data(), value.data() + value.size(), number);
-        if (value.empty() || value.size() > 5 || error != std::errc() ||
+        if (name.empty() || value.empty() || value.size() > 5 || error != std::errc() ||
             end != value.data() + value.size() || number < 0)
-            return std::nullopt;
+            return false;
         for (const TNamed& named : Named) {
             if (named.name != name) continue;
-            if (number > named.last) return std::nullopt;
+            if (number > named.last) return false;
             named.set(options, number);
         }
-    }
+        return true;
+    };
+    if (!SideFiles::ReadSettings(bytes, Section, take)) return std::nullopt;
     return options;
 }
 
@@ -98,12 +79,10 @@ void LoadStudyOptions() {
     Options = {};
     // The program's own file: a link in its place is moved aside, never followed.
     if (!Platform::SettleOwnFile(FileName, FileName) || !Platform::StampOf(FileName)) return;
-    const std::optional<std::int64_t> size = Platform::RegularFileSize(FileName);
-    std::string bytes;
     std::optional<TOptions> read;
     try {
-        if (size && *size <= LargestFile && Platform::ReadWholeFile(FileName, bytes))
-            read = Parse(bytes);
+        if (const std::optional<std::string> bytes = Platform::ReadSmallFile(FileName, LargestFile))
+            read = Parse(*bytes);
     } catch (const std::bad_alloc&) {
         read.reset();
     }

@@ -171,49 +171,38 @@ void KeepVoice(std::uint8_t id, const QString& name, const TVoice& voice) {
 
 std::optional<std::vector<TKept>> Parse(std::string_view bytes) {
     std::vector<TKept> read;
-    bool headed = false;
-    // A text editor may have put its byte-order mark in front.
-    std::size_t at = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-    while (at < bytes.size()) {
-        const std::string_view line = SideFiles::NextLine(bytes, at);
-        if (line.empty()) continue;
-        if (!headed) {
-            if (line != Section) return std::nullopt;
-            headed = true;
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos || equals == 0) return std::nullopt;
-        const std::string_view name = line.substr(0, equals);
-        const std::string_view value = line.substr(equals + 1);
+    const auto take = [&read](std::string_view name, std::string_view value) {
+        if (name.empty()) return false;
         if (name == "Language") {
             const std::size_t blank = value.find(' ');
             const std::optional<int> id = Number(value.substr(0, blank));
-            if (!id || *id < 1 || *id > 255 || blank == std::string_view::npos) return std::nullopt;
+            if (!id || *id < 1 || *id > 255 || blank == std::string_view::npos) return false;
             const std::optional<QString> languageName = Unescaped(value.substr(blank + 1));
-            if (!languageName) return std::nullopt;
+            if (!languageName) return false;
             read.push_back({static_cast<std::uint8_t>(*id), *languageName, {}});
-            continue;
+            return true;
         }
         const bool known = name == "Locale" || name == "Voice" || name == "Rate";
-        if (!known) continue;  // a setting of a later version
-        if (read.empty()) return std::nullopt;
+        if (!known) return true;  // a setting of a later version
+        if (read.empty()) return false;
         TVoice& voice = read.back().Voice;
         if (name == "Rate") {
             const std::optional<int> rate = Number(value);
-            if (!rate || *rate < SlowestRate || *rate > FastestRate) return std::nullopt;
+            if (!rate || *rate < SlowestRate || *rate > FastestRate) return false;
             voice.Rate = *rate;
-            continue;
+            return true;
         }
         const std::optional<QString> text = Unescaped(value);
-        if (!text) return std::nullopt;
+        if (!text) return false;
         if (name == "Locale") {
-            if (!text->isEmpty() && !LooksLikeLocale(*text)) return std::nullopt;
+            if (!text->isEmpty() && !LooksLikeLocale(*text)) return false;
             voice.Locale = *text;
         } else {
             voice.Voice = *text;
         }
-    }
+        return true;
+    };
+    if (!SideFiles::ReadSettings(bytes, Section, take)) return std::nullopt;
     return read;
 }
 
@@ -235,12 +224,10 @@ void LoadVoices() {
     if (!Platform::SettleOwnFile(FileName, FileName)) return;
     seen = Platform::StampOf(FileName);
     if (!seen) return;  // the learner never chose a voice
-    const std::optional<std::int64_t> size = Platform::RegularFileSize(FileName);
-    std::string bytes;
     std::optional<std::vector<TKept>> read;
     try {
-        if (size && *size <= LargestFile && Platform::ReadWholeFile(FileName, bytes))
-            read = Parse(bytes);
+        if (const std::optional<std::string> bytes = Platform::ReadSmallFile(FileName, LargestFile))
+            read = Parse(*bytes);
     } catch (const std::bad_alloc&) {
         read.reset();
     }
