@@ -79,25 +79,11 @@ std::string Bytes(const TOptions& options) {
 void LoadLearningOptions() {
     Options = {};
     if (!Platform::StampOf(FileName)) return;  // the learner never changed an option
-    std::optional<TOptions> read;
-    try {
-        if (const std::optional<std::string> bytes = Platform::ReadSmallFile(FileName, LargestFile))
-            read = Parse(*bytes);
-    } catch (const std::bad_alloc&) {
-        read.reset();
-    }
-    if (read) {
+    if (std::optional<TOptions> read =
+            SideFiles::ReadOrSetAside(FileName, LargestFile, Parse, "the learning options"))
         Options = *read;
-        return;
-    }
-    SideFiles::SetAside(FileName, FileName, "the learning options");
 }
 
-bool SaveLearningOptions() {
-    std::string error;
-    if (Platform::ReplaceFile(FileName, Bytes(Options), &error)) return true;
-    SideFiles::TellNotSaved(FileName, error);
-    return false;
-}
+bool SaveLearningOptions() { return SideFiles::SaveOrTell(FileName, Bytes(Options)); }
 
 }  // namespace LearningOptions

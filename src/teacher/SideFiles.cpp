@@ -70,6 +70,13 @@ bool ReadSettings(std::string_view bytes, std::string_view section,
     return true;
 }
 
+bool SaveOrTell(const std::string& path, std::string_view bytes) {
+    std::string error;
+    if (Platform::ReplaceFile(path, bytes, &error)) return true;
+    TellNotSaved(path, error);
+    return false;
+}
+
 void ForgetTold() {
     reportedBad.clear();
     reportedUnsaved.clear();

@@ -79,26 +79,14 @@ void LoadStudyOptions() {
     Options = {};
     // The program's own file: a link in its place is moved aside, never followed.
     if (!Platform::SettleOwnFile(FileName, FileName) || !Platform::StampOf(FileName)) return;
-    std::optional<TOptions> read;
-    try {
-        if (const std::optional<std::string> bytes = Platform::ReadSmallFile(FileName, LargestFile))
-            read = Parse(*bytes);
-    } catch (const std::bad_alloc&) {
-        read.reset();
-    }
-    if (read) {
+    if (std::optional<TOptions> read = SideFiles::ReadOrSetAside(FileName, LargestFile, Parse,
+                                                                 "the choices of the Study window"))
         Options = *read;
-        return;
-    }
-    SideFiles::SetAside(FileName, FileName, "the choices of the Study window");
 }
 
 bool SaveStudyOptions() {
     if (!Platform::SettleOwnFile(FileName, FileName)) return false;
-    std::string error;
-    if (Platform::ReplaceFile(FileName, Bytes(Options), &error)) return true;
-    SideFiles::TellNotSaved(FileName, error);
-    return false;
+    return SideFiles::SaveOrTell(FileName, Bytes(Options));
 }
 
 }  // namespace StudyOptions

@@ -224,30 +224,18 @@ void LoadVoices() {
     if (!Platform::SettleOwnFile(FileName, FileName)) return;
     seen = Platform::StampOf(FileName);
     if (!seen) return;  // the learner never chose a voice
-    std::optional<std::vector<TKept>> read;
-    try {
-        if (const std::optional<std::string> bytes = Platform::ReadSmallFile(FileName, LargestFile))
-            read = Parse(*bytes);
-    } catch (const std::bad_alloc&) {
-        read.reset();
-    }
-    if (read) {
+    if (std::optional<std::vector<TKept>> read =
+            SideFiles::ReadOrSetAside(FileName, LargestFile, Parse, "the voices"))
         kept = std::move(*read);
-        return;
-    }
-    SideFiles::SetAside(FileName, FileName, "the voices");
 }
 
 bool SaveVoices() {
-    std::string error;
     // Never written through a link made since the start (the box says so).
-    if (!Platform::SettleOwnFile(FileName, FileName)) return false;
-    if (Platform::ReplaceFile(FileName, Bytes(kept), &error)) {
-        seen = Platform::StampOf(FileName);
-        return true;
-    }
-    SideFiles::TellNotSaved(FileName, error);
-    return false;
+    if (!Platform::SettleOwnFile(FileName, FileName) ||
+        !SideFiles::SaveOrTell(FileName, Bytes(kept)))
+        return false;
+    seen = Platform::StampOf(FileName);
+    return true;
 }
 
 void ReloadIfChanged() {
