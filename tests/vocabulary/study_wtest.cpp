@@ -386,7 +386,8 @@ TEST_F(StudyWindow, TheAnswerIsSpokenWhenShownOnlyWhenTheLearnerTicksIt) {
     EXPECT_TRUE(speech.Spoken.empty()) << "off until ticked";
     Key(Qt::Key_3);  // Good
     Key(Qt::Key_A, Qt::AltModifier);
-    QTest::qWait(300);  // a check box's access key clicks it as a press that is seen
+    // A check box's access key clicks it as a press that is seen, a moment later.
+    for (int i = 0; i < 500 && !StudyForm->SpeakAnswersCheck->isChecked(); ++i) QTest::qWait(10);
     ASSERT_TRUE(StudyForm->SpeakAnswersCheck->isChecked());
     for (const Qt::Key mode : {Qt::Key_1, Qt::Key_3}) {
         Key(mode, Qt::ControlModifier);
