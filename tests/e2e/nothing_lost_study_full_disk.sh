@@ -34,7 +34,8 @@ vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary windo
 keys "$vocab" ctrl+l
 study=$(wait_window Study) || fail "Ctrl+L opened no Study window"
 keys "$study" ctrl+1 space 3
-[ "$(stat -c %s "$words/words.voc.history" 2>/dev/null)" = 30 ] || fail "the answer was not kept"
+wait_until 50 eval '[ "$(stat -c %s "$words/words.voc.history" 2>/dev/null)" = 30 ]' ||
+  fail "the answer was not kept"
 no_box || fail "a box while the disk had room"
 
 keys "$study" Escape
