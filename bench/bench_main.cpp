@@ -37,6 +37,7 @@
 #include "Scheduling.h"
 #include "Summary.h"
 #include "VocGenerator.h"
+#include "engine/Collation.h"
 #include "engine/VocEngine.h"
 #include "exchange/Exchange.h"
 #include "exchange/SyncMerge.h"
@@ -53,7 +54,6 @@
 #include "teacher/Statistics.h"
 #include "teacher/Study.h"
 #include "teacher/Teacher.h"
-#include "vocabulary/Collation.h"
 #include "vocabulary/VocabularyU.h"
 #include "vocabulary/WordListBox.h"
 

@@ -22,11 +22,11 @@
 
 #include "BenchSupport.h"
 #include "PaintWatch.h"
+#include "engine/Collation.h"
 #include "engine/VocEngine.h"
 #include "launcher/Program.h"
 #include "launcher/TolvaneU.h"
 #include "platform/ProgramPath.h"
-#include "vocabulary/Collation.h"
 #include "vocabulary/VocabularyU.h"
 #include "vocabulary/WordListBox.h"
 

@@ -5,6 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "platform/Clock.h"
+#include "platform/Dates.h"
 #include "tasks/TaskStore.h"
 
 namespace {
@@ -34,19 +35,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Platform::SetTodayForTests(Platform::DayNumber(today[0], today[1], today[2]));
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    const std::optional<int> day = Dovaziva::ParseTaskDate(text);
+    const std::optional<int> day = Platform::ParseTaskDate(text);
     if (!day) return 0;
     FUZZ_REQUIRE(*day >= Platform::DayNumber(1, 1, 1) && *day <= Platform::DayNumber(9999, 12, 31));
     int year, month, dayOfMonth;
     Platform::DecodeDayNumber(*day, year, month, dayOfMonth);
     FUZZ_REQUIRE(Platform::DayNumber(year, month, dayOfMonth) == *day);
 
-    const std::string shown = Dovaziva::FormatTaskDate(*day);
+    const std::string shown = Platform::FormatTaskDate(*day);
     FUZZ_REQUIRE(!shown.empty());
     for (char ch : shown)
         FUZZ_REQUIRE(std::isdigit(static_cast<unsigned char>(ch)) || ch == c.separator);
     if (c.fullYear || year / 100 == today[0] / 100) {
-        const std::optional<int> back = Dovaziva::ParseTaskDate(shown);
+        const std::optional<int> back = Platform::ParseTaskDate(shown);
         FUZZ_REQUIRE(back && *back == *day);
     }
     return 0;

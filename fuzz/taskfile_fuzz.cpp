@@ -6,6 +6,8 @@
 
 #include "FuzzSupport.h"
 #include "platform/Clock.h"
+#include "platform/Dates.h"
+#include "platform/ProgramPath.h"
 #include "tasks/TaskStore.h"
 
 namespace {
@@ -25,9 +27,9 @@ void CheckTask(const TTask& task, const std::uint8_t* raw) {
     FUZZ_REQUIRE(text == std::string(reinterpret_cast<const char*>(raw + 1), text.size()));
     // A date the program can show reads back as the same day.
     const double date = task.TaskDate();
-    const std::string shown = Dovaziva::FormatTaskDate(date);
+    const std::string shown = Platform::FormatTaskDate(date);
     if (!shown.empty()) {
-        const std::optional<int> back = Dovaziva::ParseTaskDate(shown);
+        const std::optional<int> back = Platform::ParseTaskDate(shown);
         FUZZ_REQUIRE(back && *back == std::floor(date));
     }
 }
@@ -51,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (!Fuzz::ThroughFile(data, size)) return 0;
     auto& boxes = Fuzz::Boxes().boxes;
-    Dovaziva::ProgramDir = Fuzz::ScratchFolder();
+    Platform::ProgramDir = Fuzz::ScratchFolder();
     Fuzz::PutFile("dovaziva.dat", data, size);
     Dovaziva::Tasks.clear();
     Dovaziva::LoadTasks();

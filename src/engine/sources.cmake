@@ -7,4 +7,5 @@ list(APPEND TOLVANE_CORE_SOURCES
   src/engine/LangSet.cpp
   src/engine/Changes.cpp
   src/engine/History.cpp
+  src/engine/Collation.cpp
 )

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Collation.h"
 #include "engine/VocEngine.h"
 #include "exchange/Exchange.h"
 #include "exchange/SyncMerge.h"
@@ -55,7 +56,6 @@
 #include "teacher/Teacher.h"
 #include "teacher/Voices.h"
 #include "vocabulary/AddNew.h"
-#include "vocabulary/Collation.h"
 #include "vocabulary/ExportU.h"
 #include "vocabulary/ImportU.h"
 #include "vocabulary/MergeU.h"

@@ -9,8 +9,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Guard.h"
+#include "platform/ProgramPath.h"
 #include "platform/SyncState.h"
-#include "tasks/TaskStore.h"
 #include "ui_notebook.h"
 
 TNotebookForm* NotebookForm = nullptr;
@@ -46,7 +46,7 @@ void TNotebookForm::SetDesignFonts() {
     NoteMemo->setFont(fixed);
 }
 
-std::string TNotebookForm::NoteFileName() { return Dovaziva::ProgramDir + "notebook.txt"; }
+std::string TNotebookForm::NoteFileName() { return Platform::ProgramDir + "notebook.txt"; }
 
 std::vector<std::string> TNotebookForm::LinesOf(const std::string& bytes) {
     std::vector<std::string> lines;

@@ -23,6 +23,14 @@ std::string FolderOf(const std::string& path) {
 }
 }  // namespace
 
+std::string ProgramDir;
+
+void SetProgramDir() {
+    std::string path = ExecutablePath();
+    while (!path.empty() && path.back() != '/' && path.back() != '\\') path.pop_back();
+    ProgramDir = path;
+}
+
 std::string RunningExecutablePath() {
     return QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath())
         .toStdString();

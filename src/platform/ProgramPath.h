@@ -18,6 +18,12 @@ void SetExecutablePathForTests(std::optional<std::string> path);
 // The real path of the running executable, whatever the mode.
 std::string RunningExecutablePath();
 
+// The directory of the program's executable, ending in a separator: where the task file and
+// the notebook live.
+extern std::string ProgramDir;
+// The executable's path with characters removed from its end until the last is '/' or '\'.
+void SetProgramDir();
+
 // True when the folder can take new files of this user; false for one that is missing.
 bool FolderIsWritable(const std::string& folder);
 // Installed mode: the running executable's folder is not writable.

@@ -8,6 +8,7 @@ list(APPEND TOLVANE_CORE_SOURCES
   src/platform/TextEncoding.cpp
   src/platform/TextGate.cpp
   src/platform/Clock.cpp
+  src/platform/Dates.cpp
   src/platform/Random.cpp
   src/platform/ProgramPath.cpp
   src/platform/Memory.cpp

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/Controls.h"
+#include "platform/Dates.h"
 #include "platform/Dialogs.h"
 #include "platform/Guard.h"
 #include "tasks/Dovaziva.h"
@@ -87,7 +88,7 @@ void TAddTask::TaskDateChange() { FollowFields(); }
 void TAddTask::StoreFields(Dovaziva::TTask& task) const {
     task.SetTaskText(Platform::FromQt(InputTaskQuery->text()));
     const std::optional<int> date =
-        Dovaziva::ParseTaskDate(Platform::FromQt(inputTaskDate->text()));
+        Platform::ParseTaskDate(Platform::FromQt(inputTaskDate->text()));
     if (!date) return;
     task.SetTaskDate(*date);
     const std::optional<long long> days = IntegerOf(Platform::FromQt(inputPreWarning->text()));
@@ -104,9 +105,9 @@ bool TAddTask::FieldsAdmitted() const {
 
 bool TAddTask::DateAccepted() {
     const std::string typed = Platform::FromQt(inputTaskDate->text());
-    const std::optional<int> date = Dovaziva::ParseTaskDate(typed);
+    const std::optional<int> date = Platform::ParseTaskDate(typed);
     if (date && *date != 0) return true;
-    Platform::ShowMessage(Dovaziva::DateFormsMessage(typed));
+    Platform::ShowMessage(Platform::DateFormsMessage(typed));
     inputTaskDate->setFocus();
     return false;
 }

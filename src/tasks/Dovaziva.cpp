@@ -5,7 +5,9 @@
 #include <QShortcut>
 
 #include "platform/Controls.h"
+#include "platform/Dates.h"
 #include "platform/Guard.h"
+#include "platform/ProgramPath.h"
 #include "tasks/AddNewTaskU.h"
 #include "tasks/EditTaskU.h"
 #include "tasks/TaskHistory.h"
@@ -56,7 +58,7 @@ TVodirazuForm::TVodirazuForm() : ui_(std::make_unique<Ui::TVodirazuForm>()) {
 TVodirazuForm::~TVodirazuForm() = default;
 
 void TVodirazuForm::FormCreate() {
-    Dovaziva::SetProgramDir();
+    Platform::SetProgramDir();
     LoadTasks();
     RefreshTaskList();
 }
@@ -74,7 +76,7 @@ void TVodirazuForm::CheckDueTasks() {
 void TVodirazuForm::RefreshTaskList() {
     QStringList items;
     for (const Dovaziva::TTask& task : Dovaziva::Tasks)
-        items << Platform::ToQt(Dovaziva::FormatTaskDate(task.TaskDate()) +
+        items << Platform::ToQt(Platform::FormatTaskDate(task.TaskDate()) +
                                 "   TASK: " + task.TaskText());
     {
         const QSignalBlocker quiet(TaskList);

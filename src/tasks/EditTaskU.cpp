@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "platform/Controls.h"
+#include "platform/Dates.h"
 #include "tasks/Dovaziva.h"
 #include "tasks/TaskHistory.h"
 #include "tasks/TaskStore.h"
@@ -29,7 +30,7 @@ void TEditTask::FormShow() {
     if (selected >= 0) {
         const Dovaziva::TTask& task = Dovaziva::Tasks[static_cast<size_t>(selected)];
         InputTaskQuery->setText(Platform::ToQt(task.TaskText()));
-        inputTaskDate->setText(Platform::ToQt(Dovaziva::FormatTaskDate(task.TaskDate())));
+        inputTaskDate->setText(Platform::ToQt(Platform::FormatTaskDate(task.TaskDate())));
         inputPreWarning->setText(QString::number(task.PreWarning()));
     }
     AddTaskConfirm->setEnabled(true);

@@ -38,10 +38,6 @@ class TTask {
 using TDovaziva = std::vector<TTask>;
 extern TDovaziva Tasks;
 
-// The directory of the program's executable, ending in a separator.
-extern std::string ProgramDir;
-// The executable's path with characters removed from its end until the last is '/' or '\'.
-void SetProgramDir();
 std::string TaskFileName();
 
 inline const char* const NotFoundMessage =
@@ -69,15 +65,6 @@ std::uint64_t TableReplacements();
 void DeleteTask(int Index);
 // Grows Tasks by one all-zero record at its end and returns it.
 TTask& AppendTask();
-
-// A day number in the user's short date format; empty for a value outside years 1 to 9999.
-std::string FormatTaskDate(double dayNumber);
-// The day number of a date typed by the user, by the user's date convention; nothing when
-// the text is no valid date.
-std::optional<int> ParseTaskDate(const std::string& text);
-// The box for a typed date that is no date: the forms ParseTaskDate takes, in the user's order
-// of day and month.
-std::string DateFormsMessage(const std::string& typed);
 
 // The tasks due today: dated from today on, with today inside their days of warning, in
 // table order.

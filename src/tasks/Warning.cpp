@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 
 #include "platform/Controls.h"
+#include "platform/Dates.h"
 #include "platform/Guard.h"
 #include "tasks/TaskStore.h"
 #include "ui_Warning.h"
@@ -51,7 +52,7 @@ TWarningForm::TWarningForm()
 TWarningForm::~TWarningForm() = default;
 
 void TWarningForm::Announce(const Dovaziva::TTask& task) {
-    wDateLabel->setText(Platform::ToQt(Dovaziva::FormatTaskDate(task.TaskDate())));
+    wDateLabel->setText(Platform::ToQt(Platform::FormatTaskDate(task.TaskDate())));
     // The whole task is read in the window: the forms fit a long text rather than cut it.
     wTaskLabel->setText(Platform::ToQt(task.TaskText()));
     ShowModal();

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "platform/Controls.h"
-#include "tasks/TaskStore.h"
+#include "platform/Dates.h"
 
 namespace {
 
@@ -151,7 +151,7 @@ bool TDailyChart::event(QEvent* event) {
     const Statistics::TDay& day = days_[static_cast<std::size_t>(at)];
     QToolTip::showText(help->globalPos(),
                        QStringLiteral("%1: %2 answered, %3 exact")
-                           .arg(Platform::ToQt(Dovaziva::FormatTaskDate(day.Day)))
+                           .arg(Platform::ToQt(Platform::FormatTaskDate(day.Day)))
                            .arg(day.Answered)
                            .arg(day.Exact),
                        this);
@@ -195,7 +195,7 @@ void TDailyChart::paintEvent(QPaintEvent*) {
         painter.setPen(text);
         const QRectF dates(plot.left(), plot.bottom() + 3, plot.width(), LabelRoom);
         painter.drawText(dates, Qt::AlignLeft | Qt::AlignTop,
-                         Platform::ToQt(Dovaziva::FormatTaskDate(days_.front().Day)));
+                         Platform::ToQt(Platform::FormatTaskDate(days_.front().Day)));
         painter.drawText(dates, Qt::AlignRight | Qt::AlignTop, QStringLiteral("Today"));
     }
     painter.setPen(palette().color(QPalette::Mid));

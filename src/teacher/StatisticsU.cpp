@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "engine/Changes.h"
+#include "engine/Collation.h"
 #include "engine/VocEngine.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -17,7 +18,6 @@
 #include "teacher/Statistics.h"
 #include "teacher/StatisticsCharts.h"
 #include "ui_StatisticsU.h"
-#include "vocabulary/Collation.h"
 
 TStatisticsForm* StatisticsForm = nullptr;
 

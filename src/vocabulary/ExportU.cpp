@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSet>
 
+#include "engine/Collation.h"
 #include "engine/VocEngine.h"
 #include "exchange/Exchange.h"
 #include "platform/Controls.h"
@@ -19,7 +20,6 @@
 #include "platform/LearnerFiles.h"
 #include "platform/QtDialogs.h"
 #include "ui_ExportU.h"
-#include "vocabulary/Collation.h"
 #include "vocabulary/WorkProgress.h"
 
 using Platform::FromQt;

@@ -13,13 +13,13 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "engine/Collation.h"
 #include "engine/VocEngine.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Guard.h"
 #include "platform/Text.h"
 #include "ui_ImportU.h"
-#include "vocabulary/Collation.h"
 #include "vocabulary/WorkProgress.h"
 
 using Exchange::TColumnKind;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/Changes.h"
+#include "engine/Collation.h"
 #include "engine/VocEngine.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -24,7 +25,6 @@
 #include "platform/TextGate.h"
 #include "teacher/AnswerHistory.h"
 #include "ui_VocSetup.h"
-#include "vocabulary/Collation.h"
 #include "vocabulary/RestoreU.h"
 #include "vocabulary/VoicesU.h"
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/Changes.h"
+#include "engine/Collation.h"
 #include "engine/VocEngine.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -39,7 +40,6 @@
 #include "teacher/Voices.h"
 #include "ui_VocabularyU.h"
 #include "vocabulary/AddNew.h"
-#include "vocabulary/Collation.h"
 #include "vocabulary/ExportU.h"
 #include "vocabulary/ImportU.h"
 #include "vocabulary/ModifyW.h"

@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/Collation.h"
 #include "engine/VocEngine.h"
 #include "platform/Controls.h"
 #include "platform/Guard.h"
 #include "platform/Speech.h"
 #include "ui_VoicesU.h"
-#include "vocabulary/Collation.h"
 
 TVoicesForm* VoicesForm = nullptr;
 

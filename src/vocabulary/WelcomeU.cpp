@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "engine/Collation.h"
 #include "engine/VocEngine.h"
 #include "exchange/Exchange.h"
 #include "platform/Controls.h"
@@ -18,7 +19,6 @@
 #include "platform/Guard.h"
 #include "teacher/AnswerHistory.h"
 #include "ui_WelcomeU.h"
-#include "vocabulary/Collation.h"
 #include "vocabulary/VocabularyU.h"
 
 TWelcomeForm* WelcomeForm = nullptr;

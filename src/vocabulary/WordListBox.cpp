@@ -9,10 +9,10 @@
 #include <array>
 #include <atomic>
 
+#include "engine/Collation.h"
 #include "engine/VocEngine.h"
 #include "platform/Controls.h"
 #include "platform/Parallel.h"
-#include "vocabulary/Collation.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Collation.h"
 #include "platform/TextEncoding.h"
-#include "vocabulary/Collation.h"
 
 namespace VocEngine {
 struct TVocWord;

@@ -1,6 +1,3 @@
-list(APPEND TOLVANE_CORE_SOURCES
-  src/vocabulary/Collation.cpp
-)
 list(APPEND TOLVANE_GUI_SOURCES
   src/vocabulary/VocabularyU.cpp
   src/vocabulary/VocabularyU.ui

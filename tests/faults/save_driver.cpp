@@ -25,6 +25,7 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/ProgramPath.h"
 #include "tasks/TaskStore.h"
 #include "teacher/AnswerHistory.h"
 #include "teacher/LearningOptions.h"
@@ -263,7 +264,7 @@ int main(int argc, char** argv) {
     char cwd[PATH_MAX];
     if (!getcwd(cwd, sizeof cwd)) return 2;
     printed.saveAsTarget = std::string(cwd) + "/" + kind.file;
-    Dovaziva::ProgramDir = std::string(cwd) + "/";
+    Platform::ProgramDir = std::string(cwd) + "/";
 
     if (mode == "loop") {
         // Everything a save needs exists before "looping", so a kill soon after finds saves.

@@ -5,6 +5,7 @@
 #include "launcher/Program.h"
 #include "launcher/TolvaneU.h"
 #include "notebook/notebook.h"
+#include "platform/ProgramPath.h"
 #include "tasks/TaskStore.h"
 #include "vocabulary/VocabularyU.h"
 #include "vocabulary/vocabulary_fixture.h"
@@ -83,7 +84,7 @@ TEST_F(EndOfProgram, TheNotebookKeepsItsTextByEveryWayOut) {
         PressKey(Tolvane, Qt::Key_F7);
         QTest::keyClick(NotebookForm->NoteMemo, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(NotebookForm->NoteMemo, " again");
-        Dovaziva::ProgramDir = ProgramPath("gone/");
+        Platform::ProgramDir = ProgramPath("gone/");
         user.ExpectError("Cannot create file").ExpectQuestion(Program::NotesNotKeptQuestion, end);
         PressEscInTheLauncher();
         EXPECT_TRUE(user.Done());
@@ -91,7 +92,7 @@ TEST_F(EndOfProgram, TheNotebookKeepsItsTextByEveryWayOut) {
         EXPECT_EQ(Tolvane->isVisible(), !end);
         EXPECT_EQ(NotebookForm->NoteText(), "kept again");
         EXPECT_EQ(ProgramFile("notebook.txt"), "kept");
-        Dovaziva::ProgramDir = ProgramPath("");
+        Platform::ProgramDir = ProgramPath("");
     }
     NotebookForm->hide();
 }

@@ -10,6 +10,7 @@
 #include "launcher/TolvaneU.h"
 #include "notebook/notebook.h"
 #include "platform/Controls.h"
+#include "platform/ProgramPath.h"
 #include "support/ProgramFixture.h"
 #include "tasks/TaskStore.h"
 
@@ -170,7 +171,7 @@ TEST_F(Notebook, AFailedSaveKeepsTheWindowOpenWithItsText) {
     PutProgramFile("notebook.txt", "old");
     Open();
     TypeInMemo(" and new");
-    Dovaziva::ProgramDir = ProgramPath("gone/");
+    Platform::ProgramDir = ProgramPath("gone/");
     user.ExpectError("Cannot create file \"" + ProgramPath("gone/notebook.txt") + "\"");
     PressKey(Memo(), Qt::Key_Escape);
     EXPECT_TRUE(NotebookForm->isVisible());

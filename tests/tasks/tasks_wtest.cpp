@@ -10,6 +10,7 @@
 
 #include "launcher/TolvaneU.h"
 #include "platform/Clock.h"
+#include "platform/ProgramPath.h"
 #include "support/ProgramFixture.h"
 #include "tasks/AddNewTaskU.h"
 #include "tasks/Dovaziva.h"
@@ -350,7 +351,7 @@ TEST_F(TaskWindows, WithNoTaskSelectedCutAndModifyTouchNoRecord) {
 
 TEST_F(TaskWindows, AFailedSaveIsReportedAndTheChangeStaysInTheList) {
     StartWith(Record("a", kToday + 1, 0));
-    Dovaziva::ProgramDir = ProgramPath("missing/");
+    Platform::ProgramDir = ProgramPath("missing/");
     user.ExpectInformation("Can't write on hdd! \"dovaziva.dat\"");
     Select(0);
     VodirazuForm->CutTaskBtn->click();

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <limits>
+
 #include "platform/Clock.h"
 #include "platform/ProgramPath.h"
 #include "support/ScriptedUser.h"
 #include "support/TempDir.h"
 
 using namespace Dovaziva;
+using Platform::ProgramDir;
+using Platform::SetProgramDir;
 
 namespace {
 
@@ -231,4 +236,44 @@ TEST(TaskText, IsCutToFortyCharactersAndAShorterTextLeavesTheOlderTail) {
     EXPECT_EQ(raw.substr(1, 4), "four");
     EXPECT_EQ(raw.substr(5, 14), "teen chars ok!");
     EXPECT_EQ(task.TaskText(), "four");
+}
+
+namespace {
+
+struct DueCase {
+    const char* text;
+    double daysAhead;  // from today; NaN for day 0
+    int preWarning;
+    bool due;
+};
+
+}  // namespace
+
+TEST(CheckDueTasks, AnnouncesTasksFromTheirDaysOfWarningToTheirDateInListOrder) {
+    const int today = Platform::DayNumber(2024, 6, 15);
+    Platform::SetTodayForTests(today);
+    const double dayZero = std::numeric_limits<double>::quiet_NaN();
+    const DueCase cases[] = {
+        {"today, no warning days", 0, 0, true},  {"yesterday", -1, 5, false},
+        {"two ahead, two days", 2, 2, true},     {"three ahead, two days", 3, 2, false},
+        {"255 ahead, 255 days", 255, 255, true}, {"256 ahead, 255 days", 256, 255, false},
+        {"day zero", dayZero, 255, false},       {"today again", 0, 7, true},
+    };
+    Tasks.clear();
+    std::vector<std::string> expected;
+    for (const DueCase& c : cases) {
+        TTask& task = AppendTask();
+        task.SetTaskText(c.text);
+        task.SetTaskDate(std::isnan(c.daysAhead) ? 0.0 : today + c.daysAhead);
+        task.SetPreWarning(static_cast<std::uint8_t>(c.preWarning));
+        if (c.due) expected.push_back(c.text);
+    }
+    for (int check = 0; check < 2; ++check) {  // nothing records an announcement
+        std::vector<std::string> due;
+        for (const TTask& task : CheckDueTasks()) due.push_back(task.TaskText());
+        EXPECT_EQ(due, expected);
+    }
+    EXPECT_EQ(Tasks.size(), std::size(cases));  // passed tasks stay
+    Tasks.clear();
+    Platform::SetTodayForTests(std::nullopt);
 }

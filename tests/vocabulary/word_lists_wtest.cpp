@@ -9,9 +9,9 @@
 #include <memory>
 #include <random>
 
+#include "engine/Collation.h"
 #include "engine/History.h"
 #include "engine/VocEngine.h"
-#include "vocabulary/Collation.h"
 #include "vocabulary/vocabulary_fixture.h"
 
 using namespace VocabularyTest;

@@ -1,4 +1,4 @@
-#include "vocabulary/Collation.h"
+#include "engine/Collation.h"
 
 #include <unicode/ucol.h>
 #include <unicode/uiter.h>

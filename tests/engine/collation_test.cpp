@@ -1,4 +1,6 @@
 // The order of the word lists: the order a learner looks words up in.
+#include "engine/Collation.h"
+
 #include <gtest/gtest.h>
 
 #include <QCollator>
@@ -9,7 +11,6 @@
 
 #include "engine/VocEngine.h"
 #include "platform/TextEncoding.h"
-#include "vocabulary/Collation.h"
 
 namespace {
 

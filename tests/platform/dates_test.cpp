@@ -1,3 +1,5 @@
+#include "platform/Dates.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -7,9 +9,8 @@
 #include <limits>
 
 #include "platform/Clock.h"
-#include "tasks/TaskStore.h"
 
-using namespace Dovaziva;
+using namespace Platform;
 
 namespace {
 
@@ -248,44 +249,4 @@ TEST(FormatTaskDate, ShortPatternsAndDatesNoCalendarHolds) {
     EXPECT_EQ(FormatTaskDate(Platform::DayNumber(1, 1, 1) - 1), "");
     EXPECT_EQ(FormatTaskDate(std::numeric_limits<double>::quiet_NaN()), "");
     Platform::SetDateConventionForTests(std::nullopt);
-}
-
-namespace {
-
-struct DueCase {
-    const char* text;
-    double daysAhead;  // from today; NaN for day 0
-    int preWarning;
-    bool due;
-};
-
-}  // namespace
-
-TEST(CheckDueTasks, AnnouncesTasksFromTheirDaysOfWarningToTheirDateInListOrder) {
-    const int today = Platform::DayNumber(2024, 6, 15);
-    Platform::SetTodayForTests(today);
-    const double dayZero = std::numeric_limits<double>::quiet_NaN();
-    const DueCase cases[] = {
-        {"today, no warning days", 0, 0, true},  {"yesterday", -1, 5, false},
-        {"two ahead, two days", 2, 2, true},     {"three ahead, two days", 3, 2, false},
-        {"255 ahead, 255 days", 255, 255, true}, {"256 ahead, 255 days", 256, 255, false},
-        {"day zero", dayZero, 255, false},       {"today again", 0, 7, true},
-    };
-    Tasks.clear();
-    std::vector<std::string> expected;
-    for (const DueCase& c : cases) {
-        TTask& task = AppendTask();
-        task.SetTaskText(c.text);
-        task.SetTaskDate(std::isnan(c.daysAhead) ? 0.0 : today + c.daysAhead);
-        task.SetPreWarning(static_cast<std::uint8_t>(c.preWarning));
-        if (c.due) expected.push_back(c.text);
-    }
-    for (int check = 0; check < 2; ++check) {  // nothing records an announcement
-        std::vector<std::string> due;
-        for (const TTask& task : CheckDueTasks()) due.push_back(task.TaskText());
-        EXPECT_EQ(due, expected);
-    }
-    EXPECT_EQ(Tasks.size(), std::size(cases));  // passed tasks stay
-    Tasks.clear();
-    Platform::SetTodayForTests(std::nullopt);
 }
