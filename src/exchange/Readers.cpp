@@ -19,7 +19,7 @@ namespace Exchange {
 namespace {
 
 // Larger files are refused before they are read. A CSV or Anki file is held whole with its
-// text while its table is made; a KVTML file is read as a stream, and only its table is held.
+// text while its table is built; a KVTML file is read as a stream, and only its table is held.
 constexpr std::int64_t LargestTextFile = 1ll << 30;
 constexpr std::int64_t LargestKvtmlFile = 4ll << 30;
 constexpr std::size_t PieceSize = 1 << 20;
@@ -365,7 +365,7 @@ QString PartName(const QString& language, const char* part) {
 constexpr std::size_t MostDepth = 256;
 constexpr int MostIdentifiers = MostColumns / 3;
 
-// Reads a KVTML file handed over in pieces, so that a file of any size is never held whole:
+// Reads a KVTML file handed over in chunks, so that a file of any size is never held whole:
 // the element tree is walked as a stream of tokens (no recursion, however deep the nesting)
 // and each entry becomes a row of three columns per identifier: its text, pronunciation and
 // comment.
@@ -377,7 +377,7 @@ class TKvtmlReader {
         xml_.setEntityExpansionLimit(1024);
     }
 
-    // Reads what the piece completes; Failed with `error`, else Done (more may come).
+    // Reads what the chunk completes; Failed with `error`, else Done (more may come).
     TOutcome Take(std::string_view piece, std::string& error) {
         bytes_ += static_cast<std::int64_t>(piece.size());
         xml_.addData(QByteArray(piece.data(), static_cast<qsizetype>(piece.size())));
@@ -429,7 +429,7 @@ class TKvtmlReader {
         for (;;) {
             const QXmlStreamReader::TokenType token = xml_.readNext();
             if (token == QXmlStreamReader::Invalid) {
-                // Fed in pieces, the reader cannot know that nothing follows the root's end.
+                // Fed in chunks, the reader cannot know that nothing follows the root's end.
                 if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError &&
                     (!last || (sawRoot_ && path_.empty())))
                     return TOutcome::Done;

@@ -117,7 +117,7 @@ bool RestoreBackup(const std::string& path, const std::string& backup, std::stri
         own && own->Reads && !own->Reads(backup))
         return refuse("\"" + NameInMessage(shown) + "\" does not read as \"" + own->Label +
                       "\"; it is not put back.");
-    // Read in pieces straight into the save: a large vocabulary is never held whole, and a
+    // Read in chunks straight into the save: a large vocabulary is never held whole, and a
     // backup that changes while it is read (grows, or is cut) is not put back half.
     std::string readError;
     std::int64_t copied = 0;

@@ -568,7 +568,7 @@ bool ReadFileInPieces(const std::string& path, std::size_t pieceSize, const Take
     if (fd.get() < 0) return false;
     struct stat st;
     const std::int64_t size = ::fstat(fd.get(), &st) == 0 ? st.st_size : 0;
-    // A small file gets a buffer of its size, not of a whole piece.
+    // A small file gets a buffer of its size, not of a whole chunk.
     const std::size_t room =
         std::max<std::size_t>(1, size > 0 ? std::min(pieceSize, static_cast<std::size_t>(size) + 1)
                                           : std::min<std::size_t>(pieceSize, 65536));
@@ -697,8 +697,8 @@ bool ReplaceFileWith(const std::string& path,
             ::fchmod(fd.get(), old.st_mode & 07777);
     }
     errno = 0;
-    // The disk starts on what is written while the rest is still being made, so the sync below
-    // waits for the last pieces only: a big save made slowly (a busy machine) then takes little
+    // The disk starts on what is written while the rest is still being produced, so the sync below
+    // waits for the last chunks only: a big save produced slowly (a busy machine) then takes little
     // longer than its writing. Only a hint; the sync is what makes the file safe.
     off_t written = 0, started = 0;
     const WritePieceFn write = [&](std::string_view piece) {

@@ -19,7 +19,7 @@ std::string NativeName(const std::string& codePageName);
 // unchanged.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error = nullptr);
 
-// Reads the file from its start in pieces of at most `pieceSize` bytes and hands each to
+// Reads the file from its start in chunks of at most `pieceSize` bytes and hands each to
 // `take`, in order, so that a big file need not be held whole; `take` returns false to stop
 // reading there (the read still counts as done). False, with `error` as above, when the file
 // cannot be opened or read, or is not a regular file.
@@ -27,7 +27,7 @@ using TakePieceFn = std::function<bool(std::string_view piece)>;
 bool ReadFileInPieces(const std::string& path, std::size_t pieceSize, const TakePieceFn& take,
                       std::string* error = nullptr);
 
-// Reads `length` bytes of the regular file from `offset` on, in pieces of at most `pieceSize`,
+// Reads `length` bytes of the regular file from `offset` on, in chunks of at most `pieceSize`,
 // for one of several threads that read one file at once: it shares nothing and reports
 // nothing. False when the file cannot be opened or read, is no regular file, or ends first.
 bool ReadFileRangeInPieces(const std::string& path, std::uint64_t offset, std::uint64_t length,
@@ -59,8 +59,8 @@ enum class TOldVersion { KeepBackup, MustKeepBackup, NoBackup, ChosenFile };
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error = nullptr,
                  TOldVersion old = TOldVersion::KeepBackup);
 
-// The same, with the bytes handed over piece by piece as they are made, so that a large file
-// need not be built whole in memory first: `produce` calls `write` with each piece in order,
+// The same, with the bytes handed over chunk by chunk as they are produced, so that a large file
+// need not be built whole in memory first: `produce` calls `write` with each chunk in order,
 // and a false from either (a failed write, or a producer that gives up) cancels the save.
 using WritePieceFn = std::function<bool(std::string_view piece)>;
 bool ReplaceFileWith(const std::string& path,

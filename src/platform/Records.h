@@ -8,8 +8,9 @@
 
 namespace Records {
 
-// A length-prefixed string: one length byte, then `room` bytes. Reading takes as many bytes
-// as the length byte says (never more than the room). Storing cuts the text to the room and
+// A length-prefixed string: one length byte, then `room` bytes, the field's capacity. Reading takes
+// as many bytes as the length byte says (never more than the capacity). Storing cuts the text
+// to the capacity and
 // writes the length byte and the characters only; the bytes after them keep what they held.
 inline std::string GetShortString(const std::uint8_t* field, std::size_t room) {
     std::size_t length = field[0];

@@ -14,8 +14,8 @@ namespace {
 
 // QTextToSpeech over the first engine plugin at hand (speechd on Debian), on a thread of its
 // own. Constructing it connects to speech-dispatcher (starting it when it is not running) and
-// lists every voice, over a second with espeak-ng's 13,000: it is made when the first word is
-// spoken, and meanwhile the windows go on drawing. Every later call is a short one on that
+// lists every voice, over a second with espeak-ng's 13,000: it is constructed when the first word
+// is spoken, and meanwhile the windows go on drawing. Every later call is a short one on that
 // thread.
 class QtSpeech final : public Speech {
   public:
@@ -71,7 +71,7 @@ class QtSpeech final : public Speech {
     }
 
   private:
-    // The thread that owns the engine: made in it, used by calls queued to it, freed in it.
+    // The thread that owns the engine: constructed in it, used by calls queued to it, freed in it.
     class TEngineThread final : public QThread {
       public:
         std::atomic<QTextToSpeech*> engine = nullptr;

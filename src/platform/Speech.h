@@ -1,7 +1,7 @@
 #pragma once
 // The desktop's speech service, as the program uses it: one word at a time, in a locale, a
-// voice and a rate. The real service is Qt's QTextToSpeech over speech-dispatcher, made at the
-// first call, never at the start; tests put a double in its place.
+// voice and a rate. The real service is Qt's QTextToSpeech over speech-dispatcher, constructed at
+// the first call, never at the start; tests put a double in its place.
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -33,7 +33,7 @@ class Speech {
                      double rate) = 0;
 };
 
-// The service in use: the real one, made when first asked for, unless a test set another.
+// The service in use: the real one, constructed when first asked for, unless a test set another.
 Speech& speech();
 void SetSpeech(Speech* speech);
 // Frees the real service's engine and ends its thread: before the application object goes.
