@@ -47,8 +47,18 @@ constexpr double FirstPass = 1 - 0.24;
 constexpr double SlipWhenRecalled = 0.05;
 constexpr double NearMissWhenForgotten = 0.15;
 
-enum class TSchedule { Ladder, Sm2, FsrsDefault, FsrsFitted };
-constexpr const char* ScheduleNames[] = {"ladder", "SM-2", "FSRS default", "FSRS fitted"};
+// FsrsOwn schedules by the learner's own parameters, the ones the simulation remembers by: what
+// no fit can do better than, to tell a fault of the fit from a limit of the scheduling itself.
+enum class TSchedule { Ladder, Sm2, FsrsDefault, FsrsFitted, FsrsOwn };
+constexpr const char* ScheduleNames[] = {"ladder", "SM-2", "FSRS default", "FSRS fitted",
+                                         "FSRS own parameters"};
+
+// TOLVANE_SCHEDULING_SEED=n draws other learners (without the sample file) and other answers'
+// chances, to see that a result is not one of the default seeds (0).
+unsigned SeedShift() {
+    const char* given = std::getenv("TOLVANE_SCHEDULING_SEED");
+    return given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : 0;
+}
 
 // srs-benchmark's fitted FSRS-6 parameters of 200 of its users, one line each: the user's
 // number, then the 21 parameters. Not kept in the repository (the file is srs-benchmark's);
@@ -107,7 +117,7 @@ TLearners LoadLearners() {
         return learners;
     }
     learners.Parameters.clear();
-    std::mt19937 random(365);
+    std::mt19937 random(365 + SeedShift());
     std::uniform_real_distribution<double> uniform(0, 1);
     constexpr double At[7] = {0, 0.1, 0.25, 0.5, 0.75, 0.9, 1};
     for (int l = 0; l < Learners; ++l) {
@@ -154,7 +164,7 @@ TRun Run(const TParameters& truth, TSchedule schedule, double target, bool nearM
     };
     std::vector<TWord> words(Words);
     MemoryFit::TCards cards(Words);
-    TParameters w = Memory::DefaultParameters;
+    TParameters w = schedule == TSchedule::FsrsOwn ? truth : Memory::DefaultParameters;
     TRun run;
     double seconds = 0, firstSeconds = 0;
     const auto answer = [&](std::size_t i, std::int32_t day) {
@@ -270,23 +280,84 @@ struct TRunKind {
     bool nearMisses;
     bool hard;
 };
-// The table's rows, then the targets scanned for the fitted model to reach the ladder, then
-// the two gradings of a near miss (Hard at rising targets, to find the one that remembers as
-// much as Again does).
+// The table's rows, then the two gradings of a near miss (Hard at rising targets, to find the
+// one that remembers as much as Again does).
 const std::vector<TRunKind> RunKinds = {
     {TSchedule::Ladder, 0, false, false},        {TSchedule::Sm2, 0, false, false},
     {TSchedule::FsrsDefault, 0.8, false, false}, {TSchedule::FsrsDefault, 0.9, false, false},
     {TSchedule::FsrsFitted, 0.8, false, false},  {TSchedule::FsrsFitted, 0.9, false, false},
-    {TSchedule::FsrsFitted, 0.91, false, false}, {TSchedule::FsrsFitted, 0.92, false, false},
-    {TSchedule::FsrsFitted, 0.93, false, false}, {TSchedule::FsrsFitted, 0.94, false, false},
-    {TSchedule::FsrsFitted, 0.95, false, false}, {TSchedule::FsrsFitted, 0.9, true, false},
-    {TSchedule::FsrsFitted, 0.9, true, true},    {TSchedule::FsrsFitted, 0.92, true, true},
-    {TSchedule::FsrsFitted, 0.94, true, true},   {TSchedule::FsrsFitted, 0.96, true, true},
+    {TSchedule::FsrsFitted, 0.9, true, false},   {TSchedule::FsrsFitted, 0.9, true, true},
+    {TSchedule::FsrsFitted, 0.92, true, true},   {TSchedule::FsrsFitted, 0.94, true, true},
+    {TSchedule::FsrsFitted, 0.96, true, true},
 };
 constexpr std::size_t TableRows = 6;
-constexpr std::size_t FittedAt80 = 4, FittedAt90 = 5, ScanFrom = 6, ScanTo = 11;
-constexpr std::size_t NearAgain = 11;
+constexpr std::size_t FittedAt80 = 4, FittedAt90 = 5;
+constexpr std::size_t NearAgain = 6;
 constexpr std::size_t DefaultAt90 = 3;
+
+// The same answers' chances for every schedule of a learner.
+unsigned SeedOf(std::size_t learner, bool nearMisses) {
+    return static_cast<unsigned>(learner * 31 + (nearMisses ? 11 : 7)) + SeedShift() * 7919;
+}
+
+// Calls `each(l)` for every learner, on the benchmark's threads.
+template <class F>
+void ForEachLearner(std::size_t learners, F each) {
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t l = next++; l < learners; l = next++) each(l);
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Workers; ++t) threads.emplace_back(work);
+    for (std::thread& t : threads) t.join();
+}
+
+// One target tried by the search, the medians over the learners.
+struct TTried {
+    double target, remembered, minutes;
+};
+struct TReach {
+    bool reached = false;
+    TTried at{};                // the lowest target found that remembers enough
+    std::vector<TTried> tried;  // every target tried, by target
+};
+
+// The lowest target (to within 0.001) at which `schedule` remembers, in the median, at least
+// `goal` words: a search by halving between the lowest target and the highest. Each target is
+// a year of every learner, on the same answers' chances.
+TReach Reach(const TLearners& learners, TSchedule schedule, double goal) {
+    TReach reach;
+    const auto at = [&](double target) {
+        std::vector<double> remembered(learners.Parameters.size()),
+            minutes(learners.Parameters.size());
+        ForEachLearner(learners.Parameters.size(), [&](std::size_t l) {
+            const TRun run =
+                Run(learners.Parameters[l], schedule, target, false, false, SeedOf(l, false));
+            remembered[l] = run.Remembered;
+            minutes[l] = run.Minutes;
+        });
+        const TTried tried{target, Median(remembered), Median(minutes)};
+        reach.tried.push_back(tried);
+        return tried;
+    };
+    double low = Memory::LowestTarget, high = Memory::HighestTarget;
+    TTried best = at(high);
+    reach.reached = best.remembered >= goal;
+    if (reach.reached) {
+        while (high - low > 0.001) {
+            const double middle = std::round((low + high) / 2 * 10000) / 10000;
+            const TTried tried = at(middle);
+            if (tried.remembered >= goal)
+                high = middle, best = tried;
+            else
+                low = middle;
+        }
+    }
+    reach.at = best;
+    std::sort(reach.tried.begin(), reach.tried.end(),
+              [](const TTried& a, const TTried& b) { return a.target < b.target; });
+    return reach;
+}
 
 // How much history a fit needs: fitted on a learner's first n scored answers (the defaults'
 // year at 0.9), does it predict all the later answers better than the defaults?
@@ -330,26 +401,24 @@ void Simulate(benchmark::State& state) {
                                         std::vector<TRun>(RunKinds.size()));
     constexpr std::size_t Sizes = std::size(HistorySizes);
     std::vector<std::array<TThreshold, Sizes>> thresholds(learners.Parameters.size());
+    TReach fitted, own;
     for (auto _ : state) {
-        std::atomic<std::size_t> next{0};
-        const auto work = [&] {
-            for (std::size_t l = next++; l < learners.Parameters.size(); l = next++)
-                for (std::size_t r = 0; r < RunKinds.size(); ++r) {
-                    const TRunKind& kind = RunKinds[r];
-                    // The same answers' chances for every schedule of a learner.
-                    runs[l][r] =
-                        Run(learners.Parameters[l], kind.schedule, kind.target, kind.nearMisses,
-                            kind.hard, static_cast<unsigned>(l * 31 + (kind.nearMisses ? 11 : 7)),
-                            r == DefaultAt90);
-                    if (r != DefaultAt90) continue;
-                    for (std::size_t k = 0; k < Sizes; ++k)
-                        thresholds[l][k] = FitOnFirst(runs[l][r].Cards, HistorySizes[k]);
-                    MemoryFit::TCards().swap(runs[l][r].Cards);
-                }
-        };
-        std::vector<std::thread> threads;
-        for (int t = 0; t < Workers; ++t) threads.emplace_back(work);
-        for (std::thread& t : threads) t.join();
+        ForEachLearner(learners.Parameters.size(), [&](std::size_t l) {
+            for (std::size_t r = 0; r < RunKinds.size(); ++r) {
+                const TRunKind& kind = RunKinds[r];
+                runs[l][r] =
+                    Run(learners.Parameters[l], kind.schedule, kind.target, kind.nearMisses,
+                        kind.hard, SeedOf(l, kind.nearMisses), r == DefaultAt90);
+                if (r != DefaultAt90) continue;
+                for (std::size_t k = 0; k < Sizes; ++k)
+                    thresholds[l][k] = FitOnFirst(runs[l][r].Cards, HistorySizes[k]);
+                MemoryFit::TCards().swap(runs[l][r].Cards);
+            }
+        });
+        std::vector<double> ladder;
+        for (const auto& learner : runs) ladder.push_back(learner[0].Remembered);
+        fitted = Reach(learners, TSchedule::FsrsFitted, Median(ladder));
+        own = Reach(learners, TSchedule::FsrsOwn, Median(ladder));
     }
     std::vector<TCell> cells(RunKinds.size());
     std::vector<double> fittedLoss, defaultLoss, fittedRmse, defaultRmse, firstMinutes;
@@ -387,7 +456,9 @@ void Simulate(benchmark::State& state) {
         << static_cast<int>(Median(firstMinutes)) << " more. \"FSRS fitted\" "
         << "fits at day " << FitDay << " and keeps the fit when it beat the defaults on the "
         << "held-out fifth (" << fitsUsed << " of " << runs.size() << " learners at 0.9). The "
-        << "ladder and SM-2 know no target.\n\n";
+        << "ladder and SM-2 know no target.";
+    if (SeedShift()) out << " Seed " << SeedShift() << ".";
+    out << "\n\n";
     out << "| Schedule | Target | Remembered | Minutes | Per minute |\n";
     out << "| --- | --- | --- | --- | --- |\n";
     for (std::size_t r = 0; r < TableRows; ++r) {
@@ -396,34 +467,39 @@ void Simulate(benchmark::State& state) {
                       targetText(RunKinds[r]).c_str(), remembered(r), minutes(r), perMinute(r));
         out << line;
     }
-    // The lowest target at which the fitted model remembers as many words as the ladder.
-    std::size_t reach = ScanTo;
-    for (std::size_t r :
-         {FittedAt90, ScanFrom, ScanFrom + 1, ScanFrom + 2, ScanFrom + 3, ScanFrom + 4})
-        if (reach == ScanTo && remembered(r) >= remembered(0)) reach = r;
-    if (reach == ScanTo) {
-        std::snprintf(line, sizeof line,
-                      "\nTargets: FSRS fitted reaches the ladder's %.0f words remembered at no "
-                      "target up to 0.95: MISSED;",
-                      remembered(0));
-    } else {
-        const double share = minutes(reach) / minutes(0);
-        std::snprintf(line, sizeof line,
-                      "\nTargets: FSRS fitted reaches the ladder's %.0f words remembered at target "
-                      "%s (%.0f words) with %.2f of its minutes (<= 0.85): %s;",
-                      remembered(0), targetText(RunKinds[reach]).c_str(), remembered(reach), share,
-                      share <= 0.85 ? "met" : "MISSED");
-    }
-    out << line;
-    out << "\n\nFSRS fitted at the targets scanned:\n\n| Target | Remembered | Minutes | Of the "
-           "ladder's minutes |\n| --- | --- | --- | --- |\n";
-    for (std::size_t r = FittedAt90; r < ScanTo; ++r) {
-        char scanned[160];
-        std::snprintf(scanned, sizeof scanned, "| %s | %.0f | %.0f | %.2f |\n",
-                      targetText(RunKinds[r]).c_str(), remembered(r), minutes(r),
-                      minutes(r) / minutes(0));
-        out << scanned;
-    }
+    // Where the fitted model remembers as many words as the ladder, found by search; beside it
+    // the same for each learner's own parameters, which no fit can pass.
+    const auto reachLine = [&](const char* name, const TReach& reach, bool target) {
+        if (!reach.reached)
+            std::snprintf(line, sizeof line,
+                          "%s reaches the ladder's %.0f words remembered at no target up to "
+                          "%.2f%s\n",
+                          name, remembered(0), Memory::HighestTarget, target ? ": MISSED;" : ".");
+        else {
+            const double share = reach.at.minutes / minutes(0);
+            std::snprintf(
+                line, sizeof line,
+                "%s reaches the ladder's %.0f words remembered at target %.3f (found by "
+                "search: %.0f words) in %.0f minutes, %.2f of the ladder's%s\n",
+                name, remembered(0), reach.at.target, reach.at.remembered, reach.at.minutes, share,
+                target ? (share <= 0.85 ? " (<= 0.85): met;" : " (<= 0.85): MISSED;") : ".");
+        }
+        out << line;
+    };
+    out << "\nTargets: ";
+    reachLine("FSRS fitted", fitted, true);
+    out << "By the learner's own parameters (what no fit can pass): ";
+    reachLine("FSRS", own, false);
+    out << "\nThe targets the searches tried, medians:\n\n| Schedule | Target | Remembered | "
+           "Minutes | Of the ladder's minutes |\n| --- | --- | --- | --- | --- |\n";
+    for (const auto& [name, reach] : {std::pair{"FSRS fitted", &fitted}, {"FSRS own", &own}})
+        for (const TTried& tried : reach->tried) {
+            if (tried.target < 0.85) continue;  // far below the ladder's words: no news
+            std::snprintf(line, sizeof line, "| %s | %.4g | %.0f | %.0f | %.2f |\n", name,
+                          tried.target, tried.remembered, tried.minutes,
+                          tried.minutes / minutes(0));
+            out << line;
+        }
     out << "\nAnd";
     const double ratio = perMinute(FittedAt80) / perMinute(0);
     std::snprintf(line, sizeof line,
