@@ -21,6 +21,8 @@
 #include "platform/LearnerFiles.h"
 #include "platform/SyncState.h"
 #include "platform/TextEncoding.h"
+#include "teacher/AnswerHistory.h"
+#include "teacher/Schedule.h"
 
 namespace SyncMerge {
 
@@ -263,6 +265,10 @@ TVocMerge MergeVocabularies(const TVocabulary& base, const TVocabulary& ours,
     }
     std::sort(added.begin(), added.end(),
               [](const TEntity& a, const TEntity& b) { return a.Id < b.Id; });
+    result.OursRenumbered.assign(ourRenumber.begin(), ourRenumber.end());
+    result.TheirsRenumbered.assign(theirRenumber.begin(), theirRenumber.end());
+    std::sort(result.OursRenumbered.begin(), result.OursRenumbered.end());
+    std::sort(result.TheirsRenumbered.begin(), result.TheirsRenumbered.end());
 
     result.Words.reserve(std::max(ours.size(), theirs.size()) + added.size());
     const auto mergeWord = [&](const TVocWord* was, const TVocWord& our, const TVocWord& their,
@@ -599,6 +605,19 @@ bool MergeIntoTable(const std::string& file, const std::string& other, bool& dif
         base = CommonWords(ours, theirs);
     TVocMerge merged = MergeVocabularies(base, ours, theirs);
     differs = !SameWords(merged.Words, theirs);
+    // What was learnt of a renumbered word of this device moves to its new id, before an answer
+    // could land on the word that keeps the old one.
+    const TIdMap ourIds = IndexById(ours);
+    for (const auto& [from, to] : merged.OursRenumbered) {
+        const TVocWord* word = Find(ourIds, ours, from);
+        const std::optional<Schedule::TEntry> entry = Schedule::HeldFor(from);
+        if (!word || !entry || entry->Check != Schedule::CheckOf(word->Word.view())) continue;
+        Schedule::TEntry moved = *entry;
+        moved.Id = to;
+        Schedule::PutBack(from, std::nullopt);
+        Schedule::PutBack(to, moved);
+    }
+    AnswerHistory::NoteRenumbered(merged.OursRenumbered, merged.TheirsRenumbered);
     BeforeWordsGo();
     ForgetHistory();
     Vocabulary.swap(merged.Words);

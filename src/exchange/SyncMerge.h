@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/VocEngine.h"
@@ -33,7 +34,10 @@ struct TVocMerge {
     VocEngine::TVocabulary Words;
     std::vector<TWordConflict> Conflicts;
     // Words that theirs added under an id ours had given to another word, and so got new ids.
-    std::int32_t Renumbered = 0;
+    std::int32_t Renumbered =
+        0;  // The words of each side that got new ids: old id, new id, by old id.
+    std::vector<std::pair<std::int32_t, std::int32_t>> OursRenumbered;
+    std::vector<std::pair<std::int32_t, std::int32_t>> TheirsRenumbered;
 };
 
 // Words are matched by id; a word both sides added (an id the base does not hold) is matched by
@@ -76,6 +80,8 @@ std::optional<std::string> OriginalOfConflictCopy(std::string_view fileName);
 // Merges the vocabulary file `other` (another device's version: a conflict copy, or the file in
 // use as a sync tool replaced it) into the table, against the version of `file` (the vocabulary
 // in use) this device last saw in sync; without one, the words both hold alike stand for it.
+// This device's words that got new ids take their answers and their schedule with them, and the
+// other side's words the answers of the other devices' histories (AnswerHistory::NoteRenumbered).
 // False, the table unchanged, when `other` cannot be read as a vocabulary of the table's kind.
 // `differs` tells whether the merged table is other than `other`. New conflicts join
 // PendingConflicts.

@@ -40,6 +40,7 @@
 #include "platform/QtDialogs.h"
 #include "platform/Random.h"
 #include "platform/Speech.h"
+#include "platform/SyncState.h"
 #include "platform/TextEncoding.h"
 #include "tasks/AddNewTaskU.h"
 #include "tasks/Dovaziva.h"
@@ -184,12 +185,23 @@ void RegisterLearnersFiles() {
             {TKind::SideFile, Schedule::FileName(), Schedule::ShownName(), ReadsAsSchedule});
         files.push_back({TKind::SideFile, AnswerHistory::FileNameOf(native),
                          vocabulary + ".history", ReadsAsHistory});
+        // In a folder kept in sync, this device's own history and its renumberings.
+        const std::string device = Platform::DeviceId();
+        if (!device.empty()) {
+            files.push_back({TKind::SideFile, AnswerHistory::DeviceFileNameOf(native, device),
+                             vocabulary + ".history." + device, ReadsAsHistory});
+            files.push_back({TKind::SideFile, AnswerHistory::RenumberedFileNameOf(native, device),
+                             vocabulary + ".renumbered." + device, ReadsAsText});
+        }
     });
     // Any other vocabulary, and the files beside it.
     LearnerFiles::Register([](std::vector<TFile>& files) {
         files.push_back({TKind::Vocabulary, "*.voc", "", ReadsAsVocabulary});
         files.push_back({TKind::SideFile, "*.voc.schedule", "", ReadsAsSchedule});
         files.push_back({TKind::SideFile, "*.voc.history", "", ReadsAsHistory});
+        // Each device's history and renumberings ("?" one letter of a device id).
+        files.push_back({TKind::SideFile, "*.voc.history.???????", "", ReadsAsHistory});
+        files.push_back({TKind::SideFile, "*.voc.renumbered.???????", "", ReadsAsText});
         // Earlier versions kept a big vocabulary's order beside it; such a file is left alone.
         files.push_back({TKind::SideFile, "*.voc.order", "", {}});
     });
