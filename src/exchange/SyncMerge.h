@@ -69,6 +69,20 @@ std::vector<std::string> MergeRecords(const std::vector<std::string>& base,
                                       const std::vector<std::string>& ours,
                                       const std::vector<std::string>& theirs);
 
+// A three-way merge of the language set, slot by slot, a language being its id and name: a slot
+// changed on one side takes that side's; a slot both sides changed differently keeps both
+// languages, the first in byte order there and the other in the first free slot; a language
+// taken away on one side and unchanged on the other goes. A language both added in different
+// slots is kept once. Ours' bytes past each name stay. Nothing when the languages do not fit the
+// set's 20 slots: that only the learner can settle.
+std::optional<VocEngine::TLangSet> MergeLanguageSets(const VocEngine::TLangSet& base,
+                                                     const VocEngine::TLangSet& ours,
+                                                     const VocEngine::TLangSet& theirs);
+// Merges another device's "langset.cfg" at `copy` into the language set in use and saves it.
+// False, nothing changed, when the copy is no language set or its languages do not fit (said
+// once per copy and run; the copy is left where it is for the learner).
+bool MergeLangSetCopy(const std::string& copy);
+
 // The file name a sync tool's conflict copy stands for: "NAME.EXT" for Syncthing's
 // "NAME.sync-conflict-YYYYMMDD-HHMMSS-DEVICE.EXT" and Nextcloud's
 // "NAME (conflicted copy YYYY-MM-DD HHMMSS).EXT", a copy of a copy included. Nothing for a name

@@ -209,7 +209,8 @@ void RegisterLearnersFiles() {
         files.push_back({TKind::Settings, "voc.ini", "voc.ini", [](const std::string& path) {
                              return ReadsAsRecord(path, VocEngine::TVocSettings::Size);
                          }});
-        files.push_back({TKind::Settings, "langset.cfg", "langset.cfg", ReadsAsLangSet});
+        files.push_back({TKind::Settings, "langset.cfg", "langset.cfg", ReadsAsLangSet,
+                         SyncMerge::MergeLangSetCopy});
         files.push_back({TKind::Settings, "setup.ini", "setup.ini",
                          [](const std::string& path) { return ReadsAsRecord(path, 1); }});
         files.push_back({TKind::Settings, LearningOptions::FileName, LearningOptions::FileName,
