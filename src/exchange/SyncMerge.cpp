@@ -773,8 +773,8 @@ bool MergeLangSetCopy(const std::string& copy) {
                     QFileInfo(QFile::decodeName(QByteArray::fromStdString(copy))).fileName())
                     .toStdString() +
                 "\", holds languages that do not fit beside these in 20 slots. Tolvane leaves "
-                "it where it is: delete the languages you no longer need, and it is merged at the "
-                "next start.");
+                "it where it is: delete the languages you no longer need, and it is merged as "
+                "soon as they fit.");
         return false;
     }
     if (merged->Bytes != ours.Bytes) {
