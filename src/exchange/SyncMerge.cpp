@@ -789,6 +789,46 @@ bool MergeLangSetCopy(const std::string& copy) {
     return true;
 }
 
+Schedule::TSchedule MergeSchedules(const Schedule::TSchedule& ours,
+                                   const Schedule::TSchedule& theirs) {
+    const auto modelKey = [](const Schedule::TModel& m) {
+        return std::tie(m.FittedOn, m.Fitted, m.Parameters);
+    };
+    const auto entryKey = [](const Schedule::TEntry& e) {
+        return std::tie(e.Last, e.Stability, e.Difficulty, e.Check);
+    };
+    Schedule::TSchedule merged;
+    merged.Model = modelKey(ours.Model) >= modelKey(theirs.Model) ? ours.Model : theirs.Model;
+    merged.Entries.reserve(std::max(ours.Entries.size(), theirs.Entries.size()));
+    // Both sorted by id, one entry per id.
+    auto our = ours.Entries.begin(), their = theirs.Entries.begin();
+    while (our != ours.Entries.end() || their != theirs.Entries.end()) {
+        if (their == theirs.Entries.end() || (our != ours.Entries.end() && our->Id < their->Id)) {
+            merged.Entries.push_back(*our++);
+        } else if (our == ours.Entries.end() || their->Id < our->Id) {
+            merged.Entries.push_back(*their++);
+        } else {
+            merged.Entries.push_back(entryKey(*our) >= entryKey(*their) ? *our : *their);
+            ++our, ++their;
+        }
+    }
+    return merged;
+}
+
+bool MergeScheduleCopy(const std::string& copy) {
+    if (!Platform::PlainFileOrNothing(copy)) return false;
+    const std::optional<std::string> bytes = Platform::ReadSmallFile(copy, LargestCopy);
+    if (!bytes) return false;
+    const std::optional<Schedule::TSchedule> theirs =
+        Schedule::Parse(*bytes, AnswerHistory::Answers());
+    if (!theirs) return false;
+    Schedule::Follow();
+    const Schedule::TSchedule ours{Schedule::Model(), Schedule::Entries()};
+    Schedule::TSchedule merged = MergeSchedules(ours, *theirs);
+    if (merged == ours) return true;
+    return Schedule::ReplaceEntries(std::move(merged.Entries), merged.Model);
+}
+
 void StartSyncMerges() {
     // The language set as this device last saw it, before this run changes it.
     Platform::KeepSyncBase(LangSetFile);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/VocEngine.h"
+#include "teacher/Schedule.h"
 
 namespace SyncMerge {
 
@@ -82,6 +83,15 @@ std::optional<VocEngine::TLangSet> MergeLanguageSets(const VocEngine::TLangSet& 
 // False, nothing changed, when the copy is no language set or its languages do not fit (said
 // once per copy and run; the copy is left where it is for the learner).
 bool MergeLangSetCopy(const std::string& copy);
+
+// Two devices' schedules of one vocabulary: each word's entry from the side that answered it
+// last (on the same day the larger state, so that both devices choose alike), a word only one
+// side has from that side; the model that was fitted on more answers.
+Schedule::TSchedule MergeSchedules(const Schedule::TSchedule& ours,
+                                   const Schedule::TSchedule& theirs);
+// Merges another device's schedule at `copy` into the one in use and saves it. False, nothing
+// changed, when the copy is no schedule.
+bool MergeScheduleCopy(const std::string& copy);
 
 // The file name a sync tool's conflict copy stands for: "NAME.EXT" for Syncthing's
 // "NAME.sync-conflict-YYYYMMDD-HHMMSS-DEVICE.EXT" and Nextcloud's

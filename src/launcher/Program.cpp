@@ -181,8 +181,8 @@ void RegisterLearnersFiles() {
                              // The copy stays where it is until its words are on disk.
                              return VocEngine::SaveVocabulary();
                          }});
-        files.push_back(
-            {TKind::SideFile, Schedule::FileName(), Schedule::ShownName(), ReadsAsSchedule});
+        files.push_back({TKind::SideFile, Schedule::FileName(), Schedule::ShownName(),
+                         ReadsAsSchedule, SyncMerge::MergeScheduleCopy});
         files.push_back({TKind::SideFile, AnswerHistory::FileNameOf(native),
                          vocabulary + ".history", ReadsAsHistory});
         // In a folder kept in sync, this device's own history and its renumberings.

@@ -15,6 +15,7 @@
 #include <map>
 #include <new>
 #include <set>
+#include <unordered_map>
 
 #include "engine/VocEngine.h"
 #include "platform/Backups.h"
@@ -813,10 +814,11 @@ TAnswers Union(const std::vector<std::pair<std::string, const TAnswers*>>& files
     TAnswers out;
     out.reserve(total);
     std::vector<std::size_t> at(files.size(), 0);
-    std::vector<std::vector<const TRenumber*>> lines(files.size());
-    for (const TRenumber& line : renumbers)
+    // Each file's lines by the id they take an answer from, in the order they were made.
+    std::vector<std::unordered_map<std::int32_t, std::vector<std::size_t>>> lines(files.size());
+    for (std::size_t l = 0; l < renumbers.size(); ++l)
         for (std::size_t k = 0; k < files.size(); ++k)
-            if (files[k].first == line.File) lines[k].push_back(&line);
+            if (files[k].first == renumbers[l].File) lines[k][renumbers[l].From].push_back(l);
     for (;;) {
         // The earliest day next; on equal days the file first by name.
         std::size_t best = files.size();
@@ -827,8 +829,17 @@ TAnswers Union(const std::vector<std::pair<std::string, const TAnswers*>>& files
                 best = k;
         if (best == files.size()) break;
         TAnswer answer = (*files[best].second)[at[best]];
-        for (const TRenumber* line : lines[best])
-            if (at[best] < line->Before && answer.WordId == line->From) answer.WordId = line->To;
+        // A later line may take the new id on again.
+        for (std::size_t next = 0;;) {
+            const auto found = lines[best].find(answer.WordId);
+            if (found == lines[best].end()) break;
+            const auto line = std::find_if(
+                found->second.begin(), found->second.end(),
+                [&](std::size_t l) { return l >= next && at[best] < renumbers[l].Before; });
+            if (line == found->second.end()) break;
+            answer.WordId = renumbers[*line].To;
+            next = *line + 1;
+        }
         out.push_back(answer);
         ++at[best];
     }

@@ -549,4 +549,22 @@ TEST(SyncMerge, ARenumberedWordTakesItsAnswersAndItsSchedule) {
     }
 }
 
+TEST(SyncMerge, SchedulesTakeEachWordFromTheSideThatAnsweredItLast) {
+    Schedule::TSchedule ours, theirs;
+    ours.Entries = {{1, 100, 2.0f, 5.0f, 11}, {2, 105, 3.0f, 5.0f, 12}, {4, 90, 1.0f, 6.0f, 14}};
+    theirs.Entries = {{1, 102, 1.5f, 5.5f, 11}, {2, 105, 4.0f, 5.0f, 12}, {3, 101, 2.0f, 5.0f, 13}};
+    theirs.Model.Fitted = true;
+    theirs.Model.FittedOn = 900;
+    theirs.Model.Parameters[0] = 0.3;
+    const Schedule::TEntries expected = {theirs.Entries[0], theirs.Entries[1], theirs.Entries[2],
+                                         ours.Entries[2]};
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "merged on the other device" : "merged here");
+        const Schedule::TSchedule merged =
+            swapped ? MergeSchedules(theirs, ours) : MergeSchedules(ours, theirs);
+        EXPECT_EQ(merged.Entries, expected);
+        EXPECT_EQ(merged.Model, theirs.Model) << "fitted on more answers";
+    }
+}
+
 }  // namespace
