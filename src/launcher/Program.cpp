@@ -183,13 +183,20 @@ void RegisterLearnersFiles() {
                          }});
         files.push_back({TKind::SideFile, Schedule::FileName(), Schedule::ShownName(),
                          ReadsAsSchedule, SyncMerge::MergeScheduleCopy});
+        const auto mergeHistory = [](const std::string& file) {
+            return [file](const std::string& copy) {
+                return AnswerHistory::MergeHistoryCopy(file, copy);
+            };
+        };
         files.push_back({TKind::SideFile, AnswerHistory::FileNameOf(native),
-                         vocabulary + ".history", ReadsAsHistory});
+                         vocabulary + ".history", ReadsAsHistory,
+                         mergeHistory(AnswerHistory::FileNameOf(native))});
         // In a folder kept in sync, this device's own history and its renumberings.
         const std::string device = Platform::DeviceId();
         if (!device.empty()) {
             files.push_back({TKind::SideFile, AnswerHistory::DeviceFileNameOf(native, device),
-                             vocabulary + ".history." + device, ReadsAsHistory});
+                             vocabulary + ".history." + device, ReadsAsHistory,
+                             mergeHistory(AnswerHistory::DeviceFileNameOf(native, device))});
             files.push_back({TKind::SideFile, AnswerHistory::RenumberedFileNameOf(native, device),
                              vocabulary + ".renumbered." + device, ReadsAsText});
         }

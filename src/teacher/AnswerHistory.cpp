@@ -295,6 +295,12 @@ TAppended Append() {
     return TAppended::Done;
 }
 
+// One answer as a record of a file: two equal records of two versions of one file are one.
+using TRecordKey = std::tuple<std::int32_t, std::int32_t, std::uint8_t, bool, TMode, std::uint8_t>;
+TRecordKey RecordKey(const TAnswer& a) {
+    return std::tuple(a.Day, a.WordId, a.Match, a.Exact, a.Mode, a.Grade);
+}
+
 // Another writer changed the file since it was last read or written here (a second copy
 // appended, a sync tool put another device's version in place): its answers come first, then
 // every answer of this file that it lacks (as many times as it lacks it), then the new ones.
@@ -308,17 +314,12 @@ void TakeOtherWriters() {
         history.state = TState::Unreadable;
         return;
     }
-    const auto key = [](const TAnswer& a) {
-        return std::tuple(a.Day, a.WordId, a.Match, a.Exact, a.Mode, a.Grade);
-    };
-    std::map<std::tuple<std::int32_t, std::int32_t, std::uint8_t, bool, TMode, std::uint8_t>,
-             std::size_t>
-        present;
-    for (const TAnswer& answer : theirs) ++present[key(answer)];
+    std::map<TRecordKey, std::size_t> present;
+    for (const TAnswer& answer : theirs) ++present[RecordKey(answer)];
     // The file as it is now; what of ours it lacks is appended with the new answers.
     const std::size_t inFile = theirs.size();
     for (std::size_t i = 0; i < history.inFile; ++i) {
-        std::size_t& left = present[key(history.answers[i])];
+        std::size_t& left = present[RecordKey(history.answers[i])];
         if (left > 0)
             --left;
         else
@@ -785,6 +786,37 @@ bool NoteRenumbered(const TRenumbering& ours, const TRenumbering& theirs) {
         Platform::ShowOutOfMemory();
         return false;
     }
+}
+
+bool MergeHistoryCopy(const std::string& file, const std::string& copy) {
+    Follow();
+    if (history.path.empty() || history.state == TState::Unreadable ||
+        Platform::SavedFileOf(file) != Platform::SavedFileOf(history.path) ||
+        !Platform::PlainFileOrNothing(copy))
+        return false;
+    try {
+        const std::optional<std::string> bytes = Platform::ReadSmallFile(copy, LargestFile);
+        TAnswers theirs;
+        if (!bytes || (!bytes->empty() && ParseHistory(*bytes, theirs) != TProblem::None))
+            return false;
+        std::map<TRecordKey, std::size_t> present;
+        for (const TAnswer& answer : history.answers) ++present[RecordKey(answer)];
+        TAnswers missing;
+        for (const TAnswer& answer : theirs) {
+            std::size_t& left = present[RecordKey(answer)];
+            if (left > 0)
+                --left;
+            else
+                missing.push_back(answer);
+        }
+        if (missing.empty()) return true;
+        history.answers.insert(history.answers.end(), missing.begin(), missing.end());
+        others.viewBuilt = false;
+    } catch (const std::bad_alloc&) {
+        Platform::ShowOutOfMemory();
+        return false;
+    }
+    return Save();
 }
 
 namespace {

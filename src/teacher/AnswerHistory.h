@@ -128,6 +128,12 @@ std::string RenumberedFileNameOf(const std::string& vocabularyFile, const std::s
 using TRenumbering = std::vector<std::pair<std::int32_t, std::int32_t>>;  // old id, new id
 bool NoteRenumbered(const TRenumbering& ours, const TRenumbering& theirs);
 
+// Another version of `file`, the history this device writes, as a sync tool's conflict copy at
+// `copy` keeps it: the answers it holds beyond the file's (a record in both is one answer, as in
+// a file another writer changed) are added and saved. False, nothing changed, when `file` is not
+// the history this device writes now or the copy is no history.
+bool MergeHistoryCopy(const std::string& file, const std::string& copy);
+
 // The history files of other devices (and the single one, when this device writes its own)
 // whose answers are in Answers() now.
 std::size_t OtherFiles();

@@ -280,6 +280,42 @@ TEST_F(HistoryFile, OfAVocabularyMadeNewUnderTheSameNameStartsEmpty) {
 
 }  // namespace
 
+// A sync tool's conflict copy of the history: its answers beyond the file's are taken in, the
+// records both hold once.
+TEST_F(HistoryFile, AConflictCopyAddsTheAnswersTheFileLacks) {
+    const TAnswer mine = {Day, 1, 100, true}, theirs = {Day - 1, 2, 30, false};
+    const std::string copy = dir.PathOf("words.voc.sync-conflict-20270104-101010-ABCDEF7.history");
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool merged;
+        TAnswers expected;
+    } cases[] = {
+        {"the same answers", HistoryBytes({mine}), true, {mine}},
+        {"one more, and one twice", HistoryBytes({mine, theirs, mine}), true, {mine, theirs, mine}},
+        {"no history", "Vocabulary v0.1", false, {mine}},
+        {"cut short", HistoryBytes({mine, theirs}).substr(0, 27), false, {mine}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearAnswerHistory();
+        std::filesystem::remove(File());
+        RecordAnswer(mine.WordId, mine.Exact, mine.Match);
+        TempDir::Write(copy, c.bytes);
+        EXPECT_EQ(MergeHistoryCopy("words.voc.history", copy), c.merged);
+        EXPECT_EQ(Answers(), c.expected);
+        EXPECT_EQ(TempDir::Read(File()), HistoryBytes(c.expected));
+    }
+    // Another vocabulary's history, and a copy that is a link, are not merged into this one.
+    TempDir::Write(copy, HistoryBytes({theirs}));
+    EXPECT_FALSE(MergeHistoryCopy("other.voc.history", copy));
+    std::filesystem::remove(copy);
+    TempDir::Write(dir.PathOf("elsewhere"), HistoryBytes({theirs}));
+    std::filesystem::create_symlink(dir.PathOf("elsewhere"), copy);
+    EXPECT_FALSE(MergeHistoryCopy("words.voc.history", copy));
+    EXPECT_EQ(Answers(), (TAnswers{mine}));
+}
+
 // ---- One learner, several devices ----
 
 // "words.voc" in a folder Syncthing keeps: this device writes its own history; the single file
