@@ -164,6 +164,7 @@ struct TOthers {
     std::vector<TOther> files;  // by tag
     std::vector<TRenumberedFile> renumberedFiles;
     TRenumbers renumbers;
+    TRenumbers unsaved;  // this run's, which its renumbered file could not take
     std::uint64_t generation = 0;
     bool viewBuilt = false;
     TAnswers view;  // the union
@@ -176,6 +177,7 @@ void ForgetOthers() {
     others.files.clear();
     others.renumberedFiles.clear();
     others.renumbers.clear();
+    others.unsaved.clear();
     others.viewBuilt = false;
     TAnswers().swap(others.view);
 }
@@ -534,6 +536,7 @@ void RefreshOthers() {
             renumbers.insert(renumbers.end(), lines.begin(), lines.end());
             renumberedFiles.push_back({path, *stamp});
         }
+        renumbers.insert(renumbers.end(), others.unsaved.begin(), others.unsaved.end());
     } catch (const std::bad_alloc&) {
         // What does not fit is left out; this device's own answers are all there.
         Platform::ShowOutOfMemory();
@@ -765,6 +768,8 @@ bool NoteRenumbered(const TRenumbering& ours, const TRenumbering& theirs) {
         others.renumbers.insert(others.renumbers.end(), lines.begin(), lines.end());
         others.viewBuilt = false;
         ++others.generation;
+        lines.insert(lines.begin(), others.unsaved.begin(), others.unsaved.end());
+        others.unsaved = lines;
         if (device.empty()) return false;
         // A link here is moved aside first: the file is read and written only as itself.
         const bool settled = Platform::SettleOwnFile(file, BaseOf(file));
@@ -781,6 +786,7 @@ bool NoteRenumbered(const TRenumbering& ours, const TRenumbering& theirs) {
                                   ". Their answers count for them in this run only.");
             return false;
         }
+        others.unsaved.clear();
         return true;
     } catch (const std::bad_alloc&) {
         Platform::ShowOutOfMemory();

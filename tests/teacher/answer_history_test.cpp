@@ -503,3 +503,15 @@ TEST_F(DeviceHistories, ARenumberingIsKeptForEveryDeviceAndTakenInWhenAnotherMad
     EXPECT_EQ(TempDir::Read(target), "mine");
     EXPECT_FALSE(std::filesystem::is_symlink(file));
 }
+
+// A renumbering that cannot be kept (something that is no file in the way) is told, and counts
+// for the rest of the run however the folder changes.
+TEST_F(DeviceHistories, ARenumberingThatCannotBeKeptCountsForTheRun) {
+    RecordAnswer(20, true, 100);
+    std::filesystem::create_directory(dir.PathOf("words.voc.renumbered." + Platform::DeviceId()));
+    user.ExpectInformationStarting("The new numbers of merged words could not be kept: ");
+    EXPECT_FALSE(NoteRenumbered({{20, 21}}, {}));
+    EXPECT_TRUE(user.Done());
+    TempDir::Write(Other("BBBBBBB"), HistoryBytes({{Day - 1, 5, 0, false}}));
+    EXPECT_EQ(Answers(), (TAnswers{{Day - 1, 5, 0, false}, {Day, 21, 100, true}}));
+}
