@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A folder kept in sync (Syncthing's .stfolder in it): this device answers into a history of its
-# own, and its statistics count every other device's history beside the vocabulary. What lies
+# own (a link found in its place moved aside, its target untouched), and its statistics count
+# every other device's history beside the vocabulary. What lies
 # where another device's history would be but is none (a link to this device's file or to an
 # endless device, a pipe, a sparse file past any learner's size, foreign bytes, control bytes in
 # the name) counts for nothing and stays as it was; another device's history that the sync tool
@@ -32,19 +33,34 @@ mkfifo "$dir/words.voc.history.FFFFFFF"
 truncate -s 300M "$dir/words.voc.history.HHHHHHH"
 printf 'Vocabulary v0.1\001\002x' >"$dir/words.voc.history.VVVVVVV"
 history "$dir/words.voc.history.B$(printf '\001')BBBBB" "$today,1,100,1"
+# This device's id, as a run before kept it; a link where its history would be, to a file of the
+# learner's, is moved aside and never written through.
+mkdir -p "$XDG_STATE_HOME/tolvane" && chmod 700 "$XDG_STATE_HOME" "$XDG_STATE_HOME/tolvane"
+printf 'MYDEV22\n' >"$XDG_STATE_HOME/tolvane/device-id"
+printf 'my own notes' >"$dir/notes.txt"
+ln -s notes.txt "$dir/words.voc.history.MYDEV22"
 snapshot() { (cd "$dir" && find . -name 'words.voc.history.*' ! -name "*.$device" -printf '%p %y %s %T@\n' | sort); }
 
 start_program "$dir"
 launcher=$(wait_launcher) || fail "no launcher"
 keys "$launcher" F5
 vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window"
+expect_box_starting() {  # text
+  local id text
+  id=$(wait_box) || fail "no box appeared; expected \"$1...\""
+  text=$(box_text "$id")
+  [ "${text#"$1"}" != "$text" ] || fail "the box said \"$text\", expected \"$1...\""
+  answer_box "$id"
+}
 click_at "$vocab" 200 331
 type_text "$vocab" Haus
 keys "$vocab" Return
+expect_box_starting '"words.voc.history.MYDEV22" was a link, which Tolvane does not follow for its own files'
 equls=$(wait_window 'Next equivalents\.\.\.') || fail "no equivalents window"
 keys "$equls" Return
 wait_gone "$equls" || fail "OK did not close the equivalents window"
-device=$(cat "$XDG_STATE_HOME/tolvane/device-id") || fail "no device id was kept"
+[ "$(cat "$dir/notes.txt")" = 'my own notes' ] || fail "the answer was written through the link"
+device=MYDEV22
 [ -f "$dir/words.voc.history.$device" ] || fail "the answer is not in this device's own history: $(ls "$dir")"
 [ -e "$dir/words.voc.history" ] && fail "the single history was written in a folder kept in sync"
 # A link to this device's own history, and a hard link of it, are its answers once.
