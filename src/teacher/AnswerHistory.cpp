@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -459,7 +460,13 @@ void RefreshOthers() {
     if (history.path.empty()) return ForgetOthers();
     const std::string folder = FolderOf(history.vocabulary);
     const std::optional<Platform::FileStamp> folderStamp = Platform::StampOf(folder);
-    if (folder == others.folder && folderStamp && folderStamp == others.folderStamp) {
+    // A folder changed in the last moments may change again within the same tick of the file
+    // system's clock, its stamp unchanged: it is looked at whole until it has rested.
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    if (folder == others.folder && folderStamp && folderStamp == others.folderStamp &&
+        folderStamp->modifiedNs < now - 2'000'000'000) {
         bool same = true;
         for (const TOther& other : others.files) same = same && OwnStamp(other.path) == other.stamp;
         for (const TRenumberedFile& file : others.renumberedFiles)
