@@ -483,6 +483,23 @@ void MergeConflictCopy(benchmark::State& state, std::int32_t n) {
     ClearVocabulary();
 }
 
+// The answers of three devices' histories counted as one (n in all), with renumberings.
+void UnionOfHistories(benchmark::State& state, std::int32_t n) {
+    const AnswerHistory::TAnswers all = MadeAnswers(n);
+    AnswerHistory::TAnswers parts[3];
+    for (std::size_t i = 0; i < all.size(); ++i) parts[i % 3].push_back(all[i]);
+    const std::vector<std::pair<std::string, const AnswerHistory::TAnswers*>> files = {
+        {"AAAAAAA", &parts[0]}, {"BBBBBBB", &parts[1]}, {"CCCCCCC", &parts[2]}};
+    // As many renumbered words as the merge above makes at 100,000 words.
+    AnswerHistory::TRenumbers renumbers;
+    for (std::int32_t k = 0; k < 1000; ++k)
+        renumbers.push_back({k % 2 ? "BBBBBBB" : "CCCCCCC", 1 + k * 97, 100001 + k,
+                             static_cast<std::uint32_t>(parts[1].size() / 2)});
+    std::size_t answers = 0;
+    for (auto _ : state) answers = AnswerHistory::Union(files, renumbers).size();
+    if (answers != all.size()) state.SkipWithError("the union lost or doubled answers");
+}
+
 // The first look at the statistics after a start: the history file read.
 void ReadHistory(benchmark::State& state, std::int32_t n) {
     VocSettings.SetVocFileName(HistoryVocabulary(n));
@@ -854,6 +871,9 @@ void Register() {
             benchmark::kMillisecond);
         add(
             "ReadHistory", [n](benchmark::State& s) { ReadHistory(s, n); }, reps, once,
+            benchmark::kMillisecond);
+        add(
+            "UnionOfHistories", [n](benchmark::State& s) { UnionOfHistories(s, n); }, reps, once,
             benchmark::kMillisecond);
         add(
             "CountStatistics", [n](benchmark::State& s) { CountStatistics(s, n); }, reps, once,
@@ -1260,6 +1280,8 @@ std::vector<TRow> Rows(const Summary::TCollector& c, const TStartFigures* starts
     }
     timed("history of n answers read", "ReadHistory", nullptr, "",
           {{Largest, AtMostTime(300e6, "< 300 ms")}});
+    timed("  three devices' histories of n answers in all, counted as one", "UnionOfHistories",
+          nullptr, "", {{Largest, AtMostTime(300e6, "< 300 ms")}});
     timed("statistics counted, n words and n answers", "CountStatistics", nullptr, "",
           {{100000, AtMostTime(50e6, "< 50 ms")}});
     const std::map<std::int32_t, TTarget> refresh = {{100000, AtMostTime(100e6, "< 100 ms")},

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <regex>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,10 +18,13 @@
 #include "engine/Changes.h"
 #include "engine/History.h"
 #include "platform/Backups.h"
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/LearnerFiles.h"
 #include "platform/SyncState.h"
 #include "platform/TextEncoding.h"
+#include "teacher/AnswerHistory.h"
+#include "teacher/Schedule.h"
 
 namespace SyncMerge {
 
@@ -263,6 +267,10 @@ TVocMerge MergeVocabularies(const TVocabulary& base, const TVocabulary& ours,
     }
     std::sort(added.begin(), added.end(),
               [](const TEntity& a, const TEntity& b) { return a.Id < b.Id; });
+    result.OursRenumbered.assign(ourRenumber.begin(), ourRenumber.end());
+    result.TheirsRenumbered.assign(theirRenumber.begin(), theirRenumber.end());
+    std::sort(result.OursRenumbered.begin(), result.OursRenumbered.end());
+    std::sort(result.TheirsRenumbered.begin(), result.TheirsRenumbered.end());
 
     result.Words.reserve(std::max(ours.size(), theirs.size()) + added.size());
     const auto mergeWord = [&](const TVocWord* was, const TVocWord& our, const TVocWord& their,
@@ -599,6 +607,19 @@ bool MergeIntoTable(const std::string& file, const std::string& other, bool& dif
         base = CommonWords(ours, theirs);
     TVocMerge merged = MergeVocabularies(base, ours, theirs);
     differs = !SameWords(merged.Words, theirs);
+    // What was learnt of a renumbered word of this device moves to its new id, before an answer
+    // could land on the word that keeps the old one.
+    const TIdMap ourIds = IndexById(ours);
+    for (const auto& [from, to] : merged.OursRenumbered) {
+        const TVocWord* word = Find(ourIds, ours, from);
+        const std::optional<Schedule::TEntry> entry = Schedule::HeldFor(from);
+        if (!word || !entry || entry->Check != Schedule::CheckOf(word->Word.view())) continue;
+        Schedule::TEntry moved = *entry;
+        moved.Id = to;
+        Schedule::PutBack(from, std::nullopt);
+        Schedule::PutBack(to, moved);
+    }
+    AnswerHistory::NoteRenumbered(merged.OursRenumbered, merged.TheirsRenumbered);
     BeforeWordsGo();
     ForgetHistory();
     Vocabulary.swap(merged.Words);
@@ -660,7 +681,157 @@ int MergeConflictCopies() {
     return merged;
 }
 
+namespace {
+
+using TLanguage = std::pair<std::uint8_t, std::string>;
+const TLanguage FreeSlot{0, {}};
+
+TLanguage LanguageAt(const VocEngine::TLangSet& set, int slot) {
+    const std::string name = set.Name(slot);
+    return set.Id(slot) == 0 || name.empty() ? FreeSlot : TLanguage{set.Id(slot), name};
+}
+
+const char* const LangSetFile = "langset.cfg";
+
+}  // namespace
+
+std::optional<VocEngine::TLangSet> MergeLanguageSets(const VocEngine::TLangSet& base,
+                                                     const VocEngine::TLangSet& ours,
+                                                     const VocEngine::TLangSet& theirs) {
+    using VocEngine::TLangSet;
+    std::vector<TLanguage> merged(TLangSet::Slots), displaced;
+    std::map<TLanguage, int> inOurs, inTheirs;
+    for (int slot = 1; slot <= TLangSet::Slots; ++slot) {
+        const TLanguage was = LanguageAt(base, slot), our = LanguageAt(ours, slot),
+                        their = LanguageAt(theirs, slot);
+        ++inOurs[our];
+        ++inTheirs[their];
+        TLanguage& into = merged[static_cast<std::size_t>(slot - 1)];
+        if (our == their || their == was) {
+            into = our;
+        } else if (our == was || our == FreeSlot) {
+            into = their;
+        } else if (their == FreeSlot) {
+            into = our;
+        } else {
+            // Both put a language of their own here: the same choice on either device.
+            into = std::min(our, their);
+            displaced.push_back(std::max(our, their));
+        }
+    }
+    // A language both added, each in a slot of its own, is one language.
+    std::map<TLanguage, int> left;
+    for (const auto& [language, count] : inOurs) left[language] = count;
+    for (const auto& [language, count] : inTheirs) left[language] = std::max(left[language], count);
+    for (TLanguage& language : merged)
+        if (language != FreeSlot && left[language]-- <= 0) language = FreeSlot;
+    for (const TLanguage& language : displaced) {
+        if (left[language]-- <= 0) continue;
+        const auto free = std::find(merged.begin(), merged.end(), FreeSlot);
+        if (free == merged.end()) return std::nullopt;
+        *free = language;
+    }
+    TLangSet result = ours;
+    for (int slot = 1; slot <= TLangSet::Slots; ++slot) {
+        const TLanguage& language = merged[static_cast<std::size_t>(slot - 1)];
+        if (language == LanguageAt(ours, slot)) continue;
+        result.SetId(slot, language.first);
+        result.SetName(slot, language.second);
+    }
+    return result;
+}
+
+bool MergeLangSetCopy(const std::string& copy) {
+    using VocEngine::TLangSet;
+    const std::optional<std::int64_t> size = Platform::RegularFileSize(copy);
+    std::string bytes;
+    TLangSet theirs;
+    if (!size || *size < static_cast<std::int64_t>(TLangSet::Size) || *size > 65536 ||
+        !Platform::PlainFileOrNothing(copy) || !Platform::ReadWholeFile(copy, bytes) ||
+        !theirs.Assign(bytes) || !theirs.HasMagic() || theirs.SlotOfUncarriedId() != 0)
+        return false;
+    const TLangSet& ours = VocEngine::LangSet;
+    TLangSet base;
+    std::string baseBytes;
+    if (!Platform::ReadSyncBase(LangSetFile, baseBytes) || !base.Assign(baseBytes) ||
+        !base.HasMagic()) {
+        // Without the version both started from: the slots both hold alike.
+        base = TLangSet();
+        for (int slot = 1; slot <= TLangSet::Slots; ++slot)
+            if (LanguageAt(ours, slot) == LanguageAt(theirs, slot)) {
+                base.SetId(slot, ours.Id(slot));
+                base.SetName(slot, ours.Name(slot));
+            }
+    }
+    const std::optional<TLangSet> merged = MergeLanguageSets(base, ours, theirs);
+    if (!merged) {
+        static std::set<std::string> told;
+        if (told.insert(Platform::SavedFileOf(copy)).second)
+            Platform::ShowMessage(
+                "The language set of another device, \"" +
+                QFile::encodeName(
+                    QFileInfo(QFile::decodeName(QByteArray::fromStdString(copy))).fileName())
+                    .toStdString() +
+                "\", holds languages that do not fit beside these in 20 slots. Tolvane leaves "
+                "it where it is: delete the languages you no longer need, and it is merged as "
+                "soon as they fit.");
+        return false;
+    }
+    if (merged->Bytes != ours.Bytes) {
+        const TLangSet before = ours;
+        VocEngine::LangSet = *merged;
+        if (!VocEngine::SaveLangSet()) {
+            VocEngine::LangSet = before;
+            return false;
+        }
+    }
+    Platform::KeepSyncBase(LangSetFile);
+    return true;
+}
+
+Schedule::TSchedule MergeSchedules(const Schedule::TSchedule& ours,
+                                   const Schedule::TSchedule& theirs) {
+    const auto modelKey = [](const Schedule::TModel& m) {
+        return std::tie(m.FittedOn, m.Fitted, m.Parameters);
+    };
+    const auto entryKey = [](const Schedule::TEntry& e) {
+        return std::tie(e.Last, e.Stability, e.Difficulty, e.Check);
+    };
+    Schedule::TSchedule merged;
+    merged.Model = modelKey(ours.Model) >= modelKey(theirs.Model) ? ours.Model : theirs.Model;
+    merged.Entries.reserve(std::max(ours.Entries.size(), theirs.Entries.size()));
+    // Both sorted by id, one entry per id.
+    auto our = ours.Entries.begin(), their = theirs.Entries.begin();
+    while (our != ours.Entries.end() || their != theirs.Entries.end()) {
+        if (their == theirs.Entries.end() || (our != ours.Entries.end() && our->Id < their->Id)) {
+            merged.Entries.push_back(*our++);
+        } else if (our == ours.Entries.end() || their->Id < our->Id) {
+            merged.Entries.push_back(*their++);
+        } else {
+            merged.Entries.push_back(entryKey(*our) >= entryKey(*their) ? *our : *their);
+            ++our, ++their;
+        }
+    }
+    return merged;
+}
+
+bool MergeScheduleCopy(const std::string& copy) {
+    if (!Platform::PlainFileOrNothing(copy)) return false;
+    const std::optional<std::string> bytes = Platform::ReadSmallFile(copy, LargestCopy);
+    if (!bytes) return false;
+    const std::optional<Schedule::TSchedule> theirs =
+        Schedule::Parse(*bytes, AnswerHistory::Answers());
+    if (!theirs) return false;
+    Schedule::Follow();
+    const Schedule::TSchedule ours{Schedule::Model(), Schedule::Entries()};
+    Schedule::TSchedule merged = MergeSchedules(ours, *theirs);
+    if (merged == ours) return true;
+    return Schedule::ReplaceEntries(std::move(merged.Entries), merged.Model);
+}
+
 void StartSyncMerges() {
+    // The language set as this device last saw it, before this run changes it.
+    Platform::KeepSyncBase(LangSetFile);
     VocEngine::SetChangedFileMerge([](const std::string& name) {
         bool differs = false;
         if (!MergeIntoTable(name, Platform::SavedFileOf(name), differs)) return false;

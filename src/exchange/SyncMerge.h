@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/VocEngine.h"
+#include "teacher/Schedule.h"
 
 namespace SyncMerge {
 
@@ -33,7 +35,10 @@ struct TVocMerge {
     VocEngine::TVocabulary Words;
     std::vector<TWordConflict> Conflicts;
     // Words that theirs added under an id ours had given to another word, and so got new ids.
-    std::int32_t Renumbered = 0;
+    std::int32_t Renumbered =
+        0;  // The words of each side that got new ids: old id, new id, by old id.
+    std::vector<std::pair<std::int32_t, std::int32_t>> OursRenumbered;
+    std::vector<std::pair<std::int32_t, std::int32_t>> TheirsRenumbered;
 };
 
 // Words are matched by id; a word both sides added (an id the base does not hold) is matched by
@@ -65,6 +70,29 @@ std::vector<std::string> MergeRecords(const std::vector<std::string>& base,
                                       const std::vector<std::string>& ours,
                                       const std::vector<std::string>& theirs);
 
+// A three-way merge of the language set, slot by slot, a language being its id and name: a slot
+// changed on one side takes that side's; a slot both sides changed differently keeps both
+// languages, the first in byte order there and the other in the first free slot; a language
+// taken away on one side and unchanged on the other goes. A language both added in different
+// slots is kept once. Ours' bytes past each name stay. Nothing when the languages do not fit the
+// set's 20 slots: that only the learner can settle.
+std::optional<VocEngine::TLangSet> MergeLanguageSets(const VocEngine::TLangSet& base,
+                                                     const VocEngine::TLangSet& ours,
+                                                     const VocEngine::TLangSet& theirs);
+// Merges another device's "langset.cfg" at `copy` into the language set in use and saves it.
+// False, nothing changed, when the copy is no language set or its languages do not fit (said
+// once per copy and run; the copy is left where it is for the learner).
+bool MergeLangSetCopy(const std::string& copy);
+
+// Two devices' schedules of one vocabulary: each word's entry from the side that answered it
+// last (on the same day the larger state, so that both devices choose alike), a word only one
+// side has from that side; the model that was fitted on more answers.
+Schedule::TSchedule MergeSchedules(const Schedule::TSchedule& ours,
+                                   const Schedule::TSchedule& theirs);
+// Merges another device's schedule at `copy` into the one in use and saves it. False, nothing
+// changed, when the copy is no schedule.
+bool MergeScheduleCopy(const std::string& copy);
+
 // The file name a sync tool's conflict copy stands for: "NAME.EXT" for Syncthing's
 // "NAME.sync-conflict-YYYYMMDD-HHMMSS-DEVICE.EXT" and Nextcloud's
 // "NAME (conflicted copy YYYY-MM-DD HHMMSS).EXT", a copy of a copy included. Nothing for a name
@@ -76,6 +104,8 @@ std::optional<std::string> OriginalOfConflictCopy(std::string_view fileName);
 // Merges the vocabulary file `other` (another device's version: a conflict copy, or the file in
 // use as a sync tool replaced it) into the table, against the version of `file` (the vocabulary
 // in use) this device last saw in sync; without one, the words both hold alike stand for it.
+// This device's words that got new ids take their answers and their schedule with them, and the
+// other side's words the answers of the other devices' histories (AnswerHistory::NoteRenumbered).
 // False, the table unchanged, when `other` cannot be read as a vocabulary of the table's kind.
 // `differs` tells whether the merged table is other than `other`. New conflicts join
 // PendingConflicts.

@@ -41,6 +41,7 @@
 #include "platform/QtDialogs.h"
 #include "platform/Random.h"
 #include "platform/Speech.h"
+#include "platform/SyncState.h"
 #include "platform/TextEncoding.h"
 #include "tasks/AddNewTaskU.h"
 #include "tasks/Dovaziva.h"
@@ -180,16 +181,34 @@ void RegisterLearnersFiles() {
                              // The copy stays where it is until its words are on disk.
                              return VocEngine::SaveVocabulary();
                          }});
-        files.push_back(
-            {TKind::SideFile, Schedule::FileName(), Schedule::ShownName(), ReadsAsSchedule});
+        files.push_back({TKind::SideFile, Schedule::FileName(), Schedule::ShownName(),
+                         ReadsAsSchedule, SyncMerge::MergeScheduleCopy});
+        const auto mergeHistory = [](const std::string& file) {
+            return [file](const std::string& copy) {
+                return AnswerHistory::MergeHistoryCopy(file, copy);
+            };
+        };
         files.push_back({TKind::SideFile, AnswerHistory::FileNameOf(native),
-                         vocabulary + ".history", ReadsAsHistory});
+                         vocabulary + ".history", ReadsAsHistory,
+                         mergeHistory(AnswerHistory::FileNameOf(native))});
+        // In a folder kept in sync, this device's own history and its renumberings.
+        const std::string device = Platform::DeviceId();
+        if (!device.empty()) {
+            files.push_back({TKind::SideFile, AnswerHistory::DeviceFileNameOf(native, device),
+                             vocabulary + ".history." + device, ReadsAsHistory,
+                             mergeHistory(AnswerHistory::DeviceFileNameOf(native, device))});
+            files.push_back({TKind::SideFile, AnswerHistory::RenumberedFileNameOf(native, device),
+                             vocabulary + ".renumbered." + device, ReadsAsText});
+        }
     });
     // Any other vocabulary, and the files beside it.
     LearnerFiles::Register([](std::vector<TFile>& files) {
         files.push_back({TKind::Vocabulary, "*.voc", "", ReadsAsVocabulary});
         files.push_back({TKind::SideFile, "*.voc.schedule", "", ReadsAsSchedule});
         files.push_back({TKind::SideFile, "*.voc.history", "", ReadsAsHistory});
+        // Each device's history and renumberings ("?" one letter of a device id).
+        files.push_back({TKind::SideFile, "*.voc.history.???????", "", ReadsAsHistory});
+        files.push_back({TKind::SideFile, "*.voc.renumbered.???????", "", ReadsAsText});
         // Earlier versions kept a big vocabulary's order beside it; such a file is left alone.
         files.push_back({TKind::SideFile, "*.voc.order", "", {}});
     });
@@ -197,7 +216,8 @@ void RegisterLearnersFiles() {
         files.push_back({TKind::Settings, "voc.ini", "voc.ini", [](const std::string& path) {
                              return ReadsAsRecord(path, VocEngine::TVocSettings::Size);
                          }});
-        files.push_back({TKind::Settings, "langset.cfg", "langset.cfg", ReadsAsLangSet});
+        files.push_back({TKind::Settings, "langset.cfg", "langset.cfg", ReadsAsLangSet,
+                         SyncMerge::MergeLangSetCopy});
         files.push_back({TKind::Settings, "setup.ini", "setup.ini",
                          [](const std::string& path) { return ReadsAsRecord(path, 1); }});
         files.push_back({TKind::Settings, LearningOptions::FileName, LearningOptions::FileName,

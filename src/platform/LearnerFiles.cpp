@@ -51,13 +51,22 @@ bool Same(const std::optional<TIdentity>& a, const std::optional<TIdentity>& b) 
 
 bool IsPattern(const TFile& file) { return !file.Path.empty() && file.Path[0] == '*'; }
 
+bool EndsLike(const QString& name, const QString& suffix) {
+    if (name.size() < suffix.size()) return false;
+    const qsizetype from = name.size() - suffix.size();
+    for (qsizetype k = 0; k < suffix.size(); ++k)
+        if (suffix[k] != QLatin1Char('?') &&
+            name[from + k].toCaseFolded() != suffix[k].toCaseFolded())
+            return false;
+    return true;
+}
+
 // What a name alone says the file is, wherever it lies.
 std::optional<TFile> ByName(const QString& name, const std::vector<TFile>& files) {
     if (name.contains(QLatin1String(".tolvane-save-")) || name == QLatin1String(".tolvane.lock"))
         return TFile{TKind::Temporary, {}, {}, {}};
     for (const TFile& file : files)
-        if (IsPattern(file) && name.endsWith(NameOf(file.Path.substr(1)), Qt::CaseInsensitive))
-            return file;
+        if (IsPattern(file) && EndsLike(name, NameOf(file.Path.substr(1)))) return file;
     return std::nullopt;
 }
 

@@ -24,7 +24,8 @@ enum class TKind {
 struct TFile {
     TKind Kind = TKind::Settings;
     // Native name, as its owner saves it; "*<suffix>" stands for every file whose name ends so
-    // (any vocabulary, any vocabulary's history), wherever it lies.
+    // (any vocabulary, any vocabulary's history), wherever it lies; a "?" in the suffix stands
+    // for any one character.
     std::string Path;
     std::string Label;  // code-page text, as the learner knows it
     // Whether the file at a path (a kept version of it, say) reads as one of this kind: a

@@ -131,6 +131,17 @@ void ForgetSyncBase(const std::string& path) {
     ::unlink((BaseNameOf(path) + ".of").c_str());
 }
 
+bool InSyncedFolder(const std::string& path) {
+    QDir folder = QFileInfo(NameOf(path)).absoluteDir();
+    const QStringList journals = {QStringLiteral(".sync_*.db"), QStringLiteral("._sync_*.db")};
+    for (;;) {
+        if (folder.exists(QStringLiteral(".stfolder")) ||
+            !folder.entryList(journals, QDir::Files | QDir::Hidden).isEmpty())
+            return true;
+        if (!folder.cdUp()) return false;
+    }
+}
+
 const char* const SyncIgnoreText =
     "// Written by Tolvane: what belongs to this device alone stays out of the sync.\n"
     ".tolvane.lock\n"

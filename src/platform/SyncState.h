@@ -23,6 +23,10 @@ bool ReadSyncBase(const std::string& path, std::string& bytes);
 // Forgets it (tests; a vocabulary made new).
 void ForgetSyncBase(const std::string& path);
 
+// Whether the file lies in a folder a sync tool keeps: Syncthing's ".stfolder" or the Nextcloud
+// client's journal (".sync_*.db", "._sync_*.db") in its folder or a folder above it.
+bool InSyncedFolder(const std::string& path);
+
 // Writes ".stignore" into a learner's folder the program has just made, so that Syncthing keeps
 // what belongs to this device alone out of the sync: the folder's lock, the save routine's
 // temporary files, "backups" and the files that hold this device's stamps. False when it

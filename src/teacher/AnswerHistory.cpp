@@ -1,5 +1,6 @@
 #include "teacher/AnswerHistory.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,10 +9,14 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <new>
 #include <set>
+#include <unordered_map>
 
 #include "engine/VocEngine.h"
 #include "platform/Backups.h"
@@ -19,6 +24,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
+#include "platform/SyncState.h"
 
 namespace AnswerHistory {
 namespace {
@@ -79,13 +85,51 @@ bool ReadRecord(const unsigned char* p, TAnswer& answer) {
            answer.Grade <= LastGrade && (!answer.Exact || answer.Match == 100);
 }
 
+// Other devices' histories and renumberings together: a folder that holds more than this is
+// none a sync tool made for one learner.
+constexpr std::int64_t LargestOthers = LargestFile;
+constexpr std::size_t MostOtherFiles = 256;
+constexpr std::int64_t LargestRenumbered = std::int64_t{4} << 20;
+
+// The single history's name in a renumbering; device ids never start so.
+constexpr std::string_view SingleTag = "-";
+
+bool IsDeviceId(std::string_view text) {
+    return text.size() == 7 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= '2' && c <= '7');
+           });
+}
+
+// The stamp of what is at the path itself, a link not followed.
+std::optional<Platform::FileStamp> OwnStamp(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    return Platform::FileStamp{
+        static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), st.st_size,
+        std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec,
+        std::int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec};
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // ---- The history in use ----
 
 struct THistory {
-    std::string path;      // the file the answers belong to
-    std::string key;       // its absolute name, which tells another vocabulary's history
-    bool loaded = false;   // `answers` holds the file of `key`
-    bool unsaved = false;  // answers that a failed save left in memory only
+    std::string vocabulary;  // the vocabulary's native name
+    std::string tag;         // this device's id when the file is its own, else SingleTag
+    std::string path;        // the file the answers belong to
+    std::string key;         // its absolute name, which tells another vocabulary's history
+    bool loaded = false;     // `answers` holds the file of `key`
+    bool unsaved = false;    // answers that a failed save left in memory only
     TState state = TState::NoFile;
     TAnswers answers;
     // answers[0, inFile) are the file's as it was last read or written (`stamp`); the rest
@@ -104,8 +148,46 @@ std::string KeyOf(const std::string& path) {
     return error ? path : absolute.lexically_normal().string();
 }
 
+// What the other devices' files add to the history in use.
+struct TOther {
+    std::string tag;
+    std::string path;
+    Platform::FileStamp stamp;
+    TAnswers answers;
+};
+struct TRenumberedFile {
+    std::string path;
+    Platform::FileStamp stamp;
+};
+struct TOthers {
+    std::string folder;  // where they were looked for last
+    std::optional<Platform::FileStamp> folderStamp;
+    std::vector<TOther> files;  // by tag
+    std::vector<TRenumberedFile> renumberedFiles;
+    TRenumbers renumbers;
+    TRenumbers unsaved;  // this run's, which its renumbered file could not take
+    std::uint64_t generation = 0;
+    bool viewBuilt = false;
+    TAnswers view;  // the union
+} others;
+
+void ForgetOthers() {
+    if (!others.files.empty() || !others.renumbers.empty()) ++others.generation;
+    others.folder.clear();
+    others.folderStamp.reset();
+    others.files.clear();
+    others.renumberedFiles.clear();
+    others.renumbers.clear();
+    others.unsaved.clear();
+    others.viewBuilt = false;
+    TAnswers().swap(others.view);
+}
+
 // The name shown for the history file in a box.
-std::string Shown() { return VocEngine::VocSettings.VocFileName() + ".history"; }
+std::string Shown() {
+    const std::string shown = VocEngine::VocSettings.VocFileName() + ".history";
+    return history.tag.empty() || history.tag == SingleTag ? shown : shown + "." + history.tag;
+}
 
 void TellNotSaved(std::string error) {
     // Once per run and file: a full disk would otherwise stop every answer with a box.
@@ -216,6 +298,12 @@ TAppended Append() {
     return TAppended::Done;
 }
 
+// One answer as a record of a file: two equal records of two versions of one file are one.
+using TRecordKey = std::tuple<std::int32_t, std::int32_t, std::uint8_t, bool, TMode, std::uint8_t>;
+TRecordKey RecordKey(const TAnswer& a) {
+    return std::tuple(a.Day, a.WordId, a.Match, a.Exact, a.Mode, a.Grade);
+}
+
 // Another writer changed the file since it was last read or written here (a second copy
 // appended, a sync tool put another device's version in place): its answers come first, then
 // every answer of this file that it lacks (as many times as it lacks it), then the new ones.
@@ -229,17 +317,12 @@ void TakeOtherWriters() {
         history.state = TState::Unreadable;
         return;
     }
-    const auto key = [](const TAnswer& a) {
-        return std::tuple(a.Day, a.WordId, a.Match, a.Exact, a.Mode, a.Grade);
-    };
-    std::map<std::tuple<std::int32_t, std::int32_t, std::uint8_t, bool, TMode, std::uint8_t>,
-             std::size_t>
-        present;
-    for (const TAnswer& answer : theirs) ++present[key(answer)];
+    std::map<TRecordKey, std::size_t> present;
+    for (const TAnswer& answer : theirs) ++present[RecordKey(answer)];
     // The file as it is now; what of ours it lacks is appended with the new answers.
     const std::size_t inFile = theirs.size();
     for (std::size_t i = 0; i < history.inFile; ++i) {
-        std::size_t& left = present[key(history.answers[i])];
+        std::size_t& left = present[RecordKey(history.answers[i])];
         if (left > 0)
             --left;
         else
@@ -250,6 +333,7 @@ void TakeOtherWriters() {
                   history.answers.end());
     history.answers.swap(theirs);
     history.inFile = inFile;
+    others.viewBuilt = false;
     history.stamp = Platform::StampOf(history.path);
 }
 
@@ -282,7 +366,10 @@ bool Save() {
     return SaveWhole();
 }
 
-void Load(const std::string& path) {
+void Load(const std::string& path, const std::string& vocabulary, const std::string& tag) {
+    ForgetOthers();
+    history.vocabulary = vocabulary;
+    history.tag = tag;
     history.path = path;
     history.key = KeyOf(path);
     history.loaded = true;
@@ -332,13 +419,183 @@ void Load(const std::string& path) {
     }
 }
 
+// The file this device writes for a vocabulary, and its tag: decided once per vocabulary and
+// run, so that a run never splits its answers between two files.
+struct TOwnFile {
+    std::string vocabulary, path, tag;
+} ownFile;
+
+const TOwnFile& OwnFileOf(const std::string& vocabulary) {
+    if (ownFile.vocabulary == vocabulary && !vocabulary.empty()) return ownFile;
+    ownFile = {vocabulary, FileNameOf(vocabulary), std::string(SingleTag)};
+    if (vocabulary.empty()) return ownFile;
+    const std::string device = Platform::DeviceId();
+    if (device.empty()) return ownFile;
+    const std::string own = DeviceFileNameOf(vocabulary, device);
+    bool perDevice = OwnStamp(own) || Platform::InSyncedFolder(vocabulary);
+    // Another device writes its own already: the folder is kept in sync.
+    if (!perDevice)
+        if (DIR* dir = ::opendir(FolderOf(vocabulary).c_str())) {
+            const std::string prefix = BaseOf(FileNameOf(vocabulary)) + ".";
+            while (const dirent* entry = ::readdir(dir)) {
+                const std::string_view name = entry->d_name;
+                if (name.size() == prefix.size() + 7 && name.substr(0, prefix.size()) == prefix &&
+                    IsDeviceId(name.substr(prefix.size()))) {
+                    perDevice = true;
+                    break;
+                }
+            }
+            ::closedir(dir);
+        }
+    if (perDevice) {
+        ownFile.path = own;
+        ownFile.tag = device;
+    }
+    return ownFile;
+}
+
+// Looks at the other devices' files again when the folder or one of them changed: a sync tool
+// puts each version in place by renaming it, which changes the folder.
+void RefreshOthers() {
+    if (history.path.empty()) return ForgetOthers();
+    const std::string folder = FolderOf(history.vocabulary);
+    const std::optional<Platform::FileStamp> folderStamp = Platform::StampOf(folder);
+    // A folder changed in the last moments may change again within the same tick of the file
+    // system's clock, its stamp unchanged: it is looked at whole until it has rested.
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    if (folder == others.folder && folderStamp && folderStamp == others.folderStamp &&
+        folderStamp->modifiedNs < now - 2'000'000'000) {
+        bool same = true;
+        for (const TOther& other : others.files) same = same && OwnStamp(other.path) == other.stamp;
+        for (const TRenumberedFile& file : others.renumberedFiles)
+            same = same && OwnStamp(file.path) == file.stamp;
+        if (same) return;
+    }
+    const std::string historyBase = BaseOf(FileNameOf(history.vocabulary));
+    const std::string renumberedBase = BaseOf(RenumberedFileNameOf(history.vocabulary, ""));
+    const std::string ownBase = BaseOf(history.path);
+    std::vector<std::pair<std::string, std::string>> histories, renumbered;  // tag, path
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name == ownBase) continue;
+            const std::string path = folder + "/" + name;
+            if (name == historyBase) {
+                histories.emplace_back(SingleTag, path);
+            } else if (name.size() == historyBase.size() + 8 && name.starts_with(historyBase) &&
+                       name[historyBase.size()] == '.' &&
+                       IsDeviceId(std::string_view(name).substr(historyBase.size() + 1))) {
+                histories.emplace_back(name.substr(historyBase.size() + 1), path);
+            } else if (name.size() == renumberedBase.size() + 7 &&
+                       name.starts_with(renumberedBase) &&
+                       IsDeviceId(std::string_view(name).substr(renumberedBase.size()))) {
+                renumbered.emplace_back(name.substr(renumberedBase.size()), path);
+            }
+        }
+        ::closedir(dir);
+    }
+    std::sort(histories.begin(), histories.end());
+    std::sort(renumbered.begin(), renumbered.end());
+
+    std::vector<TOther> files;
+    std::vector<TRenumberedFile> renumberedFiles;
+    TRenumbers renumbers;
+    const std::optional<Platform::FileStamp> own = OwnStamp(history.path);
+    std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
+    if (own) seen.emplace(own->device, own->inode);
+    std::int64_t budget = LargestOthers;
+    try {
+        for (auto& [tag, path] : histories) {
+            // Only plain files: a link could lead to any file, this device's history included,
+            // and one file under two names is one device's answers.
+            const std::optional<Platform::FileStamp> stamp = OwnStamp(path);
+            struct stat st;
+            if (!stamp || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+                stamp->size > budget || files.size() >= MostOtherFiles ||
+                !seen.emplace(stamp->device, stamp->inode).second)
+                continue;
+            TOther other{tag, path, *stamp, {}};
+            const auto known =
+                std::find_if(others.files.begin(), others.files.end(),
+                             [&](const TOther& o) { return o.path == path && o.stamp == *stamp; });
+            if (known != others.files.end()) {
+                other.answers.swap(known->answers);
+            } else {
+                const std::optional<std::string> bytes = Platform::ReadSmallFile(path, budget);
+                // Not this device's to set aside: another device's file is only ever read.
+                if (!bytes || OwnStamp(path) != stamp ||
+                    ParseHistory(*bytes, other.answers) != TProblem::None)
+                    continue;
+            }
+            budget -= stamp->size;
+            files.push_back(std::move(other));
+        }
+        for (auto& [tag, path] : renumbered) {
+            const std::optional<Platform::FileStamp> stamp = OwnStamp(path);
+            struct stat st;
+            if (!stamp || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            const std::optional<std::string> bytes =
+                Platform::ReadSmallFile(path, LargestRenumbered);
+            if (!bytes) continue;
+            const TRenumbers lines = ParseRenumbers(*bytes);
+            renumbers.insert(renumbers.end(), lines.begin(), lines.end());
+            renumberedFiles.push_back({path, *stamp});
+        }
+        renumbers.insert(renumbers.end(), others.unsaved.begin(), others.unsaved.end());
+    } catch (const std::bad_alloc&) {
+        // What does not fit is left out; this device's own answers are all there.
+        Platform::ShowOutOfMemory();
+    }
+    const auto sameFiles = [&] {
+        if (files.size() != others.files.size()) return false;
+        for (std::size_t k = 0; k < files.size(); ++k)
+            if (files[k].path != others.files[k].path || !(files[k].stamp == others.files[k].stamp))
+                return false;
+        return true;
+    };
+    const bool changed =
+        !sameFiles() || renumberedFiles.size() != others.renumberedFiles.size() ||
+        !std::equal(renumberedFiles.begin(), renumberedFiles.end(), others.renumberedFiles.begin(),
+                    [](const TRenumberedFile& a, const TRenumberedFile& b) {
+                        return a.path == b.path && a.stamp == b.stamp;
+                    });
+    others.folder = folder;
+    others.folderStamp = folderStamp;
+    others.files.swap(files);
+    others.renumberedFiles.swap(renumberedFiles);
+    others.renumbers.swap(renumbers);
+    if (changed) {
+        ++others.generation;
+        others.viewBuilt = false;
+    }
+}
+
+const TAnswers& View() {
+    if (others.files.empty() && others.renumbers.empty()) return history.answers;
+    if (!others.viewBuilt) {
+        std::vector<std::pair<std::string, const TAnswers*>> files;
+        files.reserve(others.files.size() + 1);
+        for (const TOther& other : others.files) files.emplace_back(other.tag, &other.answers);
+        files.emplace_back(history.tag, &history.answers);
+        std::sort(files.begin(), files.end());
+        TAnswers().swap(others.view);
+        others.view = Union(files, others.renumbers);
+        others.viewBuilt = true;
+    }
+    return others.view;
+}
+
 // The history of the vocabulary voc.ini names now; the one followed until now keeps every
 // answer it was given.
 void Follow() {
-    const std::string path = FileName();
-    if (history.loaded && KeyOf(path) == history.key) return;
+    const std::string vocabulary = Platform::NativeName(VocEngine::VocSettings.VocFileName());
+    const TOwnFile& own = OwnFileOf(vocabulary);
+    if (history.loaded && KeyOf(own.path) == history.key) return;
     if (history.loaded && history.unsaved) Save();
-    Load(path);
+    const TOwnFile chosen = own;
+    Load(chosen.path, chosen.vocabulary, chosen.tag);
 }
 
 }  // namespace
@@ -381,12 +638,28 @@ std::string FileNameOf(const std::string& vocabularyFile) {
 }
 
 std::string FileName() {
-    return FileNameOf(Platform::NativeName(VocEngine::VocSettings.VocFileName()));
+    return OwnFileOf(Platform::NativeName(VocEngine::VocSettings.VocFileName())).path;
+}
+
+std::string DeviceFileNameOf(const std::string& vocabularyFile, const std::string& device) {
+    return vocabularyFile.empty() ? std::string() : vocabularyFile + ".history." + device;
+}
+
+std::string RenumberedFileNameOf(const std::string& vocabularyFile, const std::string& device) {
+    return vocabularyFile.empty() ? std::string() : vocabularyFile + ".renumbered." + device;
 }
 
 const TAnswers& Answers() {
     Follow();
-    return history.answers;
+    try {
+        RefreshOthers();
+        return View();
+    } catch (const std::bad_alloc&) {
+        others.viewBuilt = false;
+        TAnswers().swap(others.view);
+        Platform::ShowOutOfMemory();
+        return history.answers;
+    }
 }
 
 TState State() {
@@ -401,6 +674,8 @@ void RecordAnswer(std::int32_t wordId, bool exact, std::uint8_t match, TMode mod
         if (history.path.empty()) return;
         history.answers.push_back(
             {Platform::Today(), wordId, exact ? std::uint8_t{100} : match, exact, mode, grade});
+        // Today's answer comes after every other day's in the union too.
+        if (others.viewBuilt) others.view.push_back(history.answers.back());
     } catch (const std::bad_alloc&) {
         Platform::ShowOutOfMemory();
         return;
@@ -416,6 +691,7 @@ bool TakeBackLastAnswer(const TAnswer& answer) {
         Save();
     if (history.answers.empty() || !(history.answers.back() == answer)) return false;
     history.answers.pop_back();
+    others.viewBuilt = false;
     // A record in the file already is taken out by writing the file whole.
     history.inFile = std::min(history.inFile, history.answers.size());
     Save();
@@ -436,6 +712,7 @@ void ReplaceAnswers(TAnswers answers) {
     history.answers.swap(answers);
     history.inFile = 0;
     history.stamp.reset();
+    others.viewBuilt = false;
 }
 
 void StartNewHistory() {
@@ -443,6 +720,7 @@ void StartNewHistory() {
     // Only a history that is there needs replacing; its old version goes to backups/. The new
     // one is written whole, not appended to the old.
     history.answers.clear();
+    others.viewBuilt = false;
     history.inFile = 0;
     history.stamp.reset();
     if (history.state != TState::NoFile) Save();
@@ -455,6 +733,7 @@ bool HoldsUnsavedAnswers() {
 void ReadAgain() {
     history.loaded = false;
     history.unsaved = false;
+    ForgetOthers();
 }
 
 void ClearAnswerHistory() {
@@ -469,6 +748,183 @@ void ClearAnswerHistory() {
     history.stamp.reset();
     history.keptOn = -1;
     history.toldNotSaved.clear();
+    history.vocabulary.clear();
+    history.tag.clear();
+    ForgetOthers();
+    ownFile = {};
+}
+
+bool NoteRenumbered(const TRenumbering& ours, const TRenumbering& theirs) {
+    if (ours.empty() && theirs.empty()) return true;
+    Follow();
+    if (history.path.empty()) return true;
+    const std::string device = Platform::DeviceId();
+    const std::string file = RenumberedFileNameOf(history.vocabulary, device);
+    try {
+        RefreshOthers();
+        TRenumbers lines;
+        for (const auto& [from, to] : ours)
+            lines.push_back(
+                {history.tag, from, to, static_cast<std::uint32_t>(history.answers.size())});
+        for (const TOther& other : others.files)
+            for (const auto& [from, to] : theirs)
+                lines.push_back(
+                    {other.tag, from, to, static_cast<std::uint32_t>(other.answers.size())});
+        if (lines.empty()) return true;
+        // Taken at once, whether or not the file can be saved: this run counts right.
+        others.renumbers.insert(others.renumbers.end(), lines.begin(), lines.end());
+        others.viewBuilt = false;
+        ++others.generation;
+        lines.insert(lines.begin(), others.unsaved.begin(), others.unsaved.end());
+        others.unsaved = lines;
+        if (device.empty()) return false;
+        // A link here is moved aside first: the file is read and written only as itself.
+        const bool settled = Platform::SettleOwnFile(file, BaseOf(file));
+        TRenumbers kept;
+        const std::optional<std::string> bytes = Platform::ReadSmallFile(file, LargestRenumbered);
+        if (bytes) kept = ParseRenumbers(*bytes);
+        kept.insert(kept.end(), lines.begin(), lines.end());
+        std::string error;
+        // One that is there but cannot be read is not replaced by the new lines alone.
+        if (!settled || (!bytes && OwnStamp(file)) ||
+            !Platform::ReplaceFile(file, RenumbersBytes(kept), &error)) {
+            Platform::ShowMessage("The new numbers of merged words could not be kept: " +
+                                  (error.empty() ? "Cannot write file \"" + file + "\"" : error) +
+                                  ". Their answers count for them in this run only.");
+            return false;
+        }
+        others.unsaved.clear();
+        return true;
+    } catch (const std::bad_alloc&) {
+        Platform::ShowOutOfMemory();
+        return false;
+    }
+}
+
+bool MergeHistoryCopy(const std::string& file, const std::string& copy) {
+    Follow();
+    if (history.path.empty() || history.state == TState::Unreadable ||
+        Platform::SavedFileOf(file) != Platform::SavedFileOf(history.path) ||
+        !Platform::PlainFileOrNothing(copy))
+        return false;
+    try {
+        const std::optional<std::string> bytes = Platform::ReadSmallFile(copy, LargestFile);
+        TAnswers theirs;
+        if (!bytes || (!bytes->empty() && ParseHistory(*bytes, theirs) != TProblem::None))
+            return false;
+        std::map<TRecordKey, std::size_t> present;
+        for (const TAnswer& answer : history.answers) ++present[RecordKey(answer)];
+        TAnswers missing;
+        for (const TAnswer& answer : theirs) {
+            std::size_t& left = present[RecordKey(answer)];
+            if (left > 0)
+                --left;
+            else
+                missing.push_back(answer);
+        }
+        if (missing.empty()) return true;
+        history.answers.insert(history.answers.end(), missing.begin(), missing.end());
+        others.viewBuilt = false;
+    } catch (const std::bad_alloc&) {
+        Platform::ShowOutOfMemory();
+        return false;
+    }
+    return Save();
+}
+
+namespace {
+// Asked by the schedule, which follows the vocabulary by itself: a history not read yet is not
+// read for it (its answers may have been put in place by ReplaceAnswers).
+bool Following() {
+    return history.loaded &&
+           history.key ==
+               KeyOf(OwnFileOf(Platform::NativeName(VocEngine::VocSettings.VocFileName())).path);
+}
+}  // namespace
+
+std::size_t OtherFiles() {
+    if (Following()) RefreshOthers();
+    return others.files.size();
+}
+
+std::uint64_t OthersGeneration() {
+    if (Following()) RefreshOthers();
+    return others.generation;
+}
+
+TAnswers Union(const std::vector<std::pair<std::string, const TAnswers*>>& files,
+               const TRenumbers& renumbers) {
+    std::size_t total = 0;
+    for (const auto& file : files) total += file.second->size();
+    TAnswers out;
+    out.reserve(total);
+    std::vector<std::size_t> at(files.size(), 0);
+    // Each file's lines by the id they take an answer from, in the order they were made.
+    std::vector<std::unordered_map<std::int32_t, std::vector<std::size_t>>> lines(files.size());
+    for (std::size_t l = 0; l < renumbers.size(); ++l)
+        for (std::size_t k = 0; k < files.size(); ++k)
+            if (files[k].first == renumbers[l].File) lines[k][renumbers[l].From].push_back(l);
+    for (;;) {
+        // The earliest day next; on equal days the file first by name.
+        std::size_t best = files.size();
+        for (std::size_t k = 0; k < files.size(); ++k)
+            if (at[k] < files[k].second->size() &&
+                (best == files.size() ||
+                 (*files[k].second)[at[k]].Day < (*files[best].second)[at[best]].Day))
+                best = k;
+        if (best == files.size()) break;
+        TAnswer answer = (*files[best].second)[at[best]];
+        // A later line may take the new id on again.
+        for (std::size_t next = 0;;) {
+            const auto found = lines[best].find(answer.WordId);
+            if (found == lines[best].end()) break;
+            const auto line = std::find_if(
+                found->second.begin(), found->second.end(),
+                [&](std::size_t l) { return l >= next && at[best] < renumbers[l].Before; });
+            if (line == found->second.end()) break;
+            answer.WordId = renumbers[*line].To;
+            next = *line + 1;
+        }
+        out.push_back(answer);
+        ++at[best];
+    }
+    return out;
+}
+
+TRenumbers ParseRenumbers(std::string_view bytes) {
+    TRenumbers lines;
+    while (!bytes.empty()) {
+        const std::size_t end = std::min(bytes.find('\n'), bytes.size());
+        std::string_view line = bytes.substr(0, end);
+        bytes.remove_prefix(std::min(end + 1, bytes.size()));
+        const std::size_t space = line.find(' ');
+        if (space == std::string_view::npos) continue;
+        TRenumber renumber;
+        renumber.File = std::string(line.substr(0, space));
+        if (renumber.File != SingleTag && !IsDeviceId(renumber.File)) continue;
+        line.remove_prefix(space + 1);
+        const char* p = line.data();
+        const char* last = line.data() + line.size();
+        bool good = true;
+        for (auto* field : {&renumber.From, &renumber.To}) {
+            const auto [next, error] = std::from_chars(p, last, *field);
+            good = good && error == std::errc() && *field >= 0 && next < last && *next == ' ';
+            p = good ? next + 1 : last;
+        }
+        if (!good) continue;
+        const auto [next, error] = std::from_chars(p, last, renumber.Before);
+        if (error != std::errc() || next != last) continue;
+        lines.push_back(std::move(renumber));
+    }
+    return lines;
+}
+
+std::string RenumbersBytes(const TRenumbers& renumbers) {
+    std::string bytes;
+    for (const TRenumber& line : renumbers)
+        bytes += line.File + " " + std::to_string(line.From) + " " + std::to_string(line.To) + " " +
+                 std::to_string(line.Before) + "\n";
+    return bytes;
 }
 
 }  // namespace AnswerHistory

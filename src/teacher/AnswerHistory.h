@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace AnswerHistory {
@@ -55,7 +56,8 @@ std::string HistoryBytes(const TAnswers& answers);
 
 // The side file of a vocabulary file (native names); empty for an empty name.
 std::string FileNameOf(const std::string& vocabularyFile);
-// The history file of the vocabulary voc.ini names now.
+// The history file this device writes for the vocabulary voc.ini names now: the single one, or
+// in a folder a sync tool keeps this device's own (below).
 std::string FileName();
 
 // What became of the history file when it was read.
@@ -100,5 +102,56 @@ void ReadAgain();
 
 // Program start and end, and tests: nothing read, nothing told.
 void ClearAnswerHistory();
+
+// ---- One learner, several devices ----
+//
+// In a folder a sync tool keeps on several machines (Platform::InSyncedFolder), or beside a
+// vocabulary whose folder holds a device's own history already, each device appends to a
+// history of its own, "<vocabulary file>.history.<device id>", so that no two devices ever
+// write one file. Answers() is then the union of every history of the vocabulary: the single
+// file (still read, no longer written), this device's answers and each other device's file as
+// the sync tool brought it, merged by day (files in the order of their names where days are
+// equal, so that every device counts them alike). Each file is one device's record of what it
+// asked, so a record in two files is two answers; a link, a hard link of another history, a
+// file beyond the size bound, or bytes that are no history are left out, never written.
+
+// "<vocabulary file>.history.<device>".
+std::string DeviceFileNameOf(const std::string& vocabularyFile, const std::string& device);
+// "<vocabulary file>.renumbered.<device>": the renumberings that device's merges made.
+std::string RenumberedFileNameOf(const std::string& vocabularyFile, const std::string& device);
+
+// A merge gave some words new ids. Answers of the history of this device up to now that name
+// an old id of `ours` (this device's words) are answers of the word that got the new id, as are
+// those of every other history file that name an old id of `theirs` (the other side's words).
+// Kept in this device's renumbered file, which the sync tool brings to the others: histories
+// themselves are only ever appended to. False when it could not be saved (told).
+using TRenumbering = std::vector<std::pair<std::int32_t, std::int32_t>>;  // old id, new id
+bool NoteRenumbered(const TRenumbering& ours, const TRenumbering& theirs);
+
+// Another version of `file`, the history this device writes, as a sync tool's conflict copy at
+// `copy` keeps it: the answers it holds beyond the file's (a record in both is one answer, as in
+// a file another writer changed) are added and saved. False, nothing changed, when `file` is not
+// the history this device writes now or the copy is no history.
+bool MergeHistoryCopy(const std::string& file, const std::string& copy);
+
+// The history files of other devices (and the single one, when this device writes its own)
+// whose answers are in Answers() now.
+std::size_t OtherFiles();
+// Changes each time answers of other devices come in or a renumbering is taken in.
+std::uint64_t OthersGeneration();
+
+// The union, without files: `files` are each history's answers by name (sorted by the name),
+// `renumberings` the renumbered files' lines. For tests and benchmarks.
+struct TRenumber {
+    std::string File;  // the device id of a history, "-" for the single one
+    std::int32_t From = 0, To = 0;
+    std::uint32_t Before = 0;  // the answers of the file before this one are taken
+};
+using TRenumbers = std::vector<TRenumber>;
+TAnswers Union(const std::vector<std::pair<std::string, const TAnswers*>>& files,
+               const TRenumbers& renumbers);
+// The lines of a renumbered file; lines that are no renumbering are left out.
+TRenumbers ParseRenumbers(std::string_view bytes);
+std::string RenumbersBytes(const TRenumbers& renumbers);
 
 }  // namespace AnswerHistory

@@ -45,6 +45,8 @@ std::string followed;
 std::optional<Platform::FileStamp> followedStamp;
 // Its name as shown.
 std::string followedShown;
+// The other devices' answers taken in (AnswerHistory::OthersGeneration).
+std::uint64_t caughtUp = 0;
 // Entries that a failed save left in memory only; the next save writes them.
 bool unsaved = false;
 
@@ -413,7 +415,14 @@ void Follow() {
     const std::string absolute = named ? Absolute(name) : std::string();
     const std::optional<Platform::FileStamp> stamp =
         named ? Platform::StampOf(name) : std::optional<Platform::FileStamp>();
-    if (absolute == followed && stamp == followedStamp) return;
+    if (absolute == followed && stamp == followedStamp) {
+        // Answers another device gave meanwhile move their words on, as this device's would.
+        if (named && AnswerHistory::OthersGeneration() != caughtUp) {
+            caughtUp = AnswerHistory::OthersGeneration();
+            CatchUp(AnswerHistory::Answers());
+        }
+        return;
+    }
     // Entries that a failed or a later save left in memory go to their own file before another
     // is read.
     if ((unsaved || pending) && !followed.empty() && absolute != followed) {
@@ -439,7 +448,9 @@ void Follow() {
     // A file read anew takes its first answer at once.
     lastSave = {};
     if (usable) {
-        if (!ladder && entries.size() >= SavedAtEachAnswer) CatchUp(AnswerHistory::Answers());
+        caughtUp = named ? AnswerHistory::OthersGeneration() : 0;
+        if (!ladder && (entries.size() >= SavedAtEachAnswer || AnswerHistory::OtherFiles() > 0))
+            CatchUp(AnswerHistory::Answers());
         // The ladder's file is read once: from now on it holds the model's state.
         if (ladder) Save();
         return;

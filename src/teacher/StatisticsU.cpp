@@ -162,6 +162,18 @@ void TStatisticsForm::ShowAnswers() {
     Days365Chart->SetDays(std::move(year));
 
     const QString file = HistoryFileShown();
+    // In a folder kept in sync the other devices' histories count too, and say so.
+    if (const std::size_t others = AnswerHistory::OtherFiles();
+        others > 0 && AnswerHistory::State() != AnswerHistory::TState::Unreadable) {
+        HistoryLab->setText(
+            QStringLiteral("%1 %2 kept in \"%3\" and %4 more history %5 beside it.")
+                .arg(answers.size())
+                .arg(answers.size() == 1 ? QStringLiteral("answer") : QStringLiteral("answers"))
+                .arg(file)
+                .arg(others)
+                .arg(others == 1 ? QStringLiteral("file") : QStringLiteral("files")));
+        return;
+    }
     switch (AnswerHistory::State()) {
         case AnswerHistory::TState::NoFile:
             HistoryLab->setText(file.isEmpty()

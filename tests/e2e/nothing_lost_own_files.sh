@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The command line never writes over one of Tolvane's own files: an export aimed at the
 # vocabulary under every spelling (relative, "./", "../", absolute, a link, a hard link), at the
-# settings, the notebook, the tasks, a side file, another vocabulary, a kept version or the
+# settings, the notebook, the tasks, a side file (another device's history included), another
+# vocabulary, a kept version or the
 # program itself, or an import into any of them but a vocabulary, ends with 1 and leaves every
 # byte; a restore puts back only what reads as the
 # file, and only while it can keep the version it replaces.
@@ -23,6 +24,10 @@ mkdir -p "$dir/backups"
 cp "$dir/words.voc" "$dir/backups/words.voc.20200101-000000"
 printf 'x' >"$dir/setup.ini"
 printf 'TOLVANE-ANSWERS\x01\x00\x00\x00\x00' >"$dir/words.voc.history"
+# Another device's history and renumberings, as a sync tool brings them.
+printf 'TOLVANE-ANSWERS\x01\x00\x00\x00\x00' >"$dir/words.voc.history.BBBBBBB"
+printf 'TOLVANE-ANSWERS\x01\x00\x00\x00\x00' >"$dir/french.voc.history.C2C2C2C"
+printf 'BBBBBBB 2 3 1\n' >"$dir/words.voc.renumbered.BBBBBBB"
 ln -s words.voc "$dir/link.kvtml"
 ln "$dir/words.voc" "$dir/hard.csv"
 
@@ -33,6 +38,7 @@ backups_before=$(ls "$dir/backups")
 for target in words.voc ./words.voc "../$(basename "$dir")/words.voc" "$dir/words.voc" \
   link.kvtml hard.csv langset.cfg notebook.txt voc.ini setup.ini dovaziva.dat \
   words.voc.history words.voc.schedule french.voc backups/words.voc.20200101-000000 \
+  words.voc.history.BBBBBBB french.voc.history.C2C2C2C words.voc.renumbered.BBBBBBB \
   backups/new.csv tolvane "$dir/tolvane" .tolvane.lock; do
   headless --export words.voc --to "$target" --format csv
   [ "$code" = 1 ] || fail "the export to $target ended with $code: $out $err"
@@ -44,6 +50,7 @@ done
 
 # Nor does an import, whose target may only be a vocabulary.
 for target in langset.cfg voc.ini notebook.txt dovaziva.dat words.voc.history \
+  words.voc.history.BBBBBBB words.voc.renumbered.BBBBBBB \
   backups/words.voc.20200101-000000 tolvane; do
   headless --import words.csv --into "$target"
   [ "$code" = 1 ] && grep -q 'Tolvane does not write over it' <<<"$err" ||

@@ -3,7 +3,8 @@
 # and Nextcloud's names, a copy of a copy. Each is merged into the vocabulary (words both sides
 # added kept, none doubled) and then moved into backups/, never deleted; a word both sides
 # changed to different texts is offered in the "Merge" window, and nothing is chosen for the
-# learner until they tick a version.
+# learner until they tick a version. The notebook, the tasks and the language set likewise; a
+# language set whose languages do not fit is left where it is, said once.
 set -u
 source "$(dirname "$0")/lib.sh" sync_conflict_copies "$1"
 
@@ -119,8 +120,77 @@ wait_until 100 cmp -s "$dir/dovaziva.dat" "$dir/backups/$tasks" ||
   fail "the task copy was not merged: $(od -An -c "$dir/dovaziva.dat" | head -n 2)"
 [ -e "$dir/$tasks" ] && fail "the task copy was left beside the task file"
 
+# The language set: another device added French, and one that had French added Spanish.
+langset() {  # file language... (each its id letter, then its name)
+  /usr/bin/python3 - "$@" <<'PY'
+import sys
+path, *languages = sys.argv[1:]
+ids, names = bytearray(20), bytearray(320)
+for slot, language in enumerate(languages):
+    name = language[1:].encode()
+    ids[slot] = ord(language[0])
+    names[16 * slot] = len(name)
+    names[16 * slot + 1:16 * slot + 1 + len(name)] = name
+open(path, 'wb').write(b'\x03LFS' + ids + names)
+PY
+}
+languages_of() {  # file
+  /usr/bin/python3 - "$1" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+assert len(data) == 344 and data[:4] == b'\x03LFS'
+print(' '.join(chr(data[4 + s]) + data[25 + 16 * s:25 + 16 * s + data[24 + 16 * s]].decode('latin-1')
+               for s in range(20) if data[4 + s] and data[24 + 16 * s]))
+PY
+}
+merged_languages() {  # copy languages...
+  local copy=$1
+  shift
+  langset "$dir/l.tmp" "$@" && mv "$dir/l.tmp" "$dir/$copy"
+}
+merged_languages "langset.sync-conflict-20270104-185900-ABCDEF7.cfg" EEnglish GGerman FFrench
+wait_until 100 eval '[ "$(languages_of "$dir/langset.cfg")" = "EEnglish GGerman FFrench" ]' ||
+  fail "the language set's copy was not merged: $(languages_of "$dir/langset.cfg")"
+wait_until 50 test -f "$dir/backups/langset.sync-conflict-20270104-185900-ABCDEF7.cfg" ||
+  fail "the language set's copy is not in backups/"
+merged_languages "langset (conflicted copy 2027-01-04 185950).cfg" EEnglish GGerman FFrench SSpanish
+wait_until 100 eval '[ "$(languages_of "$dir/langset.cfg")" = "EEnglish GGerman FFrench SSpanish" ]' ||
+  fail "the Nextcloud copy of the language set was not merged: $(languages_of "$dir/langset.cfg")"
+wait_until 50 test -f "$dir/backups/langset (conflicted copy 2027-01-04 185950).cfg" ||
+  fail "the Nextcloud copy of the language set is not in backups/"
+no_box || fail "the language merge asked: $(box_text "$(window_id 'Tolvane!')")"
+# This device adds Polish in the setup dialog; another filled the same free slots with sixteen
+# languages of its own: they do not fit the twenty slots. Said once, the copy left in place.
+keys "$launcher" F5
+wait_window_of "$app_pid" 'Dynamic Vocabulary' >/dev/null || fail "F5 opened no vocabulary window"
+press_button 'Dynamic Vocabulary' Setup "$app_pid"
+press_button 'Vocabulary Setup' 'Add lang.' "$app_pid"
+for text in Polish P; do
+  input=$(wait_window_of "$app_pid" 'Add New Language\.\.\.') || fail "no box asks for the language"
+  keys "$input" ctrl+a
+  type_text "$input" "$text"
+  keys "$input" Return
+  wait_gone "$input" || fail "the box asking for the language stayed"
+done
+wait_until 100 eval '[ "$(languages_of "$dir/langset.cfg")" = "EEnglish GGerman FFrench SSpanish PPolish" ]' ||
+  fail "Polish was not added: $(languages_of "$dir/langset.cfg")"
+press_button 'Vocabulary Setup' OK "$app_pid"
+many=()
+for c in A B C D H I J K L M N O Q R T U; do many+=("${c}Lang $c"); done
+full="langset.sync-conflict-20270104-190000-ABCDEF7.cfg"
+merged_languages "$full" EEnglish GGerman FFrench SSpanish "${many[@]}"
+expect_box "The language set of another device, \"$full\", holds languages that do not fit beside these in 20 slots. Tolvane leaves it where it is: delete the languages you no longer need, and it is merged as soon as they fit."
+[ -f "$dir/$full" ] || fail "the copy that does not fit was moved"
+[ "$(languages_of "$dir/langset.cfg")" = "EEnglish GGerman FFrench SSpanish PPolish" ] ||
+  fail "a copy that does not fit changed the language set: $(languages_of "$dir/langset.cfg")"
+touch "$dir/poke" && sleep 1.5
+no_box || fail "the copy that does not fit was told twice"
+mv "$dir/$full" "$dir/backups/"
+
 end_program "$launcher" "$app_pid"
+[ "$(languages_of "$dir/langset.cfg")" = "EEnglish GGerman FFrench SSpanish PPolish" ] ||
+  fail "the language set at the end: $(languages_of "$dir/langset.cfg")"
 [ "$(find "$dir" -maxdepth 1 -name '*sync-conflict*' -o -maxdepth 1 -name '*conflicted copy*' | wc -l)" = 0 ] ||
   fail "a conflict copy was left outside backups/"
 holds "$dir/words.voc" home dog cat tree || fail "words.voc changed at the end"
-note "five conflict copies merged, kept in backups/, one choice made in the Merge window"
+note "seven conflict copies merged, kept in backups/, one choice made in the Merge window, one language set left for the learner"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # One learner, two machines: two Syncthing instances on 127.0.0.1 keep one Tolvane folder, each
-# with a Tolvane running in its copy. Words are added on both while the link is paused; when it
-# comes back, Syncthing makes its conflict copy and Tolvane merges it: both folders end with
-# every word, and no conflict copy is left outside backups/. Each instance talks to the other
+# with a Tolvane running in its copy, each program a device of its own. While the link is paused
+# the learner answers on the Teacher page and adds a word on both; when it comes back, Syncthing
+# makes its conflict copy and Tolvane merges it: both folders end with every word, no conflict
+# copy is left outside backups/, each device's answers are in a history file of its own, and the
+# "Statistics" window of each counts the answers of both. Each instance talks to the other
 # alone: discovery (global and local), relays, NAT traversal, STUN, usage and crash reports and
 # upgrade checks are off before it starts, the peer is given by its static address, and the
 # GUI/REST listens on 127.0.0.1.
@@ -23,6 +25,10 @@ rest() {  # device method path
 learner_folder a
 folder_a=$dir
 quiet_start_files "$folder_a"
+# The Teacher page first; house and home, both answered by Haus (hidden, so never asked itself).
+printf '\x00' | dd of="$folder_a/voc.ini" bs=1 seek=288 conv=notrunc status=none
+printf 'Vocabulary v0.1\001\002house\0071\005E\01000\0043\000\001\002home\0072\005E\01000\0043\000\001\002Haus\0073\005G\010FF\0041\0042\000' \
+  >"$folder_a/words.voc"
 learner_folder b
 folder_b=$dir
 for f in "$folder_a" "$folder_b"; do
@@ -106,20 +112,49 @@ for f in voc.ini words.voc langset.cfg setup.ini; do
   wait_until 600 synced "$f" || fail "syncthing did not bring $f to the second folder"
 done
 
-start_program "$folder_a"
+# Each program keeps its device id apart, as two machines do.
+start_program "$folder_a" env XDG_STATE_HOME="$e2e_root/state-a"
 pid_a=$app_pid
 launcher_a=$(wait_window_of "$pid_a" Tolvane) || fail "no launcher in the first folder"
-start_program "$folder_b"
+start_program "$folder_b" env XDG_STATE_HOME="$e2e_root/state-b"
 pid_b=$app_pid
 launcher_b=$(wait_window_of "$pid_b" Tolvane) || fail "no launcher in the second folder"
 
 # The link down: each pauses the other.
 rest a POST "/rest/system/pause?device=$id_b" >/dev/null || fail "cannot pause the link"
 rest b POST "/rest/system/pause?device=$id_a" >/dev/null || fail "cannot pause the link"
-add_word_in "$pid_a" "$launcher_a" house
-wait_until 100 eval '[ "$(vocabulary_words "$folder_a/words.voc")" = house ]' || fail "house was not saved"
-add_word_in "$pid_b" "$launcher_b" tree
-wait_until 100 eval '[ "$(vocabulary_words "$folder_b/words.voc")" = tree ]' || fail "tree was not saved"
+# On each: one answer on the Teacher page (exact on the first, not on the second), then a word
+# added on the first page.
+answer_and_add() {  # pid launcher answer word
+  local vocab equls entry
+  keys "$2" F5
+  vocab=$(wait_window_of "$1" 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window"
+  click_at "$vocab" 200 331  # the answer field
+  type_text "$vocab" "$3"
+  keys "$vocab" Return
+  equls=$(wait_window_of "$1" 'Next equivalents\.\.\.') || fail "no equivalents window after $3"
+  keys "$equls" Return
+  wait_gone "$equls" || fail "OK did not close the equivalents window"
+  keys "$vocab" ctrl+Tab
+  keys "$vocab" alt+a
+  entry=$(wait_window_of "$1" 'Add New\.\.\.') || fail "no word entry dialog"
+  click_at "$entry" 148 43
+  type_text "$entry" "$4"
+  press_button 'Add New...' Add "$1"
+}
+answer_and_add "$pid_a" "$launcher_a" Haus garden
+wait_until 100 eval '[ "$(vocabulary_words "$folder_a/words.voc")" = "Haus garden home house" ]' ||
+  fail "garden was not saved"
+answer_and_add "$pid_b" "$launcher_b" Hxus tree
+wait_until 100 eval '[ "$(vocabulary_words "$folder_b/words.voc")" = "Haus home house tree" ]' ||
+  fail "tree was not saved"
+device_a=$(cat "$e2e_root/state-a/tolvane/device-id") && device_b=$(cat "$e2e_root/state-b/tolvane/device-id") ||
+  fail "a program kept no device id"
+[ "$device_a" != "$device_b" ] || fail "both programs took the device id $device_a"
+[ -f "$folder_a/words.voc.history.$device_a" ] && [ -f "$folder_b/words.voc.history.$device_b" ] ||
+  fail "the answers are not in each device's own history: $(ls "$folder_a" "$folder_b")"
+[ -e "$folder_a/words.voc.history" ] || [ -e "$folder_b/words.voc.history" ] &&
+  fail "a device wrote the single history file in a folder kept in sync"
 scan
 
 # The link back: Syncthing finds both changed, keeps one as a conflict copy; Tolvane merges.
@@ -127,8 +162,10 @@ rest a POST "/rest/system/resume?device=$id_b" >/dev/null || fail "cannot resume
 rest b POST "/rest/system/resume?device=$id_a" >/dev/null || fail "cannot resume the link"
 settled() {
   scan
-  [ "$(vocabulary_words "$folder_a/words.voc")" = "house tree" ] &&
-    [ "$(vocabulary_words "$folder_b/words.voc")" = "house tree" ] &&
+  [ "$(vocabulary_words "$folder_a/words.voc")" = "Haus garden home house tree" ] &&
+    [ "$(vocabulary_words "$folder_b/words.voc")" = "Haus garden home house tree" ] &&
+    cmp -s "$folder_a/words.voc.history.$device_b" "$folder_b/words.voc.history.$device_b" &&
+    cmp -s "$folder_a/words.voc.history.$device_a" "$folder_b/words.voc.history.$device_a" &&
     [ -z "$(find "$folder_a" "$folder_b" -path '*/backups' -prune -o -name '*sync-conflict*' -print)" ]
 }
 wait_until 1200 settled || fail "the folders did not settle: \"$(vocabulary_words "$folder_a/words.voc")\", \"$(vocabulary_words "$folder_b/words.voc")\", $(find "$folder_a" "$folder_b" -name '*sync-conflict*' | tr '\n' ' ')"
@@ -136,8 +173,38 @@ wait_until 1200 settled || fail "the folders did not settle: \"$(vocabulary_word
   fail "no conflict copy was made and kept: the link never found both changed"
 no_box || fail "a box is open: $(box_text "$(window_id 'Tolvane!')")"
 
-end_program "$launcher_a" "$pid_a"
-end_program "$launcher_b" "$pid_b"
+# Each end's statistics count today's answers of both devices: two, one of them exact.
+for d in a b; do
+  eval "pid=\$pid_$d"
+  vocab=$(wait_window_of "$pid" 'Dynamic Vocabulary') || fail "no vocabulary window on $d"
+  keys "$vocab" ctrl+t
+  stats=$(wait_window_of "$pid" Statistics) || fail "Ctrl+T opened no Statistics window on $d"
+  labels=""
+  wait_until 100 eval 'labels=$(window_labels Statistics "$pid"); grep -qx "Today: 2 answered, 1 exact" <<<"$labels"' ||
+    fail "the Statistics window on $d does not count both devices' answers: $labels"
+  eval "own=\$device_$d"
+  grep -qx "2 answers kept in \"words.voc.history.$own\" and 1 more history file beside it." <<<"$labels" ||
+    fail "the Statistics window on $d does not say where the answers are: $labels"
+  [ -n "${E2E_KEEP:-}" ] && mkdir -p "$E2E_KEEP" && import -window root "$E2E_KEEP/statistics-$d.png"
+  keys "$stats" Escape
+  wait_gone "$stats" || fail "Esc did not close the Statistics window on $d"
+done
+
+# The end: the vocabulary window asks to save the scores of the answers when it still holds
+# some the last save did not write.
+end_saving() {  # launcher pid
+  local box
+  keys "$1" Escape
+  if box=$(wait_box 50); then
+    [ "$(box_text "$box")" = 'Your score have hanged!, do you want to save changes?' ] ||
+      fail "the end asked: $(box_text "$box")"
+    answer_box "$box" Return
+  fi
+  wait_exit "$2"
+  [ "$app_status" = 0 ] || fail "the program ended with status $app_status ($(tail -c 500 "$app_log"))"
+}
+end_saving "$launcher_a" "$pid_a"
+end_saving "$launcher_b" "$pid_b"
 rest a POST /rest/system/shutdown >/dev/null
 rest b POST /rest/system/shutdown >/dev/null
 # What each instance says it talked to: the other, on 127.0.0.1, and nothing else.
@@ -150,4 +217,4 @@ for d in a b; do
   grep -i -E 'discover|relay|upnp|nat-pmp|stun|announc' "$log" &&
     fail "syncthing $d ran a discovery, relay or NAT service"
 done
-note "two syncthing instances on 127.0.0.1, words added on both while paused, merged on both"
+note "two syncthing instances on 127.0.0.1, answers given and words added on both while paused, merged on both, both devices' answers counted on each"

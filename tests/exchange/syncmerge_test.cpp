@@ -5,10 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <random>
 #include <set>
 #include <sstream>
+
+#include "platform/Clock.h"
+#include "platform/SyncState.h"
+#include "support/ScriptedUser.h"
+#include "support/TempDir.h"
+#include "teacher/AnswerHistory.h"
+#include "teacher/Schedule.h"
 
 using namespace SyncMerge;
 using namespace VocEngine;
@@ -364,6 +372,8 @@ TEST(SyncMerge, ConflictCopyNames) {
          "words.voc"},
         {"words.voc.sync-conflict-20270104-185318-ABCDEF7.history", "words.voc.history"},
         {"notebook.sync-conflict-20270104-185318-ABCDEF7.txt", "notebook.txt"},
+        {"langset.sync-conflict-20270104-185318-ABCDEF7.cfg", "langset.cfg"},
+        {"langset (conflicted copy 2027-01-04 185318).cfg", "langset.cfg"},
         {"dovaziva.sync-conflict-20270104-185318-ABCDEF7", "dovaziva"},
         {"words.voc", nullptr},
         {"words.sync-conflict-2027.voc", nullptr},
@@ -377,6 +387,183 @@ TEST(SyncMerge, ConflictCopyNames) {
         } else {
             EXPECT_FALSE(found) << copy << " -> " << found.value_or("");
         }
+    }
+}
+
+// "slot:id name" of each slot that holds a language.
+using TSlots = std::vector<std::pair<int, std::string>>;
+TLangSet Languages(const TSlots& list) {
+    TLangSet set;
+    set.SetMagic();
+    for (const auto& [slot, language] : list) {
+        set.SetId(slot, static_cast<std::uint8_t>(language[0]));
+        set.SetName(slot, language.substr(1));
+    }
+    return set;
+}
+std::string ShowLanguages(const TLangSet& set) {
+    std::string shown;
+    for (int slot = 1; slot <= TLangSet::Slots; ++slot)
+        if (set.Id(slot) != 0 && !set.Name(slot).empty())
+            shown += std::to_string(slot) + ":" + char(set.Id(slot)) + set.Name(slot) + " ";
+    return shown;
+}
+
+TEST(SyncMerge, LanguageSets) {
+    const TSlots base = {{1, "EEnglish"}, {2, "GGerman"}, {3, "FFrench"}};
+    const struct {
+        const char* what;
+        TSlots ours, theirs;
+        const char* merged;  // nullptr: they do not fit
+    } cases[] = {
+        {"one side added",
+         {{1, "EEnglish"}, {2, "GGerman"}, {3, "FFrench"}},
+         {{1, "EEnglish"}, {2, "GGerman"}, {3, "FFrench"}, {4, "SSpanish"}},
+         "1:EEnglish 2:GGerman 3:FFrench 4:SSpanish "},
+        {"both added in one slot",
+         {{1, "EEnglish"}, {2, "GGerman"}, {3, "FFrench"}, {4, "IItalian"}},
+         {{1, "EEnglish"}, {2, "GGerman"}, {3, "FFrench"}, {4, "CCzech"}},
+         "1:EEnglish 2:GGerman 3:FFrench 4:CCzech 5:IItalian "},
+        {"both added the same, in other slots",
+         {{1, "EEnglish"}, {2, "GGerman"}, {3, "FFrench"}, {4, "SSpanish"}},
+         {{1, "EEnglish"}, {2, "GGerman"}, {3, "FFrench"}, {4, "CCzech"}, {5, "SSpanish"}},
+         "1:EEnglish 2:GGerman 3:FFrench 4:CCzech 5:SSpanish "},
+        {"taken away on one side",
+         {{1, "EEnglish"}, {2, "GGerman"}, {3, "FFrench"}},
+         {{1, "EEnglish"}, {3, "FFrench"}},
+         "1:EEnglish 3:FFrench "},
+        {"taken away, and another put in its slot",
+         {{1, "EEnglish"}, {3, "FFrench"}},
+         {{1, "EEnglish"}, {2, "UUrdu"}, {3, "FFrench"}},
+         "1:EEnglish 2:UUrdu 3:FFrench "},
+        {"renamed on one side, the other unchanged",
+         {{1, "EEnglish (UK)"}, {2, "GGerman"}, {3, "FFrench"}},
+         {{1, "EEnglish"}, {2, "GGerman"}, {3, "FFrench"}},
+         "1:EEnglish (UK) 2:GGerman 3:FFrench "},
+        {"renamed on both, differently: both kept",
+         {{1, "EEnglish (UK)"}, {2, "GGerman"}, {3, "FFrench"}},
+         {{1, "EEnglish (US)"}, {2, "GGerman"}, {3, "FFrench"}},
+         "1:EEnglish (UK) 2:GGerman 3:FFrench 4:EEnglish (US) "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<TLangSet> merged =
+            MergeLanguageSets(Languages(base), Languages(c.ours), Languages(c.theirs));
+        ASSERT_TRUE(merged);
+        EXPECT_EQ(ShowLanguages(*merged), c.merged);
+        EXPECT_TRUE(merged->HasMagic());
+        // The other device merging the same two versions keeps the same languages in the
+        // same slots, so that the two settle.
+        const std::optional<TLangSet> other =
+            MergeLanguageSets(Languages(base), Languages(c.theirs), Languages(c.ours));
+        ASSERT_TRUE(other);
+        EXPECT_EQ(ShowLanguages(*other), c.merged);
+    }
+}
+
+TEST(SyncMerge, LanguageSetsThatDoNotFitAreLeftToTheLearner) {
+    TSlots full;
+    for (int slot = 1; slot <= 19; ++slot)
+        full.push_back({slot, std::string(1, char('A' + slot)) + "L"});
+    TSlots ours = full, theirs = full;
+    ours.push_back({20, "xMine"});
+    theirs.push_back({20, "yTheirs"});
+    EXPECT_FALSE(MergeLanguageSets(Languages(full), Languages(ours), Languages(theirs)));
+    // Ours' bytes past a name stay as they were: only the languages are merged.
+    TLangSet kept = Languages(ours);
+    kept.Bytes[24 + 16 * 19 + 14] = 'z';
+    const std::optional<TLangSet> merged =
+        MergeLanguageSets(Languages(full), kept, Languages(full));
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->Bytes, kept.Bytes);
+}
+
+// Two devices each added a word under id 2 while apart; the one whose text comes later is
+// renumbered to 3 on both. What was learnt of it goes with it, on whichever side it was added.
+TEST(SyncMerge, ARenumberedWordTakesItsAnswersAndItsSchedule) {
+    const std::int32_t day = Platform::DayNumber(2027, 1, 4);
+    const struct {
+        const char* what;
+        const char* ours;    // added here as 2
+        const char* theirs;  // added there as 2
+        bool oursMoves;
+    } cases[] = {{"this device's word", "tree", "cat", true},
+                 {"the other device's word", "apple", "tree", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ScriptedUser user;
+        std::filesystem::create_directory(dir.PathOf(".stfolder"));
+        Platform::SetTodayForTests(day);
+        ClearVocabulary();
+        AnswerHistory::ClearAnswerHistory();
+        Schedule::ForgetSchedule();
+        VocSettings = {};
+        VocSettings.SetVocFileName("words.voc");
+        std::int32_t id = 0;
+        AddWord("house", 'E', "", {}, id, {});
+        AddWord(c.theirs, 'E', "", {}, id, {});
+        ASSERT_EQ(id, 2);
+        const std::string copy = "words.sync-conflict-20270104-120000-ABCDEF7.voc";
+        TempDir::Write(dir.PathOf(copy), VocabularyBytes());
+        ClearVocabulary();
+        AddWord("house", 'E', "", {}, id, {});
+        const std::int32_t index = AddWord(c.ours, 'E', "", {}, id, {});
+        ASSERT_EQ(id, 2);
+        // Answered here, and there.
+        AnswerHistory::RecordAnswer(2, true, 100);
+        Schedule::RecordAnswer(index, Memory::TGrade::Good, day);
+        TempDir::Write(dir.PathOf("words.voc.history.BBBBBBB"),
+                       AnswerHistory::HistoryBytes({{day - 1, 2, 40, false}}));
+
+        bool differs = false;
+        ASSERT_TRUE(SyncMerge::MergeIntoTable("words.voc", dir.PathOf(copy), differs));
+        std::int32_t found = 0;
+        ASSERT_GE(FindWord("tree", 'E', found), 0);
+        EXPECT_EQ(found, 3);
+        // This device's answer and the other's, each on its own word now.
+        const std::int32_t mine = c.oursMoves ? 3 : 2, other = c.oursMoves ? 2 : 3;
+        EXPECT_EQ(AnswerHistory::Answers(),
+                  (AnswerHistory::TAnswers{{day - 1, other, 40, false}, {day, mine, 100, true}}));
+        const std::optional<Schedule::TEntry> entry = Schedule::HeldFor(mine);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->Check, Schedule::CheckOf(c.ours));
+        // Id 2's entry, when there is one, is the word that holds 2 now (the other device's
+        // answer of it caught up with).
+        if (const std::optional<Schedule::TEntry> at2 = Schedule::HeldFor(2)) {
+            EXPECT_EQ(at2->Check, Schedule::CheckOf(c.oursMoves ? c.theirs : c.ours));
+        }
+        // The next answer of the word that holds 2 now is that word's.
+        AnswerHistory::RecordAnswer(2, false, 0);
+        EXPECT_EQ(AnswerHistory::Answers().back().WordId, 2);
+        // A restart reads the renumbering from the file the other devices get too.
+        AnswerHistory::ClearAnswerHistory();
+        EXPECT_EQ(AnswerHistory::Answers()[1].WordId, mine);
+        EXPECT_TRUE(TempDir::Exists(dir.PathOf("words.voc.renumbered." + Platform::DeviceId())));
+        EXPECT_TRUE(user.Done());
+        ClearVocabulary();
+        AnswerHistory::ClearAnswerHistory();
+        Schedule::ForgetSchedule();
+        VocSettings = {};
+        Platform::SetTodayForTests(std::nullopt);
+    }
+}
+
+TEST(SyncMerge, SchedulesTakeEachWordFromTheSideThatAnsweredItLast) {
+    Schedule::TSchedule ours, theirs;
+    ours.Entries = {{1, 100, 2.0f, 5.0f, 11}, {2, 105, 3.0f, 5.0f, 12}, {4, 90, 1.0f, 6.0f, 14}};
+    theirs.Entries = {{1, 102, 1.5f, 5.5f, 11}, {2, 105, 4.0f, 5.0f, 12}, {3, 101, 2.0f, 5.0f, 13}};
+    theirs.Model.Fitted = true;
+    theirs.Model.FittedOn = 900;
+    theirs.Model.Parameters[0] = 0.3;
+    const Schedule::TEntries expected = {theirs.Entries[0], theirs.Entries[1], theirs.Entries[2],
+                                         ours.Entries[2]};
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "merged on the other device" : "merged here");
+        const Schedule::TSchedule merged =
+            swapped ? MergeSchedules(theirs, ours) : MergeSchedules(ours, theirs);
+        EXPECT_EQ(merged.Entries, expected);
+        EXPECT_EQ(merged.Model, theirs.Model) << "fitted on more answers";
     }
 }
 

@@ -1,12 +1,16 @@
 // The answer history: its bytes, the files it will not take, and the side file it keeps beside
 // the vocabulary in use.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/VocEngine.h"
 #include "platform/Backups.h"
 #include "platform/Clock.h"
+#include "platform/SyncState.h"
 #include "support/ScriptedUser.h"
 #include "support/TempDir.h"
 #include "teacher/AnswerHistory.h"
@@ -275,3 +279,239 @@ TEST_F(HistoryFile, OfAVocabularyMadeNewUnderTheSameNameStartsEmpty) {
 }
 
 }  // namespace
+
+// A sync tool's conflict copy of the history: its answers beyond the file's are taken in, the
+// records both hold once.
+TEST_F(HistoryFile, AConflictCopyAddsTheAnswersTheFileLacks) {
+    const TAnswer mine = {Day, 1, 100, true}, theirs = {Day - 1, 2, 30, false};
+    const std::string copy = dir.PathOf("words.voc.sync-conflict-20270104-101010-ABCDEF7.history");
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool merged;
+        TAnswers expected;
+    } cases[] = {
+        {"the same answers", HistoryBytes({mine}), true, {mine}},
+        {"one more, and one twice", HistoryBytes({mine, theirs, mine}), true, {mine, theirs, mine}},
+        {"no history", "Vocabulary v0.1", false, {mine}},
+        {"cut short", HistoryBytes({mine, theirs}).substr(0, 27), false, {mine}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearAnswerHistory();
+        std::filesystem::remove(File());
+        RecordAnswer(mine.WordId, mine.Exact, mine.Match);
+        TempDir::Write(copy, c.bytes);
+        EXPECT_EQ(MergeHistoryCopy("words.voc.history", copy), c.merged);
+        EXPECT_EQ(Answers(), c.expected);
+        EXPECT_EQ(TempDir::Read(File()), HistoryBytes(c.expected));
+    }
+    // Another vocabulary's history, and a copy that is a link, are not merged into this one.
+    TempDir::Write(copy, HistoryBytes({theirs}));
+    EXPECT_FALSE(MergeHistoryCopy("other.voc.history", copy));
+    std::filesystem::remove(copy);
+    TempDir::Write(dir.PathOf("elsewhere"), HistoryBytes({theirs}));
+    std::filesystem::create_symlink(dir.PathOf("elsewhere"), copy);
+    EXPECT_FALSE(MergeHistoryCopy("words.voc.history", copy));
+    EXPECT_EQ(Answers(), (TAnswers{mine}));
+}
+
+// ---- One learner, several devices ----
+
+// "words.voc" in a folder Syncthing keeps: this device writes its own history; the single file
+// and each other device's are read, never written.
+class DeviceHistories : public HistoryFile {
+  protected:
+    void SetUp() override {
+        HistoryFile::SetUp();
+        std::filesystem::create_directory(dir.PathOf(".stfolder"));
+        ASSERT_FALSE(Platform::DeviceId().empty());
+    }
+    std::string Own() const { return dir.PathOf("words.voc.history." + Platform::DeviceId()); }
+    std::string Other(const char* device) const {
+        return dir.PathOf(std::string("words.voc.history.") + device);
+    }
+};
+
+TEST_F(DeviceHistories, EachDeviceAppendsToItsOwnAndCountsTheUnionByDay) {
+    const TAnswer old = {Day - 9, 1, 100, true};
+    const TAnswer fromB = {Day - 2, 2, 40, false}, laterFromB = {Day, 3, 100, true};
+    const TAnswer fromC = {Day - 1, 2, 100, true};
+    TempDir::Write(File(), HistoryBytes({old}));
+    TempDir::Write(Other("BBBBBBB"), HistoryBytes({fromB, laterFromB}));
+    TempDir::Write(Other("CCCCCCC"), HistoryBytes({fromC}));
+    EXPECT_EQ(FileName(), "words.voc.history." + Platform::DeviceId());
+    RecordAnswer(4, false, 10);
+    const TAnswer mine = {Day, 4, 10, false};
+    EXPECT_EQ(TempDir::Read(Own()), HistoryBytes({mine}));
+    EXPECT_EQ(TempDir::Read(File()), HistoryBytes({old})) << "the single file is only read";
+    EXPECT_EQ(OtherFiles(), 3u);
+    // By day; on one day the files in the order of their names, as every device counts them.
+    const bool ownFirst = Platform::DeviceId() < "BBBBBBB";
+    const TAnswers expected = ownFirst ? TAnswers{old, fromB, fromC, mine, laterFromB}
+                                       : TAnswers{old, fromB, fromC, laterFromB, mine};
+    EXPECT_EQ(Answers(), expected);
+
+    // Another device's answers arrive while this one runs; the same record twice is two answers.
+    const std::uint64_t before = OthersGeneration();
+    TempDir::Write(Other("CCCCCCC"), HistoryBytes({fromC, laterFromB}));
+    EXPECT_NE(OthersGeneration(), before);
+    EXPECT_EQ(std::count(Answers().begin(), Answers().end(), laterFromB), 2);
+    EXPECT_EQ(Answers().size(), 6u);
+
+    // A restart reads it all again, and keeps writing its own.
+    ClearAnswerHistory();
+    EXPECT_EQ(Answers().size(), 6u);
+    EXPECT_EQ(State(), TState::Read);
+}
+
+TEST_F(DeviceHistories, AFolderNotKeptInSyncKeepsTheSingleFileUntilAnotherDeviceWritesItsOwn) {
+    std::filesystem::remove(dir.PathOf(".stfolder"));
+    RecordAnswer(1, true, 100);
+    EXPECT_EQ(TempDir::Read(File()), HistoryBytes({{Day, 1, 100, true}}));
+    EXPECT_FALSE(TempDir::Exists(Own()));
+    // Nextcloud's journal in a folder above marks it kept in sync.
+    ClearAnswerHistory();
+    std::filesystem::create_directory(dir.PathOf("sub"));
+    TempDir::Write(dir.PathOf(".sync_0a1b2c.db"), "");
+    VocEngine::VocSettings.SetVocFileName("sub/words.voc");
+    RecordAnswer(2, true, 100);
+    EXPECT_TRUE(TempDir::Exists(dir.PathOf("sub/words.voc.history." + Platform::DeviceId())));
+    std::filesystem::remove(dir.PathOf(".sync_0a1b2c.db"));
+    // Another device's own history beside the vocabulary says the same.
+    ClearAnswerHistory();
+    VocEngine::VocSettings.SetVocFileName("words.voc");
+    TempDir::Write(Other("BBBBBBB"), HistoryBytes({{Day - 1, 7, 0, false}}));
+    RecordAnswer(3, true, 100);
+    EXPECT_EQ(TempDir::Read(Own()), HistoryBytes({{Day, 3, 100, true}}));
+    EXPECT_EQ(Answers(),
+              (TAnswers{{Day - 1, 7, 0, false}, {Day, 1, 100, true}, {Day, 3, 100, true}}));
+}
+
+// What lies where another device's history would be but is none is left out and left alone.
+TEST_F(DeviceHistories, WhatIsNoOtherDevicesHistoryIsLeftOutAndNeverWritten) {
+    const TAnswer good = {Day - 1, 5, 100, true};
+    TempDir::Write(Other("BBBBBBB"), HistoryBytes({good}));
+    RecordAnswer(1, true, 100);
+    const std::string own = TempDir::Read(Own());
+    const std::string foreign =
+        "Vocabulary v0.1\x01\x02house\x07"
+        "1";
+    TempDir::Write(Other("CCCCCCC"), foreign);
+    TempDir::Write(Other("DDDDDDD"), HistoryBytes({good}).substr(0, 25));
+    // A link to this device's own file, and a hard link of it: its answers once.
+    std::filesystem::create_symlink(Own(), Other("EEEEEEE"));
+    std::filesystem::create_hard_link(Own(), Other("FFFFFFF"));
+    // Beyond any learner's size (sparse), a pipe that never ends, a folder.
+    {
+        std::FILE* huge = std::fopen(Other("GGGGGGG").c_str(), "wb");
+        ASSERT_NE(huge, nullptr);
+        std::fputs("TOLVANE-ANSWERS", huge);
+        std::fseek(huge, (long{1} << 28) + 10, SEEK_SET);
+        std::fputc(0, huge);
+        std::fclose(huge);
+    }
+    ASSERT_EQ(::mkfifo(Other("HHHHHHH").c_str(), 0600), 0);
+    std::filesystem::create_directory(Other("JJJJJJJ"));
+    // Names that are no device's: a conflict copy, control bytes, a backup.
+    TempDir::Write(dir.PathOf("words.voc.history.sync-conflict-20270101-101010-ABCDEFG.BBBBBBB"),
+                   HistoryBytes({good}));
+    TempDir::Write(dir.PathOf("words.voc.history.BB\x01"
+                              "BBBB"),
+                   HistoryBytes({good}));
+    TempDir::Write(dir.PathOf("words.voc.history.bbbbbbb"), HistoryBytes({good}));
+
+    EXPECT_EQ(Answers(), (TAnswers{good, {Day, 1, 100, true}}));
+    EXPECT_EQ(OtherFiles(), 1u);
+    RecordAnswer(2, false, 0);
+    EXPECT_EQ(Answers().size(), 3u);
+    EXPECT_EQ(TempDir::Read(Other("CCCCCCC")), foreign);
+    EXPECT_EQ(TempDir::Read(Other("DDDDDDD")), HistoryBytes({good}).substr(0, 25));
+    EXPECT_TRUE(std::filesystem::is_symlink(Other("EEEEEEE")));
+    EXPECT_NE(TempDir::Read(Own()), own) << "the own file took the new answer";
+    EXPECT_TRUE(user.Done()) << "nothing of another device's is told";
+}
+
+TEST(AnswerHistoryUnion, RenumberedWordsTakeTheAnswersGivenBeforeTheMerge) {
+    const TAnswers mine = {{Day, 10, 100, true}, {Day, 10, 0, false}, {Day + 1, 10, 100, true}};
+    const TAnswers theirs = {{Day, 10, 50, false}, {Day, 11, 100, true}};
+    const struct {
+        const char* what;
+        TRenumbers renumbers;
+        std::vector<std::int32_t> ids;  // of the union, in order
+    } cases[] = {
+        {"none", {}, {10, 10, 10, 11, 10}},
+        // Mine's first two answers were of the word now 12; the third came after the merge.
+        {"mine before the merge", {{"AAAAAAA", 10, 12, 2}}, {12, 12, 10, 11, 10}},
+        {"theirs, every answer", {{"BBBBBBB", 10, 12, 2}}, {10, 10, 12, 11, 10}},
+        {"a line twice changes nothing more",
+         {{"BBBBBBB", 10, 12, 2}, {"BBBBBBB", 10, 12, 2}},
+         {10, 10, 12, 11, 10}},
+        {"another file's line", {{"CCCCCCC", 10, 12, 2}, {"-", 10, 12, 9}}, {10, 10, 10, 11, 10}},
+        {"a chain", {{"AAAAAAA", 10, 12, 1}, {"AAAAAAA", 12, 13, 3}}, {13, 10, 10, 11, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TAnswers merged = Union({{"AAAAAAA", &mine}, {"BBBBBBB", &theirs}}, c.renumbers);
+        std::vector<std::int32_t> ids;
+        for (const TAnswer& answer : merged) ids.push_back(answer.WordId);
+        if (std::string(c.what) == "none") {
+            EXPECT_EQ(merged, (TAnswers{mine[0], mine[1], theirs[0], theirs[1], mine[2]}));
+        }
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
+TEST(AnswerHistoryUnion, RenumberedFilesReadBackAndLeaveOutWhatIsNoRenumbering) {
+    const TRenumbers lines = {{"AAAAAAA", 10, 12, 2}, {"-", 0, 2147483647, 4294967295u}};
+    const std::string bytes = RenumbersBytes(lines);
+    EXPECT_EQ(bytes, "AAAAAAA 10 12 2\n- 0 2147483647 4294967295\n");
+    const TRenumbers read = ParseRenumbers(bytes +
+                                           "aaaaaaa 1 2 3\nAAAAAAA -1 2 3\nAAAAAAA 1 2\n"
+                                           "AAAAAAA 1 2 3 4\n\x01\x02\n\nBBBBBBB 1 2 3");
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0].File, "AAAAAAA");
+    EXPECT_EQ(read[1].Before, 4294967295u);
+    EXPECT_EQ(read[2].File, "BBBBBBB");
+    EXPECT_EQ(read[2].Before, 3u);
+}
+
+TEST_F(DeviceHistories, ARenumberingIsKeptForEveryDeviceAndTakenInWhenAnotherMadeIt) {
+    TempDir::Write(Other("BBBBBBB"), HistoryBytes({{Day - 1, 10, 100, true}}));
+    RecordAnswer(20, true, 100);
+    // This device's word 20 became 21, the other side's 10 became 22.
+    ASSERT_TRUE(NoteRenumbered({{20, 21}}, {{10, 22}}));
+    RecordAnswer(20, false, 0);  // the word that has 20 now
+    const TAnswers expected = {{Day - 1, 22, 100, true}, {Day, 21, 100, true}, {Day, 20, 0, false}};
+    EXPECT_EQ(Answers(), expected);
+    const std::string file = dir.PathOf("words.voc.renumbered." + Platform::DeviceId());
+    EXPECT_EQ(TempDir::Read(file), Platform::DeviceId() + " 20 21 1\nBBBBBBB 10 22 1\n");
+    ClearAnswerHistory();
+    EXPECT_EQ(Answers(), expected) << "after a restart";
+
+    // Another device's renumbering of this device's answers, brought by the sync tool.
+    TempDir::Write(dir.PathOf("words.voc.renumbered.BBBBBBB"), Platform::DeviceId() + " 20 30 2\n");
+    EXPECT_EQ(Answers()[2].WordId, 30);
+    // A link in place of the own renumbered file is moved aside, never written through.
+    const std::string target = dir.PathOf("elsewhere");
+    TempDir::Write(target, "mine");
+    std::filesystem::remove(file);
+    std::filesystem::create_symlink(target, file);
+    user.ExpectInformationStarting("\"words.voc.renumbered." + Platform::DeviceId() +
+                                   "\" was a link, which Tolvane does not follow");
+    NoteRenumbered({{1, 2}}, {});
+    EXPECT_EQ(TempDir::Read(target), "mine");
+    EXPECT_FALSE(std::filesystem::is_symlink(file));
+}
+
+// A renumbering that cannot be kept (something that is no file in the way) is told, and counts
+// for the rest of the run however the folder changes.
+TEST_F(DeviceHistories, ARenumberingThatCannotBeKeptCountsForTheRun) {
+    RecordAnswer(20, true, 100);
+    std::filesystem::create_directory(dir.PathOf("words.voc.renumbered." + Platform::DeviceId()));
+    user.ExpectInformationStarting("The new numbers of merged words could not be kept: ");
+    EXPECT_FALSE(NoteRenumbered({{20, 21}}, {}));
+    EXPECT_TRUE(user.Done());
+    TempDir::Write(Other("BBBBBBB"), HistoryBytes({{Day - 1, 5, 0, false}}));
+    EXPECT_EQ(Answers(), (TAnswers{{Day - 1, 5, 0, false}, {Day, 21, 100, true}}));
+}

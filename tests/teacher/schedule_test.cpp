@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <thread>
@@ -536,5 +537,26 @@ TEST_F(ScheduleTest, ABigScheduleIsSavedOnceAMinuteAndLosesNoAnswerToACrash) {
     EXPECT_TRUE(Schedule::SaveIfPending());
     EXPECT_TRUE(inFile("word2"));
     EXPECT_EQ(Schedule::Entries().size(), big.size() + 2);
+    AnswerHistory::ClearAnswerHistory();
+}
+
+// In a folder kept in sync, another device's answers move the words on as this device's own do:
+// at the next look after the sync tool brought them, without a restart.
+TEST_F(ScheduleTest, AnotherDevicesAnswersMoveTheirWordsOn) {
+    std::filesystem::create_directory(dir.PathOf(".stfolder"));
+    AnswerHistory::ClearAnswerHistory();
+    const std::int32_t id = Vocabulary[static_cast<std::size_t>(Index("word2"))].Id;
+    Schedule::RecordAnswer(Index("word2"), Memory::TGrade::Good, D - 5);
+    AnswerHistory::Answers();  // the history in use, before the other device's arrives
+    ASSERT_EQ(Schedule::HeldFor(id)->Last, D - 5);
+    TempDir::Write(dir.PathOf("words.voc.history.BBBBBBB"),
+                   AnswerHistory::HistoryBytes({{D - 1, id, 100, true}, {D - 9, id, 0, false}}));
+    Schedule::Follow();
+    const std::optional<Schedule::TEntry> entry = Schedule::HeldFor(id);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->Last, D - 1) << "the later answer taken, the older one not replayed";
+    const Memory::TState started =
+        Memory::Start(Schedule::Model().Parameters, Memory::TGrade::Good);
+    EXPECT_GT(entry->Stability, started.Stability) << "reviewed after four days, from its state";
     AnswerHistory::ClearAnswerHistory();
 }
