@@ -32,7 +32,6 @@ TTolvane::TTolvane()
     PaintPanelOverGreen();
     SetUpButtons();
     CenterOnScreen();
-    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
     OnWindowKey(Qt::Key_F5, [this] { DictionaryClick(); });
     OnWindowKey(Qt::Key_F6, [this] { DovazivaClick(); });
     OnWindowKey(Qt::Key_F7, [this] { NoteBookClick(); });

@@ -17,6 +17,7 @@ TNotebookForm* NotebookForm = nullptr;
 
 TNotebookForm::TNotebookForm() : ui_(std::make_unique<Ui::TNotebookForm>()) {
     ui_->setupUi(this);
+    KeepOpenOnEscape();
     NoteMemo = ui_->NoteMemo;
     Panel1 = ui_->Panel1;
     OKBtn = ui_->OKBtn;

@@ -70,7 +70,6 @@ TAddTask::TAddTask() : ui_(std::make_unique<Ui::TAddTask>()) {
             Platform::Guarded([this] { CancelBtnClick(); }));
 
     CenterOnScreen();
-    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
 }
 
 TAddTask::~TAddTask() = default;

@@ -48,7 +48,6 @@ TVodirazuForm::TVodirazuForm() : ui_(std::make_unique<Ui::TVodirazuForm>()) {
     onClick(CancelBtn, &TVodirazuForm::CancelBtnClick);
 
     CenterOnScreen();
-    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
     BindHistoryKeys();
     FormCreate();
 }

@@ -45,7 +45,6 @@ TWarningForm::TWarningForm()
     connect(ui_->CloseBtn, &TClickLabel::Clicked, this,
             Platform::Guarded([this] { CloseBtnClick(); }));
     move(278, 233);
-    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
 }
 
 TWarningForm::~TWarningForm() = default;

@@ -27,6 +27,7 @@ QFont PixelFont(const QFont& base, int pixels, bool bold) {
 TEqulsListForm::TEqulsListForm() : ui_(std::make_unique<Ui::TEqulsListForm>()) {
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     ui_->setupUi(this);
+    KeepOpenOnEscape();
     AskedWordLabel = ui_->AskedWordLabel;
     ResultLabel = ui_->ResultLabel;
     EqulsList = ui_->EqulsList;

@@ -75,7 +75,6 @@ TStatisticsForm::TStatisticsForm() : ui_(std::make_unique<Ui::TStatisticsForm>()
     connect(CloseBtn, &QPushButton::clicked, this, Platform::Guarded([this] { CloseBtnClick(); }));
     connect(&VocEngine::Changes(), &VocEngine::TChanges::TableChanged, this,
             Platform::Guarded([this] { RefreshStatistics(); }));
-    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
     CenterOnScreen();
 }
 

@@ -25,6 +25,7 @@ TAddNew_Form::TAddNew_Form() : ui_(std::make_unique<Ui::TAddNew_Form>()) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     ui_->setupUi(this);
+    KeepOpenOnEscape();
     Label2 = ui_->Label2;
     LangBox1 = ui_->LangBox1;
     Label1 = ui_->Label1;

@@ -73,7 +73,6 @@ TExportForm::TExportForm() : ui_(std::make_unique<Ui::TExportForm>()) {
             Platform::Guarded([this] { ExportBtnClick(); }));
     connect(CancelBtn, &QPushButton::clicked, this,
             Platform::Guarded([this] { CancelBtnClick(); }));
-    OnWindowKey(Qt::Key_Escape, [this] { CancelBtnClick(); });
     CenterOnScreen();
 }
 

@@ -27,6 +27,8 @@ class TExportForm : public TForm {
     void ChosenLangsRadioClick();
     void ExportBtnClick();
     void CancelBtnClick();
+    // Esc is the Cancel button: while the work runs it asks the work to stop.
+    void reject() override { CancelBtnClick(); }
 
     QLabel* FormatLab = nullptr;
     QComboBox* FormatBox = nullptr;

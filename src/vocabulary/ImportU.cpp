@@ -152,7 +152,6 @@ TImportForm::TImportForm() : ui_(std::make_unique<Ui::TImportForm>()) {
             Platform::Guarded([this] { ImportBtnClick(); }));
     connect(CancelBtn, &QPushButton::clicked, this,
             Platform::Guarded([this] { CancelBtnClick(); }));
-    OnWindowKey(Qt::Key_Escape, [this] { CancelBtnClick(); });
     CenterOnScreen();
 }
 

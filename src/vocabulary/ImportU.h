@@ -51,6 +51,8 @@ class TImportForm : public TForm {
     void PreviewClick();
     void ImportBtnClick();
     void CancelBtnClick();
+    // Esc is the Cancel button: while the work runs it asks the work to stop.
+    void reject() override { CancelBtnClick(); }
 
     QLabel* FileLab = nullptr;
     QLabel* FileNameLab = nullptr;

@@ -45,7 +45,6 @@ TMergeForm::TMergeForm() : ui_(std::make_unique<Ui::TMergeForm>()) {
                 [this](QTreeWidgetItem* item, int column) { ConflictListChange(item, column); }));
     connect(TakeBtn, &QPushButton::clicked, this, Platform::Guarded([this] { TakeBtnClick(); }));
     connect(CloseBtn, &QPushButton::clicked, this, Platform::Guarded([this] { CloseWindow(); }));
-    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
 }
 
 TMergeForm::~TMergeForm() = default;

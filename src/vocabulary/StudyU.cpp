@@ -139,7 +139,6 @@ void TStudyForm::ConnectKeys() {
     }
     windowKey(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { TakeBackKeyPress(); });
     windowKey(QKeySequence(Qt::CTRL | Qt::Key_Space), [this] { SpeakKeyPress(); });
-    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
 
     // The keys of a question that takes no typing: off while the typed answer has the keys.
     const auto pageKey = [&](QKeySequence sequence, std::function<void()> handler) {

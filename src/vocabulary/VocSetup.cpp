@@ -76,6 +76,7 @@ TSetupForm::TSetupForm() : ui_(std::make_unique<Ui::TSetupForm>()) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     ui_->setupUi(this);
+    KeepOpenOnEscape();
     Label1 = ui_->Label1;
     SourceFileLab = ui_->SourceFileLab;
     FileListBox = ui_->FileListBox;

@@ -207,7 +207,6 @@ TVocabularyForm::TVocabularyForm() : ui_(std::make_unique<Ui::TVocabularyForm>()
     ConnectStudyItem();
     ConnectLearningItems();
     CenterOnScreen();
-    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
     FormCreate();
 }
 

@@ -57,7 +57,6 @@ TVoicesForm::TVoicesForm() : ui_(std::make_unique<Ui::TVoicesForm>()) {
     connect(OKBtn, &QPushButton::clicked, this, Platform::Guarded([this] { OKBtnClick(); }));
     connect(CancelBtn, &QPushButton::clicked, this,
             Platform::Guarded([this] { CancelBtnClick(); }));
-    OnWindowKey(Qt::Key_Escape, [this] { CancelBtnClick(); });
     CenterOnScreen();
 }
 

@@ -97,7 +97,6 @@ TWelcomeForm::TWelcomeForm() : ui_(std::make_unique<Ui::TWelcomeForm>()) {
     on(TypeWordsBtn, &TWelcomeForm::TypeWordsBtnClick);
     on(ExamplesBtn, &TWelcomeForm::ExamplesBtnClick);
     on(NotNowBtn, &TWelcomeForm::NotNowBtnClick);
-    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
     CenterOnScreen();
     LanguageBoxChange();
 }
