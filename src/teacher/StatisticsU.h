@@ -29,25 +29,6 @@ class TStatisticsForm : public TForm {
     void RefreshStatistics();
     void CloseBtnClick();
 
-    QLabel* LangLab = nullptr;
-    QTreeWidget* LangTable = nullptr;
-    QLabel* ScoresLab = nullptr;
-    TScoreChart* ScoreChart = nullptr;
-    QLabel* WordsLab = nullptr;
-    QLabel* RoundLab = nullptr;
-    QLabel* Days30Lab = nullptr;
-    TDailyChart* Days30Chart = nullptr;
-    QLabel* Days365Lab = nullptr;
-    TDailyChart* Days365Chart = nullptr;
-    TChartLegend* Legend = nullptr;
-    QLabel* TodayLab = nullptr;
-    QLabel* HistoryLab = nullptr;
-    QLabel* MemoryLab = nullptr;
-    TForecastChart* ForecastChart = nullptr;
-    QLabel* RecallLab = nullptr;
-    QLabel* FitLab = nullptr;
-    QPushButton* CloseBtn = nullptr;
-
   protected:
     void FormShow() override;
     // Back to the window after work elsewhere (another vocabulary made, say): counted again.

@@ -30,15 +30,6 @@ class TExportForm : public TForm {
     // Esc is the Cancel button: while the work runs it asks the work to stop.
     void reject() override { CancelBtnClick(); }
 
-    QLabel* FormatLab = nullptr;
-    QComboBox* FormatBox = nullptr;
-    QRadioButton* AllLangsRadio = nullptr;
-    QRadioButton* ChosenLangsRadio = nullptr;
-    QListWidget* LangList = nullptr;
-    QProgressBar* ProgressBar = nullptr;
-    QPushButton* ExportBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-
   protected:
     void FormShow() override;
     bool FormCloseQuery() override;

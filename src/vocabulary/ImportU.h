@@ -54,23 +54,6 @@ class TImportForm : public TForm {
     // Esc is the Cancel button: while the work runs it asks the work to stop.
     void reject() override { CancelBtnClick(); }
 
-    QLabel* FileLab = nullptr;
-    QLabel* FileNameLab = nullptr;
-    QLabel* PreviewLab = nullptr;
-    QTableWidget* Preview = nullptr;
-    QCheckBox* HeaderCheck = nullptr;
-    QLabel* ColumnLab = nullptr;
-    QComboBox* ColumnBox = nullptr;
-    QLabel* RoleLab = nullptr;
-    QComboBox* RoleBox = nullptr;
-    QLabel* CountsLab = nullptr;
-    QLabel* RefusalLab = nullptr;
-    QLabel* UnstorableLab = nullptr;
-    QTreeView* UnstorableList = nullptr;
-    QProgressBar* ProgressBar = nullptr;
-    QPushButton* ImportBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-
   protected:
     void FormShow() override;
     bool FormCloseQuery() override;

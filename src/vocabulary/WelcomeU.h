@@ -49,19 +49,6 @@ class TWelcomeForm : public TForm {
     void ExamplesBtnClick();
     void NotNowBtnClick();
 
-    QLabel* IntroLab = nullptr;
-    QLabel* VocNameLab = nullptr;
-    QLineEdit* VocNameEdit = nullptr;
-    QLabel* LearnLab = nullptr;
-    QComboBox* LearnBox = nullptr;
-    QLabel* KnowLab = nullptr;
-    QComboBox* KnowBox = nullptr;
-    QLabel* ExamplesLab = nullptr;
-    QPushButton* ImportBtn = nullptr;
-    QPushButton* TypeWordsBtn = nullptr;
-    QPushButton* ExamplesBtn = nullptr;
-    QPushButton* NotNowBtn = nullptr;
-
   protected:
     void FormShow() override;
 
