@@ -597,10 +597,10 @@ int Run(int argc, char** argv) {
     };
     QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &settle,
                      [&settle] { settle.start(); });
-    QObject::connect(&settle, &QTimer::timeout, &settle, Platform::Guarded([watch] {
+    Platform::Connect(&settle, &QTimer::timeout, &settle, [watch] {
         TakeInOtherDevices();
         watch();
-    }));
+    });
     watch();
     settle.start();
     const int code = quitRequested ? 0 : app.exec();

@@ -65,8 +65,7 @@ void TTolvane::SetUpButtons() {
         button->setIcon(picture);
         // The buttons show only a picture: a screen reader names each by its hint.
         button->setAccessibleName(button->toolTip());
-        connect(button, &QToolButton::clicked, this,
-                Platform::Guarded([this, handler] { (this->*handler)(); }));
+        Platform::Connect(button, &QToolButton::clicked, this, handler);
     }
 }
 

@@ -26,9 +26,9 @@ TTolvaneSetup::TTolvaneSetup() : ui_(std::make_unique<Ui::TTolvaneSetup>()) {
     QRadioButton* const inOrder[] = {ui_->VocabularyItem, ui_->TasksItem, ui_->NotebookItem,
                                      ui_->NoneItem};
     for (int position = 0; position < 4; ++position) items_->addButton(inOrder[position], position);
-    connect(items_, &QButtonGroup::idClicked, this,
-            Platform::Guarded([this](int id) { LaunchCheckClick(id); }));
-    connect(ui_->OKBtn, &QPushButton::clicked, this, Platform::Guarded([this] { OKBtnClick(); }));
+    Platform::Connect(items_, &QButtonGroup::idClicked, this,
+                      [this](int id) { LaunchCheckClick(id); });
+    Platform::Connect(ui_->OKBtn, &QPushButton::clicked, this, &TTolvaneSetup::OKBtnClick);
 
     CenterOnScreen();
 }

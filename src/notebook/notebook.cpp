@@ -20,9 +20,8 @@ TNotebookForm::TNotebookForm() : ui_(std::make_unique<Ui::TNotebookForm>()) {
     KeepOpenOnEscape();
     SetDesignFonts();
     Platform::OnKey(ui_->NoteMemo, Qt::Key_Escape, Qt::WidgetShortcut, [this] { OKBtnClick(); });
-    connect(ui_->OKBtn, &QPushButton::clicked, this, Platform::Guarded([this] { OKBtnClick(); }));
-    connect(ui_->SaveAsBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { SaveAsBtnClick(); }));
+    Platform::Connect(ui_->OKBtn, &QPushButton::clicked, this, &TNotebookForm::OKBtnClick);
+    Platform::Connect(ui_->SaveAsBtn, &QPushButton::clicked, this, &TNotebookForm::SaveAsBtnClick);
 
     // The place when not maximized; the form holds the size.
     setGeometry(QRect(QPoint(256, 117), size()));

@@ -49,15 +49,12 @@ TAddTask::TAddTask() : ui_(std::make_unique<Ui::TAddTask>()) {
     Platform::RestrictToCodePage(ui_->inputPreWarning, Platform::TextKind::Plain, 2);
     Platform::RestrictToCodePage(ui_->InputTaskQuery);
 
-    connect(ui_->inputTaskDate, &QLineEdit::textChanged, this,
-            Platform::Guarded([this](const QString&) { TaskDateChange(); }));
-    connect(ui_->InputTaskQuery, &QLineEdit::textChanged, this,
-            Platform::Guarded([this](const QString&) { InputTaskQueryChange(); }));
+    Platform::Connect(ui_->inputTaskDate, &QLineEdit::textChanged, this, &TAddTask::TaskDateChange);
+    Platform::Connect(ui_->InputTaskQuery, &QLineEdit::textChanged, this,
+                      &TAddTask::InputTaskQueryChange);
     // Virtual: the "Modify Task" dialog's own confirm replaces this one.
-    connect(ui_->AddTask, &QPushButton::clicked, this,
-            Platform::Guarded([this] { AddTaskClick(); }));
-    connect(ui_->CancelBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { CancelBtnClick(); }));
+    Platform::Connect(ui_->AddTask, &QPushButton::clicked, this, &TAddTask::AddTaskClick);
+    Platform::Connect(ui_->CancelBtn, &QPushButton::clicked, this, &TAddTask::CancelBtnClick);
 
     CenterOnScreen();
 }

@@ -24,15 +24,14 @@ TVodirazuForm::TVodirazuForm() : ui_(std::make_unique<Ui::TVodirazuForm>()) {
     ui_->setupUi(this);
     // A click on the item that is already selected enables the buttons again, as a
     // selection does.
-    connect(ui_->TaskList, &QListWidget::itemSelectionChanged, this,
-            Platform::Guarded([this] { TaskListClick(); }));
-    connect(ui_->TaskList, &QListWidget::itemClicked, this,
-            Platform::Guarded([this](QListWidgetItem*) { TaskListClick(); }));
+    Platform::Connect(ui_->TaskList, &QListWidget::itemSelectionChanged, this,
+                      &TVodirazuForm::TaskListClick);
+    Platform::Connect(ui_->TaskList, &QListWidget::itemClicked, this,
+                      &TVodirazuForm::TaskListClick);
     // As in a plain list box, only the left button chooses a task.
     Platform::KeepSelectionOnRightClick(ui_->TaskList);
     const auto onClick = [this](QPushButton* button, void (TVodirazuForm::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                Platform::Guarded([this, handler] { (this->*handler)(); }));
+        Platform::Connect(button, &QPushButton::clicked, this, handler);
     };
     onClick(ui_->AddTaskBtn, &TVodirazuForm::AddTaskBtnClick);
     onClick(ui_->EditTaskBtn, &TVodirazuForm::EditTaskBtnClick);
@@ -115,8 +114,7 @@ void TVodirazuForm::CutTaskBtnClick() {
 void TVodirazuForm::BindHistoryKeys() {
     const auto bind = [this](const QKeySequence& keys, void (TVodirazuForm::*handler)()) {
         auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this,
-                Platform::Guarded([this, handler] { (this->*handler)(); }));
+        Platform::Connect(shortcut, &QShortcut::activated, this, handler);
     };
     bind(QKeySequence(Qt::CTRL | Qt::Key_Z), &TVodirazuForm::UndoTaskChange);
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TVodirazuForm::RedoTaskChange);

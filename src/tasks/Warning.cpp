@@ -38,8 +38,7 @@ TWarningForm::TWarningForm()
     SetPixelHeight(ui_->wTaskLabel, 23);
     SetPixelHeight(ui_->CloseBtn, 20);
 
-    connect(ui_->CloseBtn, &TClickLabel::Clicked, this,
-            Platform::Guarded([this] { CloseBtnClick(); }));
+    Platform::Connect(ui_->CloseBtn, &TClickLabel::Clicked, this, &TWarningForm::CloseBtnClick);
     move(278, 233);
 }
 

@@ -35,8 +35,7 @@ TEqulsListForm::TEqulsListForm() : ui_(std::make_unique<Ui::TEqulsListForm>()) {
 
     SetDesignFonts();
     ui_->ResultLabel->adjustSize();  // to its caption in the design's font
-    connect(ui_->OKBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this](bool) { OKBtnClick(); }));
+    Platform::Connect(ui_->OKBtn, &QPushButton::clicked, this, &TEqulsListForm::OKBtnClick);
     CenterOnScreen();
 }
 

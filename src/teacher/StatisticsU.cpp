@@ -53,10 +53,9 @@ TStatisticsForm::TStatisticsForm() : ui_(std::make_unique<Ui::TStatisticsForm>()
     }
     ui_->HistoryLab->setTextFormat(Qt::PlainText);
 
-    connect(ui_->CloseBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { CloseBtnClick(); }));
-    connect(&VocEngine::Changes(), &VocEngine::TChanges::TableChanged, this,
-            Platform::Guarded([this] { RefreshStatistics(); }));
+    Platform::Connect(ui_->CloseBtn, &QPushButton::clicked, this, &TStatisticsForm::CloseBtnClick);
+    Platform::Connect(&VocEngine::Changes(), &VocEngine::TChanges::TableChanged, this,
+                      &TStatisticsForm::RefreshStatistics);
     CenterOnScreen();
 }
 

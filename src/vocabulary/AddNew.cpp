@@ -33,13 +33,12 @@ TAddNew_Form::TAddNew_Form() : ui_(std::make_unique<Ui::TAddNew_Form>()) {
     ui_->Exp1->SetMaxLength(200);
     ui_->Exp1->SetTextKind(Platform::TextKind::VocabularyText);
 
-    connect(ui_->WordStrInput, &QLineEdit::textChanged, this,
-            Platform::Guarded([this](const QString&) { WordStrInputChange(); }));
-    connect(ui_->AddBtn, &QPushButton::clicked, this, Platform::Guarded([this] { AddBtnClick(); }));
-    connect(ui_->CancelBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { CancelBtnClick(); }));
-    connect(&Changes(), &TChanges::LanguagesChanged, this,
-            Platform::Guarded([this] { FillLanguageBoxes(); }));
+    Platform::Connect(ui_->WordStrInput, &QLineEdit::textChanged, this,
+                      &TAddNew_Form::WordStrInputChange);
+    Platform::Connect(ui_->AddBtn, &QPushButton::clicked, this, &TAddNew_Form::AddBtnClick);
+    Platform::Connect(ui_->CancelBtn, &QPushButton::clicked, this, &TAddNew_Form::CancelBtnClick);
+    Platform::Connect(&Changes(), &TChanges::LanguagesChanged, this,
+                      &TAddNew_Form::FillLanguageBoxes);
 
     CenterOnScreen();
     // FormCreate

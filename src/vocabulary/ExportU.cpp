@@ -58,12 +58,10 @@ TExportForm::TExportForm() : ui_(std::make_unique<Ui::TExportForm>()) {
         ui_->FormatBox->addItem(ToQt(pair.substr(0, pair.find('|'))));
     ui_->FormatBox->setCurrentIndex(0);
 
-    connect(ui_->AllLangsRadio, &QRadioButton::toggled, this,
-            Platform::Guarded([this](bool) { ChosenLangsRadioClick(); }));
-    connect(ui_->ExportBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { ExportBtnClick(); }));
-    connect(ui_->CancelBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { CancelBtnClick(); }));
+    Platform::Connect(ui_->AllLangsRadio, &QRadioButton::toggled, this,
+                      &TExportForm::ChosenLangsRadioClick);
+    Platform::Connect(ui_->ExportBtn, &QPushButton::clicked, this, &TExportForm::ExportBtnClick);
+    Platform::Connect(ui_->CancelBtn, &QPushButton::clicked, this, &TExportForm::CancelBtnClick);
     CenterOnScreen();
 }
 

@@ -124,18 +124,14 @@ TImportForm::TImportForm() : ui_(std::make_unique<Ui::TImportForm>()) {
     ui_->Preview->horizontalHeader()->setDefaultSectionSize(130);
     ui_->Preview->verticalHeader()->setDefaultSectionSize(22);
 
-    connect(ui_->HeaderCheck, &QCheckBox::clicked, this,
-            Platform::Guarded([this](bool) { HeaderCheckClick(); }));
-    connect(ui_->ColumnBox, &QComboBox::currentIndexChanged, this,
-            Platform::Guarded([this](int) { ColumnBoxChange(); }));
-    connect(ui_->RoleBox, &QComboBox::activated, this,
-            Platform::Guarded([this](int) { RoleBoxChange(); }));
-    connect(ui_->Preview, &QTableWidget::currentCellChanged, this,
-            Platform::Guarded([this] { PreviewClick(); }));
-    connect(ui_->ImportBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { ImportBtnClick(); }));
-    connect(ui_->CancelBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { CancelBtnClick(); }));
+    Platform::Connect(ui_->HeaderCheck, &QCheckBox::clicked, this, &TImportForm::HeaderCheckClick);
+    Platform::Connect(ui_->ColumnBox, &QComboBox::currentIndexChanged, this,
+                      &TImportForm::ColumnBoxChange);
+    Platform::Connect(ui_->RoleBox, &QComboBox::activated, this, &TImportForm::RoleBoxChange);
+    Platform::Connect(ui_->Preview, &QTableWidget::currentCellChanged, this,
+                      &TImportForm::PreviewClick);
+    Platform::Connect(ui_->ImportBtn, &QPushButton::clicked, this, &TImportForm::ImportBtnClick);
+    Platform::Connect(ui_->CancelBtn, &QPushButton::clicked, this, &TImportForm::CancelBtnClick);
     CenterOnScreen();
 }
 

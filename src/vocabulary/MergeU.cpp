@@ -36,13 +36,11 @@ TMergeForm::TMergeForm() : ui_(std::make_unique<Ui::TMergeForm>()) {
     ui_->ConflictList->header()->setSectionsMovable(false);
     ui_->ConflictList->header()->resizeSection(OursColumn, 230);
     ui_->ConflictList->setAccessibleName(QStringLiteral("Words changed on both devices"));
-    connect(ui_->ConflictList, &QTreeWidget::itemChanged, this,
-            Platform::Guarded(
-                [this](QTreeWidgetItem* item, int column) { ConflictListChange(item, column); }));
-    connect(ui_->TakeBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { TakeBtnClick(); }));
-    connect(ui_->CloseBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { CloseWindow(); }));
+    Platform::Connect(
+        ui_->ConflictList, &QTreeWidget::itemChanged, this,
+        [this](QTreeWidgetItem* item, int column) { ConflictListChange(item, column); });
+    Platform::Connect(ui_->TakeBtn, &QPushButton::clicked, this, &TMergeForm::TakeBtnClick);
+    Platform::Connect(ui_->CloseBtn, &QPushButton::clicked, this, &TForm::CloseWindow);
 }
 
 TMergeForm::~TMergeForm() = default;

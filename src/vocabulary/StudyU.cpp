@@ -78,7 +78,7 @@ TStudyForm::TStudyForm() : ui_(std::make_unique<Ui::TStudyForm>()) {
 
     ticker_ = new QTimer(this);
     ticker_->setInterval(1000);
-    connect(ticker_, &QTimer::timeout, this, Platform::Guarded([this] { ShowProgress(); }));
+    Platform::Connect(ticker_, &QTimer::timeout, this, &TStudyForm::ShowProgress);
     ConnectKeys();
     StudyOptions::LoadStudyOptions();
     const StudyOptions::TOptions& options = StudyOptions::Options;
@@ -108,7 +108,7 @@ void TStudyForm::ConnectKeys() {
     const auto windowKey = [this](QKeySequence sequence, std::function<void()> handler) {
         auto* shortcut = new QShortcut(sequence, this);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, Platform::Guarded(std::move(handler)));
+        Platform::Connect(shortcut, &QShortcut::activated, this, std::move(handler));
         return shortcut;
     };
     const TMode modes[] = {TMode::Flashcards, TMode::Choice, TMode::Typed};
@@ -145,26 +145,25 @@ void TStudyForm::ConnectKeys() {
     });
 
     // The same by the mouse.
-    connect(ui_->ModeTabs, &QTabBar::currentChanged, this,
-            Platform::Guarded([this](int index) { ModeKeyPress(static_cast<TMode>(index)); }));
-    connect(ui_->ShowBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { ShowKeyPress(); }));
+    Platform::Connect(ui_->ModeTabs, &QTabBar::currentChanged, this,
+                      [this](int index) { ModeKeyPress(static_cast<TMode>(index)); });
+    Platform::Connect(ui_->ShowBtn, &QPushButton::clicked, this, &TStudyForm::ShowKeyPress);
     for (int i = 0; i < 4; ++i) {
-        connect(GradeBtns[i], &QPushButton::clicked, this,
-                Platform::Guarded([this, i] { GradeKeyPress(static_cast<TGrade>(i + 1)); }));
-        connect(ChoiceBtns[i], &QPushButton::clicked, this,
-                Platform::Guarded([this, i] { ChoiceKeyPress(i); }));
+        Platform::Connect(GradeBtns[i], &QPushButton::clicked, this,
+                          [this, i] { GradeKeyPress(static_cast<TGrade>(i + 1)); });
+        Platform::Connect(ChoiceBtns[i], &QPushButton::clicked, this,
+                          [this, i] { ChoiceKeyPress(i); });
     }
-    connect(&VocEngine::Changes(), &VocEngine::TChanges::TableChanged, this,
-            Platform::Guarded([] { Study::TableChanged(); }));
-    connect(ui_->AnswerEdit, &QLineEdit::returnPressed, this,
-            Platform::Guarded([this] { AnswerEditReturn(); }));
-    connect(ui_->DirectionBox, &QComboBox::currentIndexChanged, this,
-            Platform::Guarded([this](int) { DirectionBoxChange(); }));
-    connect(ui_->NewPerDayBox, &QSpinBox::valueChanged, this,
-            Platform::Guarded([this](int) { NewPerDayBoxChange(); }));
-    connect(ui_->NewPerDayBox, &QSpinBox::editingFinished, this,
-            Platform::Guarded([this] { FocusQuestion(); }));
+    Platform::Connect(&VocEngine::Changes(), &VocEngine::TChanges::TableChanged, this,
+                      [] { Study::TableChanged(); });
+    Platform::Connect(ui_->AnswerEdit, &QLineEdit::returnPressed, this,
+                      &TStudyForm::AnswerEditReturn);
+    Platform::Connect(ui_->DirectionBox, &QComboBox::currentIndexChanged, this,
+                      &TStudyForm::DirectionBoxChange);
+    Platform::Connect(ui_->NewPerDayBox, &QSpinBox::valueChanged, this,
+                      &TStudyForm::NewPerDayBoxChange);
+    Platform::Connect(ui_->NewPerDayBox, &QSpinBox::editingFinished, this,
+                      &TStudyForm::FocusQuestion);
 }
 
 // ---- Opening, closing ----

@@ -83,25 +83,22 @@ TSetupForm::TSetupForm() : ui_(std::make_unique<Ui::TSetupForm>()) {
     onLauchShowItems_->addButton(ui_->MyVocabulary, 1);
 
     // A selection changed with the keys counts like a click.
-    connect(ui_->FileListBox, &QListWidget::itemSelectionChanged, this,
-            Platform::Guarded([this] { FileListBoxChange(); }));
-    connect(ui_->FileListBox, &QListWidget::itemClicked, this,
-            Platform::Guarded([this](QListWidgetItem*) { FileListBoxClick(); }));
-    connect(ui_->LangList, &QListWidget::itemSelectionChanged, this,
-            Platform::Guarded([this] { LangListClick(); }));
-    connect(ui_->LangList, &QListWidget::itemClicked, this,
-            Platform::Guarded([this](QListWidgetItem*) { LangListClick(); }));
-    connect(ui_->CreateNewVocBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { CreateNewVocBtnClick(); }));
-    connect(ui_->ReloadBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { ReloadBtnClick(); }));
-    connect(ui_->AddLangBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { AddLangBtnClick(); }));
-    connect(ui_->DeleteLangBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { DeleteLangBtnClick(); }));
-    connect(onLauchShowItems_, &QButtonGroup::idClicked, this,
-            Platform::Guarded([this](int id) { OnLauchShowClick(id); }));
-    connect(ui_->OKBtn, &QPushButton::clicked, this, Platform::Guarded([this] { OKBtnClick(); }));
+    Platform::Connect(ui_->FileListBox, &QListWidget::itemSelectionChanged, this,
+                      &TSetupForm::FileListBoxChange);
+    Platform::Connect(ui_->FileListBox, &QListWidget::itemClicked, this,
+                      &TSetupForm::FileListBoxClick);
+    Platform::Connect(ui_->LangList, &QListWidget::itemSelectionChanged, this,
+                      &TSetupForm::LangListClick);
+    Platform::Connect(ui_->LangList, &QListWidget::itemClicked, this, &TSetupForm::LangListClick);
+    Platform::Connect(ui_->CreateNewVocBtn, &QPushButton::clicked, this,
+                      &TSetupForm::CreateNewVocBtnClick);
+    Platform::Connect(ui_->ReloadBtn, &QPushButton::clicked, this, &TSetupForm::ReloadBtnClick);
+    Platform::Connect(ui_->AddLangBtn, &QPushButton::clicked, this, &TSetupForm::AddLangBtnClick);
+    Platform::Connect(ui_->DeleteLangBtn, &QPushButton::clicked, this,
+                      &TSetupForm::DeleteLangBtnClick);
+    Platform::Connect(onLauchShowItems_, &QButtonGroup::idClicked, this,
+                      [this](int id) { OnLauchShowClick(id); });
+    Platform::Connect(ui_->OKBtn, &QPushButton::clicked, this, &TSetupForm::OKBtnClick);
 
     // Beside the window's own controls: a key and a context menu, so the form stays as it is.
     RestoreItem = new QAction(QStringLiteral("Restore..."), this);
@@ -113,22 +110,19 @@ TSetupForm::TSetupForm() : ui_(std::make_unique<Ui::TSetupForm>()) {
         holder->addAction(RestoreItem);
         holder->setContextMenuPolicy(Qt::ActionsContextMenu);
     }
-    connect(RestoreItem, &QAction::triggered, this,
-            Platform::Guarded([this] { RestoreItemClick(); }));
+    Platform::Connect(RestoreItem, &QAction::triggered, this, &TSetupForm::RestoreItemClick);
     ConvertItem = new QAction(QStringLiteral("Copy for any script..."), this);
     ConvertItem->setObjectName(QStringLiteral("ConvertItem"));
     for (QWidget* holder : {static_cast<QWidget*>(this), static_cast<QWidget*>(ui_->FileListBox),
                             static_cast<QWidget*>(ui_->LangList)})
         holder->addAction(ConvertItem);
-    connect(ConvertItem, &QAction::triggered, this,
-            Platform::Guarded([this] { ConvertItemClick(); }));
+    Platform::Connect(ConvertItem, &QAction::triggered, this, &TSetupForm::ConvertItemClick);
     VoicesItem = new QAction(QStringLiteral("Voices..."), this);
     VoicesItem->setObjectName(QStringLiteral("VoicesItem"));
     for (QWidget* holder : {static_cast<QWidget*>(this), static_cast<QWidget*>(ui_->FileListBox),
                             static_cast<QWidget*>(ui_->LangList)})
         holder->addAction(VoicesItem);
-    connect(VoicesItem, &QAction::triggered, this,
-            Platform::Guarded([this] { VoicesItemClick(); }));
+    Platform::Connect(VoicesItem, &QAction::triggered, this, &TSetupForm::VoicesItemClick);
     // The menu acts on the folder, not on a line: "Load Voc." keeps the file it had.
     Platform::KeepSelectionOnRightClick(ui_->FileListBox);
     Platform::KeepSelectionOnRightClick(ui_->LangList);

@@ -223,8 +223,7 @@ void TVocabularyForm::BindControls() {
 
 void TVocabularyForm::ConnectHandlers() {
     const auto on = [this](QPushButton* button, void (TVocabularyForm::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                Platform::Guarded([this, handler](bool) { (this->*handler)(); }));
+        Platform::Connect(button, &QPushButton::clicked, this, handler);
     };
     on(ui_->AddWordBtn, &TVocabularyForm::AddWordBtnClick);
     on(ui_->ModifyWordBtn, &TVocabularyForm::ModifyWordBtnClick);
@@ -236,33 +235,30 @@ void TVocabularyForm::ConnectHandlers() {
     on(ui_->RSTteacherBtn, &TVocabularyForm::RSTteacherBtnClick);
     on(ui_->ClrTotScr, &TVocabularyForm::ClrTotScrClick);
     // Enter checks the answer, also while the Next button is disabled.
-    connect(ui_->InputQuery, &QLineEdit::returnPressed, this,
-            Platform::Guarded([this] { NextWordBtnClick(); }));
+    Platform::Connect(ui_->InputQuery, &QLineEdit::returnPressed, this,
+                      &TVocabularyForm::NextWordBtnClick);
 
-    connect(ui_->Lang1, &QComboBox::editTextChanged, this,
-            Platform::Guarded([this](const QString&) { Lang1Change(); }));
-    connect(ui_->Lang2, &QComboBox::editTextChanged, this,
-            Platform::Guarded([this](const QString&) { Lang2Change(); }));
-    connect(ui_->List1, &TWordListBox::Click, this, Platform::Guarded([this] { List1Click(); }));
-    connect(ui_->List2, &TWordListBox::Click, this, Platform::Guarded([this] { List2Click(); }));
-    connect(ui_->FindWord, &QLineEdit::textChanged, this,
-            Platform::Guarded([this](const QString&) { FindWordChange(); }));
-    connect(ui_->ShowHiddenCheck, &QCheckBox::clicked, this,
-            Platform::Guarded([this](bool) { ShowHiddenCheckClick(); }));
+    Platform::Connect(ui_->Lang1, &QComboBox::editTextChanged, this, &TVocabularyForm::Lang1Change);
+    Platform::Connect(ui_->Lang2, &QComboBox::editTextChanged, this, &TVocabularyForm::Lang2Change);
+    Platform::Connect(ui_->List1, &TWordListBox::Click, this, &TVocabularyForm::List1Click);
+    Platform::Connect(ui_->List2, &TWordListBox::Click, this, &TVocabularyForm::List2Click);
+    Platform::Connect(ui_->FindWord, &QLineEdit::textChanged, this,
+                      &TVocabularyForm::FindWordChange);
+    Platform::Connect(ui_->ShowHiddenCheck, &QCheckBox::clicked, this,
+                      &TVocabularyForm::ShowHiddenCheckClick);
 
     // The dialogs that change the table or the languages announce it; this window refills.
     // A big schedule waits up to a minute for its save; this is the minute.
     auto* scheduleSaves = new QTimer(this);
     scheduleSaves->setInterval(60 * 1000);
-    connect(scheduleSaves, &QTimer::timeout, this,
-            Platform::Guarded([] { Schedule::SaveIfPending(); }));
+    Platform::Connect(scheduleSaves, &QTimer::timeout, this, [] { Schedule::SaveIfPending(); });
     scheduleSaves->start();
-    connect(&Changes(), &TChanges::TableGoing, this,
-            Platform::Guarded([this] { SettleUnsavedChanges(); }));
-    connect(&Changes(), &TChanges::TableChanged, this,
-            Platform::Guarded([this] { RefreshWordPanels(); }));
-    connect(&Changes(), &TChanges::LanguagesChanged, this,
-            Platform::Guarded([this] { FillLanguageBoxes(); }));
+    Platform::Connect(&Changes(), &TChanges::TableGoing, this,
+                      &TVocabularyForm::SettleUnsavedChanges);
+    Platform::Connect(&Changes(), &TChanges::TableChanged, this,
+                      &TVocabularyForm::RefreshWordPanels);
+    Platform::Connect(&Changes(), &TChanges::LanguagesChanged, this,
+                      &TVocabularyForm::FillLanguageBoxes);
 }
 
 void TVocabularyForm::ConnectUndoKeys() {
@@ -294,8 +290,7 @@ void TVocabularyForm::ConnectExchangeItems() {
         action->setShortcut(QKeySequence(Qt::CTRL | key));
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
-        connect(action, &QAction::triggered, this,
-                Platform::Guarded([this, handler] { (this->*handler)(); }));
+        Platform::Connect(action, &QAction::triggered, this, handler);
         return action;
     };
     ImportItem = item("Import...", "ImportItem", Qt::Key_I, &TVocabularyForm::ImportItemClick);
@@ -318,8 +313,7 @@ void TVocabularyForm::ConnectLearningItems() {
         auto* action = new QAction(QString::fromLatin1(caption), this);
         action->setObjectName(QString::fromLatin1(name));
         action->setCheckable(true);
-        connect(action, &QAction::triggered, this,
-                Platform::Guarded([this](bool) { LearningItemClick(); }));
+        Platform::Connect(action, &QAction::triggered, this, &TVocabularyForm::LearningItemClick);
         return action;
     };
     // Access keys apart from those of the answer field's own editing items.
@@ -337,11 +331,11 @@ void TVocabularyForm::ConnectLearningItems() {
         choice->setCheckable(true);
         choice->setData(percent);
         targets->addAction(choice);
-        connect(choice, &QAction::triggered, this, Platform::Guarded([this, percent](bool) {
-                    LearningOptions::Options.RetentionTarget = percent / 100.0;
-                    LearningOptions::SaveLearningOptions();
-                    ShowDueCount();
-                }));
+        Platform::Connect(choice, &QAction::triggered, this, [this, percent](bool) {
+            LearningOptions::Options.RetentionTarget = percent / 100.0;
+            LearningOptions::SaveLearningOptions();
+            ShowDueCount();
+        });
     }
     auto* separator = new QAction(this);
     separator->setSeparator(true);
@@ -360,17 +354,16 @@ void TVocabularyForm::ConnectLearningItems() {
     Platform::KeepSelectionOnRightClick(ui_->WordsList);
     // The answer field keeps its editing menu; the options follow it.
     ui_->InputQuery->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ui_->InputQuery, &QWidget::customContextMenuRequested, this,
-            Platform::Guarded([this, items](const QPoint& at) {
-                std::unique_ptr<QMenu> menu(ui_->InputQuery->createStandardContextMenu());
-                menu->setObjectName(QStringLiteral("InputQueryMenu"));
-                menu->addSeparator();
-                menu->addActions(items);
-                menu->exec(ui_->InputQuery->mapToGlobal(at));
-            }));
+    Platform::Connect(ui_->InputQuery, &QWidget::customContextMenuRequested, this,
+                      [this, items](const QPoint& at) {
+                          std::unique_ptr<QMenu> menu(ui_->InputQuery->createStandardContextMenu());
+                          menu->setObjectName(QStringLiteral("InputQueryMenu"));
+                          menu->addSeparator();
+                          menu->addActions(items);
+                          menu->exec(ui_->InputQuery->mapToGlobal(at));
+                      });
     // Hiding, refreshing, loading words changes what is due.
-    connect(&Changes(), &TChanges::TableChanged, this,
-            Platform::Guarded([this] { ShowDueCount(); }));
+    Platform::Connect(&Changes(), &TChanges::TableChanged, this, &TVocabularyForm::ShowDueCount);
     // So does a fit of the memory model, taken in while the learner works.
     Schedule::OnFitTaken(Platform::Guarded([self = QPointer<TVocabularyForm>(this)] {
         if (!self) return;
@@ -423,8 +416,8 @@ void TVocabularyForm::ConnectStatisticsItem() {
     StatisticsItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     StatisticsItem->setShortcutContext(Qt::WindowShortcut);
     addAction(StatisticsItem);
-    connect(StatisticsItem, &QAction::triggered, this,
-            Platform::Guarded([this] { StatisticsItemClick(); }));
+    Platform::Connect(StatisticsItem, &QAction::triggered, this,
+                      &TVocabularyForm::StatisticsItemClick);
     // On the Teacher page's menus it follows the learning options (ConnectLearningItems).
     auto* keysFirst = new TWindowKeysFirst(this, {QKeySequence(Qt::CTRL | Qt::Key_T)});
     for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(keysFirst);
@@ -438,7 +431,7 @@ void TVocabularyForm::ConnectStudyItem() {
     StudyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     StudyItem->setShortcutContext(Qt::WindowShortcut);
     addAction(StudyItem);
-    connect(StudyItem, &QAction::triggered, this, Platform::Guarded([this] { StudyItemClick(); }));
+    Platform::Connect(StudyItem, &QAction::triggered, this, &TVocabularyForm::StudyItemClick);
     // Last on the word lists' menus and on the Teacher page's.
     for (TWordListBox* list : {ui_->List1, ui_->List2}) list->addAction(StudyItem);
     auto* keysFirst = new TWindowKeysFirst(this, {QKeySequence(Qt::CTRL | Qt::Key_L)});
@@ -453,7 +446,7 @@ void TVocabularyForm::ConnectSpeakItem() {
     SpeakItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space));
     SpeakItem->setShortcutContext(Qt::WindowShortcut);
     addAction(SpeakItem);
-    connect(SpeakItem, &QAction::triggered, this, Platform::Guarded([this] { SpeakItemClick(); }));
+    Platform::Connect(SpeakItem, &QAction::triggered, this, &TVocabularyForm::SpeakItemClick);
     // On the Teacher page's menus it follows the Statistics item (ConnectLearningItems).
     for (TWordListBox* list : {ui_->List1, ui_->List2}) list->addAction(SpeakItem);
     auto* keysFirst = new TWindowKeysFirst(this, {QKeySequence(Qt::CTRL | Qt::Key_Space)});

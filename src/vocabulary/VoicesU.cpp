@@ -36,18 +36,17 @@ TVoicesForm::TVoicesForm() : ui_(std::make_unique<Ui::TVoicesForm>()) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     ui_->setupUi(this);
-    connect(ui_->LanguageList, &QListWidget::currentRowChanged, this,
-            Platform::Guarded([this](int) { LanguageListChange(); }));
-    connect(ui_->LocaleBox, &QComboBox::currentIndexChanged, this,
-            Platform::Guarded([this](int) { LocaleBoxChange(); }));
-    connect(ui_->VoiceBox, &QComboBox::currentIndexChanged, this,
-            Platform::Guarded([this](int) { VoiceBoxChange(); }));
-    connect(ui_->RateSlider, &QSlider::valueChanged, this,
-            Platform::Guarded([this](int) { RateSliderChange(); }));
-    connect(ui_->TryBtn, &QPushButton::clicked, this, Platform::Guarded([this] { TryBtnClick(); }));
-    connect(ui_->OKBtn, &QPushButton::clicked, this, Platform::Guarded([this] { OKBtnClick(); }));
-    connect(ui_->CancelBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { CancelBtnClick(); }));
+    Platform::Connect(ui_->LanguageList, &QListWidget::currentRowChanged, this,
+                      &TVoicesForm::LanguageListChange);
+    Platform::Connect(ui_->LocaleBox, &QComboBox::currentIndexChanged, this,
+                      &TVoicesForm::LocaleBoxChange);
+    Platform::Connect(ui_->VoiceBox, &QComboBox::currentIndexChanged, this,
+                      &TVoicesForm::VoiceBoxChange);
+    Platform::Connect(ui_->RateSlider, &QSlider::valueChanged, this,
+                      &TVoicesForm::RateSliderChange);
+    Platform::Connect(ui_->TryBtn, &QPushButton::clicked, this, &TVoicesForm::TryBtnClick);
+    Platform::Connect(ui_->OKBtn, &QPushButton::clicked, this, &TVoicesForm::OKBtnClick);
+    Platform::Connect(ui_->CancelBtn, &QPushButton::clicked, this, &TVoicesForm::CancelBtnClick);
     CenterOnScreen();
 }
 

@@ -67,8 +67,8 @@ TWelcomeForm::TWelcomeForm() : ui_(std::make_unique<Ui::TWelcomeForm>()) {
     for (const QString& name : LanguageNames()) names << name;
     for (QComboBox* box : {ui_->LearnBox, ui_->KnowBox}) {
         box->addItems(names);
-        connect(box, &QComboBox::currentIndexChanged, this,
-                Platform::Guarded([this](int) { LanguageBoxChange(); }));
+        Platform::Connect(box, &QComboBox::currentIndexChanged, this,
+                          &TWelcomeForm::LanguageBoxChange);
     }
     // The learner's own language, as the system says it, and one to learn that has examples.
     const QString own = QLocale::languageToString(QLocale::system().language());
@@ -80,8 +80,7 @@ TWelcomeForm::TWelcomeForm() : ui_(std::make_unique<Ui::TWelcomeForm>()) {
     ui_->LearnBox->setCurrentIndex(std::max(0, ui_->LearnBox->findText(learn)));
 
     const auto on = [this](QPushButton* button, void (TWelcomeForm::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                Platform::Guarded([this, handler](bool) { (this->*handler)(); }));
+        Platform::Connect(button, &QPushButton::clicked, this, handler);
     };
     on(ui_->ImportBtn, &TWelcomeForm::ImportBtnClick);
     on(ui_->TypeWordsBtn, &TWelcomeForm::TypeWordsBtnClick);
