@@ -259,7 +259,8 @@ void CreateWindows() {
     // A first start: the launcher is about to say that voc.ini is missing.
     firstStart = !QFileInfo::exists(QStringLiteral("voc.ini"));
     Construct(Tolvane);
-    // The launcher read the table: its order and id map are made while the other windows are.
+    // The launcher read the table: its order and id map are built while the other windows are
+    // constructed.
     Collation::BeginWordOrder();
     Construct(VocabularyForm);
     Construct(VodirazuForm);
@@ -383,7 +384,7 @@ bool TakeForeignLock(QLockFile& lock, const QString& folder) {
 }
 
 // A lock file that names no program (empty, zeros, garbage: what a power cut at the start of a
-// run leaves) is held by nobody when no process holds its file lock; one just made by a copy
+// run leaves) is held by nobody when no process holds its file lock; one just created by a copy
 // that is starting is given a moment to get its contents.
 bool TakeBrokenLock(QLockFile& lock, const QString& path) {
     qint64 pid = 0;
@@ -407,7 +408,7 @@ std::optional<QString> LockLearnersFolders(std::vector<std::unique_ptr<QLockFile
         } else if (lock->error() == QLockFile::LockFailedError) {
             return folder;
         }
-        // A folder where no lock can be made (read-only) is one where nothing can be saved
+        // A folder where no lock can be created (read-only) is one where nothing can be saved
         // either: the start with windows ends before anything else (UnwritableLearnersFolder).
     }
     return std::nullopt;
@@ -499,7 +500,7 @@ int RestoreFromBackup(int argc, char** argv) {
         return 1;
     }
     // A restore keeps the version it replaces or fails: a version with the same bytes was
-    // already kept when no new one was made.
+    // already kept when no new one was created.
     std::string replaced = "there was no version of it to keep.";
     const std::vector<Platform::TBackup> after = Platform::BackupsOf(*file);
     if (wasThere && !after.empty())

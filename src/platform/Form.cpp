@@ -178,7 +178,9 @@ bool TForm::event(QEvent* event) {
 }
 
 void TForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    // Past QDialog's, which would centre a window the program has not placed: the window
+    // manager places those, as it places any window.
+    QWidget::showEvent(event);
     // exec() only shows the window; it comes to the front as ShowWindow brings it.
     if (!event->spontaneous() && testAttribute(Qt::WA_ShowModal)) {
         raise();

@@ -297,7 +297,7 @@ void TImportForm::FillPreview() {
             ui_->Preview->setItem(r, c, cell);
         }
     }
-    // Wide enough for the roles and the words, yet a long note leaves room for the others.
+    // Wide enough for the roles and the words, yet a long note leaves space for the others.
     ui_->Preview->resizeColumnsToContents();
     for (int c = 0; c < columns; ++c)
         ui_->Preview->setColumnWidth(c, std::clamp(ui_->Preview->columnWidth(c), 80, 200));

@@ -750,7 +750,7 @@ void TVocabularyForm::SetupBtnClick() { SetupForm->ShowModal(); }
 void TVocabularyForm::ShowSelection(const Teacher::TSelection& selection) {
     if (selection.Chosen) ui_->AskedWord->setText(ToQt(selection.AskedWordText, VocabularyText));
     // Spoken where the question is seen, on the Teacher page, once the word is drawn there:
-    // the first word spoken makes the speech engine, which takes a moment.
+    // the first word spoken constructs the speech engine, which takes a moment.
     if (selection.Chosen && LearningOptions::Options.SpeakAskedWord && Teacher::AskingWord() &&
         ui_->TabbedVocabulary->currentIndex() == 0) {
         const std::int32_t asked = Teacher::CurrentWord;

@@ -113,7 +113,7 @@ class TVocabularyForm : public TForm {
     void ConnectHandlers();
     void ConnectUndoKeys();
     void ConnectExchangeItems();
-    // The options, and the Statistics item made before, on the Teacher page's menus.
+    // The options, and the Statistics item constructed before, on the Teacher page's menus.
     void ConnectLearningItems();
     // A learning option ticked or unticked: kept, and saved.
     void LearningItemClick();

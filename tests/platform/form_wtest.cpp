@@ -1,7 +1,8 @@
-// The base of every window, a QDialog kept to the program's own keys: Esc closes through the
-// closing question with any modifier held, or not at all where a window says so; Enter presses
-// no button from elsewhere and showing makes none the default; a window key reaches the window
-// before its controls, those constructed later too; the modal showing returns once hidden.
+// The base of every window, a QDialog kept to the program's own behaviour: Esc closes through
+// the closing question with any modifier held, or not at all where a window says so; Enter
+// presses no button from elsewhere; showing makes no button the default and moves no window; a
+// window key reaches the window before its controls, those constructed later too; the modal
+// showing returns once hidden.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -63,7 +64,7 @@ TEST(Form, EscClosesThroughTheClosingQuestionWithAnyModifierUnlessTheWindowStays
         bool allowClose;
         bool closed;
     } cases[] = {
-        {Qt::NoModifier, true, true, true},     {Qt::ShiftModifier, true, true, true},
+        {Qt::NoModifier, true, true, true},      {Qt::ShiftModifier, true, true, true},
         {Qt::ControlModifier, true, true, true}, {Qt::NoModifier, true, false, false},
         {Qt::NoModifier, false, true, false},
     };
@@ -101,6 +102,14 @@ TEST(Form, ShowingMakesNoButtonTheDefaultAndEnterPressesOnlyTheFocusedOne) {
     EXPECT_FALSE(form.first->isDefault());
     QTest::keyClick(form.edit, Qt::Key_Return);
     EXPECT_EQ(form.clicks, 1);
+    form.hide();
+}
+
+TEST(Form, ShowingLeavesAWindowTheProgramHasNotPlacedWhereItIs) {
+    TestForm form;
+    const QPoint before = form.pos();
+    ShowAndFocus(form);
+    EXPECT_EQ(form.pos(), before) << "not centred as a QDialog would be";
     form.hide();
 }
 
