@@ -596,8 +596,8 @@ int Run(int argc, char** argv) {
         for (const QString& folder : folders)
             if (!watcher.directories().contains(folder)) watcher.addPath(folder);
     };
-    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &settle,
-                     [&settle] { settle.start(); });
+    Platform::Connect(&watcher, &QFileSystemWatcher::directoryChanged, &settle,
+                      [&settle] { settle.start(); });
     Platform::Connect(&settle, &QTimer::timeout, &settle, [watch] {
         TakeInOtherDevices();
         watch();

@@ -110,7 +110,7 @@ class NoShowFocus final : public QObject {
 TForm::TForm(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
     // A button is drawn as the default one while it has the focus, and only then: QDialog
     // would keep the last one focused as the window's default.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+    Platform::Connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
         auto* button = qobject_cast<QPushButton*>(old);
         if (button && button->window() == this && button->isDefault() &&
             !formDefaults_.contains(button))

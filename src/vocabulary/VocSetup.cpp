@@ -356,8 +356,8 @@ void TSetupForm::VoicesItemClick() { VoicesForm->ShowModal(); }
 
 void TSetupForm::RestoreItemClick() {
     bool restored = false;
-    const QMetaObject::Connection watch =
-        connect(RestoreForm, &TRestoreForm::Restored, this, [&restored] { restored = true; });
+    const QMetaObject::Connection watch = Platform::Connect(RestoreForm, &TRestoreForm::Restored,
+                                                            this, [&restored] { restored = true; });
     RestoreForm->ShowModal();
     disconnect(watch);
     if (restored) ShowRestoredSettings();
