@@ -46,6 +46,7 @@ TModifyForm::TModifyForm() : ui_(std::make_unique<Ui::TModifyForm>()) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     ui_->setupUi(this);
+    KeepOpenOnEscape();
     Label3 = ui_->Label3;
     MLangBox = ui_->MLangBox;
     Label1 = ui_->Label1;
