@@ -8,9 +8,12 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "engine/VocEngine.h"
@@ -387,8 +390,10 @@ void FillOrder(std::size_t count, IndexOf indexOf, TOrderedWords& order) {
     });
 }
 
-// The classic order: nearly every word is placed by the number of its first eight weights. 12
-// bytes an entry: a million of them are held beside the table while it is sorted.
+// The classic order. Each word's entry holds the weights of its first eight bytes as one
+// number, which places nearly every word; words of the same number (texts alike in their first
+// eight letters, or told apart only by case and accents) are then put in order by their texts.
+// 12 bytes an entry: a million of them are held beside the table while it is sorted.
 void OrderClassic(const VocEngine::TVocabulary& words, TOrderedWords& order) {
     struct Entry {
         std::uint32_t high, low;  // the head
@@ -407,14 +412,57 @@ void OrderClassic(const VocEngine::TVocabulary& words, TOrderedWords& order) {
         return Entry{static_cast<std::uint32_t>(head >> 32), static_cast<std::uint32_t>(head),
                      static_cast<std::uint32_t>(i)};
     };
-    const std::unique_ptr<Entry[]> entries = Platform::MakeSortedOnCores<Entry>(
-        words.size(), bucketOf, make, [&words](const Entry& x, const Entry& y) {
-            if (x.Head() != y.Head()) return x.Head() < y.Head();
-            const int order = Compare(words[x.index].Word, words[y.index].Word);
-            return order != 0 ? order < 0 : x.index < y.index;
+    const std::size_t count = words.size();
+    // The order's room, fresh memory that takes a while to clear, is made on a thread of its own
+    // while the entries are sorted.
+    std::exception_ptr unmade;
+    std::jthread sizing;
+    try {
+        sizing = std::jthread([&] {
+            try {
+                order.resize(count);
+            } catch (...) {
+                unmade = std::current_exception();
+            }
         });
-    FillOrder(
-        words.size(), [&entries](std::size_t place) { return entries[place].index; }, order);
+    } catch (const std::system_error&) {
+        order.resize(count);
+    }
+    const std::unique_ptr<Entry[]> entries = Platform::MakeSortedOnCores<Entry>(
+        count, bucketOf, make, [](const Entry& e) { return e.Head(); });
+    if (sizing.joinable()) sizing.join();
+    if (unmade) std::rethrow_exception(unmade);
+    const auto sameHead = [&](std::size_t a, std::size_t b) {
+        return entries[a].Head() == entries[b].Head();
+    };
+    const auto byText = [&words](const Entry& x, const Entry& y) {
+        const int by = Compare(words[x.index].Word, words[y.index].Word);
+        return by != 0 ? by < 0 : x.index < y.index;
+    };
+    // Each core walks a part of the entries; a run of one head is the part's it begins in. The
+    // words of a run lie anywhere in the table: those a few entries ahead are asked for early,
+    // so that the waits for memory overlap.
+    Platform::ForRangesOnCores(count, 1u << 14, [&](std::size_t begin, std::size_t end) {
+        const auto runStart = [&](std::size_t k) {
+            while (k > 0 && k < count && sameHead(k - 1, k)) ++k;
+            return k;
+        };
+        begin = runStart(begin);
+        end = runStart(end);
+        constexpr std::size_t Ahead = 16;
+        std::size_t asked = begin;
+        for (std::size_t first = begin, last = begin; first < end; first = last) {
+            for (last = first + 1; last < end && sameHead(first, last); ++last) {
+            }
+            for (; asked < std::min(last + Ahead, end); ++asked) {
+                const bool tied = (asked > 0 && sameHead(asked - 1, asked)) ||
+                                  (asked + 1 < count && sameHead(asked, asked + 1));
+                if (tied) __builtin_prefetch(&words[entries[asked].index]);
+            }
+            if (last - first > 1) Platform::SortOnCores(&entries[first], &entries[last], byText);
+            for (std::size_t k = first; k < last; ++k) order[k] = {entries[k].index};
+        }
+    });
 }
 
 // The order for any script: the collation keys, the slow part, made on every core.

@@ -304,11 +304,11 @@ bool ReadsBack(const TVocWord& w) {
 }
 
 // Room for a table of `records` words and the words added in the session to come, so that the
-// first of them does not move the whole table; memory that is not used is never touched.
+// first of them does not move the whole table; memory that is not used is never touched. Not in
+// large pages: where the system has to gather them first, the table's first touch waits for it,
+// up to tens of milliseconds, where pages of 4 KiB touched on every core take a few.
 void ReserveForLoad(TVocabulary& words, std::size_t records) {
-    const std::size_t capacity = records + records / 16 + 16;
-    words.reserve(capacity);
-    Platform::PreferLargePages(words.data(), capacity * sizeof(TVocWord));
+    words.reserve(records + records / 16 + 16);
 }
 
 // Builds the words of a file handed over in pieces: every byte 01 begins a record, which

@@ -32,14 +32,27 @@ void BeginTableWork(std::function<void()> more) {
     try {
         tableWork.thread = std::thread([more = std::move(more)] {
             onTableWork = true;
-            // The order first: what it holds while it sorts is given back before the map is made.
+            // The id map beside the order, on a thread of its own: each is a few passes through
+            // the table, and the windows wait for both.
+            std::thread ids;
+            try {
+                ids = std::thread([] {
+                    // What the load's threads freed (their read buffers) would stay with them.
+                    Platform::GiveFreedMemoryBack();
+                    VocState.Ids.Find(Vocabulary, 0);  // the first lookup makes the map
+                });
+            } catch (const std::system_error&) {
+            }
             try {
                 if (more) more();
             } catch (...) {
             }
-            VocState.Ids.Find(Vocabulary, 0);  // the first lookup makes the map
-            // What the load's threads freed (their read buffers) would stay with them.
-            Platform::GiveFreedMemoryBack();
+            if (ids.joinable()) {
+                ids.join();
+            } else {
+                Platform::GiveFreedMemoryBack();
+                VocState.Ids.Find(Vocabulary, 0);
+            }
         });
     } catch (const std::system_error&) {
         // No thread to be had: the work is done where it is first needed.

@@ -1,5 +1,8 @@
 #include "platform/Parallel.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <QThread>
 #include <QThreadPool>
 #include <atomic>
@@ -102,7 +105,24 @@ void ForRangesOnCores(std::size_t count, std::size_t least,
 void TouchOnCores(void* memory, std::size_t bytes) {
     auto* const at = static_cast<unsigned char*>(memory);
     ForRangesOnCores(bytes, std::size_t{4} << 20, [at](std::size_t begin, std::size_t end) {
-        std::memset(at + begin, 0, end - begin);
+        auto* const from = at + begin;
+        auto* const to = at + end;
+#ifdef MADV_POPULATE_WRITE
+        // The whole pages of the range in one call, without a fault for each page; a system that
+        // does not know the call (Linux before 5.14) has the pages touched one by one instead.
+        static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const std::uintptr_t first =
+            (reinterpret_cast<std::uintptr_t>(from) + page - 1) & ~(page - 1);
+        const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(to) & ~(page - 1);
+        if (last > first &&
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) == 0) {
+            std::memset(from, 0, first - reinterpret_cast<std::uintptr_t>(from));
+            std::memset(reinterpret_cast<void*>(last), 0,
+                        reinterpret_cast<std::uintptr_t>(to) - last);
+            return;
+        }
+#endif
+        std::memset(from, 0, static_cast<std::size_t>(to - from));
     });
 }
 

@@ -4,6 +4,7 @@
 // of memory) reaches the caller as itself once none is running any more. The pieces share nothing
 // but what the caller hands them, and call nothing of the windows.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -37,9 +38,9 @@ bool MakeInOrderOnCores(std::size_t count,
                         const std::function<bool(std::size_t k, std::string& into)>& make,
                         const std::function<bool(std::string_view piece)>& take);
 
-// Writes zero bytes over `bytes` of memory that holds no objects yet (a vector's room before it
-// grows into it), on every core: a fresh process's pages are slow to touch first, and are then
-// touched at once instead of on one core.
+// Makes `bytes` of memory that holds no objects yet (a vector's room before it grows into it)
+// resident, on every core: a fresh process's pages are slow to touch first, and are then touched
+// at once instead of on one core. What the memory holds afterwards is not said.
 void TouchOnCores(void* memory, std::size_t bytes);
 
 // std::sort over all cores: the halves (quarters ...) sorted at once, then merged, the merges
@@ -75,12 +76,56 @@ void SortOnCores(std::vector<T>& items, Less less) {
     SortOnCores(items.begin(), items.end(), less);
 }
 
-// The items made by `make(i)` for i in 0 .. count-1, sorted by `less`, on every core, in no
-// more memory than the items: each is counted into its bucket by `bucketOf(i)` (16 bits that
-// order as `less` does: a lower bucket sorts first), made straight at its bucket's place, and
-// then each bucket is sorted alone. Buckets too big for one core are sorted on all of them.
-template <class T, class BucketOf, class Make, class Less>
-std::unique_ptr<T[]> MakeSortedOnCores(std::size_t count, BucketOf bucketOf, Make make, Less less) {
+// Sorts items whose 64-bit keys, `keyOf(item)`, share their first `byte` bytes by the rest of
+// their keys, a byte at a time from the most significant (a radix sort in place): each byte
+// splits the items into up to 256 runs, each run then split by the next byte. Where keys mostly
+// differ this makes no comparisons, which take most of a std::sort's time. Items of the same key
+// are left in no particular order.
+template <class T, class KeyOf>
+void SortByKey(T* begin, T* end, int byte, KeyOf keyOf) {
+    constexpr std::ptrdiff_t Small = 64;
+    for (; byte < 8 && end - begin > Small; ++byte) {
+        const int shift = 56 - 8 * byte;
+        const auto digit = [&](const T& item) {
+            return static_cast<std::size_t>(keyOf(item) >> shift) & 0xFF;
+        };
+        std::array<std::size_t, 256> counts{};
+        for (const T* p = begin; p < end; ++p) ++counts[digit(*p)];
+        // All in one run: on to the next byte, nothing moved.
+        if (counts[digit(*begin)] == static_cast<std::size_t>(end - begin)) continue;
+        std::array<T*, 256> next, stop;
+        T* at = begin;
+        for (std::size_t d = 0; d < 256; ++d) {
+            next[d] = at;
+            at += counts[d];
+            stop[d] = at;
+        }
+        // Each item is swapped straight into the next free place of its run.
+        for (std::size_t d = 0; d < 256; ++d) {
+            while (next[d] < stop[d]) {
+                const std::size_t to = digit(*next[d]);
+                if (to == d)
+                    ++next[d];
+                else
+                    std::swap(*next[d], *next[to]++);
+            }
+        }
+        for (std::size_t d = 0; d < 256; ++d)
+            if (counts[d] > 1) SortByKey(stop[d] - counts[d], stop[d], byte + 1, keyOf);
+        return;
+    }
+    if (byte < 8)
+        std::sort(begin, end, [&](const T& x, const T& y) { return keyOf(x) < keyOf(y); });
+}
+
+// The items made by `make(i)` for i in 0 .. count-1, sorted by their 64-bit keys, `keyOf(item)`
+// (items of the same key in no particular order), on every core, in no more memory than the
+// items: each is counted into its bucket by `bucketOf(i)` (its key's top 16 bits, found without
+// making the item), made straight at its bucket's place, and then each bucket is sorted alone
+// (SortByKey). Buckets too big for one core are sorted on all of them.
+template <class T, class BucketOf, class Make, class KeyOf>
+std::unique_ptr<T[]> MakeSortedOnCores(std::size_t count, BucketOf bucketOf, Make make,
+                                       KeyOf keyOf) {
     // Places are counted in 32 bits: the tables sorted so are indexed so too.
     constexpr std::size_t Buckets = std::size_t{1} << 16;
     constexpr std::size_t Least = 1u << 15;
@@ -90,25 +135,26 @@ std::unique_ptr<T[]> MakeSortedOnCores(std::size_t count, BucketOf bucketOf, Mak
     const std::size_t ranges = std::min(Cores(), std::max<std::size_t>(count / Least, 1));
     if (ranges < 2) {
         for (std::size_t i = 0; i < count; ++i) items[i] = make(i);
-        std::sort(items.get(), items.get() + count, less);
+        SortByKey(items.get(), items.get() + count, 0, keyOf);
         return items;
     }
-    // places[b * ranges + r]: where range r's first item of bucket b goes.
+    // places[r * Buckets + b]: where range r's first item of bucket b goes. Each range counts in
+    // memory of its own: counters of several cores in one cache line would make every count wait.
     std::vector<std::uint32_t> places(ranges * Buckets, 0);
     const auto rangeOf = [&](std::size_t r) {
         return std::pair{count * r / ranges, count * (r + 1) / ranges};
     };
     ForRangesOnCores(ranges, 1, [&](std::size_t first, std::size_t last) {
         for (std::size_t r = first; r < last; ++r) {
-            for (auto [i, end] = rangeOf(r); i < end; ++i) ++places[bucketOf(i) * ranges + r];
+            for (auto [i, end] = rangeOf(r); i < end; ++i) ++places[r * Buckets + bucketOf(i)];
         }
     });
     std::vector<std::size_t> starts(Buckets + 1, 0);
     for (std::size_t b = 0, at = 0; b < Buckets; ++b) {
         starts[b] = at;
         for (std::size_t r = 0; r < ranges; ++r) {
-            const std::size_t n = places[b * ranges + r];
-            places[b * ranges + r] = static_cast<std::uint32_t>(at);
+            const std::size_t n = places[r * Buckets + b];
+            places[r * Buckets + b] = static_cast<std::uint32_t>(at);
             at += n;
         }
     }
@@ -119,8 +165,8 @@ std::unique_ptr<T[]> MakeSortedOnCores(std::size_t count, BucketOf bucketOf, Mak
             // asked for early.
             for (auto [i, end] = rangeOf(r); i < end; ++i) {
                 if (i + 16 < end)
-                    __builtin_prefetch(&items[places[bucketOf(i + 16) * ranges + r]], 1);
-                items[places[bucketOf(i) * ranges + r]++] = make(i);
+                    __builtin_prefetch(&items[places[r * Buckets + bucketOf(i + 16)]], 1);
+                items[places[r * Buckets + bucketOf(i)]++] = make(i);
             }
         }
     });
@@ -129,7 +175,7 @@ std::unique_ptr<T[]> MakeSortedOnCores(std::size_t count, BucketOf bucketOf, Mak
     // share is left to SortOnCores.
     const std::size_t share = count / ranges + 1;
     const auto sortBucket = [&](std::size_t b) {
-        std::sort(items.get() + starts[b], items.get() + starts[b + 1], less);
+        SortByKey(items.get() + starts[b], items.get() + starts[b + 1], 2, keyOf);
     };
     std::vector<std::size_t> groups{0}, big;
     for (std::size_t b = 0, size = 0; b < Buckets; ++b) {
@@ -150,7 +196,8 @@ std::unique_ptr<T[]> MakeSortedOnCores(std::size_t count, BucketOf bucketOf, Mak
                 if (starts[b + 1] - starts[b] <= share) sortBucket(b);
     });
     for (const std::size_t b : big)
-        SortOnCores(items.get() + starts[b], items.get() + starts[b + 1], less);
+        SortOnCores(items.get() + starts[b], items.get() + starts[b + 1],
+                    [&](const T& x, const T& y) { return keyOf(x) < keyOf(y); });
     return items;
 }
 

@@ -1,6 +1,6 @@
 // The work of a million words on every core: the sorts give what one std::sort gives, however
-// the items fall into buckets (spread, all in one, most in one, too few to split), and pieces
-// made at once are taken in their order.
+// the items fall into buckets and share their keys' bytes (spread, all in one, most in one, few
+// keys, too few to split), and pieces made at once are taken in their order.
 #include "platform/Parallel.h"
 
 #include <gtest/gtest.h>
@@ -71,11 +71,25 @@ TEST(Parallel, SortsOnEveryCoreGiveWhatOneSortGives) {
                               });
         };
 
+        // By a 64-bit key of the item's key and index: every key differs.
         const auto made = Platform::MakeSortedOnCores<Item>(
             items.size(), [&](std::size_t i) { return items[i].key >> 16; },
-            [&](std::size_t i) { return items[i]; }, ByKeyThenIndex);
+            [&](std::size_t i) { return items[i]; },
+            [](const Item& x) { return std::uint64_t{x.key} << 32 | x.index; });
         EXPECT_TRUE(same(std::vector<Item>(made.get(), made.get() + items.size())))
             << "made sorted: " << spread.name;
+
+        // By the item's key alone: items of one key together, in any order among themselves.
+        const auto byKey = Platform::MakeSortedOnCores<Item>(
+            items.size(), [&](std::size_t i) { return items[i].key >> 16; },
+            [&](std::size_t i) { return items[i]; },
+            [](const Item& x) { return std::uint64_t{x.key} << 32; });
+        std::vector<Item> got(byKey.get(), byKey.get() + items.size());
+        EXPECT_TRUE(std::is_sorted(got.begin(), got.end(),
+                                   [](const Item& x, const Item& y) { return x.key < y.key; }))
+            << "made sorted by key: " << spread.name;
+        std::sort(got.begin(), got.end(), ByKeyThenIndex);
+        EXPECT_TRUE(same(got)) << "made sorted by key, the same items: " << spread.name;
 
         std::vector<Item> sorted = items;
         Platform::SortOnCores(sorted, ByKeyThenIndex);
