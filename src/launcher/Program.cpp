@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QSysInfo>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Changes.h"
 #include "engine/VocEngine.h"
 #include "exchange/Exchange.h"
 #include "exchange/SyncMerge.h"
@@ -150,6 +152,63 @@ bool ReadsAsHistory(const std::string& path) {
                      AnswerHistory::ParseHistory(*bytes, answers) == AnswerHistory::TProblem::None);
 }
 
+// The words a vocabulary file holds as the loader reads it: every record byte begins a word,
+// and no byte before the first record is one. Read a chunk at a time, so that a large version
+// is never held whole, and without touching the table in memory.
+std::optional<std::int64_t> WordsIn(const std::string& path) {
+    constexpr std::int64_t Largest = std::int64_t{1} << 30;
+    constexpr std::size_t HeadSize = 16;
+    // The loader refuses a file beyond this before reading it: none is read to be counted.
+    const std::optional<std::int64_t> size = Platform::RegularFileSize(path);
+    if (!size || *size > Largest) return std::nullopt;
+    const auto isVocabulary = [](std::string_view head) {
+        VocEngine::TVocabulary none;
+        return VocEngine::ParseVocabulary(head, none);
+    };
+    std::string head;
+    std::int64_t records = 0;
+    bool foreign = false;
+    const bool read =
+        Platform::ReadFileInPieces(path, std::size_t{1} << 20, [&](std::string_view chunk) {
+            if (head.size() < HeadSize) {
+                head.append(chunk.substr(0, HeadSize - head.size()));
+                if (head.size() == HeadSize && !isVocabulary(head)) {
+                    foreign = true;
+                    return false;
+                }
+            }
+            records += std::count(chunk.begin(), chunk.end(), '\x01');
+            return true;
+        });
+    if (!read || foreign || !isVocabulary(head)) return std::nullopt;
+    return records;
+}
+
+bool VocabularyUnsaved() {
+    return Teacher::ScoreChanged || (VocabularyForm && VocabularyForm->HoldsUnsavedMarks());
+}
+
+// The restored table replaces the one in memory, changes and all.
+void ReloadVocabulary() {
+    VocEngine::LoadVocabulary();
+    Teacher::ScoreChanged = false;
+    if (VocabularyForm) VocabularyForm->ForgetUnsavedMarks();
+    VocEngine::AnnounceTableChange();
+}
+
+// The vocabulary file a voc.ini version names.
+std::optional<std::string> VocabularyNamedIn(const std::string& vocIniPath) {
+    std::string bytes;
+    const bool read = Platform::ReadFileInPieces(vocIniPath, VocEngine::TVocSettings::Size,
+                                                 [&bytes](std::string_view chunk) {
+                                                     bytes.assign(chunk);
+                                                     return false;
+                                                 });
+    VocEngine::TVocSettings settings;
+    if (!read || !settings.Assign(bytes)) return std::nullopt;
+    return settings.VocFileName();
+}
+
 // The folder of the files kept beside the program, ending in a separator, whether or not the
 // task list has set it yet.
 std::string ProgramFolder() {
@@ -168,22 +227,118 @@ void RegisterLearnersFiles() {
         return LearnerFiles::RefusalText(
             *own, Platform::NameInMessage(QFile::decodeName(QByteArray::fromStdString(path))));
     });
-    // The vocabulary in use and the files beside it follow voc.ini.
+    // The listers run in the order the Restore window offers the files.
+    // The vocabulary in use follows voc.ini.
     LearnerFiles::Register([](std::vector<TFile>& files) {
         const std::string vocabulary = VocEngine::VocSettings.VocFileName();
         if (vocabulary.empty()) return;
         const std::string native = Platform::NativeName(vocabulary);
-        files.push_back({TKind::Vocabulary, native, vocabulary, ReadsAsVocabulary,
-                         [native](const std::string& copy) {
-                             bool differs = false;
-                             if (!SyncMerge::MergeIntoTable(native, copy, differs)) return false;
-                             // The copy stays where it is until its words are on disk.
-                             return VocEngine::SaveVocabulary();
-                         }});
-        files.push_back(
-            {TKind::SideFile, Schedule::FileName(), Schedule::ShownName(), ReadsAsSchedule});
-        files.push_back({TKind::SideFile, AnswerHistory::FileNameOf(native),
-                         vocabulary + ".history", ReadsAsHistory});
+        TFile file{TKind::Vocabulary, native, vocabulary, ReadsAsVocabulary,
+                   [native](const std::string& copy) {
+                       bool differs = false;
+                       if (!SyncMerge::MergeIntoTable(native, copy, differs)) return false;
+                       // The copy stays where it is until its words are on disk.
+                       return VocEngine::SaveVocabulary();
+                   }};
+        file.CountName = "Words";
+        file.Count = WordsIn;
+        file.TakeIn = ReloadVocabulary;
+        file.LosesUnsaved = [](const std::string&) { return VocabularyUnsaved(); };
+        files.push_back(std::move(file));
+    });
+    LearnerFiles::Register([](std::vector<TFile>& files) {
+        TFile vocIni{TKind::Settings, "voc.ini", "voc.ini", [](const std::string& path) {
+                         return ReadsAsRecord(path, VocEngine::TVocSettings::Size);
+                     }};
+        // The table in memory belongs to the file named now: after a version naming another
+        // one a save would put it over that file.
+        vocIni.TakeIn = [before = VocEngine::VocSettings.VocFileName()] {
+            VocEngine::LoadVocIni();
+            if (VocEngine::VocSettings.VocFileName() != before) ReloadVocabulary();
+            VocEngine::AnnounceLanguagesChange();
+        };
+        vocIni.LosesUnsaved = [](const std::string& version) {
+            if (!VocabularyUnsaved()) return false;
+            const std::optional<std::string> named = VocabularyNamedIn(version);
+            return named && *named != VocEngine::VocSettings.VocFileName();
+        };
+        files.push_back(std::move(vocIni));
+
+        TFile langSet{TKind::Settings, "langset.cfg", "langset.cfg", ReadsAsLangSet};
+        langSet.TakeIn = [] {
+            VocEngine::LoadLangSet();
+            VocEngine::AnnounceLanguagesChange();
+        };
+        files.push_back(std::move(langSet));
+
+        TFile launch{TKind::Settings, "setup.ini", "setup.ini",
+                     [](const std::string& path) { return ReadsAsRecord(path, 1); }};
+        launch.TakeIn = TTolvaneSetup::LoadLaunchSettings;
+        files.push_back(std::move(launch));
+
+        TFile tasks{TKind::Settings, ProgramFolder() + "dovaziva.dat", "dovaziva.dat", ReadsAsTasks,
+                    Dovaziva::MergeTaskCopy};
+        tasks.CountName = "Tasks";
+        tasks.Count = Dovaziva::CountTasksIn;
+        tasks.TakeIn = [] {
+            if (!VodirazuForm) return;
+            VodirazuForm->LoadTasks();
+            VodirazuForm->RefreshTaskList();
+        };
+        files.push_back(std::move(tasks));
+
+        const std::string notes = ProgramFolder() + "notebook.txt";
+        TFile notebook{TKind::Settings, notes, "notebook.txt", ReadsAsText,
+                       TNotebookForm::MergeCopy};
+        // A closed notebook reads its file when it opens.
+        notebook.TakeIn = [] {
+            if (NotebookForm && NotebookForm->isVisible()) NotebookForm->ReadNotes();
+        };
+        notebook.LosesUnsaved = [notes](const std::string&) {
+            if (!NotebookForm || !NotebookForm->isVisible()) return false;
+            std::string kept;
+            return !Platform::ReadWholeFile(notes, kept) || kept != NotebookForm->NoteText();
+        };
+        files.push_back(std::move(notebook));
+
+        TFile learning{TKind::Settings, LearningOptions::FileName, LearningOptions::FileName,
+                       ReadsAsLearningOptions};
+        learning.TakeIn = [] {
+            LearningOptions::LoadLearningOptions();
+            if (VocabularyForm) VocabularyForm->ShowLearningFiles();
+        };
+        files.push_back(std::move(learning));
+    });
+    // The files beside the vocabulary in use.
+    LearnerFiles::Register([](std::vector<TFile>& files) {
+        const std::string vocabulary = VocEngine::VocSettings.VocFileName();
+        if (vocabulary.empty()) return;
+        TFile schedule{TKind::SideFile, Schedule::FileName(), Schedule::ShownName(),
+                       ReadsAsSchedule};
+        schedule.TakeIn = [] {
+            Schedule::Follow();
+            if (VocabularyForm) VocabularyForm->ShowLearningFiles();
+        };
+        schedule.LosesUnsaved = [](const std::string&) { return Schedule::HoldsUnsavedEntries(); };
+        files.push_back(std::move(schedule));
+
+        TFile history{TKind::SideFile, AnswerHistory::FileNameOf(Platform::NativeName(vocabulary)),
+                      vocabulary + ".history", ReadsAsHistory};
+        history.TakeIn = AnswerHistory::ReadAgain;
+        history.LosesUnsaved = [](const std::string&) {
+            return AnswerHistory::HoldsUnsavedAnswers();
+        };
+        files.push_back(std::move(history));
+    });
+    // Options the windows read each time they open.
+    LearnerFiles::Register([](std::vector<TFile>& files) {
+        TFile voices{TKind::Settings, Voices::FileName, Voices::FileName, ReadsAsVoices};
+        voices.TakeIn = Voices::LoadVoices;
+        files.push_back(std::move(voices));
+        TFile study{TKind::Settings, StudyOptions::FileName, StudyOptions::FileName,
+                    ReadsAsStudyOptions};
+        study.TakeIn = StudyOptions::LoadStudyOptions;
+        files.push_back(std::move(study));
     });
     // Any other vocabulary, and the files beside it.
     LearnerFiles::Register([](std::vector<TFile>& files) {
@@ -192,23 +347,6 @@ void RegisterLearnersFiles() {
         files.push_back({TKind::SideFile, "*.voc.history", "", ReadsAsHistory});
         // Earlier versions kept a big vocabulary's order beside it; such a file is left alone.
         files.push_back({TKind::SideFile, "*.voc.order", "", {}});
-    });
-    LearnerFiles::Register([](std::vector<TFile>& files) {
-        files.push_back({TKind::Settings, "voc.ini", "voc.ini", [](const std::string& path) {
-                             return ReadsAsRecord(path, VocEngine::TVocSettings::Size);
-                         }});
-        files.push_back({TKind::Settings, "langset.cfg", "langset.cfg", ReadsAsLangSet});
-        files.push_back({TKind::Settings, "setup.ini", "setup.ini",
-                         [](const std::string& path) { return ReadsAsRecord(path, 1); }});
-        files.push_back({TKind::Settings, LearningOptions::FileName, LearningOptions::FileName,
-                         ReadsAsLearningOptions});
-        files.push_back({TKind::Settings, Voices::FileName, Voices::FileName, ReadsAsVoices});
-        files.push_back(
-            {TKind::Settings, StudyOptions::FileName, StudyOptions::FileName, ReadsAsStudyOptions});
-        files.push_back({TKind::Settings, ProgramFolder() + "dovaziva.dat", "dovaziva.dat",
-                         ReadsAsTasks, Dovaziva::MergeTaskCopy});
-        files.push_back({TKind::Settings, ProgramFolder() + "notebook.txt", "notebook.txt",
-                         ReadsAsText, TNotebookForm::MergeCopy});
     });
     LearnerFiles::Register([](std::vector<TFile>& files) {
         for (const QString& folder : LearnersFolders())

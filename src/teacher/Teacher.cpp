@@ -405,20 +405,14 @@ void ResetTeacher() {
 }
 
 void HideAskedWord() {
-    if (!AskingWord()) return;
-    VocEngine::NoteScoreChange(CurrentWord);
-    Vocabulary[static_cast<std::size_t>(CurrentWord)].Score = VocEngine::HiddenScore;
+    if (AskingWord()) VocEngine::SetScore(CurrentWord, VocEngine::HiddenScore);
 }
 
 void ClearAllScores() {
-    // Only the scores that change are noted: a step costs the words it changes.
+    // Only the scores that change are set: a step costs the words it changes.
     const std::size_t count = Vocabulary.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        VocEngine::TVocWord& word = Vocabulary[i];
-        if (word.Score == 0) continue;
-        VocEngine::NoteScoreChange(static_cast<std::int32_t>(i));
-        word.Score = 0;
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (Vocabulary[i].Score != 0) VocEngine::SetScore(static_cast<std::int32_t>(i), 0);
 }
 
 void ClearTeacher() {

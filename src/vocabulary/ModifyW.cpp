@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <algorithm>
+#include <limits>
 
 #include "engine/Changes.h"
 #include "engine/History.h"
@@ -257,14 +258,12 @@ void TModifyForm::ModifyBtnClick() {
         ModifyWord(OrigWord, FromQt(IncludedWord->text(), TextKind::VocabularyText),
                    FromQt(IncludedPron->text(), TextKind::VocabularyText), Lang1Id(),
                    LangIdOf(FromQt(MLangBox->currentText())));
-        if (!note.empty() && listedWordFound) {
-            NoteWordChange(ModWordIndex);
-            TVocWord& word = Vocabulary[ModWordIndex];
-            // Notes stay paired with Equls: a note is only ever stored for an existing link.
-            const std::size_t count = std::max(word.Notes.size(), word.Equls.size());
-            const std::size_t k = NoteIndex >= 0 ? static_cast<std::size_t>(NoteIndex) : count;
-            word.Notes.MakeWith(count, k, note);
-        }
+        // Notes stay paired with Equls: a note is only ever stored for an existing link.
+        if (!note.empty() && listedWordFound)
+            SetLinkNote(ModWordIndex,
+                        NoteIndex >= 0 ? static_cast<std::size_t>(NoteIndex)
+                                       : std::numeric_limits<std::size_t>::max(),
+                        note);
     }
 
     SaveVocabulary();

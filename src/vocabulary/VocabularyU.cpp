@@ -558,6 +558,11 @@ void TVocabularyForm::SettleUnsavedChanges() {
     RefreshedChanged = false;
 }
 
+void TVocabularyForm::ForgetUnsavedMarks() {
+    HiddenChanged = false;
+    RefreshedChanged = false;
+}
+
 void TVocabularyForm::FormClose() {
     HiddenChanged = false;
     RefreshedChanged = false;

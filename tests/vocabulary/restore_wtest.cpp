@@ -28,7 +28,9 @@
 #include "teacher/AnswerHistory.h"
 #include "teacher/LearningOptions.h"
 #include "teacher/Schedule.h"
+#include "teacher/StudyOptions.h"
 #include "teacher/Teacher.h"
+#include "teacher/Voices.h"
 #include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/entry_fixture.h"
@@ -172,7 +174,8 @@ TEST_F(Restore, PutsTheChosenVersionBackOnDiskAndInMemoryAndKeepsThePresentOne) 
             EXPECT_EQ(Files(),
                       (std::vector<std::string>{"words.voc", "voc.ini", "langset.cfg", "setup.ini",
                                                 "dovaziva.dat", "notebook.txt", "learning.ini",
-                                                "words.voc.schedule", "words.voc.history"}));
+                                                "words.voc.schedule", "words.voc.history",
+                                                "voices.ini", "study.ini"}));
             EXPECT_EQ(RestoreForm->FileBox->currentText(), "words.voc");
             EXPECT_EQ(CountHeader(), "Words");
             std::vector<Row> rows = Rows();
@@ -486,6 +489,45 @@ TEST_F(Restore, TheLearningFilesPutBackAreTakenInAtOnce) {
     EXPECT_EQ(saved[0].WordId, 1);
     EXPECT_EQ(saved[1].WordId, 2);
     EXPECT_EQ(WorkFile("learning.ini"), LearningOptions::Bytes(LearningOptions::Options));
+    EndProgram();
+}
+
+// The voices and the Study window's options are kept like the other files: one put back is
+// what the next word spoken and the next study session go on with.
+TEST_F(Restore, TheVoicesAndTheStudyOptionsPutBackAreTakenInAtOnce) {
+    Start(TwoLanguages, "English", "German", House);
+    ShowVocabulary();
+    // Each written twice: the version kept is the first.
+    const Voices::TVoice slow{"de_DE", "", -5}, fast{"de_AT", "", 7};
+    Voices::KeepVoice('G', "German", slow);
+    ASSERT_TRUE(Voices::SaveVoices());
+    Voices::KeepVoice('G', "German", fast);
+    ASSERT_TRUE(Voices::SaveVoices());
+    StudyOptions::Options.NewPerDay = 7;
+    ASSERT_TRUE(StudyOptions::SaveStudyOptions());
+    StudyOptions::Options.NewPerDay = 30;
+    ASSERT_TRUE(StudyOptions::SaveStudyOptions());
+    const std::string voicesAfter = WorkFile("voices.ini");
+
+    InSetup([&] {
+        RestoreByKey(SetupForm->FileListBox, [&] {
+            for (const std::string name : {"voices.ini", "study.ini"}) {
+                ChooseFile(name.c_str());
+                ASSERT_EQ(Rows().size(), 1u) << name;
+                EXPECT_EQ(CountHeader(), "") << name;
+                ChooseRow(0);
+                user.ExpectQuestion("Put back \"" + name + "\" as it was on " + Rows()[0].time +
+                                        "? Its present version is kept as a backup.",
+                                    true);
+                Click(RestoreForm->RestoreBtn);
+                EXPECT_TRUE(user.Done()) << name;
+            }
+        });
+    });
+    EXPECT_EQ(Voices::VoiceOf('G', "German"), slow);
+    EXPECT_EQ(StudyOptions::Options.NewPerDay, 7);
+    EXPECT_EQ(TempDir::Read(Platform::BackupsOf(WorkPath("voices.ini")).front().Path), voicesAfter)
+        << "the version replaced is kept";
     EndProgram();
 }
 
