@@ -89,17 +89,25 @@ namespace {
 using LearnerFiles::TFile;
 using LearnerFiles::TKind;
 
+// The loader refuses a vocabulary file beyond this before reading it.
+constexpr std::int64_t LargestVocabulary = std::int64_t{1} << 30;
+constexpr std::size_t VocabularyHeadSize = 16;
+
+// The engine's own check of the header, on the first bytes of a file.
+bool VocabularyHead(std::string_view head) {
+    VocEngine::TVocabulary none;
+    return VocEngine::ParseVocabulary(head.substr(0, VocabularyHeadSize), none);
+}
+
 bool ReadsAsVocabulary(const std::string& path) {
-    constexpr std::int64_t Largest = std::int64_t{1} << 30;
     const std::optional<std::int64_t> size = Platform::RegularFileSize(path);
-    if (!size || *size > Largest) return false;
+    if (!size || *size > LargestVocabulary) return false;
     std::string head;
     const bool read = Platform::ReadFileInPieces(path, 64, [&head](std::string_view piece) {
         head.assign(piece);
         return false;
     });
-    VocEngine::TVocabulary none;
-    return read && VocEngine::ParseVocabulary(head.substr(0, 16), none);
+    return read && VocabularyHead(head);
 }
 
 bool ReadsAsRecord(const std::string& path, std::size_t size) {
@@ -156,23 +164,17 @@ bool ReadsAsHistory(const std::string& path) {
 // and no byte before the first record is one. Read a chunk at a time, so that a large version
 // is never held whole, and without touching the table in memory.
 std::optional<std::int64_t> WordsIn(const std::string& path) {
-    constexpr std::int64_t Largest = std::int64_t{1} << 30;
-    constexpr std::size_t HeadSize = 16;
-    // The loader refuses a file beyond this before reading it: none is read to be counted.
+    // No version the loader refuses is read to be counted.
     const std::optional<std::int64_t> size = Platform::RegularFileSize(path);
-    if (!size || *size > Largest) return std::nullopt;
-    const auto isVocabulary = [](std::string_view head) {
-        VocEngine::TVocabulary none;
-        return VocEngine::ParseVocabulary(head, none);
-    };
+    if (!size || *size > LargestVocabulary) return std::nullopt;
     std::string head;
     std::int64_t records = 0;
     bool foreign = false;
     const bool read =
         Platform::ReadFileInPieces(path, std::size_t{1} << 20, [&](std::string_view chunk) {
-            if (head.size() < HeadSize) {
-                head.append(chunk.substr(0, HeadSize - head.size()));
-                if (head.size() == HeadSize && !isVocabulary(head)) {
+            if (head.size() < VocabularyHeadSize) {
+                head.append(chunk.substr(0, VocabularyHeadSize - head.size()));
+                if (head.size() == VocabularyHeadSize && !VocabularyHead(head)) {
                     foreign = true;
                     return false;
                 }
@@ -180,7 +182,7 @@ std::optional<std::int64_t> WordsIn(const std::string& path) {
             records += std::count(chunk.begin(), chunk.end(), '\x01');
             return true;
         });
-    if (!read || foreign || !isVocabulary(head)) return std::nullopt;
+    if (!read || foreign || !VocabularyHead(head)) return std::nullopt;
     return records;
 }
 

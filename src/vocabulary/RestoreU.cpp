@@ -55,31 +55,27 @@ TRestoreForm::TRestoreForm() : ui_(std::make_unique<Ui::TRestoreForm>()) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     ui_->setupUi(this);
-    FileLab = ui_->FileLab;
-    FileBox = ui_->FileBox;
-    VersionsLab = ui_->VersionsLab;
-    VersionList = ui_->VersionList;
-    RestoreBtn = ui_->RestoreBtn;
-    CloseBtn = ui_->CloseBtn;
 
-    QHeaderView* header = VersionList->header();
+    QHeaderView* header = ui_->VersionList->header();
     header->setSectionsMovable(false);
     header->resizeSection(TimeColumn, 170);
     header->resizeSection(SizeColumn, 120);
-    VersionList->headerItem()->setTextAlignment(SizeColumn, Qt::AlignRight | Qt::AlignVCenter);
-    VersionList->headerItem()->setTextAlignment(CountColumn, Qt::AlignRight | Qt::AlignVCenter);
-    VersionList->setAccessibleName(QStringLiteral("Versions kept"));
+    ui_->VersionList->headerItem()->setTextAlignment(SizeColumn, Qt::AlignRight | Qt::AlignVCenter);
+    ui_->VersionList->headerItem()->setTextAlignment(CountColumn,
+                                                     Qt::AlignRight | Qt::AlignVCenter);
+    ui_->VersionList->setAccessibleName(QStringLiteral("Versions kept"));
 
-    connect(FileBox, &QComboBox::currentIndexChanged, this,
+    connect(ui_->FileBox, &QComboBox::currentIndexChanged, this,
             Platform::Guarded([this] { FileBoxChange(); }));
-    connect(VersionList, &QTreeWidget::itemSelectionChanged, this,
+    connect(ui_->VersionList, &QTreeWidget::itemSelectionChanged, this,
             Platform::Guarded([this] { VersionListClick(); }));
     // Enter or a double click on a version asks as the button does.
-    connect(VersionList, &QTreeWidget::itemActivated, this,
+    connect(ui_->VersionList, &QTreeWidget::itemActivated, this,
             Platform::Guarded([this] { RestoreBtnClick(); }));
-    connect(RestoreBtn, &QPushButton::clicked, this,
+    connect(ui_->RestoreBtn, &QPushButton::clicked, this,
             Platform::Guarded([this] { RestoreBtnClick(); }));
-    connect(CloseBtn, &QPushButton::clicked, this, Platform::Guarded([this] { CloseBtnClick(); }));
+    connect(ui_->CloseBtn, &QPushButton::clicked, this,
+            Platform::Guarded([this] { CloseBtnClick(); }));
     OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
 
     CenterOnScreen();
@@ -110,7 +106,7 @@ std::optional<std::int64_t> TRestoreForm::CountIn(const TFile& file, const TBack
 void TRestoreForm::FormShow() {
     FillFileBox();
     FillVersionList();
-    FileBox->setFocus();
+    ui_->FileBox->setFocus();
 }
 
 void TRestoreForm::FillFileBox() {
@@ -121,33 +117,33 @@ void TRestoreForm::FillFileBox() {
         return std::count_if(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(at),
                              [&](const TFile& file) { return file.Kind == files[at].Kind; });
     };
-    const int before = FileBox->currentIndex();
+    const int before = ui_->FileBox->currentIndex();
     std::optional<std::pair<LearnerFiles::TKind, std::ptrdiff_t>> wasChosen;
     if (before >= 0 && static_cast<std::size_t>(before) < files_.size())
         wasChosen = {files_[static_cast<std::size_t>(before)].Kind,
                      placeOf(files_, static_cast<std::size_t>(before))};
     files_ = KeptFiles();
     int chosen = 0;
-    const QSignalBlocker quiet(FileBox);
-    FileBox->clear();
+    const QSignalBlocker quiet(ui_->FileBox);
+    ui_->FileBox->clear();
     for (std::size_t i = 0; i < files_.size(); ++i) {
-        FileBox->addItem(ToQt(files_[i].Label));
-        FileBox->setItemData(static_cast<int>(i), ToQt(files_[i].Label), Qt::ToolTipRole);
+        ui_->FileBox->addItem(ToQt(files_[i].Label));
+        ui_->FileBox->setItemData(static_cast<int>(i), ToQt(files_[i].Label), Qt::ToolTipRole);
         if (wasChosen && files_[i].Kind == wasChosen->first &&
             placeOf(files_, i) == wasChosen->second)
             chosen = static_cast<int>(i);
     }
-    FileBox->setCurrentIndex(chosen);
+    ui_->FileBox->setCurrentIndex(chosen);
 }
 
 const TFile* TRestoreForm::ChosenFile() const {
-    const int index = FileBox->currentIndex();
+    const int index = ui_->FileBox->currentIndex();
     if (index < 0 || static_cast<std::size_t>(index) >= files_.size()) return nullptr;
     return &files_[static_cast<std::size_t>(index)];
 }
 
 const TBackup* TRestoreForm::ChosenVersion() const {
-    const QList<QTreeWidgetItem*> selected = VersionList->selectedItems();
+    const QList<QTreeWidgetItem*> selected = ui_->VersionList->selectedItems();
     if (selected.isEmpty()) return nullptr;
     bool ok = false;
     const int index = selected.front()->data(TimeColumn, VersionRole).toInt(&ok);
@@ -159,8 +155,8 @@ void TRestoreForm::FillVersionList() {
     const TFile* file = ChosenFile();
     versions_ = file ? Platform::BackupsOf(file->Path) : std::vector<TBackup>{};
     const bool counted = file && file->Count;
-    if (counted) VersionList->headerItem()->setText(CountColumn, ToQt(file->CountName));
-    VersionList->setColumnHidden(CountColumn, !counted);
+    if (counted) ui_->VersionList->headerItem()->setText(CountColumn, ToQt(file->CountName));
+    ui_->VersionList->setColumnHidden(CountColumn, !counted);
 
     QList<QTreeWidgetItem*> rows;
     for (std::size_t i = 0; i < versions_.size(); ++i) {
@@ -181,7 +177,7 @@ void TRestoreForm::FillVersionList() {
         const QString written =
             QStringLiteral("Written %1, replaced %2")
                 .arg(ToQt(TimeText(version.WrittenAt)), ToQt(TimeText(version.KeptAt)));
-        for (int column = 0; column < VersionList->columnCount(); ++column)
+        for (int column = 0; column < ui_->VersionList->columnCount(); ++column)
             row->setToolTip(
                 column, readable ? written : QStringLiteral("Tolvane cannot read this version."));
         rows << row;
@@ -192,27 +188,27 @@ void TRestoreForm::FillVersionList() {
         rows << line;
     }
     {
-        const QSignalBlocker quiet(VersionList);
-        VersionList->clear();
-        VersionList->addTopLevelItems(rows);
+        const QSignalBlocker quiet(ui_->VersionList);
+        ui_->VersionList->clear();
+        ui_->VersionList->addTopLevelItems(rows);
         if (rows.size() == 1 && versions_.empty()) rows.front()->setFirstColumnSpanned(true);
     }
-    RestoreBtn->setEnabled(false);
+    ui_->RestoreBtn->setEnabled(false);
 }
 
 void TRestoreForm::FileBoxChange() { FillVersionList(); }
 
 void TRestoreForm::VersionListClick() {
-    const QList<QTreeWidgetItem*> selected = VersionList->selectedItems();
+    const QList<QTreeWidgetItem*> selected = ui_->VersionList->selectedItems();
     // A version the program cannot read would not be taken in: it is not put back.
-    RestoreBtn->setEnabled(ChosenVersion() != nullptr &&
-                           selected.front()->data(TimeColumn, ReadableRole).toBool());
+    ui_->RestoreBtn->setEnabled(ChosenVersion() != nullptr &&
+                                selected.front()->data(TimeColumn, ReadableRole).toBool());
 }
 
 void TRestoreForm::RestoreBtnClick() {
     const TFile* file = ChosenFile();
     const TBackup* version = ChosenVersion();
-    if (!file || !version || !RestoreBtn->isEnabled()) return;
+    if (!file || !version || !ui_->RestoreBtn->isEnabled()) return;
     // Copies: the lists are filled again below.
     const TFile chosen = *file;
     const TBackup kept = *version;

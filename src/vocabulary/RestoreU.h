@@ -12,10 +12,6 @@
 #include "platform/Form.h"
 #include "platform/LearnerFiles.h"
 
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QTreeWidget;
 namespace Ui {
 class TRestoreForm;
 }
@@ -26,6 +22,14 @@ class TRestoreForm : public TForm {
     TRestoreForm();
     ~TRestoreForm() override;
 
+  signals:
+    // A version was put back and taken in.
+    void Restored();
+
+  protected:
+    void FormShow() override;
+
+  private:
     // The learner's files whose owners take a version put back in, in the order they were
     // registered (platform/LearnerFiles.h): the order of the file box.
     static std::vector<LearnerFiles::TFile> KeptFiles();
@@ -41,21 +45,6 @@ class TRestoreForm : public TForm {
     void RestoreBtnClick();
     void CloseBtnClick();
 
-    QLabel* FileLab = nullptr;
-    QComboBox* FileBox = nullptr;
-    QLabel* VersionsLab = nullptr;
-    QTreeWidget* VersionList = nullptr;
-    QPushButton* RestoreBtn = nullptr;
-    QPushButton* CloseBtn = nullptr;
-
-  signals:
-    // A version was put back and taken in.
-    void Restored();
-
-  protected:
-    void FormShow() override;
-
-  private:
     void FillFileBox();
     void FillVersionList();
     const LearnerFiles::TFile* ChosenFile() const;

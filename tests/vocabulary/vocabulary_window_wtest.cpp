@@ -329,10 +329,11 @@ TEST_F(VocabularyWindow, EachActionRefillsTheListsAsOftenAsItMust) {
              AddNew_Form->CancelBtn->click();
              ClickLine(f->List1, "house");
              f->ModifyWordBtn->click();
-             ModifyForm->IncludedPron->setText("hauz");
+             Control<QLineEdit>(ModifyForm, "IncludedPron")->setText("hauz");
          },
-         [] { QTest::mouseClick(ModifyForm->ModifyBtn, Qt::LeftButton); }, 1},
-        {"a language chosen", [] { ModifyForm->OKBtn->click(); },
+         [] { QTest::mouseClick(Control<QPushButton>(ModifyForm, "ModifyBtn"), Qt::LeftButton); },
+         1},
+        {"a language chosen", [] { Control<QPushButton>(ModifyForm, "OKBtn")->click(); },
          [&] { ChooseLanguage(f->Lang2, "Spanish"); }, 1},
     };
     for (const Case& c : cases) {
@@ -477,8 +478,8 @@ TEST_F(VocabularyWindow, ALanguageBoxRunsItsHandlerOnEachTypedCharacterWithTheTy
     for (const QList<QVariant>& change : changes) texts << change.at(0).toString();
     EXPECT_EQ(texts, (QStringList{"G", "Ge", "Ger", "Germ", "Germa", "German"}));
     EXPECT_EQ(Lines(f->List2), (std::vector<std::string>{"Apfel", "Haus"}));
-    for (QComboBox* box :
-         {f->Lang1, f->Lang2, AddNew_Form->LangBox1, AddNew_Form->LangBox2, ModifyForm->MLangBox})
+    for (QComboBox* box : {f->Lang1, f->Lang2, AddNew_Form->LangBox1, AddNew_Form->LangBox2,
+                           Control<QComboBox>(ModifyForm, "MLangBox")})
         EXPECT_EQ(box->completer(), nullptr) << box->objectName().toStdString();
 }
 
