@@ -81,7 +81,7 @@ bool Move(std::vector<TTaskChange>& from, std::vector<TTaskChange>& to, bool bac
 }  // namespace
 
 void AddTask(const TTask& task) {
-    Tasks.push_back(task);
+    AppendTask() = task;
     Record({TTaskChange::Kind::Added, Tasks.size() - 1, TTask(), task});
 }
 
@@ -95,7 +95,7 @@ void ModifyTask(std::size_t index, const TTask& task) {
 void CutTask(std::size_t index) {
     if (index >= Tasks.size()) return;
     const TTask cut = Tasks[index];
-    Tasks.erase(Tasks.begin() + static_cast<std::ptrdiff_t>(index));
+    DeleteTask(static_cast<int>(index));
     Record({TTaskChange::Kind::Cut, index, cut, TTask()});
 }
 
