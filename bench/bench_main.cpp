@@ -601,7 +601,7 @@ void ShowVocabularyPage() {
         VocabularyForm->ShowWindow();
         watch.Wait();
     }
-    VocabularyForm->TabbedVocabulary->setCurrentIndex(1);
+    VocabularyForm->findChild<QTabWidget*>(QStringLiteral("TabbedVocabulary"))->setCurrentIndex(1);
     QApplication::processEvents();
 }
 
@@ -611,7 +611,7 @@ void RefreshPanels(benchmark::State& state, std::int32_t n, std::uint8_t lang1,
     UseTable(n);
     Collation::WordOrder();  // made once per table, measured by itself
     ShowVocabularyPage();
-    VocabularyForm->ShowHiddenCheck->setChecked(false);
+    VocabularyForm->findChild<QCheckBox*>(QStringLiteral("ShowHiddenCheck"))->setChecked(false);
     VocabularyForm->Lang1Id = lang1;
     VocabularyForm->Lang2Id = lang2;
     for (auto _ : state) {
@@ -619,8 +619,10 @@ void RefreshPanels(benchmark::State& state, std::int32_t n, std::uint8_t lang1,
         VocabularyForm->RefreshWordPanels();
         if (!watch.Wait()) state.SkipWithError("the lists were not painted");
     }
-    state.counters["List1"] = VocabularyForm->List1->Count();
-    state.counters["List2"] = VocabularyForm->List2->Count();
+    state.counters["List1"] =
+        VocabularyForm->findChild<TWordListBox*>(QStringLiteral("List1"))->Count();
+    state.counters["List2"] =
+        VocabularyForm->findChild<TWordListBox*>(QStringLiteral("List2"))->Count();
     CheckNoBox(state);
 }
 
@@ -686,16 +688,18 @@ void SaveHog(benchmark::State& state, std::int32_t n) {
 void ShowPairsWindow() {
     UseTable(Pairs);
     ShowVocabularyPage();
-    VocabularyForm->AutoSwapCheck->setChecked(true);
-    VocabularyForm->ShowHiddenCheck->setChecked(false);
+    VocabularyForm->findChild<QCheckBox*>(QStringLiteral("AutoSwapCheck"))->setChecked(true);
+    VocabularyForm->findChild<QCheckBox*>(QStringLiteral("ShowHiddenCheck"))->setChecked(false);
     // As the window's showing sets them: the stored names in the boxes, no change handler.
     VocSettings.SetLang1Name(BenchData::Languages[0].Name);
     VocSettings.SetLang2Name(BenchData::Languages[1].Name);
-    for (QComboBox* box : {VocabularyForm->Lang1, VocabularyForm->Lang2}) {
+    for (QComboBox* box : {VocabularyForm->findChild<QComboBox*>(QStringLiteral("Lang1")),
+                           VocabularyForm->findChild<QComboBox*>(QStringLiteral("Lang2"))}) {
         const QSignalBlocker quiet(box);
-        box->setEditText(QString::fromLatin1(box == VocabularyForm->Lang1
-                                                 ? BenchData::Languages[0].Name
-                                                 : BenchData::Languages[1].Name));
+        box->setEditText(QString::fromLatin1(
+            box == VocabularyForm->findChild<QComboBox*>(QStringLiteral("Lang1"))
+                ? BenchData::Languages[0].Name
+                : BenchData::Languages[1].Name));
     }
     VocabularyForm->Lang1Id = BenchData::Languages[0].Id;
     VocabularyForm->Lang2Id = BenchData::Languages[1].Id;
@@ -711,8 +715,10 @@ void TimePaintedChange(benchmark::State& state, const std::function<void(int)>& 
         change(step++);
         if (!watch.Wait()) state.SkipWithError("the lists were not painted");
     }
-    state.counters["List1"] = VocabularyForm->List1->Count();
-    state.counters["List2"] = VocabularyForm->List2->Count();
+    state.counters["List1"] =
+        VocabularyForm->findChild<TWordListBox*>(QStringLiteral("List1"))->Count();
+    state.counters["List2"] =
+        VocabularyForm->findChild<TWordListBox*>(QStringLiteral("List2"))->Count();
     CheckNoBox(state);
 }
 
@@ -721,8 +727,10 @@ void PairsSwap(benchmark::State& state) {
     ShowPairsWindow();
     const QString names[] = {QString::fromLatin1(BenchData::Languages[1].Name),
                              QString::fromLatin1(BenchData::Languages[0].Name)};
-    TimePaintedChange(state,
-                      [&](int step) { VocabularyForm->Lang1->setEditText(names[step % 2]); });
+    TimePaintedChange(state, [&](int step) {
+        VocabularyForm->findChild<QComboBox*>(QStringLiteral("Lang1"))
+            ->setEditText(names[step % 2]);
+    });
     ShowPairsWindow();
 }
 
@@ -730,17 +738,21 @@ void PairsSwap(benchmark::State& state) {
 // list holds every word that is not hidden.
 void PairsSecondLanguage(benchmark::State& state) {
     ShowPairsWindow();
-    VocabularyForm->AutoSwapCheck->setChecked(false);
+    VocabularyForm->findChild<QCheckBox*>(QStringLiteral("AutoSwapCheck"))->setChecked(false);
     const QString names[] = {QStringLiteral("Universal"),
                              QString::fromLatin1(BenchData::Languages[1].Name)};
-    TimePaintedChange(state,
-                      [&](int step) { VocabularyForm->Lang2->setEditText(names[step % 2]); });
+    TimePaintedChange(state, [&](int step) {
+        VocabularyForm->findChild<QComboBox*>(QStringLiteral("Lang2"))
+            ->setEditText(names[step % 2]);
+    });
     ShowPairsWindow();
 }
 
 void PairsShowHidden(benchmark::State& state) {
     ShowPairsWindow();
-    TimePaintedChange(state, [](int) { VocabularyForm->ShowHiddenCheck->click(); });
+    TimePaintedChange(state, [](int) {
+        VocabularyForm->findChild<QCheckBox*>(QStringLiteral("ShowHiddenCheck"))->click();
+    });
     ShowPairsWindow();
 }
 
@@ -750,23 +762,24 @@ int findKeys = 1;  // the keys of one iteration of PairsFindWordKey
 // from the top of the list down to that line. The figure is the time of one key.
 void PairsFindWordKey(benchmark::State& state) {
     ShowPairsWindow();
-    TWordListBox* list = VocabularyForm->List1;
+    TWordListBox* list = VocabularyForm->findChild<TWordListBox*>(QStringLiteral("List1"));
     const QString last =
         Platform::ToQt(list->Line(list->Count() - 1), Platform::TextKind::VocabularyText);
     for (auto _ : state) {
         state.PauseTiming();
-        VocabularyForm->FindWord->clear();
+        VocabularyForm->findChild<QLineEdit*>(QStringLiteral("FindWord"))->clear();
         QApplication::processEvents();
         state.ResumeTiming();
         for (qsizetype k = 1; k <= last.size(); ++k) {
-            VocabularyForm->FindWord->setText(last.left(k));
+            VocabularyForm->findChild<QLineEdit*>(QStringLiteral("FindWord"))
+                ->setText(last.left(k));
             QApplication::processEvents();
         }
     }
     findKeys = static_cast<int>(last.size());
     state.counters["Keys"] = static_cast<double>(last.size());
     state.counters["Top"] = list->TopIndex();
-    VocabularyForm->FindWord->clear();
+    VocabularyForm->findChild<QLineEdit*>(QStringLiteral("FindWord"))->clear();
     CheckNoBox(state);
 }
 

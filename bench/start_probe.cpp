@@ -76,8 +76,9 @@ int Start(std::uint64_t t0, const std::string& dir) {
     // From the start until the learner sees the vocabulary window with its lists filled.
     std::printf("start_vocabulary_ms %.3f\n", static_cast<double>(NowNs() - t0) / 1e6);
     std::printf("words %d\n", VocEngine::WordCount);
-    std::printf("list1 %d\nlist2 %d\n", VocabularyForm->List1->Count(),
-                VocabularyForm->List2->Count());
+    std::printf("list1 %d\nlist2 %d\n",
+                VocabularyForm->findChild<TWordListBox*>(QStringLiteral("List1"))->Count(),
+                VocabularyForm->findChild<TWordListBox*>(QStringLiteral("List2"))->Count());
     // Whatever the first drawing set off runs first: the memory is read half a second later.
     QEventLoop settle;
     QTimer::singleShot(500, &settle, &QEventLoop::quit);

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -371,6 +372,25 @@ void StartUnits() {
     quitRequested = false;
 }
 
+namespace {
+
+// The program owns its windows, in the order they were constructed; the design's globals
+// (VocabularyForm ...) alias them.
+struct OwnedWindow {
+    std::unique_ptr<TForm> window;
+    std::function<void()> forget;  // sets the window's global to null
+};
+std::vector<OwnedWindow> windows;
+
+template <class T>
+void Construct(T*& global) {
+    auto window = std::make_unique<T>();
+    global = window.get();
+    windows.push_back({std::move(window), [&global] { global = nullptr; }});
+}
+
+}  // namespace
+
 void CreateWindows() {
     // The application's title, for the task bar: Qt's display name would be appended to every
     // window's title ("Dynamic Vocabulary — Tolvane!"), so the name carries it instead.
@@ -378,63 +398,44 @@ void CreateWindows() {
     Platform::UseProgramFont();
     // A first start: the launcher is about to say that voc.ini is missing.
     firstStart = !QFileInfo::exists(QStringLiteral("voc.ini"));
-    Tolvane = new TTolvane();
-    // The launcher read the table: its order and id map are made while the other windows are.
+    Construct(Tolvane);
+    // The launcher read the table: its order and id map are built while the other windows are
+    // constructed.
     Collation::BeginWordOrder();
-    VocabularyForm = new TVocabularyForm();
-    VodirazuForm = new TVodirazuForm();
-    AddTask = new TAddTask();
-    EditTask = new TEditTask();
-    SetupForm = new TSetupForm();
-    AddNew_Form = new TAddNew_Form();
-    ModifyForm = new TModifyForm();
-    WarningForm = new TWarningForm();
-    TolvaneSetup = new TTolvaneSetup();
-    NotebookForm = new TNotebookForm();
-    EqulsListForm = new TEqulsListForm();
+    Construct(VocabularyForm);
+    Construct(VodirazuForm);
+    Construct(AddTask);
+    Construct(EditTask);
+    Construct(SetupForm);
+    Construct(AddNew_Form);
+    Construct(ModifyForm);
+    Construct(WarningForm);
+    Construct(TolvaneSetup);
+    Construct(NotebookForm);
+    Construct(EqulsListForm);
     // The windows added to the twelve come after them, and go before them.
-    RestoreForm = new TRestoreForm();
-    ImportForm = new TImportForm();
-    ExportForm = new TExportForm();
-    StatisticsForm = new TStatisticsForm();
-    StudyForm = new TStudyForm();
-    VoicesForm = new TVoicesForm();
-    WelcomeForm = new TWelcomeForm();
-    MergeForm = new TMergeForm();
+    Construct(RestoreForm);
+    Construct(ImportForm);
+    Construct(ExportForm);
+    Construct(StatisticsForm);
+    Construct(StudyForm);
+    Construct(VoicesForm);
+    Construct(WelcomeForm);
+    Construct(MergeForm);
     VocEngine::WaitForTableWork();
 }
 
 void ShowMainWindow() { Tolvane->ShowWindow(); }
 
-template <class T>
-void Destroy(T*& window) {
-    delete window;
-    window = nullptr;
-}
-
 void DestroyWindows() {
     // What the last minute's answers changed in a big schedule, before anything goes.
     Schedule::SaveIfPending();
-    Destroy(MergeForm);
-    Destroy(WelcomeForm);
-    Destroy(VoicesForm);
-    Destroy(StudyForm);
-    Destroy(StatisticsForm);
-    Destroy(ExportForm);
-    Destroy(ImportForm);
-    Destroy(RestoreForm);
-    Destroy(EqulsListForm);
-    Destroy(NotebookForm);
-    Destroy(TolvaneSetup);
-    Destroy(WarningForm);
-    Destroy(ModifyForm);
-    Destroy(AddNew_Form);
-    Destroy(SetupForm);
-    Destroy(EditTask);
-    Destroy(AddTask);
-    Destroy(VodirazuForm);
-    Destroy(VocabularyForm);
-    Destroy(Tolvane);
+    // In the reverse order of construction; a window's global names it until it is freed.
+    while (!windows.empty()) {
+        windows.back().window.reset();
+        windows.back().forget();
+        windows.pop_back();
+    }
 }
 
 const char* const StudyNotSavedQuestion =
@@ -523,7 +524,7 @@ bool TakeForeignLock(QLockFile& lock, const QString& folder) {
 }
 
 // A lock file that names no program (empty, zeros, garbage: what a power cut at the start of a
-// run leaves) is held by nobody when no process holds its file lock; one just made by a copy
+// run leaves) is held by nobody when no process holds its file lock; one just created by a copy
 // that is starting is given a moment to get its contents.
 bool TakeBrokenLock(QLockFile& lock, const QString& path) {
     qint64 pid = 0;
@@ -547,7 +548,7 @@ std::optional<QString> LockLearnersFolders(std::vector<std::unique_ptr<QLockFile
         } else if (lock->error() == QLockFile::LockFailedError) {
             return folder;
         }
-        // A folder where no lock can be made (read-only) is one where nothing can be saved
+        // A folder where no lock can be created (read-only) is one where nothing can be saved
         // either: the start with windows ends before anything else (UnwritableLearnersFolder).
     }
     return std::nullopt;
@@ -639,7 +640,7 @@ int RestoreFromBackup(int argc, char** argv) {
         return 1;
     }
     // A restore keeps the version it replaces or fails: a version with the same bytes was
-    // already kept when no new one was made.
+    // already kept when no new one was created.
     std::string replaced = "there was no version of it to keep.";
     const std::vector<Platform::TBackup> after = Platform::BackupsOf(*file);
     if (wasThere && !after.empty())
@@ -735,12 +736,12 @@ int Run(int argc, char** argv) {
         for (const QString& folder : folders)
             if (!watcher.directories().contains(folder)) watcher.addPath(folder);
     };
-    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &settle,
-                     [&settle] { settle.start(); });
-    QObject::connect(&settle, &QTimer::timeout, &settle, Platform::Guarded([watch] {
+    Platform::Connect(&watcher, &QFileSystemWatcher::directoryChanged, &settle,
+                      [&settle] { settle.start(); });
+    Platform::Connect(&settle, &QTimer::timeout, &settle, [watch] {
         TakeInOtherDevices();
         watch();
-    }));
+    });
     watch();
     settle.start();
     const int code = quitRequested ? 0 : app.exec();

@@ -21,18 +21,9 @@ TTolvane* Tolvane = nullptr;
 TTolvane::TTolvane()
     : TForm(nullptr, Qt::Window | Qt::FramelessWindowHint), ui_(std::make_unique<Ui::TTolvane>()) {
     ui_->setupUi(this);
-    KindPanel = ui_->KindPanel;
-    Dictionary = ui_->Dictionary;
-    Dovaziva = ui_->Dovaziva;
-    NoteBook = ui_->NoteBook;
-    SeparatorBevel = ui_->SeparatorBevel;
-    SetupBtn = ui_->SetupBtn;
-    FastExit = ui_->FastExit;
-
     PaintPanelOverGreen();
     SetUpButtons();
     CenterOnScreen();
-    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
     OnWindowKey(Qt::Key_F5, [this] { DictionaryClick(); });
     OnWindowKey(Qt::Key_F6, [this] { DovazivaClick(); });
     OnWindowKey(Qt::Key_F7, [this] { NoteBookClick(); });
@@ -51,10 +42,10 @@ void TTolvane::PaintPanelOverGreen() {
     setPalette(green);
     // The panel covers the green window with the standard face colour; the colour is set
     // explicitly, since a palette equal to the application's would inherit the green.
-    QPalette face = KindPanel->palette();
+    QPalette face = ui_->KindPanel->palette();
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
         face.setColor(role, QApplication::palette().color(role));
-    KindPanel->setPalette(face);
+    ui_->KindPanel->setPalette(face);
 }
 
 // The pictures are drawn at run time, for any screen scale.
@@ -64,18 +55,17 @@ void TTolvane::SetUpButtons() {
         QIcon picture;
         void (TTolvane::*handler)();
     } buttons[] = {
-        {Dictionary, LauncherPictures::Book(), &TTolvane::DictionaryClick},
-        {Dovaziva, LauncherPictures::Calendar(), &TTolvane::DovazivaClick},
-        {NoteBook, LauncherPictures::Notepad(), &TTolvane::NoteBookClick},
-        {SetupBtn, LauncherPictures::Gears(), &TTolvane::SetupBtnClick},
-        {FastExit, LauncherPictures::Door(), &TTolvane::FastExitClick},
+        {ui_->Dictionary, LauncherPictures::Book(), &TTolvane::DictionaryClick},
+        {ui_->Dovaziva, LauncherPictures::Calendar(), &TTolvane::DovazivaClick},
+        {ui_->NoteBook, LauncherPictures::Notepad(), &TTolvane::NoteBookClick},
+        {ui_->SetupBtn, LauncherPictures::Gears(), &TTolvane::SetupBtnClick},
+        {ui_->FastExit, LauncherPictures::Door(), &TTolvane::FastExitClick},
     };
     for (const auto& [button, picture, handler] : buttons) {
         button->setIcon(picture);
         // The buttons show only a picture: a screen reader names each by its hint.
         button->setAccessibleName(button->toolTip());
-        connect(button, &QToolButton::clicked, this,
-                Platform::Guarded([this, handler] { (this->*handler)(); }));
+        Platform::Connect(button, &QToolButton::clicked, this, handler);
     }
 }
 

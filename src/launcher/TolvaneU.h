@@ -17,14 +17,6 @@ class TTolvane : public TForm {
     TTolvane();
     ~TTolvane() override;
 
-    QFrame* KindPanel = nullptr;
-    QToolButton* Dictionary = nullptr;
-    QToolButton* Dovaziva = nullptr;
-    QToolButton* NoteBook = nullptr;
-    QFrame* SeparatorBevel = nullptr;
-    QToolButton* SetupBtn = nullptr;
-    QToolButton* FastExit = nullptr;
-
     void DictionaryClick();
     void DovazivaClick();
     void NoteBookClick();

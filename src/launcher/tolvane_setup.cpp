@@ -22,19 +22,15 @@ const char* const kSetupFile = "setup.ini";
 
 TTolvaneSetup::TTolvaneSetup() : ui_(std::make_unique<Ui::TTolvaneSetup>()) {
     ui_->setupUi(this);
-    LaunchCheck = ui_->LaunchCheck;
-    OKBtn = ui_->OKBtn;
-
     items_ = new QButtonGroup(this);
     QRadioButton* const inOrder[] = {ui_->VocabularyItem, ui_->TasksItem, ui_->NotebookItem,
                                      ui_->NoneItem};
     for (int position = 0; position < 4; ++position) items_->addButton(inOrder[position], position);
-    connect(items_, &QButtonGroup::idClicked, this,
-            Platform::Guarded([this](int id) { LaunchCheckClick(id); }));
-    connect(OKBtn, &QPushButton::clicked, this, Platform::Guarded([this] { OKBtnClick(); }));
+    Platform::Connect(items_, &QButtonGroup::idClicked, this,
+                      [this](int id) { LaunchCheckClick(id); });
+    Platform::Connect(ui_->OKBtn, &QPushButton::clicked, this, &TTolvaneSetup::OKBtnClick);
 
     CenterOnScreen();
-    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
 }
 
 TTolvaneSetup::~TTolvaneSetup() = default;

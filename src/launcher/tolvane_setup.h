@@ -29,9 +29,6 @@ class TTolvaneSetup : public TForm {
     static void SaveLaunchSettings();
     static void LaunchOnStart();
 
-    QGroupBox* LaunchCheck = nullptr;
-    QPushButton* OKBtn = nullptr;
-
     void LaunchCheckClick(int position);
     void OKBtnClick();
 

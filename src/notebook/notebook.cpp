@@ -17,16 +17,11 @@ TNotebookForm* NotebookForm = nullptr;
 
 TNotebookForm::TNotebookForm() : ui_(std::make_unique<Ui::TNotebookForm>()) {
     ui_->setupUi(this);
-    NoteMemo = ui_->NoteMemo;
-    Panel1 = ui_->Panel1;
-    OKBtn = ui_->OKBtn;
-    SaveAsBtn = ui_->SaveAsBtn;
-
+    KeepOpenOnEscape();
     SetDesignFonts();
-    Platform::OnKey(NoteMemo, Qt::Key_Escape, Qt::WidgetShortcut, [this] { OKBtnClick(); });
-    connect(OKBtn, &QPushButton::clicked, this, Platform::Guarded([this] { OKBtnClick(); }));
-    connect(SaveAsBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { SaveAsBtnClick(); }));
+    Platform::OnKey(ui_->NoteMemo, Qt::Key_Escape, Qt::WidgetShortcut, [this] { OKBtnClick(); });
+    Platform::Connect(ui_->OKBtn, &QPushButton::clicked, this, &TNotebookForm::OKBtnClick);
+    Platform::Connect(ui_->SaveAsBtn, &QPushButton::clicked, this, &TNotebookForm::SaveAsBtnClick);
 
     // The place when not maximized; the form holds the size.
     setGeometry(QRect(QPoint(256, 117), size()));
@@ -43,7 +38,7 @@ void TNotebookForm::SetDesignFonts() {
     QFont fixed(QStringLiteral("DejaVu Sans Mono"));
     fixed.setStyleHint(QFont::Monospace);
     fixed.setPixelSize(13);
-    NoteMemo->setFont(fixed);
+    ui_->NoteMemo->setFont(fixed);
 }
 
 std::string TNotebookForm::NoteFileName() { return Dovaziva::ProgramDir + "notebook.txt"; }
@@ -69,7 +64,7 @@ std::vector<std::string> TNotebookForm::LinesOf(const std::string& bytes) {
 std::string TNotebookForm::NoteText() const {
     std::string text;
     bool first = true;
-    for (const std::string& line : NoteMemo->Lines()) {
+    for (const std::string& line : ui_->NoteMemo->Lines()) {
         if (!first) text += "\r\n";
         text += line;
         first = false;
@@ -92,7 +87,7 @@ void TNotebookForm::ReadNotes() {
     std::string bytes, error;
     // A missing file (as at the first opening) is reported; the memo keeps what it holds.
     if (!Platform::ReadWholeFile(NoteFileName(), bytes, &error)) throw std::runtime_error(error);
-    NoteMemo->SetLines(LinesOf(bytes));
+    ui_->NoteMemo->SetLines(LinesOf(bytes));
     Platform::KeepSyncBase(NoteFileName());
 }
 
@@ -119,12 +114,13 @@ bool TNotebookForm::MergeCopy(const std::string& copy) {
 void TNotebookForm::FormResize() {
     // The buttons keep to the right end of the panel, measured on the outer width.
     const int outerWidth = frameGeometry().width();
-    OKBtn->move(outerWidth - OKBtn->width() - 10, OKBtn->y());
-    SaveAsBtn->move(outerWidth - OKBtn->width() - SaveAsBtn->width() - 14, SaveAsBtn->y());
+    ui_->OKBtn->move(outerWidth - ui_->OKBtn->width() - 10, ui_->OKBtn->y());
+    ui_->SaveAsBtn->move(outerWidth - ui_->OKBtn->width() - ui_->SaveAsBtn->width() - 14,
+                         ui_->SaveAsBtn->y());
 }
 
 bool TNotebookForm::NotesAdmitted() const {
-    return Platform::AdmitText(NoteMemo->Text(), Platform::TextKind::Plain);
+    return Platform::AdmitText(ui_->NoteMemo->Text(), Platform::TextKind::Plain);
 }
 
 void TNotebookForm::OKBtnClick() { CloseWindow(); }

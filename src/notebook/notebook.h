@@ -22,13 +22,6 @@ class TNotebookForm : public TForm {
     TNotebookForm();
     ~TNotebookForm() override;
 
-    // Words wrap; a long note stays reachable, as the vertical bar appears when the text
-    // outgrows the memo.
-    Platform::TMemo* NoteMemo = nullptr;
-    QFrame* Panel1 = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* SaveAsBtn = nullptr;
-
     void OKBtnClick();
     void SaveAsBtnClick();
 

@@ -67,7 +67,7 @@ class GateValidator final : public QValidator {
     GateValidator(QLineEdit* edit, TextKind kind, int typedLimit)
         : QValidator(edit), kind_(kind), typedLimit_(typedLimit) {
         edit->installEventFilter(this);
-        connect(edit, &QLineEdit::inputRejected, this, [this] {
+        Connect(edit, &QLineEdit::inputRejected, this, [this] {
             pending_ = std::exchange(refused_, std::nullopt);
             if (!pending_) return;
             QMetaObject::invokeMethod(
@@ -78,7 +78,7 @@ class GateValidator final : public QValidator {
                 },
                 Qt::QueuedConnection);
         });
-        connect(edit, &QLineEdit::textChanged, this, [this] { pending_.reset(); });
+        Connect(edit, &QLineEdit::textChanged, this, [this] { pending_.reset(); });
     }
 
     void Set(TextKind kind, int typedLimit) {

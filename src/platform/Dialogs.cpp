@@ -30,7 +30,7 @@ Dialogs& dialogs() { return *current; }
 void SetDialogs(Dialogs* d) { current = d ? d : &noDialogs; }
 
 void ShowMessage(const std::string& text) {
-    // Every "Out of memory", wherever it is reported from, is shown with the reserve given back.
+    // Every "Out of memory", wherever it is reported from, is shown with the reserve freed.
     if (text == OutOfMemoryMessage)
         ShowOutOfMemory();
     else

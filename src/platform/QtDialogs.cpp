@@ -51,7 +51,7 @@ bool QtDialogs::InputQuery(const std::string& caption, const std::string& prompt
     dialog.setTextValue(CodePage::ToUnicode(text));
     if (auto* edit = dialog.findChild<QLineEdit*>()) RestrictToCodePage(edit);
     if (dialog.exec() != QDialog::Accepted) return false;
-    // A text the gate refuses is not given back cut or replaced: the input counts as cancelled.
+    // A text the gate refuses is not returned cut or replaced: the input counts as cancelled.
     if (!AdmitText(dialog.textValue(), TextKind::Plain)) return false;
     text = CodePage::FromUnicode(dialog.textValue());
     return true;

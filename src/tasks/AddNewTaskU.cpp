@@ -44,40 +44,26 @@ TAddTask::TAddTask() : ui_(std::make_unique<Ui::TAddTask>()) {
     designFont.setPixelSize(13);
     setFont(designFont);
     ui_->setupUi(this);
-    DateLabel = ui_->DateLabel;
-    Label1 = ui_->Label1;
-    Label2 = ui_->Label2;
-    inputTaskDate = ui_->inputTaskDate;
-    inputPreWarning = ui_->inputPreWarning;
-    InTaskLabel = ui_->InTaskLabel;
-    InputTaskQuery = ui_->InputTaskQuery;
-    AddTaskConfirm = ui_->AddTask;
-    CancelBtn = ui_->CancelBtn;
-
-    Platform::RestrictToCodePage(inputTaskDate);
+    Platform::RestrictToCodePage(ui_->inputTaskDate);
     // Only two digits may be typed, yet "Modify Task" shows 255 days whole.
-    Platform::RestrictToCodePage(inputPreWarning, Platform::TextKind::Plain, 2);
-    Platform::RestrictToCodePage(InputTaskQuery);
+    Platform::RestrictToCodePage(ui_->inputPreWarning, Platform::TextKind::Plain, 2);
+    Platform::RestrictToCodePage(ui_->InputTaskQuery);
 
-    connect(inputTaskDate, &QLineEdit::textChanged, this,
-            Platform::Guarded([this](const QString&) { TaskDateChange(); }));
-    connect(InputTaskQuery, &QLineEdit::textChanged, this,
-            Platform::Guarded([this](const QString&) { InputTaskQueryChange(); }));
+    Platform::Connect(ui_->inputTaskDate, &QLineEdit::textChanged, this, &TAddTask::TaskDateChange);
+    Platform::Connect(ui_->InputTaskQuery, &QLineEdit::textChanged, this,
+                      &TAddTask::InputTaskQueryChange);
     // Virtual: the "Modify Task" dialog's own confirm replaces this one.
-    connect(AddTaskConfirm, &QPushButton::clicked, this,
-            Platform::Guarded([this] { AddTaskClick(); }));
-    connect(CancelBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { CancelBtnClick(); }));
+    Platform::Connect(ui_->AddTask, &QPushButton::clicked, this, &TAddTask::AddTaskClick);
+    Platform::Connect(ui_->CancelBtn, &QPushButton::clicked, this, &TAddTask::CancelBtnClick);
 
     CenterOnScreen();
-    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
 }
 
 TAddTask::~TAddTask() = default;
 
 void TAddTask::FollowFields() {
-    AddTaskConfirm->setEnabled(!InputTaskQuery->text().isEmpty() &&
-                               !inputTaskDate->text().isEmpty());
+    ui_->AddTask->setEnabled(!ui_->InputTaskQuery->text().isEmpty() &&
+                             !ui_->inputTaskDate->text().isEmpty());
 }
 
 void TAddTask::InputTaskQueryChange() { FollowFields(); }
@@ -85,29 +71,29 @@ void TAddTask::InputTaskQueryChange() { FollowFields(); }
 void TAddTask::TaskDateChange() { FollowFields(); }
 
 void TAddTask::StoreFields(Dovaziva::TTask& task) const {
-    task.SetTaskText(Platform::FromQt(InputTaskQuery->text()));
+    task.SetTaskText(Platform::FromQt(ui_->InputTaskQuery->text()));
     const std::optional<int> date =
-        Dovaziva::ParseTaskDate(Platform::FromQt(inputTaskDate->text()));
+        Dovaziva::ParseTaskDate(Platform::FromQt(ui_->inputTaskDate->text()));
     if (!date) return;
     task.SetTaskDate(*date);
-    const std::optional<long long> days = IntegerOf(Platform::FromQt(inputPreWarning->text()));
+    const std::optional<long long> days = IntegerOf(Platform::FromQt(ui_->inputPreWarning->text()));
     if (!days) return;
     task.SetPreWarning(static_cast<std::uint8_t>(*days & 0xFF));
 }
 
 bool TAddTask::FieldsAdmitted() const {
     using Platform::TextKind;
-    return Platform::AdmitText(InputTaskQuery->text(), TextKind::Plain) &&
-           Platform::AdmitText(inputTaskDate->text(), TextKind::Plain) &&
-           Platform::AdmitText(inputPreWarning->text(), TextKind::Plain);
+    return Platform::AdmitText(ui_->InputTaskQuery->text(), TextKind::Plain) &&
+           Platform::AdmitText(ui_->inputTaskDate->text(), TextKind::Plain) &&
+           Platform::AdmitText(ui_->inputPreWarning->text(), TextKind::Plain);
 }
 
 bool TAddTask::DateAccepted() {
-    const std::string typed = Platform::FromQt(inputTaskDate->text());
+    const std::string typed = Platform::FromQt(ui_->inputTaskDate->text());
     const std::optional<int> date = Dovaziva::ParseTaskDate(typed);
     if (date && *date != 0) return true;
     Platform::ShowMessage(Dovaziva::DateFormsMessage(typed));
-    inputTaskDate->setFocus();
+    ui_->inputTaskDate->setFocus();
     return false;
 }
 

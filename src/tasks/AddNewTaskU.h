@@ -23,16 +23,6 @@ class TAddTask : public TForm {
     TAddTask();
     ~TAddTask() override;
 
-    QLabel* DateLabel = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* inputTaskDate = nullptr;
-    QLineEdit* inputPreWarning = nullptr;
-    QLabel* InTaskLabel = nullptr;
-    QLineEdit* InputTaskQuery = nullptr;
-    QPushButton* AddTaskConfirm = nullptr;  // the confirm button, named "AddTask"
-    QPushButton* CancelBtn = nullptr;
-
     void InputTaskQueryChange();
     void TaskDateChange();
     // Confirm: "Add Task" appends a task, "Modify Task" changes the selected one.
@@ -51,10 +41,11 @@ class TAddTask : public TForm {
     // what was typed, with the focus in the date field.
     bool DateAccepted();
 
+    // The Modify Task dialog is this form too.
+    std::unique_ptr<Ui::TAddTask> ui_;
+
   private:
     void FollowFields();
-
-    std::unique_ptr<Ui::TAddTask> ui_;
 };
 
 extern TAddTask* AddTask;

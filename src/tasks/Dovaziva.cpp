@@ -22,33 +22,24 @@ TVodirazuForm::TVodirazuForm() : ui_(std::make_unique<Ui::TVodirazuForm>()) {
     designFont.setPixelSize(13);
     setFont(designFont);
     ui_->setupUi(this);
-    TaskList = ui_->TaskList;
-    AddTaskBtn = ui_->AddTaskBtn;
-    EditTaskBtn = ui_->EditTaskBtn;
-    CutTaskBtn = ui_->CutTaskBtn;
-    CheckBtn = ui_->CheckBtn;
-    CancelBtn = ui_->CancelBtn;
-
     // A click on the item that is already selected enables the buttons again, as a
     // selection does.
-    connect(TaskList, &QListWidget::itemSelectionChanged, this,
-            Platform::Guarded([this] { TaskListClick(); }));
-    connect(TaskList, &QListWidget::itemClicked, this,
-            Platform::Guarded([this](QListWidgetItem*) { TaskListClick(); }));
+    Platform::Connect(ui_->TaskList, &QListWidget::itemSelectionChanged, this,
+                      &TVodirazuForm::TaskListClick);
+    Platform::Connect(ui_->TaskList, &QListWidget::itemClicked, this,
+                      &TVodirazuForm::TaskListClick);
     // As in a plain list box, only the left button chooses a task.
-    Platform::KeepSelectionOnRightClick(TaskList);
+    Platform::KeepSelectionOnRightClick(ui_->TaskList);
     const auto onClick = [this](QPushButton* button, void (TVodirazuForm::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                Platform::Guarded([this, handler] { (this->*handler)(); }));
+        Platform::Connect(button, &QPushButton::clicked, this, handler);
     };
-    onClick(AddTaskBtn, &TVodirazuForm::AddTaskBtnClick);
-    onClick(EditTaskBtn, &TVodirazuForm::EditTaskBtnClick);
-    onClick(CutTaskBtn, &TVodirazuForm::CutTaskBtnClick);
-    onClick(CheckBtn, &TVodirazuForm::CheckBtnClick);
-    onClick(CancelBtn, &TVodirazuForm::CancelBtnClick);
+    onClick(ui_->AddTaskBtn, &TVodirazuForm::AddTaskBtnClick);
+    onClick(ui_->EditTaskBtn, &TVodirazuForm::EditTaskBtnClick);
+    onClick(ui_->CutTaskBtn, &TVodirazuForm::CutTaskBtnClick);
+    onClick(ui_->CheckBtn, &TVodirazuForm::CheckBtnClick);
+    onClick(ui_->CancelBtn, &TVodirazuForm::CancelBtnClick);
 
     CenterOnScreen();
-    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
     BindHistoryKeys();
     FormCreate();
 }
@@ -77,27 +68,28 @@ void TVodirazuForm::RefreshTaskList() {
         items << Platform::ToQt(Dovaziva::FormatTaskDate(task.TaskDate()) +
                                 "   TASK: " + task.TaskText());
     {
-        const QSignalBlocker quiet(TaskList);
-        TaskList->clear();
-        TaskList->addItems(items);
-        for (int i = 0; i < TaskList->count(); ++i) TaskList->item(i)->setSizeHint(QSize(0, 16));
+        const QSignalBlocker quiet(ui_->TaskList);
+        ui_->TaskList->clear();
+        ui_->TaskList->addItems(items);
+        for (int i = 0; i < ui_->TaskList->count(); ++i)
+            ui_->TaskList->item(i)->setSizeHint(QSize(0, 16));
     }
     // No item is selected now, so nothing may act on one.
-    EditTaskBtn->setEnabled(false);
-    CutTaskBtn->setEnabled(false);
+    ui_->EditTaskBtn->setEnabled(false);
+    ui_->CutTaskBtn->setEnabled(false);
 }
 
 int TVodirazuForm::SelectedTask() const {
-    const QList<QListWidgetItem*> selected = TaskList->selectedItems();
+    const QList<QListWidgetItem*> selected = ui_->TaskList->selectedItems();
     if (selected.isEmpty()) return -1;
-    const int row = TaskList->row(selected.first());
+    const int row = ui_->TaskList->row(selected.first());
     return row < static_cast<int>(Dovaziva::Tasks.size()) ? row : -1;
 }
 
 void TVodirazuForm::TaskListClick() {
     if (SelectedTask() < 0) return;
-    CutTaskBtn->setEnabled(true);
-    EditTaskBtn->setEnabled(true);
+    ui_->CutTaskBtn->setEnabled(true);
+    ui_->EditTaskBtn->setEnabled(true);
 }
 
 void TVodirazuForm::AddTaskBtnClick() { AddTask->ShowWindow(); }
@@ -105,7 +97,7 @@ void TVodirazuForm::AddTaskBtnClick() { AddTask->ShowWindow(); }
 void TVodirazuForm::EditTaskBtnClick() {
     if (SelectedTask() < 0) return;
     EditTask->ShowWindow();
-    EditTaskBtn->setEnabled(false);
+    ui_->EditTaskBtn->setEnabled(false);
 }
 
 void TVodirazuForm::CutTaskBtnClick() {
@@ -113,15 +105,14 @@ void TVodirazuForm::CutTaskBtnClick() {
     if (selected < 0) return;
     Dovaziva::CutTask(static_cast<std::size_t>(selected));
     RefreshTaskList();
-    CutTaskBtn->setEnabled(false);
+    ui_->CutTaskBtn->setEnabled(false);
     SaveTasks();
 }
 
 void TVodirazuForm::BindHistoryKeys() {
     const auto bind = [this](const QKeySequence& keys, void (TVodirazuForm::*handler)()) {
         auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this,
-                Platform::Guarded([this, handler] { (this->*handler)(); }));
+        Platform::Connect(shortcut, &QShortcut::activated, this, handler);
     };
     bind(QKeySequence(Qt::CTRL | Qt::Key_Z), &TVodirazuForm::UndoTaskChange);
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TVodirazuForm::RedoTaskChange);

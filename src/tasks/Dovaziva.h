@@ -18,13 +18,6 @@ class TVodirazuForm : public TForm {
     TVodirazuForm();
     ~TVodirazuForm() override;
 
-    QListWidget* TaskList = nullptr;
-    QPushButton* AddTaskBtn = nullptr;
-    QPushButton* EditTaskBtn = nullptr;
-    QPushButton* CutTaskBtn = nullptr;
-    QPushButton* CheckBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-
     // The store's operations, which use none of the window's controls.
     void LoadTasks();
     void SaveTasks();

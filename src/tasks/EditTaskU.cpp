@@ -8,17 +8,18 @@
 #include "tasks/Dovaziva.h"
 #include "tasks/TaskHistory.h"
 #include "tasks/TaskStore.h"
+#include "ui_AddNewTaskU.h"
 
 TEditTask* EditTask = nullptr;
 
 TEditTask::TEditTask() {
     setObjectName(QStringLiteral("EditTask"));
     setWindowTitle(QStringLiteral("Modify Task"));
-    InTaskLabel->setGeometry(0, 40, 37, 16);
-    InTaskLabel->setText(QStringLiteral("Task :"));
-    AddTaskConfirm->setText(QStringLiteral("&Modify Task"));
-    AddTaskConfirm->setGeometry(88, 80, 99, 25);
-    AddTaskConfirm->setEnabled(true);
+    ui_->InTaskLabel->setGeometry(0, 40, 37, 16);
+    ui_->InTaskLabel->setText(QStringLiteral("Task :"));
+    ui_->AddTask->setText(QStringLiteral("&Modify Task"));
+    ui_->AddTask->setGeometry(88, 80, 99, 25);
+    ui_->AddTask->setEnabled(true);
 }
 
 TEditTask::~TEditTask() = default;
@@ -28,11 +29,11 @@ void TEditTask::FormShow() {
     const int selected = VodirazuForm->SelectedTask();
     if (selected >= 0) {
         const Dovaziva::TTask& task = Dovaziva::Tasks[static_cast<size_t>(selected)];
-        InputTaskQuery->setText(Platform::ToQt(task.TaskText()));
-        inputTaskDate->setText(Platform::ToQt(Dovaziva::FormatTaskDate(task.TaskDate())));
-        inputPreWarning->setText(QString::number(task.PreWarning()));
+        ui_->InputTaskQuery->setText(Platform::ToQt(task.TaskText()));
+        ui_->inputTaskDate->setText(Platform::ToQt(Dovaziva::FormatTaskDate(task.TaskDate())));
+        ui_->inputPreWarning->setText(QString::number(task.PreWarning()));
     }
-    AddTaskConfirm->setEnabled(true);
+    ui_->AddTask->setEnabled(true);
 }
 
 void TEditTask::AddTaskClick() {

@@ -33,27 +33,21 @@ TWarningForm::TWarningForm()
     : TForm(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       ui_(std::make_unique<Ui::TWarningForm>()) {
     ui_->setupUi(this);
-    Label1 = ui_->Label1;
-    wDateLabel = ui_->wDateLabel;
-    wTaskLabel = ui_->wTaskLabel;
-    CloseBtn = ui_->CloseBtn;
-    SetPixelHeight(Label1, 40);
-    SetPixelHeight(wDateLabel, 30);
-    SetPixelHeight(wTaskLabel, 23);
-    SetPixelHeight(CloseBtn, 20);
+    SetPixelHeight(ui_->Label1, 40);
+    SetPixelHeight(ui_->wDateLabel, 30);
+    SetPixelHeight(ui_->wTaskLabel, 23);
+    SetPixelHeight(ui_->CloseBtn, 20);
 
-    connect(ui_->CloseBtn, &TClickLabel::Clicked, this,
-            Platform::Guarded([this] { CloseBtnClick(); }));
+    Platform::Connect(ui_->CloseBtn, &TClickLabel::Clicked, this, &TWarningForm::CloseBtnClick);
     move(278, 233);
-    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
 }
 
 TWarningForm::~TWarningForm() = default;
 
 void TWarningForm::Announce(const Dovaziva::TTask& task) {
-    wDateLabel->setText(Platform::ToQt(Dovaziva::FormatTaskDate(task.TaskDate())));
+    ui_->wDateLabel->setText(Platform::ToQt(Dovaziva::FormatTaskDate(task.TaskDate())));
     // The whole task is read in the window: the forms fit a long text rather than cut it.
-    wTaskLabel->setText(Platform::ToQt(task.TaskText()));
+    ui_->wTaskLabel->setText(Platform::ToQt(task.TaskText()));
     ShowModal();
 }
 

@@ -34,11 +34,6 @@ class TWarningForm : public TForm {
     TWarningForm();
     ~TWarningForm() override;
 
-    QLabel* Label1 = nullptr;
-    QLabel* wDateLabel = nullptr;
-    QLabel* wTaskLabel = nullptr;
-    TClickLabel* CloseBtn = nullptr;
-
     // Shows the task's date and text and waits until the learner has closed the window.
     void Announce(const Dovaziva::TTask& task);
 

@@ -27,18 +27,15 @@ QFont PixelFont(const QFont& base, int pixels, bool bold) {
 TEqulsListForm::TEqulsListForm() : ui_(std::make_unique<Ui::TEqulsListForm>()) {
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     ui_->setupUi(this);
-    AskedWordLabel = ui_->AskedWordLabel;
-    ResultLabel = ui_->ResultLabel;
-    EqulsList = ui_->EqulsList;
-    OKBtn = ui_->OKBtn;
-    HideCheck = ui_->HideCheck;
-    ClosestLabel = ui_->ClosestLabel;
-    ClosestLabel->setTextFormat(Qt::RichText);
-    ClosestLabel->hide();
+    KeepOpenOnEscape();
+    // With "Show the closest answer", after a wrong answer: the accepted answer nearest to it,
+    // its differing letters marked. Hidden otherwise, and the window as designed.
+    ui_->ClosestLabel->setTextFormat(Qt::RichText);
+    ui_->ClosestLabel->hide();
 
     SetDesignFonts();
-    ResultLabel->adjustSize();  // to its caption in the design's font
-    connect(OKBtn, &QPushButton::clicked, this, Platform::Guarded([this](bool) { OKBtnClick(); }));
+    ui_->ResultLabel->adjustSize();  // to its caption in the design's font
+    Platform::Connect(ui_->OKBtn, &QPushButton::clicked, this, &TEqulsListForm::OKBtnClick);
     CenterOnScreen();
 }
 
@@ -53,25 +50,25 @@ void TEqulsListForm::SetDesignFonts() {
                       QStringLiteral("DejaVu Sans")});
     font.setPixelSize(13);
     setFont(font);
-    AskedWordLabel->setFont(PixelFont(font, 23, true));
-    EqulsList->setFont(PixelFont(font, 17, true));
+    ui_->AskedWordLabel->setFont(PixelFont(font, 23, true));
+    ui_->EqulsList->setFont(PixelFont(font, 17, true));
 }
 
 void TEqulsListForm::SetEqulsLines(const std::vector<std::string>& lines) {
-    EqulsList->clear();
+    ui_->EqulsList->clear();
     for (const std::string& line : lines) {
         auto* item = new QListWidgetItem(Platform::ToQt(line, Platform::TextKind::VocabularyText),
-                                         EqulsList);
+                                         ui_->EqulsList);
         item->setSizeHint(QSize(0, 20));
     }
 }
 
 void TEqulsListForm::ShowCheck(const Teacher::TCheck& check) {
     SetEqulsLines(check.EqulsLines);
-    AskedWordLabel->setText(
+    ui_->AskedWordLabel->setText(
         Platform::ToQt(check.AskedWordText, Platform::TextKind::VocabularyText));
-    ResultLabel->setText(Platform::ToQt(check.Result));
-    ResultLabel->adjustSize();
+    ui_->ResultLabel->setText(Platform::ToQt(check.Result));
+    ui_->ResultLabel->adjustSize();
     ShowClosest(check.Closest ? &*check.Closest : nullptr);
     ShowModal();
 }
@@ -80,7 +77,7 @@ void TEqulsListForm::ShowCheck(const Teacher::TCheck& check) {
 // and underlined (so that they show without colour too).
 void TEqulsListForm::ShowClosest(const Teacher::TClosestAnswer* closest) {
     if (!closest) {
-        ClosestLabel->hide();
+        ui_->ClosestLabel->hide();
         if (heightBeforeClosest_ > 0) resize(width(), heightBeforeClosest_);
         heightBeforeClosest_ = 0;
         return;
@@ -99,9 +96,10 @@ void TEqulsListForm::ShowClosest(const Teacher::TClosestAnswer* closest) {
         else
             marked += place;
     }
-    ClosestLabel->setText(QStringLiteral("Closest answer: <b>") + marked + QStringLiteral("</b>"));
-    ClosestLabel->show();
-    const int needed = ClosestLabel->geometry().bottom() + 6;
+    ui_->ClosestLabel->setText(QStringLiteral("Closest answer: <b>") + marked +
+                               QStringLiteral("</b>"));
+    ui_->ClosestLabel->show();
+    const int needed = ui_->ClosestLabel->geometry().bottom() + 6;
     if (height() < needed) {
         if (heightBeforeClosest_ == 0) heightBeforeClosest_ = height();
         resize(width(), needed);
@@ -109,11 +107,11 @@ void TEqulsListForm::ShowClosest(const Teacher::TClosestAnswer* closest) {
 }
 
 void TEqulsListForm::OKBtnClick() {
-    if (HideCheck->isChecked()) {
+    if (ui_->HideCheck->isChecked()) {
         const VocEngine::TUndoStep step(VocEngine::TStepKind::TeacherHide);
         Teacher::HideAskedWord();
     }
     CloseWindow();
 }
 
-void TEqulsListForm::FormShow() { OKBtn->setFocus(); }
+void TEqulsListForm::FormShow() { ui_->OKBtn->setFocus(); }

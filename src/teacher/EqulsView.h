@@ -33,15 +33,6 @@ class TEqulsListForm : public TForm {
 
     void OKBtnClick();
 
-    QLabel* AskedWordLabel = nullptr;
-    QLabel* ResultLabel = nullptr;
-    QListWidget* EqulsList = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QCheckBox* HideCheck = nullptr;
-    // With "Show the closest answer", after a wrong answer: the accepted answer nearest to it,
-    // its differing letters marked. Hidden otherwise, and the window as designed.
-    QLabel* ClosestLabel = nullptr;
-
   protected:
     void FormShow() override;
 

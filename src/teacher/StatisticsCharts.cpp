@@ -128,7 +128,7 @@ void TDailyChart::SetDays(std::vector<Statistics::TDay> days) {
 }
 
 QRectF TDailyChart::PlotRect() const {
-    // Room at the left for the scale, below for the dates.
+    // Space at the left for the scale, below for the dates.
     return QRectF(rect()).adjusted(34, 6, -6, -LabelRoom - 4);
 }
 

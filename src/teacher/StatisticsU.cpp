@@ -45,37 +45,17 @@ TStatisticsForm::TStatisticsForm() : ui_(std::make_unique<Ui::TStatisticsForm>()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     ui_->setupUi(this);
-    LangLab = ui_->LangLab;
-    LangTable = ui_->LangTable;
-    ScoresLab = ui_->ScoresLab;
-    ScoreChart = ui_->ScoreChart;
-    WordsLab = ui_->WordsLab;
-    RoundLab = ui_->RoundLab;
-    Days30Lab = ui_->Days30Lab;
-    Days30Chart = ui_->Days30Chart;
-    Days365Lab = ui_->Days365Lab;
-    Days365Chart = ui_->Days365Chart;
-    Legend = ui_->Legend;
-    TodayLab = ui_->TodayLab;
-    HistoryLab = ui_->HistoryLab;
-    MemoryLab = ui_->MemoryLab;
-    ForecastChart = ui_->ForecastChart;
-    RecallLab = ui_->RecallLab;
-    FitLab = ui_->FitLab;
-    CloseBtn = ui_->CloseBtn;
-
-    LangTable->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    LangTable->header()->setStretchLastSection(false);
+    ui_->LangTable->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    ui_->LangTable->header()->setStretchLastSection(false);
     for (int column : {1, 2}) {
-        LangTable->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-        LangTable->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        ui_->LangTable->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        ui_->LangTable->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }
-    HistoryLab->setTextFormat(Qt::PlainText);
+    ui_->HistoryLab->setTextFormat(Qt::PlainText);
 
-    connect(CloseBtn, &QPushButton::clicked, this, Platform::Guarded([this] { CloseBtnClick(); }));
-    connect(&VocEngine::Changes(), &VocEngine::TChanges::TableChanged, this,
-            Platform::Guarded([this] { RefreshStatistics(); }));
-    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
+    Platform::Connect(ui_->CloseBtn, &QPushButton::clicked, this, &TStatisticsForm::CloseBtnClick);
+    Platform::Connect(&VocEngine::Changes(), &VocEngine::TChanges::TableChanged, this,
+                      &TStatisticsForm::RefreshStatistics);
     CenterOnScreen();
 }
 
@@ -83,7 +63,7 @@ TStatisticsForm::~TStatisticsForm() = default;
 
 void TStatisticsForm::FormShow() {
     RefreshStatistics();
-    CloseBtn->setFocus();
+    ui_->CloseBtn->setFocus();
 }
 
 void TStatisticsForm::FormActivate() { RefreshStatistics(); }
@@ -101,26 +81,27 @@ void TStatisticsForm::ShowMemory() {
     constexpr int Days = 30;
     const Statistics::TMemorySummary memory =
         Statistics::SummariseMemory(AnswerHistory::Answers(), Platform::Today(), Days);
-    ForecastChart->SetCounts(memory.Forecast);
+    ui_->ForecastChart->SetCounts(memory.Forecast);
     const auto percent = [](double share) { return QString::number(share * 100, 'f', 0); };
     if (memory.Recent.Reviews == 0)
-        RecallLab->setText(QStringLiteral("Last 30 days: no word came back to predict yet."));
+        ui_->RecallLab->setText(QStringLiteral("Last 30 days: no word came back to predict yet."));
     else
-        RecallLab->setText(QStringLiteral("Last 30 days: %1 % exact predicted, %2 % exact "
-                                          "given (%3 answers).")
-                               .arg(percent(memory.Recent.Predicted), percent(memory.Recent.Actual))
-                               .arg(memory.Recent.Reviews));
+        ui_->RecallLab->setText(
+            QStringLiteral("Last 30 days: %1 % exact predicted, %2 % exact "
+                           "given (%3 answers).")
+                .arg(percent(memory.Recent.Predicted), percent(memory.Recent.Actual))
+                .arg(memory.Recent.Reviews));
     const auto figures = [](const MemoryFit::TMetrics& m) {
         return QStringLiteral("log loss %1, RMSE (bins) %2")
             .arg(QString::number(m.LogLoss, 'f', 3), QString::number(m.RmseBins, 'f', 3));
     };
     if (memory.InUse.Reviews == 0)
-        FitLab->clear();
+        ui_->FitLab->clear();
     else if (memory.Fitted)
-        FitLab->setText(QStringLiteral("Fitted to you: %1; defaults: %2.")
-                            .arg(figures(memory.InUse), figures(memory.Defaults)));
+        ui_->FitLab->setText(QStringLiteral("Fitted to you: %1; defaults: %2.")
+                                 .arg(figures(memory.InUse), figures(memory.Defaults)));
     else
-        FitLab->setText(
+        ui_->FitLab->setText(
             QStringLiteral("Defaults (not fitted yet): %1.").arg(figures(memory.Defaults)));
 }
 
@@ -135,18 +116,18 @@ void TStatisticsForm::ShowWords() {
         rows.push_back({LanguageName(count.Lang), count});
     std::stable_sort(rows.begin(), rows.end(),
                      [](const TRow& a, const TRow& b) { return Collation::Less(a.name, b.name); });
-    LangTable->clear();
+    ui_->LangTable->clear();
     for (const TRow& row : rows) {
-        auto* item = new QTreeWidgetItem(LangTable);
+        auto* item = new QTreeWidgetItem(ui_->LangTable);
         item->setText(0, Platform::ToQt(row.name));
         item->setText(1, QString::number(row.count.Words));
         item->setText(2, QString::number(row.count.Hidden));
         for (int column : {1, 2}) item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }
-    ScoreChart->SetCounts(summary.ScoreBins, summary.Hidden);
-    WordsLab->setText(
+    ui_->ScoreChart->SetCounts(summary.ScoreBins, summary.Hidden);
+    ui_->WordsLab->setText(
         QStringLiteral("Words: %1, hidden: %2").arg(summary.Words).arg(summary.Hidden));
-    RoundLab->setText(
+    ui_->RoundLab->setText(
         QStringLiteral("Asked this round: %1, left: %2").arg(summary.Asked).arg(summary.Left));
 }
 
@@ -155,30 +136,30 @@ void TStatisticsForm::ShowAnswers() {
     const std::int32_t today = Platform::Today();
     std::vector<Statistics::TDay> year = Statistics::DailyCounts(answers, today, 365);
     // The last 30 days are the end of the year's.
-    Days30Chart->SetDays(std::vector<Statistics::TDay>(year.end() - 30, year.end()));
+    ui_->Days30Chart->SetDays(std::vector<Statistics::TDay>(year.end() - 30, year.end()));
     const Statistics::TDay& now = year.back();
-    TodayLab->setText(
+    ui_->TodayLab->setText(
         QStringLiteral("Today: %1 answered, %2 exact").arg(now.Answered).arg(now.Exact));
-    Days365Chart->SetDays(std::move(year));
+    ui_->Days365Chart->SetDays(std::move(year));
 
     const QString file = HistoryFileShown();
     switch (AnswerHistory::State()) {
         case AnswerHistory::TState::NoFile:
-            HistoryLab->setText(file.isEmpty()
-                                    ? QString()
-                                    : QStringLiteral("Answers are kept in \"%1\".").arg(file));
+            ui_->HistoryLab->setText(file.isEmpty()
+                                         ? QString()
+                                         : QStringLiteral("Answers are kept in \"%1\".").arg(file));
             break;
         case AnswerHistory::TState::Read:
-            HistoryLab->setText(
+            ui_->HistoryLab->setText(
                 QStringLiteral("%1 %2 kept in \"%3\".")
                     .arg(answers.size())
                     .arg(answers.size() == 1 ? QStringLiteral("answer") : QStringLiteral("answers"))
                     .arg(file));
             break;
         case AnswerHistory::TState::Unreadable:
-            HistoryLab->setText(QStringLiteral("\"%1\" could not be read; the next answer "
-                                               "keeps it aside and starts a new history.")
-                                    .arg(file));
+            ui_->HistoryLab->setText(QStringLiteral("\"%1\" could not be read; the next answer "
+                                                    "keeps it aside and starts a new history.")
+                                         .arg(file));
             break;
     }
 }

@@ -1,8 +1,6 @@
 #pragma once
-// The "Statistics" window: how the learner stands and progresses. The words per language, the
-// words by score, the Teacher's round, the answers of each of the last 30 and 365 days from
-// the answer history, and the memory model's view: the words due in the coming days and how
-// well it predicts the learner's answers. Opened beside the vocabulary window, and drawn again
+// The "Statistics" window: words per language and by score, the Teacher's round, the answers
+// of the last 30 and 365 days, and the memory model's forecast and accuracy. Drawn again
 // whenever it is shown or something it shows changes.
 #include <memory>
 
@@ -29,28 +27,9 @@ class TStatisticsForm : public TForm {
     void RefreshStatistics();
     void CloseBtnClick();
 
-    QLabel* LangLab = nullptr;
-    QTreeWidget* LangTable = nullptr;
-    QLabel* ScoresLab = nullptr;
-    TScoreChart* ScoreChart = nullptr;
-    QLabel* WordsLab = nullptr;
-    QLabel* RoundLab = nullptr;
-    QLabel* Days30Lab = nullptr;
-    TDailyChart* Days30Chart = nullptr;
-    QLabel* Days365Lab = nullptr;
-    TDailyChart* Days365Chart = nullptr;
-    TChartLegend* Legend = nullptr;
-    QLabel* TodayLab = nullptr;
-    QLabel* HistoryLab = nullptr;
-    QLabel* MemoryLab = nullptr;
-    TForecastChart* ForecastChart = nullptr;
-    QLabel* RecallLab = nullptr;
-    QLabel* FitLab = nullptr;
-    QPushButton* CloseBtn = nullptr;
-
   protected:
     void FormShow() override;
-    // Back to the window after work elsewhere (another vocabulary made, say): counted again.
+    // Back to the window after work elsewhere (another vocabulary created, say): counted again.
     void FormActivate() override;
 
   private:

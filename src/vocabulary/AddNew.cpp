@@ -25,33 +25,20 @@ TAddNew_Form::TAddNew_Form() : ui_(std::make_unique<Ui::TAddNew_Form>()) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     ui_->setupUi(this);
-    Label2 = ui_->Label2;
-    LangBox1 = ui_->LangBox1;
-    Label1 = ui_->Label1;
-    WordStrInput = ui_->WordStrInput;
-    Label3 = ui_->Label3;
-    PronuncStr = ui_->PronuncStr;
-    Label4 = ui_->Label4;
-    LangBox2 = ui_->LangBox2;
-    Exp1 = ui_->Exp1;
-    AddBtn = ui_->AddBtn;
-    CancelBtn = ui_->CancelBtn;
-    autoclear = ui_->autoclear;
+    KeepOpenOnEscape();
+    Platform::TypedTextBox(ui_->LangBox1);
+    Platform::RestrictToCodePage(ui_->WordStrInput, Platform::TextKind::VocabularyText);
+    Platform::RestrictToCodePage(ui_->PronuncStr, Platform::TextKind::VocabularyText);
+    Platform::TypedTextBox(ui_->LangBox2);
+    ui_->Exp1->SetMaxLength(200);
+    ui_->Exp1->SetTextKind(Platform::TextKind::VocabularyText);
 
-    Platform::TypedTextBox(LangBox1);
-    Platform::RestrictToCodePage(WordStrInput, Platform::TextKind::VocabularyText);
-    Platform::RestrictToCodePage(PronuncStr, Platform::TextKind::VocabularyText);
-    Platform::TypedTextBox(LangBox2);
-    Exp1->SetMaxLength(200);
-    Exp1->SetTextKind(Platform::TextKind::VocabularyText);
-
-    connect(WordStrInput, &QLineEdit::textChanged, this,
-            Platform::Guarded([this](const QString&) { WordStrInputChange(); }));
-    connect(AddBtn, &QPushButton::clicked, this, Platform::Guarded([this] { AddBtnClick(); }));
-    connect(CancelBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { CancelBtnClick(); }));
-    connect(&Changes(), &TChanges::LanguagesChanged, this,
-            Platform::Guarded([this] { FillLanguageBoxes(); }));
+    Platform::Connect(ui_->WordStrInput, &QLineEdit::textChanged, this,
+                      &TAddNew_Form::WordStrInputChange);
+    Platform::Connect(ui_->AddBtn, &QPushButton::clicked, this, &TAddNew_Form::AddBtnClick);
+    Platform::Connect(ui_->CancelBtn, &QPushButton::clicked, this, &TAddNew_Form::CancelBtnClick);
+    Platform::Connect(&Changes(), &TChanges::LanguagesChanged, this,
+                      &TAddNew_Form::FillLanguageBoxes);
 
     CenterOnScreen();
     // FormCreate
@@ -62,15 +49,15 @@ TAddNew_Form::TAddNew_Form() : ui_(std::make_unique<Ui::TAddNew_Form>()) {
 TAddNew_Form::~TAddNew_Form() = default;
 
 void TAddNew_Form::OpenBlank() {
-    WordStrInput->clear();
-    PronuncStr->clear();
+    ui_->WordStrInput->clear();
+    ui_->PronuncStr->clear();
     ShowWindow();
 }
 
 void TAddNew_Form::PrepareFor(const std::string& word, const std::string& pron) {
-    Exp1->Clear();
-    WordStrInput->setText(ToQt(word, TextKind::VocabularyText));
-    PronuncStr->setText(ToQt(pron, TextKind::VocabularyText));
+    ui_->Exp1->Clear();
+    ui_->WordStrInput->setText(ToQt(word, TextKind::VocabularyText));
+    ui_->PronuncStr->setText(ToQt(pron, TextKind::VocabularyText));
 }
 
 void TAddNew_Form::FillLanguageBoxes() {
@@ -79,7 +66,7 @@ void TAddNew_Form::FillLanguageBoxes() {
         const std::string name = LangSet.Name(slot);
         if (!name.empty()) names << ToQt(name);
     }
-    for (QComboBox* box : {LangBox1, LangBox2}) {
+    for (QComboBox* box : {ui_->LangBox1, ui_->LangBox2}) {
         box->clear();
         box->addItems(names);
         box->setCurrentIndex(-1);
@@ -88,19 +75,21 @@ void TAddNew_Form::FillLanguageBoxes() {
 }
 
 void TAddNew_Form::FormShow() {
-    LangBox1->setEditText(ToQt(VocSettings.Lang1Name()));
-    LangBox2->setEditText(ToQt(VocSettings.Lang2Name()));
+    ui_->LangBox1->setEditText(ToQt(VocSettings.Lang1Name()));
+    ui_->LangBox2->setEditText(ToQt(VocSettings.Lang2Name()));
     WordStrInputChange();
-    Exp1->Clear();
+    ui_->Exp1->Clear();
 }
 
-void TAddNew_Form::WordStrInputChange() { AddBtn->setEnabled(!WordStrInput->text().isEmpty()); }
+void TAddNew_Form::WordStrInputChange() {
+    ui_->AddBtn->setEnabled(!ui_->WordStrInput->text().isEmpty());
+}
 
 TVocWord TAddNew_Form::ReadWordFields() const {
     TVocWord word;
-    word.Word = FromQt(WordStrInput->text(), TextKind::VocabularyText);
-    word.Lang = LangIdOf(FromQt(LangBox1->currentText()));
-    word.Pron = FromQt(PronuncStr->text(), TextKind::VocabularyText);
+    word.Word = FromQt(ui_->WordStrInput->text(), TextKind::VocabularyText);
+    word.Lang = LangIdOf(FromQt(ui_->LangBox1->currentText()));
+    word.Pron = FromQt(ui_->PronuncStr->text(), TextKind::VocabularyText);
     word.Score = 0;
     word.Id = -1;
     return word;
@@ -108,17 +97,17 @@ TVocWord TAddNew_Form::ReadWordFields() const {
 
 std::string TAddNew_Form::ExpressionText() const {
     std::string text;
-    for (const std::string& line : Exp1->Lines()) text += line;
+    for (const std::string& line : ui_->Exp1->Lines()) text += line;
     return text;
 }
 
 bool TAddNew_Form::FieldsAdmitted() const {
     using Platform::AdmitText;
-    return AdmitText(LangBox1->currentText(), TextKind::Plain) &&
-           AdmitText(WordStrInput->text(), TextKind::VocabularyText) &&
-           AdmitText(PronuncStr->text(), TextKind::VocabularyText) &&
-           AdmitText(LangBox2->currentText(), TextKind::Plain) &&
-           AdmitText(Exp1->Text(), TextKind::VocabularyText);
+    return AdmitText(ui_->LangBox1->currentText(), TextKind::Plain) &&
+           AdmitText(ui_->WordStrInput->text(), TextKind::VocabularyText) &&
+           AdmitText(ui_->PronuncStr->text(), TextKind::VocabularyText) &&
+           AdmitText(ui_->LangBox2->currentText(), TextKind::Plain) &&
+           AdmitText(ui_->Exp1->Text(), TextKind::VocabularyText);
 }
 
 bool TAddNew_Form::LanguageOf(const QComboBox* box, std::uint8_t& lang) const {
@@ -134,16 +123,16 @@ void TAddNew_Form::AddBtnClick() {
     if (!FieldsAdmitted()) return;
     TVocWord word = ReadWordFields();
     std::uint8_t equLang = 0;
-    if (!LanguageOf(LangBox1, word.Lang) || !LanguageOf(LangBox2, equLang)) return;
+    if (!LanguageOf(ui_->LangBox1, word.Lang) || !LanguageOf(ui_->LangBox2, equLang)) return;
     const TVocabulary equivalents = ExpressionParser::ParseExpression(ExpressionText(), equLang);
 
     if (!AddWordAndEquivalents(word, equivalents)) return;
     SaveVocabulary();
     AnnounceTableChange();
-    if (autoclear->isChecked()) {
-        Exp1->Clear();
-        WordStrInput->clear();
-        PronuncStr->clear();
+    if (ui_->autoclear->isChecked()) {
+        ui_->Exp1->Clear();
+        ui_->WordStrInput->clear();
+        ui_->PronuncStr->clear();
     }
 }
 

@@ -42,19 +42,6 @@ class TAddNew_Form : public TForm {
     void AddBtnClick();
     void CancelBtnClick();
 
-    QLabel* Label2 = nullptr;
-    QComboBox* LangBox1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* WordStrInput = nullptr;  // filled by the openers before they show the dialog
-    QLabel* Label3 = nullptr;
-    QLineEdit* PronuncStr = nullptr;  // likewise
-    QLabel* Label4 = nullptr;
-    QComboBox* LangBox2 = nullptr;
-    Platform::TMemo* Exp1 = nullptr;
-    QPushButton* AddBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QCheckBox* autoclear = nullptr;
-
   protected:
     void FormShow() override;
 

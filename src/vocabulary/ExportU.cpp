@@ -54,26 +54,14 @@ TExportForm::TExportForm() : ui_(std::make_unique<Ui::TExportForm>()) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     ui_->setupUi(this);
-    FormatLab = ui_->FormatLab;
-    FormatBox = ui_->FormatBox;
-    AllLangsRadio = ui_->AllLangsRadio;
-    ChosenLangsRadio = ui_->ChosenLangsRadio;
-    LangList = ui_->LangList;
-    ProgressBar = ui_->ProgressBar;
-    ExportBtn = ui_->ExportBtn;
-    CancelBtn = ui_->CancelBtn;
-
     for (const std::string& pair : FilterPairs())
-        FormatBox->addItem(ToQt(pair.substr(0, pair.find('|'))));
-    FormatBox->setCurrentIndex(0);
+        ui_->FormatBox->addItem(ToQt(pair.substr(0, pair.find('|'))));
+    ui_->FormatBox->setCurrentIndex(0);
 
-    connect(AllLangsRadio, &QRadioButton::toggled, this,
-            Platform::Guarded([this](bool) { ChosenLangsRadioClick(); }));
-    connect(ExportBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { ExportBtnClick(); }));
-    connect(CancelBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { CancelBtnClick(); }));
-    OnWindowKey(Qt::Key_Escape, [this] { CancelBtnClick(); });
+    Platform::Connect(ui_->AllLangsRadio, &QRadioButton::toggled, this,
+                      &TExportForm::ChosenLangsRadioClick);
+    Platform::Connect(ui_->ExportBtn, &QPushButton::clicked, this, &TExportForm::ExportBtnClick);
+    Platform::Connect(ui_->CancelBtn, &QPushButton::clicked, this, &TExportForm::CancelBtnClick);
     CenterOnScreen();
 }
 
@@ -82,11 +70,11 @@ TExportForm::~TExportForm() = default;
 void TExportForm::FormShow() {
     busy_ = false;
     cancelAsked_ = false;
-    ProgressBar->setValue(0);
-    ExportBtn->setEnabled(true);
+    ui_->ProgressBar->setValue(0);
+    ui_->ExportBtn->setEnabled(true);
     FillLangList();
     ChosenLangsRadioClick();
-    FormatBox->setFocus();
+    ui_->FormatBox->setFocus();
 }
 
 bool TExportForm::FormCloseQuery() {
@@ -100,9 +88,9 @@ bool TExportForm::FormCloseQuery() {
 void TExportForm::FillLangList() {
     // The ticks of an earlier showing stay, for the languages still in the set.
     QSet<QString> ticked;
-    for (int i = 0; i < LangList->count(); ++i)
-        if (LangList->item(i)->checkState() == Qt::Checked)
-            ticked.insert(LangList->item(i)->text());
+    for (int i = 0; i < ui_->LangList->count(); ++i)
+        if (ui_->LangList->item(i)->checkState() == Qt::Checked)
+            ticked.insert(ui_->LangList->item(i)->text());
     std::vector<std::string> names;
     for (int slot = 1; slot <= VocEngine::TLangSet::Slots; ++slot) {
         std::string name = VocEngine::LangSet.Name(slot);
@@ -110,32 +98,34 @@ void TExportForm::FillLangList() {
             names.push_back(std::move(name));
     }
     Collation::Sort(names);
-    LangList->clear();
+    ui_->LangList->clear();
     for (const std::string& name : names) {
-        auto* item = new QListWidgetItem(ToQt(name), LangList);
+        auto* item = new QListWidgetItem(ToQt(name), ui_->LangList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(ticked.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
     }
-    if (LangList->count() > 0) LangList->setCurrentRow(0);
+    if (ui_->LangList->count() > 0) ui_->LangList->setCurrentRow(0);
 }
 
-void TExportForm::ChosenLangsRadioClick() { LangList->setEnabled(ChosenLangsRadio->isChecked()); }
+void TExportForm::ChosenLangsRadioClick() {
+    ui_->LangList->setEnabled(ui_->ChosenLangsRadio->isChecked());
+}
 
 std::vector<std::string> TExportForm::TickedLanguages() const {
     std::vector<std::string> names;
-    for (int i = 0; i < LangList->count(); ++i)
-        if (LangList->item(i)->checkState() == Qt::Checked)
-            names.push_back(FromQt(LangList->item(i)->text()));
+    for (int i = 0; i < ui_->LangList->count(); ++i)
+        if (ui_->LangList->item(i)->checkState() == Qt::Checked)
+            names.push_back(FromQt(ui_->LangList->item(i)->text()));
     return names;
 }
 
 bool TExportForm::AskFileName(std::string& path) const {
-    const auto format = static_cast<Exchange::TFormat>(FormatBox->currentIndex());
+    const auto format = static_cast<Exchange::TFormat>(ui_->FormatBox->currentIndex());
     const std::vector<std::string> pairs = FilterPairs();
     Platform::SaveFileRequest request;
     request.title = "Export words";
     // Only the chosen format's type: the format box decides what is written.
-    request.filter = pairs.at(static_cast<std::size_t>(FormatBox->currentIndex()));
+    request.filter = pairs.at(static_cast<std::size_t>(ui_->FormatBox->currentIndex()));
     request.defaultExt = Exchange::FormatExtension(format);
     request.confirmOverwrite = true;
     if (!Platform::dialogs().SaveFileName(request, path)) return false;
@@ -144,10 +134,10 @@ bool TExportForm::AskFileName(std::string& path) const {
 }
 
 void TExportForm::ExportBtnClick() {
-    if (busy_ || FormatBox->currentIndex() < 0) return;
+    if (busy_ || ui_->FormatBox->currentIndex() < 0) return;
     Exchange::TExportOptions options;
-    options.Format = static_cast<Exchange::TFormat>(FormatBox->currentIndex());
-    if (ChosenLangsRadio->isChecked()) {
+    options.Format = static_cast<Exchange::TFormat>(ui_->FormatBox->currentIndex());
+    if (ui_->ChosenLangsRadio->isChecked()) {
         options.Languages = TickedLanguages();
         if (options.Languages.empty()) {
             Platform::ShowMessage(NoLanguageTicked);
@@ -162,20 +152,20 @@ void TExportForm::ExportBtnClick() {
     }
     busy_ = true;
     cancelAsked_ = false;
-    ExportBtn->setEnabled(false);
+    ui_->ExportBtn->setEnabled(false);
     std::string error;
     Exchange::TExportSummary summary;
     Exchange::TOutcome outcome = Exchange::TOutcome::Failed;
     try {
-        TWorkProgress progress(ProgressBar, cancelAsked_);
+        TWorkProgress progress(ui_->ProgressBar, cancelAsked_);
         outcome = Exchange::ExportToFile(path, options, error, &summary, progress.Callback());
     } catch (...) {
         busy_ = false;
-        ExportBtn->setEnabled(true);
+        ui_->ExportBtn->setEnabled(true);
         throw;
     }
     busy_ = false;
-    ExportBtn->setEnabled(true);
+    ui_->ExportBtn->setEnabled(true);
     switch (outcome) {
         case Exchange::TOutcome::Done:
             Platform::ShowMessage("Exported " + std::to_string(summary.Words) + " words of " +

@@ -27,15 +27,8 @@ class TExportForm : public TForm {
     void ChosenLangsRadioClick();
     void ExportBtnClick();
     void CancelBtnClick();
-
-    QLabel* FormatLab = nullptr;
-    QComboBox* FormatBox = nullptr;
-    QRadioButton* AllLangsRadio = nullptr;
-    QRadioButton* ChosenLangsRadio = nullptr;
-    QListWidget* LangList = nullptr;
-    QProgressBar* ProgressBar = nullptr;
-    QPushButton* ExportBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
+    // Esc is the Cancel button: while the work runs it asks the work to stop.
+    void reject() override { CancelBtnClick(); }
 
   protected:
     void FormShow() override;

@@ -116,43 +116,22 @@ TImportForm::TImportForm() : ui_(std::make_unique<Ui::TImportForm>()) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     ui_->setupUi(this);
-    FileLab = ui_->FileLab;
-    FileNameLab = ui_->FileNameLab;
-    PreviewLab = ui_->PreviewLab;
-    Preview = ui_->Preview;
-    HeaderCheck = ui_->HeaderCheck;
-    ColumnLab = ui_->ColumnLab;
-    ColumnBox = ui_->ColumnBox;
-    RoleLab = ui_->RoleLab;
-    RoleBox = ui_->RoleBox;
-    CountsLab = ui_->CountsLab;
-    RefusalLab = ui_->RefusalLab;
-    UnstorableLab = ui_->UnstorableLab;
-    UnstorableList = ui_->UnstorableList;
-    ProgressBar = ui_->ProgressBar;
-    ImportBtn = ui_->ImportBtn;
-    CancelBtn = ui_->CancelBtn;
-
     unstorable_ = new TUnstorableModel(this);
-    UnstorableList->setModel(unstorable_);
-    UnstorableList->header()->setSectionsMovable(false);
-    for (int column = 0; column < 3; ++column) UnstorableList->header()->resizeSection(column, 60);
-    Preview->horizontalHeader()->setDefaultSectionSize(130);
-    Preview->verticalHeader()->setDefaultSectionSize(22);
+    ui_->UnstorableList->setModel(unstorable_);
+    ui_->UnstorableList->header()->setSectionsMovable(false);
+    for (int column = 0; column < 3; ++column)
+        ui_->UnstorableList->header()->resizeSection(column, 60);
+    ui_->Preview->horizontalHeader()->setDefaultSectionSize(130);
+    ui_->Preview->verticalHeader()->setDefaultSectionSize(22);
 
-    connect(HeaderCheck, &QCheckBox::clicked, this,
-            Platform::Guarded([this](bool) { HeaderCheckClick(); }));
-    connect(ColumnBox, &QComboBox::currentIndexChanged, this,
-            Platform::Guarded([this](int) { ColumnBoxChange(); }));
-    connect(RoleBox, &QComboBox::activated, this,
-            Platform::Guarded([this](int) { RoleBoxChange(); }));
-    connect(Preview, &QTableWidget::currentCellChanged, this,
-            Platform::Guarded([this] { PreviewClick(); }));
-    connect(ImportBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { ImportBtnClick(); }));
-    connect(CancelBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { CancelBtnClick(); }));
-    OnWindowKey(Qt::Key_Escape, [this] { CancelBtnClick(); });
+    Platform::Connect(ui_->HeaderCheck, &QCheckBox::clicked, this, &TImportForm::HeaderCheckClick);
+    Platform::Connect(ui_->ColumnBox, &QComboBox::currentIndexChanged, this,
+                      &TImportForm::ColumnBoxChange);
+    Platform::Connect(ui_->RoleBox, &QComboBox::activated, this, &TImportForm::RoleBoxChange);
+    Platform::Connect(ui_->Preview, &QTableWidget::currentCellChanged, this,
+                      &TImportForm::PreviewClick);
+    Platform::Connect(ui_->ImportBtn, &QPushButton::clicked, this, &TImportForm::ImportBtnClick);
+    Platform::Connect(ui_->CancelBtn, &QPushButton::clicked, this, &TImportForm::CancelBtnClick);
     CenterOnScreen();
 }
 
@@ -197,19 +176,21 @@ void TImportForm::PrepareControls() {
     planned_ = false;
     namedLanguages_.clear();
     // A native name, shown as the system gives it; it never reaches the vocabulary.
-    FileNameLab->setText(QFile::decodeName(QByteArray::fromStdString(path_)));
-    FileNameLab->setToolTip(FileNameLab->text());
-    ProgressBar->setValue(0);
-    ImportBtn->setEnabled(false);
-    ImportBtn->setText(QStringLiteral("&Import"));
-    HeaderCheck->setEnabled(false);
-    ColumnBox->setEnabled(false);
-    RoleBox->setEnabled(false);
-    CountsLab->setText(path_.empty() ? QString() : QStringLiteral("Reading the file..."));
-    RefusalLab->clear();
+    ui_->FileNameLab->setText(QFile::decodeName(QByteArray::fromStdString(path_)));
+    ui_->FileNameLab->setToolTip(ui_->FileNameLab->text());
+    ui_->ProgressBar->setValue(0);
+    ui_->ImportBtn->setEnabled(false);
+    ui_->ImportBtn->setText(QStringLiteral("&Import"));
+    ui_->HeaderCheck->setEnabled(false);
+    ui_->ColumnBox->setEnabled(false);
+    ui_->RoleBox->setEnabled(false);
+    ui_->CountsLab->setText(path_.empty() ? QString() : QStringLiteral("Reading the file..."));
+    ui_->RefusalLab->clear();
 }
 
-void TImportForm::FormShow() { (state_ == TState::Ready ? ImportBtn : CancelBtn)->setFocus(); }
+void TImportForm::FormShow() {
+    (state_ == TState::Ready ? ui_->ImportBtn : ui_->CancelBtn)->setFocus();
+}
 
 bool TImportForm::FormCloseQuery() {
     // Closing while work runs asks it to stop; the window goes once it has.
@@ -229,9 +210,9 @@ void TImportForm::Leave() {
 void TImportForm::Forget() {
     // A large file's rows are not kept while the window is hidden.
     unstorable_->SetFields(nullptr);
-    Preview->clear();
-    Preview->setRowCount(0);
-    Preview->setColumnCount(0);
+    ui_->Preview->clear();
+    ui_->Preview->setRowCount(0);
+    ui_->Preview->setColumnCount(0);
     table_ = {};
     plan_ = {};
     planned_ = false;
@@ -244,7 +225,7 @@ bool TImportForm::ReadChosenFile() {
     std::string error;
     Exchange::TOutcome outcome = Exchange::TOutcome::Failed;
     try {
-        TWorkProgress progress(ProgressBar, cancelAsked_);
+        TWorkProgress progress(ui_->ProgressBar, cancelAsked_);
         const Exchange::TProgress shown = progress.Callback();
         outcome = Exchange::ReadTable(path_, format_, table_, error,
                                       [this, &shown](std::int64_t done, std::int64_t total) {
@@ -270,16 +251,16 @@ bool TImportForm::ReadChosenFile() {
 void TImportForm::ShowTable() {
     const bool headerOptional =
         format_ == Exchange::TFormat::Csv || format_ == Exchange::TFormat::Tsv;
-    HeaderCheck->setEnabled(headerOptional);
-    HeaderCheck->setChecked(!table_.Header.empty());
+    ui_->HeaderCheck->setEnabled(headerOptional);
+    ui_->HeaderCheck->setChecked(!table_.Header.empty());
     if (static_cast<int>(table_.Roles.size()) < table_.Columns())
         table_.Roles.resize(static_cast<std::size_t>(table_.Columns()));
     FillPreview();
     FillColumnBox();
     FillRoleBox();
     ShowRoleOfColumn();
-    ColumnBox->setEnabled(table_.Columns() > 0);
-    RoleBox->setEnabled(table_.Columns() > 0);
+    ui_->ColumnBox->setEnabled(table_.Columns() > 0);
+    ui_->RoleBox->setEnabled(table_.Columns() > 0);
 }
 
 QString TImportForm::ColumnTitle(int column) const {
@@ -294,15 +275,15 @@ void TImportForm::FillPreview() {
     // A file of thousands of columns shows its first ones; the column box reaches every one.
     const int columns = std::min(table_.Columns(), PreviewColumns);
     const int rows = static_cast<int>(std::min<std::size_t>(PreviewRows, table_.Rows.size()));
-    const QSignalBlocker quiet(Preview);
-    Preview->clear();
-    Preview->setColumnCount(columns);
-    Preview->setRowCount(rows);
+    const QSignalBlocker quiet(ui_->Preview);
+    ui_->Preview->clear();
+    ui_->Preview->setColumnCount(columns);
+    ui_->Preview->setRowCount(rows);
     QStringList titles;
     for (int c = 0; c < columns; ++c)
         titles << QStringLiteral("%1: %2").arg(c + 1).arg(
             RoleText(table_.Roles[static_cast<std::size_t>(c)]));
-    Preview->setHorizontalHeaderLabels(titles);
+    ui_->Preview->setHorizontalHeaderLabels(titles);
     for (int r = 0; r < rows; ++r) {
         const auto& row = table_.Rows[static_cast<std::size_t>(r)];
         for (int c = 0; c < columns && static_cast<std::size_t>(c) < row.size(); ++c) {
@@ -313,21 +294,21 @@ void TImportForm::FillPreview() {
             auto* cell =
                 new QTableWidgetItem(shown < text.size() ? text.left(shown) + QChar(0x2026) : text);
             cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            Preview->setItem(r, c, cell);
+            ui_->Preview->setItem(r, c, cell);
         }
     }
-    // Wide enough for the roles and the words, yet a long note leaves room for the others.
-    Preview->resizeColumnsToContents();
+    // Wide enough for the roles and the words, yet a long note leaves space for the others.
+    ui_->Preview->resizeColumnsToContents();
     for (int c = 0; c < columns; ++c)
-        Preview->setColumnWidth(c, std::clamp(Preview->columnWidth(c), 80, 200));
+        ui_->Preview->setColumnWidth(c, std::clamp(ui_->Preview->columnWidth(c), 80, 200));
 }
 
 void TImportForm::FillColumnBox() {
-    const int chosen = std::max(0, ColumnBox->currentIndex());
-    const QSignalBlocker quiet(ColumnBox);
-    ColumnBox->clear();
-    for (int c = 0; c < table_.Columns(); ++c) ColumnBox->addItem(ColumnTitle(c));
-    ColumnBox->setCurrentIndex(std::min(chosen, ColumnBox->count() - 1));
+    const int chosen = std::max(0, ui_->ColumnBox->currentIndex());
+    const QSignalBlocker quiet(ui_->ColumnBox);
+    ui_->ColumnBox->clear();
+    for (int c = 0; c < table_.Columns(); ++c) ui_->ColumnBox->addItem(ColumnTitle(c));
+    ui_->ColumnBox->setCurrentIndex(std::min(chosen, ui_->ColumnBox->count() - 1));
 }
 
 void TImportForm::FillRoleBox() {
@@ -352,15 +333,15 @@ void TImportForm::FillRoleBox() {
     for (const QString& language : languages)
         for (const TColumnKind kind : {TColumnKind::Word, TColumnKind::Pron, TColumnKind::Note})
             roleOptions_.push_back({kind, language});
-    const QSignalBlocker quiet(RoleBox);
-    RoleBox->clear();
+    const QSignalBlocker quiet(ui_->RoleBox);
+    ui_->RoleBox->clear();
     for (std::size_t i = 0; i < roleOptions_.size(); ++i)
-        RoleBox->addItem(RoleText(roleOptions_[i]), static_cast<int>(i));
-    RoleBox->addItem(QStringLiteral("New language..."), NewLanguageItem);
+        ui_->RoleBox->addItem(RoleText(roleOptions_[i]), static_cast<int>(i));
+    ui_->RoleBox->addItem(QStringLiteral("New language..."), NewLanguageItem);
 }
 
 int TImportForm::ChosenColumn() const {
-    const int column = ColumnBox->currentIndex();
+    const int column = ui_->ColumnBox->currentIndex();
     return column >= 0 && column < table_.Columns() ? column : -1;
 }
 
@@ -369,14 +350,14 @@ void TImportForm::ShowRoleOfColumn() {
     if (column < 0) return;
     const TColumnRole& role = table_.Roles[static_cast<std::size_t>(column)];
     const auto option = std::find(roleOptions_.begin(), roleOptions_.end(), role);
-    const QSignalBlocker quiet(RoleBox);
-    RoleBox->setCurrentIndex(
+    const QSignalBlocker quiet(ui_->RoleBox);
+    ui_->RoleBox->setCurrentIndex(
         option == roleOptions_.end() ? 0 : static_cast<int>(option - roleOptions_.begin()));
 }
 
 void TImportForm::HeaderCheckClick() {
     if (state_ != TState::Ready) return;
-    Exchange::SetFirstRowIsHeader(table_, HeaderCheck->isChecked());
+    Exchange::SetFirstRowIsHeader(table_, ui_->HeaderCheck->isChecked());
     ShowTable();
     if (!Replan()) Leave();
 }
@@ -386,15 +367,15 @@ void TImportForm::ColumnBoxChange() {
     if (column < 0) return;
     ShowRoleOfColumn();
     // The preview follows, so that the learner sees the column being mapped.
-    const QSignalBlocker quiet(Preview);
-    if (Preview->rowCount() > 0) Preview->setCurrentCell(0, column);
-    Preview->selectColumn(column);
+    const QSignalBlocker quiet(ui_->Preview);
+    if (ui_->Preview->rowCount() > 0) ui_->Preview->setCurrentCell(0, column);
+    ui_->Preview->selectColumn(column);
 }
 
 void TImportForm::PreviewClick() {
-    const int column = Preview->currentColumn();
-    if (column >= 0 && column < ColumnBox->count() && column != ColumnBox->currentIndex())
-        ColumnBox->setCurrentIndex(column);
+    const int column = ui_->Preview->currentColumn();
+    if (column >= 0 && column < ui_->ColumnBox->count() && column != ui_->ColumnBox->currentIndex())
+        ui_->ColumnBox->setCurrentIndex(column);
 }
 
 bool TImportForm::NameNewLanguage() {
@@ -413,7 +394,7 @@ bool TImportForm::NameNewLanguage() {
 void TImportForm::RoleBoxChange() {
     const int column = ChosenColumn();
     if (state_ != TState::Ready || column < 0) return;
-    const int option = RoleBox->currentData().toInt();
+    const int option = ui_->RoleBox->currentData().toInt();
     if (option == NewLanguageItem) {
         if (!NameNewLanguage()) ShowRoleOfColumn();
         return;
@@ -435,11 +416,11 @@ void TImportForm::SetRole(int column, const TColumnRole& role) {
 
 bool TImportForm::Replan() {
     planned_ = false;
-    ImportBtn->setEnabled(false);
+    ui_->ImportBtn->setEnabled(false);
     state_ = TState::Working;
     Exchange::TOutcome outcome = Exchange::TOutcome::Failed;
     try {
-        TWorkProgress progress(ProgressBar, cancelAsked_);
+        TWorkProgress progress(ui_->ProgressBar, cancelAsked_);
         outcome = Exchange::PlanImport(table_, plan_, progress.Callback());
     } catch (...) {
         state_ = TState::Idle;
@@ -462,7 +443,7 @@ void TImportForm::ShowPlan() {
         for (const QString& name : plan_.NewLanguages) names << name;
         languages += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(")");
     }
-    CountsLab->setText(
+    ui_->CountsLab->setText(
         QStringLiteral("New words: %1, new links: %2, new languages: %3, rows refused: %4")
             .arg(plan_.NewWords)
             .arg(plan_.NewLinks)
@@ -472,31 +453,33 @@ void TImportForm::ShowPlan() {
     const bool somethingNew =
         plan_.NewWords > 0 || plan_.NewLinks > 0 || !plan_.NewLanguages.empty();
     if (!plan_.Refusal.empty())
-        RefusalLab->setText(ToQt(plan_.Refusal));
+        ui_->RefusalLab->setText(ToQt(plan_.Refusal));
     else if (!somethingNew)
-        RefusalLab->setText(QString::fromLatin1(NothingNewText));
+        ui_->RefusalLab->setText(QString::fromLatin1(NothingNewText));
     else if (plan_.Unstorable.size() == 1)
-        RefusalLab->setText(QStringLiteral("The field below is left out if you import the rest."));
+        ui_->RefusalLab->setText(
+            QStringLiteral("The field below is left out if you import the rest."));
     else if (!plan_.Unstorable.empty())
-        RefusalLab->setText(QStringLiteral("%1 fields below are left out if you import the rest.")
-                                .arg(plan_.Unstorable.size()));
+        ui_->RefusalLab->setText(
+            QStringLiteral("%1 fields below are left out if you import the rest.")
+                .arg(plan_.Unstorable.size()));
     else
-        RefusalLab->clear();
-    ImportBtn->setText(plan_.Unstorable.empty() ? QStringLiteral("&Import")
-                                                : QStringLiteral("&Import the rest"));
-    ImportBtn->setEnabled(plan_.Refusal.empty() && somethingNew);
+        ui_->RefusalLab->clear();
+    ui_->ImportBtn->setText(plan_.Unstorable.empty() ? QStringLiteral("&Import")
+                                                     : QStringLiteral("&Import the rest"));
+    ui_->ImportBtn->setEnabled(plan_.Refusal.empty() && somethingNew);
 }
 
 // ---- Importing ----
 
 void TImportForm::ImportBtnClick() {
     if (state_ != TState::Ready || !planned_ || !plan_.Refusal.empty()) return;
-    ImportBtn->setEnabled(false);
+    ui_->ImportBtn->setEnabled(false);
     state_ = TState::Working;
     std::string error;
     Exchange::TOutcome outcome = Exchange::TOutcome::Failed;
     try {
-        TWorkProgress progress(ProgressBar, cancelAsked_);
+        TWorkProgress progress(ui_->ProgressBar, cancelAsked_);
         outcome = Exchange::ApplyImport(table_, plan_, error, progress.Callback());
     } catch (...) {
         Leave();
@@ -517,7 +500,7 @@ void TImportForm::ImportBtnClick() {
             // Nothing changed: the learner may try again or leave.
             if (!error.empty()) Platform::ShowMessage(error);
             state_ = TState::Ready;
-            ImportBtn->setEnabled(true);
+            ui_->ImportBtn->setEnabled(true);
             break;
     }
 }

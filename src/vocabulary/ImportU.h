@@ -1,9 +1,7 @@
 #pragma once
-// The "Import" window: words of another program's file (KVTML, CSV, TSV, Anki's notes) taken
-// into the open vocabulary. It shows the first rows, lets the learner say what each column
-// holds, counts what the import would add, lists every field the vocabulary cannot store, and
-// imports the rest as one change. Long work shows its progress and can be cancelled; a cancel
-// leaves the table and every file as they were.
+// The "Import" window: another program's file (KVTML, CSV, TSV, Anki's notes) taken into the
+// open vocabulary as one change, with a preview, the columns' roles and the refused fields.
+// Long work shows its progress; a cancel leaves the table and every file as they were.
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -51,23 +49,8 @@ class TImportForm : public TForm {
     void PreviewClick();
     void ImportBtnClick();
     void CancelBtnClick();
-
-    QLabel* FileLab = nullptr;
-    QLabel* FileNameLab = nullptr;
-    QLabel* PreviewLab = nullptr;
-    QTableWidget* Preview = nullptr;
-    QCheckBox* HeaderCheck = nullptr;
-    QLabel* ColumnLab = nullptr;
-    QComboBox* ColumnBox = nullptr;
-    QLabel* RoleLab = nullptr;
-    QComboBox* RoleBox = nullptr;
-    QLabel* CountsLab = nullptr;
-    QLabel* RefusalLab = nullptr;
-    QLabel* UnstorableLab = nullptr;
-    QTreeView* UnstorableList = nullptr;
-    QProgressBar* ProgressBar = nullptr;
-    QPushButton* ImportBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
+    // Esc is the Cancel button: while the work runs it asks the work to stop.
+    void reject() override { CancelBtnClick(); }
 
   protected:
     void FormShow() override;

@@ -32,20 +32,15 @@ TMergeForm::TMergeForm() : ui_(std::make_unique<Ui::TMergeForm>()) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     ui_->setupUi(this);
-    ChooseLab = ui_->ChooseLab;
-    ConflictList = ui_->ConflictList;
-    TakeBtn = ui_->TakeBtn;
-    CloseBtn = ui_->CloseBtn;
     SetClientSize(480, 260, true);
-    ConflictList->header()->setSectionsMovable(false);
-    ConflictList->header()->resizeSection(OursColumn, 230);
-    ConflictList->setAccessibleName(QStringLiteral("Words changed on both devices"));
-    connect(ConflictList, &QTreeWidget::itemChanged, this,
-            Platform::Guarded(
-                [this](QTreeWidgetItem* item, int column) { ConflictListChange(item, column); }));
-    connect(TakeBtn, &QPushButton::clicked, this, Platform::Guarded([this] { TakeBtnClick(); }));
-    connect(CloseBtn, &QPushButton::clicked, this, Platform::Guarded([this] { CloseWindow(); }));
-    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
+    ui_->ConflictList->header()->setSectionsMovable(false);
+    ui_->ConflictList->header()->resizeSection(OursColumn, 230);
+    ui_->ConflictList->setAccessibleName(QStringLiteral("Words changed on both devices"));
+    Platform::Connect(
+        ui_->ConflictList, &QTreeWidget::itemChanged, this,
+        [this](QTreeWidgetItem* item, int column) { ConflictListChange(item, column); });
+    Platform::Connect(ui_->TakeBtn, &QPushButton::clicked, this, &TMergeForm::TakeBtnClick);
+    Platform::Connect(ui_->CloseBtn, &QPushButton::clicked, this, &TForm::CloseWindow);
 }
 
 TMergeForm::~TMergeForm() = default;
@@ -53,17 +48,17 @@ TMergeForm::~TMergeForm() = default;
 void TMergeForm::ShowConflicts() {
     const std::vector<SyncMerge::TWordConflict>& pending = SyncMerge::PendingConflicts();
     {
-        const QSignalBlocker quiet(ConflictList);
-        ConflictList->clear();
+        const QSignalBlocker quiet(ui_->ConflictList);
+        ui_->ConflictList->clear();
         for (const SyncMerge::TWordConflict& conflict : pending) {
-            auto* item = new QTreeWidgetItem(ConflictList);
+            auto* item = new QTreeWidgetItem(ui_->ConflictList);
             item->setText(OursColumn, Shown(conflict.Ours));
             item->setText(TheirsColumn, Shown(conflict.Theirs));
             item->setCheckState(OursColumn, Qt::Unchecked);
             item->setCheckState(TheirsColumn, Qt::Unchecked);
         }
     }
-    TakeBtn->setEnabled(false);
+    ui_->TakeBtn->setEnabled(false);
     if (!pending.empty() && !isVisible()) {
         CenterOnScreen();
         ShowWindow();
@@ -76,14 +71,15 @@ void TMergeForm::ConflictListChange(QTreeWidgetItem* item, int column) {
     filling_ = true;
     item->setCheckState(column == OursColumn ? TheirsColumn : OursColumn, Qt::Unchecked);
     filling_ = false;
-    TakeBtn->setEnabled(true);
+    ui_->TakeBtn->setEnabled(true);
 }
 
 void TMergeForm::TakeBtnClick() {
     std::vector<SyncMerge::TWordConflict>& pending = SyncMerge::PendingConflicts();
     std::vector<SyncMerge::TWordConflict> left;
-    for (int row = 0; row < ConflictList->topLevelItemCount() && row < int(pending.size()); ++row) {
-        const QTreeWidgetItem* item = ConflictList->topLevelItem(row);
+    for (int row = 0; row < ui_->ConflictList->topLevelItemCount() && row < int(pending.size());
+         ++row) {
+        const QTreeWidgetItem* item = ui_->ConflictList->topLevelItem(row);
         const bool ours = item->checkState(OursColumn) == Qt::Checked;
         const bool theirs = item->checkState(TheirsColumn) == Qt::Checked;
         if (ours || theirs)

@@ -26,11 +26,6 @@ class TMergeForm : public TForm {
     void ConflictListChange(QTreeWidgetItem* item, int column);
     void TakeBtnClick();
 
-    QLabel* ChooseLab = nullptr;
-    QTreeWidget* ConflictList = nullptr;
-    QPushButton* TakeBtn = nullptr;
-    QPushButton* CloseBtn = nullptr;
-
   private:
     std::unique_ptr<Ui::TMergeForm> ui_;
     bool filling_ = false;

@@ -47,6 +47,7 @@ TModifyForm::TModifyForm() : ui_(std::make_unique<Ui::TModifyForm>()) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     ui_->setupUi(this);
+    KeepOpenOnEscape();
 
     Platform::TypedTextBox(ui_->MLangBox);
     Platform::RestrictToCodePage(ui_->IncludedWord, Platform::TextKind::VocabularyText);
@@ -55,26 +56,21 @@ TModifyForm::TModifyForm() : ui_(std::make_unique<Ui::TModifyForm>()) {
 
     // A row chosen with the mouse or the arrow keys shows its note alike. Tabbing into the
     // list makes its first row current without choosing it: that is no click.
-    connect(ui_->IncludedEquls, &QListWidget::itemClicked, this,
-            Platform::Guarded([this](QListWidgetItem*) { IncludedEqulsClick(); }));
-    connect(ui_->IncludedEquls, &QListWidget::currentRowChanged, this,
-            Platform::Guarded([this](int row) {
-                if (row >= 0 && ui_->IncludedEquls->item(row)->isSelected()) IncludedEqulsClick();
-            }));
+    Platform::Connect(ui_->IncludedEquls, &QListWidget::itemClicked, this,
+                      &TModifyForm::IncludedEqulsClick);
+    Platform::Connect(ui_->IncludedEquls, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && ui_->IncludedEquls->item(row)->isSelected()) IncludedEqulsClick();
+    });
     Platform::KeepSelectionOnRightClick(ui_->IncludedEquls);
-    connect(ui_->AddEquls, &QPushButton::clicked, this,
-            Platform::Guarded([this] { AddEqulsClick(); }));
-    connect(ui_->CutEquBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { CutEquBtnClick(); }));
-    connect(ui_->ModifyBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { ModifyBtnClick(); }));
-    connect(ui_->OKBtn, &QPushButton::clicked, this, Platform::Guarded([this] { OKBtnClick(); }));
+    Platform::Connect(ui_->AddEquls, &QPushButton::clicked, this, &TModifyForm::AddEqulsClick);
+    Platform::Connect(ui_->CutEquBtn, &QPushButton::clicked, this, &TModifyForm::CutEquBtnClick);
+    Platform::Connect(ui_->ModifyBtn, &QPushButton::clicked, this, &TModifyForm::ModifyBtnClick);
+    Platform::Connect(ui_->OKBtn, &QPushButton::clicked, this, &TModifyForm::OKBtnClick);
     // Opened again for another word while still open, the window works on that word, not on
     // the one it was opened for.
-    connect(ui_->IncludedWord, &QLineEdit::textChanged, this,
-            Platform::Guarded([this](const QString&) {
-                if (isVisible() && !ui_->IncludedWord->isModified()) TakeWord();
-            }));
+    Platform::Connect(ui_->IncludedWord, &QLineEdit::textChanged, this, [this] {
+        if (isVisible() && !ui_->IncludedWord->isModified()) TakeWord();
+    });
 
     CenterOnScreen();
     // FormCreate: the language list is filled once, here, and not when languages change later.
@@ -190,11 +186,11 @@ void TModifyForm::AddEqulsClick() {
         AddNew_Form->ShowWindow();
         if (!waitingForEntry_) {
             waitingForEntry_ = true;
-            connect(AddNew_Form, &TForm::Hidden, this, Platform::Guarded([this] {
-                        waitingForEntry_ = false;
-                        if (isVisible()) FillEquivalentList();
-                    }),
-                    Qt::SingleShotConnection);
+            entryHidden_ = Platform::Connect(AddNew_Form, &TForm::Hidden, this, [this] {
+                disconnect(entryHidden_);
+                waitingForEntry_ = false;
+                if (isVisible()) FillEquivalentList();
+            });
         }
         return;
     }

@@ -58,6 +58,7 @@ class TModifyForm : public TForm {
     // which character cannot be (text can reach a field without passing its gate).
     bool FieldsAdmitted() const;
     bool waitingForEntry_ = false;
+    QMetaObject::Connection entryHidden_;  // once, to the entry dialog's next hiding
     // The id of the link whose note the notes box shows (at NoteIndex).
     std::int32_t noteLinkId_ = 0;
 };

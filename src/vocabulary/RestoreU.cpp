@@ -65,18 +65,15 @@ TRestoreForm::TRestoreForm() : ui_(std::make_unique<Ui::TRestoreForm>()) {
                                                      Qt::AlignRight | Qt::AlignVCenter);
     ui_->VersionList->setAccessibleName(QStringLiteral("Versions kept"));
 
-    connect(ui_->FileBox, &QComboBox::currentIndexChanged, this,
-            Platform::Guarded([this] { FileBoxChange(); }));
-    connect(ui_->VersionList, &QTreeWidget::itemSelectionChanged, this,
-            Platform::Guarded([this] { VersionListClick(); }));
+    Platform::Connect(ui_->FileBox, &QComboBox::currentIndexChanged, this,
+                      &TRestoreForm::FileBoxChange);
+    Platform::Connect(ui_->VersionList, &QTreeWidget::itemSelectionChanged, this,
+                      &TRestoreForm::VersionListClick);
     // Enter or a double click on a version asks as the button does.
-    connect(ui_->VersionList, &QTreeWidget::itemActivated, this,
-            Platform::Guarded([this] { RestoreBtnClick(); }));
-    connect(ui_->RestoreBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { RestoreBtnClick(); }));
-    connect(ui_->CloseBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { CloseBtnClick(); }));
-    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
+    Platform::Connect(ui_->VersionList, &QTreeWidget::itemActivated, this,
+                      &TRestoreForm::RestoreBtnClick);
+    Platform::Connect(ui_->RestoreBtn, &QPushButton::clicked, this, &TRestoreForm::RestoreBtnClick);
+    Platform::Connect(ui_->CloseBtn, &QPushButton::clicked, this, &TRestoreForm::CloseBtnClick);
 
     CenterOnScreen();
 }

@@ -66,46 +66,34 @@ TStudyForm::TStudyForm() : ui_(std::make_unique<Ui::TStudyForm>()) {
     setObjectName(QStringLiteral("StudyForm"));
     BindControls();
     for (const char* caption : {"Flashcards  Ctrl+1", "Multiple choice  Ctrl+2", "Typed  Ctrl+3"})
-        ModeTabs->addTab(QString::fromLatin1(caption));
-    ModeTabs->setFocusPolicy(Qt::NoFocus);
-    ModeTabs->setExpanding(false);
-    ModeTabs->setUsesScrollButtons(false);
-    Platform::RestrictToCodePage(AnswerEdit, VocabularyText);
-    AnswerEdit->installEventFilter(new TTakeBackFirst(this));
-    for (QLabel* label : {CardAnswerView, ChoiceVerdictLab, TypedVerdictLab, ComparisonLab,
-                          TypedAnswersView, StatusLab})
+        ui_->ModeTabs->addTab(QString::fromLatin1(caption));
+    ui_->ModeTabs->setFocusPolicy(Qt::NoFocus);
+    ui_->ModeTabs->setExpanding(false);
+    ui_->ModeTabs->setUsesScrollButtons(false);
+    Platform::RestrictToCodePage(ui_->AnswerEdit, VocabularyText);
+    ui_->AnswerEdit->installEventFilter(new TTakeBackFirst(this));
+    for (QLabel* label : {ui_->CardAnswerView, ui_->ChoiceVerdictLab, ui_->TypedVerdictLab,
+                          ui_->ComparisonLab, ui_->TypedAnswersView, ui_->StatusLab})
         label->setTextInteractionFlags(Qt::NoTextInteraction);
 
     ticker_ = new QTimer(this);
     ticker_->setInterval(1000);
-    connect(ticker_, &QTimer::timeout, this, Platform::Guarded([this] { ShowProgress(); }));
+    Platform::Connect(ticker_, &QTimer::timeout, this, &TStudyForm::ShowProgress);
     ConnectKeys();
     StudyOptions::LoadStudyOptions();
     const StudyOptions::TOptions& options = StudyOptions::Options;
     resize(options.Width > 0 ? options.Width : DesignWidth,
            options.Height > 0 ? options.Height : DesignHeight);
-    ModeTabs->setCurrentIndex(static_cast<int>(options.Mode));
-    ModePages->setCurrentIndex(static_cast<int>(options.Mode));
-    NewPerDayBox->setValue(options.NewPerDay);
-    SpeakAnswersCheck->setChecked(options.SpeakAnswers);
+    ui_->ModeTabs->setCurrentIndex(static_cast<int>(options.Mode));
+    ui_->ModePages->setCurrentIndex(static_cast<int>(options.Mode));
+    ui_->NewPerDayBox->setValue(options.NewPerDay);
+    ui_->SpeakAnswersCheck->setChecked(options.SpeakAnswers);
     CenterOnScreen();
 }
 
 TStudyForm::~TStudyForm() = default;
 
 void TStudyForm::BindControls() {
-    ModeTabs = ui_->ModeTabs;
-    DirectionLab = ui_->DirectionLab;
-    DirectionBox = ui_->DirectionBox;
-    NewPerDayLab = ui_->NewPerDayLab;
-    NewPerDayBox = ui_->NewPerDayBox;
-    SpeakAnswersCheck = ui_->SpeakAnswersCheck;
-    AskedLab = ui_->AskedLab;
-    SpeakPlace = ui_->SpeakPlace;
-    PronLab = ui_->PronLab;
-    ModePages = ui_->ModePages;
-    CardAnswerView = ui_->CardAnswerView;
-    ShowBtn = ui_->ShowBtn;
     GradeBtns[0] = ui_->AgainBtn;
     GradeBtns[1] = ui_->HardBtn;
     GradeBtns[2] = ui_->GoodBtn;
@@ -114,21 +102,13 @@ void TStudyForm::BindControls() {
     ChoiceBtns[1] = ui_->ChoiceBtn2;
     ChoiceBtns[2] = ui_->ChoiceBtn3;
     ChoiceBtns[3] = ui_->ChoiceBtn4;
-    ChoiceVerdictLab = ui_->ChoiceVerdictLab;
-    AnswerEdit = ui_->AnswerEdit;
-    TypedVerdictLab = ui_->TypedVerdictLab;
-    ComparisonLab = ui_->ComparisonLab;
-    TypedAnswersView = ui_->TypedAnswersView;
-    StatusLab = ui_->StatusLab;
-    ProgressLab = ui_->ProgressLab;
-    KeysLab = ui_->KeysLab;
 }
 
 void TStudyForm::ConnectKeys() {
     const auto windowKey = [this](QKeySequence sequence, std::function<void()> handler) {
         auto* shortcut = new QShortcut(sequence, this);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, Platform::Guarded(std::move(handler)));
+        Platform::Connect(shortcut, &QShortcut::activated, this, std::move(handler));
         return shortcut;
     };
     const TMode modes[] = {TMode::Flashcards, TMode::Choice, TMode::Typed};
@@ -139,7 +119,6 @@ void TStudyForm::ConnectKeys() {
     }
     windowKey(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { TakeBackKeyPress(); });
     windowKey(QKeySequence(Qt::CTRL | Qt::Key_Space), [this] { SpeakKeyPress(); });
-    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
 
     // The keys of a question that takes no typing: off while the typed answer has the keys.
     const auto pageKey = [&](QKeySequence sequence, std::function<void()> handler) {
@@ -166,25 +145,25 @@ void TStudyForm::ConnectKeys() {
     });
 
     // The same by the mouse.
-    connect(ModeTabs, &QTabBar::currentChanged, this,
-            Platform::Guarded([this](int index) { ModeKeyPress(static_cast<TMode>(index)); }));
-    connect(ShowBtn, &QPushButton::clicked, this, Platform::Guarded([this] { ShowKeyPress(); }));
+    Platform::Connect(ui_->ModeTabs, &QTabBar::currentChanged, this,
+                      [this](int index) { ModeKeyPress(static_cast<TMode>(index)); });
+    Platform::Connect(ui_->ShowBtn, &QPushButton::clicked, this, &TStudyForm::ShowKeyPress);
     for (int i = 0; i < 4; ++i) {
-        connect(GradeBtns[i], &QPushButton::clicked, this,
-                Platform::Guarded([this, i] { GradeKeyPress(static_cast<TGrade>(i + 1)); }));
-        connect(ChoiceBtns[i], &QPushButton::clicked, this,
-                Platform::Guarded([this, i] { ChoiceKeyPress(i); }));
+        Platform::Connect(GradeBtns[i], &QPushButton::clicked, this,
+                          [this, i] { GradeKeyPress(static_cast<TGrade>(i + 1)); });
+        Platform::Connect(ChoiceBtns[i], &QPushButton::clicked, this,
+                          [this, i] { ChoiceKeyPress(i); });
     }
-    connect(&VocEngine::Changes(), &VocEngine::TChanges::TableChanged, this,
-            Platform::Guarded([] { Study::TableChanged(); }));
-    connect(AnswerEdit, &QLineEdit::returnPressed, this,
-            Platform::Guarded([this] { AnswerEditReturn(); }));
-    connect(DirectionBox, &QComboBox::currentIndexChanged, this,
-            Platform::Guarded([this](int) { DirectionBoxChange(); }));
-    connect(NewPerDayBox, &QSpinBox::valueChanged, this,
-            Platform::Guarded([this](int) { NewPerDayBoxChange(); }));
-    connect(NewPerDayBox, &QSpinBox::editingFinished, this,
-            Platform::Guarded([this] { FocusQuestion(); }));
+    Platform::Connect(&VocEngine::Changes(), &VocEngine::TChanges::TableChanged, this,
+                      [] { Study::TableChanged(); });
+    Platform::Connect(ui_->AnswerEdit, &QLineEdit::returnPressed, this,
+                      &TStudyForm::AnswerEditReturn);
+    Platform::Connect(ui_->DirectionBox, &QComboBox::currentIndexChanged, this,
+                      &TStudyForm::DirectionBoxChange);
+    Platform::Connect(ui_->NewPerDayBox, &QSpinBox::valueChanged, this,
+                      &TStudyForm::NewPerDayBoxChange);
+    Platform::Connect(ui_->NewPerDayBox, &QSpinBox::editingFinished, this,
+                      &TStudyForm::FocusQuestion);
 }
 
 // ---- Opening, closing ----
@@ -195,13 +174,13 @@ void TStudyForm::Open(std::uint8_t lang1, std::uint8_t lang2, const QString& nam
     lang1_ = lang1;
     lang2_ = lang2;
     {
-        const QSignalBlocker quiet(DirectionBox);
+        const QSignalBlocker quiet(ui_->DirectionBox);
         const QString arrow = QString(QChar(0x2192));
-        DirectionBox->clear();
-        DirectionBox->addItems({name1 + " " + arrow + " " + name2,
-                                name2 + " " + arrow + " " + name1, QStringLiteral("Both ways"),
-                                QStringLiteral("Mixed")});
-        DirectionBox->setCurrentIndex(static_cast<int>(StudyOptions::Options.Direction));
+        ui_->DirectionBox->clear();
+        ui_->DirectionBox->addItems({name1 + " " + arrow + " " + name2,
+                                     name2 + " " + arrow + " " + name1, QStringLiteral("Both ways"),
+                                     QStringLiteral("Mixed")});
+        ui_->DirectionBox->setCurrentIndex(static_cast<int>(StudyOptions::Options.Direction));
     }
     if (isVisible() && !same) BeginSession();
     ShowWindow();
@@ -218,7 +197,7 @@ bool TStudyForm::FormCloseQuery() {
         return true;
     }
     // Not written (a box said why), or another program's version taken in its place.
-    StatusLab->setText(QStringLiteral(
+    ui_->StatusLab->setText(QStringLiteral(
         "The vocabulary was not saved, so this window stays open. Esc tries again."));
     return false;
 }
@@ -231,9 +210,10 @@ void TStudyForm::FormClose() {
     StudyOptions::TOptions& options = StudyOptions::Options;
     const StudyOptions::TOptions before = options;
     options.Mode = Mode();
-    options.Direction = static_cast<Study::TDirection>(std::max(0, DirectionBox->currentIndex()));
-    options.NewPerDay = NewPerDayBox->value();
-    options.SpeakAnswers = SpeakAnswersCheck->isChecked();
+    options.Direction =
+        static_cast<Study::TDirection>(std::max(0, ui_->DirectionBox->currentIndex()));
+    options.NewPerDay = ui_->NewPerDayBox->value();
+    options.SpeakAnswers = ui_->SpeakAnswersCheck->isChecked();
     options.Width = width();
     options.Height = height();
     if (!(options == before)) StudyOptions::SaveStudyOptions();
@@ -241,15 +221,15 @@ void TStudyForm::FormClose() {
 
 // ---- The session ----
 
-TMode TStudyForm::Mode() const { return static_cast<TMode>(ModePages->currentIndex()); }
+TMode TStudyForm::Mode() const { return static_cast<TMode>(ui_->ModePages->currentIndex()); }
 
 void TStudyForm::BeginSession(bool focus) {
     Study::Begin(lang1_, lang2_,
-                 static_cast<Study::TDirection>(std::max(0, DirectionBox->currentIndex())),
-                 NewPerDayBox->value());
+                 static_cast<Study::TDirection>(std::max(0, ui_->DirectionBox->currentIndex())),
+                 ui_->NewPerDayBox->value());
     clock_.start();
     ticker_->start();
-    StatusLab->clear();
+    ui_->StatusLab->clear();
     ShowQuestion(focus);
 }
 
@@ -261,23 +241,23 @@ void TStudyForm::NewPerDayBoxChange() { BeginSession(false); }
 
 void TStudyForm::ModeKeyPress(TMode mode) {
     const int index = static_cast<int>(mode);
-    if (ModeTabs->currentIndex() != index) {
-        const QSignalBlocker quiet(ModeTabs);
-        ModeTabs->setCurrentIndex(index);
+    if (ui_->ModeTabs->currentIndex() != index) {
+        const QSignalBlocker quiet(ui_->ModeTabs);
+        ui_->ModeTabs->setCurrentIndex(index);
     }
-    if (ModePages->currentIndex() == index && isVisible()) {
+    if (ui_->ModePages->currentIndex() == index && isVisible()) {
         FocusQuestion();
         return;
     }
-    ModePages->setCurrentIndex(index);
+    ui_->ModePages->setCurrentIndex(index);
     ShowQuestion();
 }
 
 void TStudyForm::FocusQuestion() {
     if (Mode() == TMode::Typed)
-        AnswerEdit->setFocus();
+        ui_->AnswerEdit->setFocus();
     else
-        ModePages->setFocus();
+        ui_->ModePages->setFocus();
 }
 
 QString TStudyForm::Marked(const QString& text, bool right) const {
@@ -308,21 +288,21 @@ void TStudyForm::ShowQuestion(bool focus) {
     const TMode mode = Mode();
     for (QShortcut* key : pageKeys_) key->setEnabled(mode != TMode::Typed);
     if (!question) {
-        AskedLab->setText(QStringLiteral("Nothing left to study now."));
-        PronLab->setText(NewPerDayBox->value() == 0 || Study::Progress().Answered > 0
-                             ? QStringLiteral("More new words a day (Alt+N) bring more.")
-                             : QStringLiteral("No word of these languages is due or new."));
+        ui_->AskedLab->setText(QStringLiteral("Nothing left to study now."));
+        ui_->PronLab->setText(ui_->NewPerDayBox->value() == 0 || Study::Progress().Answered > 0
+                                  ? QStringLiteral("More new words a day (Alt+N) bring more.")
+                                  : QStringLiteral("No word of these languages is due or new."));
     } else {
         // As rich text, which keeps its size: the caption rule would narrow the large letters.
-        AskedLab->setText(Escaped(question->Word));
-        PronLab->setText(question->Pron.empty() ? QString()
-                                                : "[" + ToQt(question->Pron, VocabularyText) + "]");
+        ui_->AskedLab->setText(Escaped(question->Word));
+        ui_->PronLab->setText(
+            question->Pron.empty() ? QString() : "[" + ToQt(question->Pron, VocabularyText) + "]");
     }
     // The keys of the shown way of asking, the answer hidden.
-    CardAnswerView->clear();
-    ShowBtn->setEnabled(question != nullptr);
+    ui_->CardAnswerView->clear();
+    ui_->ShowBtn->setEnabled(question != nullptr);
     for (QPushButton* button : GradeBtns) button->setEnabled(false);
-    ChoiceVerdictLab->clear();
+    ui_->ChoiceVerdictLab->clear();
     for (std::size_t i = 0; i < Study::ChoiceCount; ++i) {
         QPushButton* button = ChoiceBtns[i];
         const bool there = question && i < question->Options.size();
@@ -332,11 +312,11 @@ void TStudyForm::ShowQuestion(bool focus) {
                                     ToQt(question->Options[i], VocabularyText))
                               : QString::number(i + 1));
     }
-    AnswerEdit->clear();
-    AnswerEdit->setReadOnly(question == nullptr);
-    TypedVerdictLab->clear();
-    ComparisonLab->clear();
-    TypedAnswersView->clear();
+    ui_->AnswerEdit->clear();
+    ui_->AnswerEdit->setReadOnly(question == nullptr);
+    ui_->TypedVerdictLab->clear();
+    ui_->ComparisonLab->clear();
+    ui_->TypedAnswersView->clear();
     if (focus) FocusQuestion();
     ShowProgress();
     ShowKeys();
@@ -345,7 +325,7 @@ void TStudyForm::ShowQuestion(bool focus) {
 void TStudyForm::ShowProgress() {
     const Study::TProgress progress = Study::Progress();
     const qint64 seconds = clock_.isValid() ? clock_.elapsed() / 1000 : 0;
-    ProgressLab->setText(
+    ui_->ProgressLab->setText(
         QStringLiteral("Answered %1   Exact %2   Due left %3   New left %4   Time %5:%6")
             .arg(progress.Answered)
             .arg(progress.Right)
@@ -376,13 +356,13 @@ void TStudyForm::ShowKeys() {
         "\nCtrl+1, Ctrl+2, Ctrl+3: way of asking   Alt+D: direction   Alt+N: new words a day   "
         "Alt+A: speak the answer when shown   "
         "Ctrl+Z: take back the last answer   Ctrl+Space: speak the word   Esc: close");
-    KeysLab->setText(keys);
+    ui_->KeysLab->setText(keys);
 }
 
 // ---- Answers ----
 
 void TStudyForm::SpeakAnswer(const Study::TQuestion& question) {
-    if (SpeakAnswersCheck->isChecked() && !question.Answers.empty())
+    if (ui_->SpeakAnswersCheck->isChecked() && !question.Answers.empty())
         Voices::SpeakWord(question.Answers.front().Text, question.Target);
 }
 
@@ -404,9 +384,9 @@ void TStudyForm::ShowKeyPress() {
                 return;
             }
             stage_ = TStage::Shown;
-            CardAnswerView->setText(AnswersText(*question));
+            ui_->CardAnswerView->setText(AnswersText(*question));
             SpeakAnswer(*question);
-            ShowBtn->setEnabled(false);
+            ui_->ShowBtn->setEnabled(false);
             for (QPushButton* button : GradeBtns) button->setEnabled(true);
             ShowKeys();
             break;
@@ -423,8 +403,8 @@ void TStudyForm::GradeKeyPress(TGrade grade) {
     const std::string word = Study::Current()->Word;
     Study::AnswerFlashcard(grade);
     static const char* const names[] = {"Again", "Hard", "Good", "Easy"};
-    StatusLab->setText(Escaped(word) + QStringLiteral(": ") +
-                       QString::fromLatin1(names[static_cast<int>(grade) - 1]));
+    ui_->StatusLab->setText(Escaped(word) + QStringLiteral(": ") +
+                            QString::fromLatin1(names[static_cast<int>(grade) - 1]));
     ShowQuestion();
     if (StatisticsForm) StatisticsForm->RefreshStatistics();
 }
@@ -441,7 +421,8 @@ void TStudyForm::ChoiceKeyPress(int option) {
         ToQt(asked.Options[static_cast<std::size_t>(asked.RightOption)], VocabularyText);
     if (right) {
         // Straight on to the next word; what was answered stays in view below.
-        StatusLab->setText(Marked(Escaped(asked.Word) + " = " + rightText.toHtmlEscaped(), true));
+        ui_->StatusLab->setText(
+            Marked(Escaped(asked.Word) + " = " + rightText.toHtmlEscaped(), true));
         ShowQuestion();
     } else {
         stage_ = TStage::Shown;
@@ -458,7 +439,7 @@ void TStudyForm::ChoiceKeyPress(int option) {
                 ChoiceBtns[i]->setText(
                     QStringLiteral("%1   %2   %3").arg(i + 1).arg(text, QString(QChar(0x2717))));
         }
-        ChoiceVerdictLab->setText(
+        ui_->ChoiceVerdictLab->setText(
             Marked(QStringLiteral("Wrong: ") +
                        ToQt(answered_->Options[static_cast<std::size_t>(option)], VocabularyText)
                            .toHtmlEscaped(),
@@ -466,7 +447,7 @@ void TStudyForm::ChoiceKeyPress(int option) {
             QStringLiteral("<br>") +
             Marked(QStringLiteral("Right: ") + rightText.toHtmlEscaped(), true) +
             QStringLiteral("<br><br>") + AnswersText(*answered_));
-        StatusLab->clear();
+        ui_->StatusLab->clear();
         ShowProgress();
         ShowKeys();
     }
@@ -483,17 +464,17 @@ void TStudyForm::AnswerEditReturn() {
     if (!question) return;
     Study::TQuestion asked = *question;
     const Study::TTypedVerdict verdict =
-        Study::AnswerTyped(Platform::FromQt(AnswerEdit->text(), VocabularyText));
+        Study::AnswerTyped(Platform::FromQt(ui_->AnswerEdit->text(), VocabularyText));
     stage_ = TStage::Shown;
     SpeakAnswer(asked);
     answered_ = std::move(asked);
-    AnswerEdit->setReadOnly(true);
+    ui_->AnswerEdit->setReadOnly(true);
     if (verdict.Exact)
-        TypedVerdictLab->setText(Marked(QStringLiteral("Right"), true));
+        ui_->TypedVerdictLab->setText(Marked(QStringLiteral("Right"), true));
     else if (verdict.Answer.empty())
-        TypedVerdictLab->setText(Marked(QStringLiteral("Nothing typed"), false));
+        ui_->TypedVerdictLab->setText(Marked(QStringLiteral("Nothing typed"), false));
     else
-        TypedVerdictLab->setText(
+        ui_->TypedVerdictLab->setText(
             Marked(QStringLiteral("Some errors, %1% right").arg(verdict.Average), false));
     if (verdict.Closest) {
         const bool dark = palette().color(QPalette::Window).lightness() < 128;
@@ -506,12 +487,12 @@ void TStudyForm::AnswerEditReturn() {
                           ? open + place + QStringLiteral("</span>")
                           : place;
         }
-        ComparisonLab->setText(QStringLiteral("Yours: <b>") + Escaped(verdict.Answer) +
-                               QStringLiteral("</b> &nbsp;&nbsp; Closest: <b>") + marked +
-                               QStringLiteral("</b>"));
+        ui_->ComparisonLab->setText(QStringLiteral("Yours: <b>") + Escaped(verdict.Answer) +
+                                    QStringLiteral("</b> &nbsp;&nbsp; Closest: <b>") + marked +
+                                    QStringLiteral("</b>"));
     }
-    TypedAnswersView->setText(AnswersText(*answered_));
-    StatusLab->clear();
+    ui_->TypedAnswersView->setText(AnswersText(*answered_));
+    ui_->StatusLab->clear();
     ShowProgress();
     ShowKeys();
     if (StatisticsForm) StatisticsForm->RefreshStatistics();
@@ -519,11 +500,11 @@ void TStudyForm::AnswerEditReturn() {
 
 void TStudyForm::TakeBackKeyPress() {
     if (!Study::TakeBack()) {
-        StatusLab->setText(QStringLiteral("No answer to take back."));
+        ui_->StatusLab->setText(QStringLiteral("No answer to take back."));
         return;
     }
     ShowQuestion();
-    StatusLab->setText(QStringLiteral("The last answer was taken back."));
+    ui_->StatusLab->setText(QStringLiteral("The last answer was taken back."));
     if (StatisticsForm) StatisticsForm->RefreshStatistics();
 }
 
@@ -547,10 +528,10 @@ void TStudyForm::ScaleFonts() {
         return font;
     };
     setFont(sized(1.0, false));
-    AskedLab->setFont(sized(2.4, true));
-    for (QWidget* big :
-         std::initializer_list<QWidget*>{CardAnswerView, AnswerEdit, ChoiceVerdictLab,
-                                         TypedVerdictLab, ComparisonLab, TypedAnswersView})
+    ui_->AskedLab->setFont(sized(2.4, true));
+    for (QWidget* big : std::initializer_list<QWidget*>{ui_->CardAnswerView, ui_->AnswerEdit,
+                                                        ui_->ChoiceVerdictLab, ui_->TypedVerdictLab,
+                                                        ui_->ComparisonLab, ui_->TypedAnswersView})
         big->setFont(sized(1.4, false));
     for (QPushButton* button : ChoiceBtns) button->setFont(sized(1.4, false));
     scaling_ = false;

@@ -50,30 +50,6 @@ class TStudyForm : public TForm {
     void SpeakAnswer(const Study::TQuestion& question);
     void CloseBtnClick() { CloseWindow(); }
 
-    QTabBar* ModeTabs = nullptr;
-    QLabel* DirectionLab = nullptr;
-    QComboBox* DirectionBox = nullptr;
-    QLabel* NewPerDayLab = nullptr;
-    QSpinBox* NewPerDayBox = nullptr;
-    QCheckBox* SpeakAnswersCheck = nullptr;
-    QLabel* AskedLab = nullptr;
-    // Beside the asked word: where a key that speaks it goes.
-    QHBoxLayout* SpeakPlace = nullptr;
-    QLabel* PronLab = nullptr;
-    QStackedWidget* ModePages = nullptr;
-    QLabel* CardAnswerView = nullptr;
-    QPushButton* ShowBtn = nullptr;
-    QPushButton* GradeBtns[4] = {};  // Again, Hard, Good, Easy
-    QPushButton* ChoiceBtns[Study::ChoiceCount] = {};
-    QLabel* ChoiceVerdictLab = nullptr;
-    QLineEdit* AnswerEdit = nullptr;
-    QLabel* TypedVerdictLab = nullptr;
-    QLabel* ComparisonLab = nullptr;
-    QLabel* TypedAnswersView = nullptr;
-    QLabel* StatusLab = nullptr;
-    QLabel* ProgressLab = nullptr;
-    QLabel* KeysLab = nullptr;
-
     // Where the question stands in the way of asking shown.
     enum class TStage { Asking, Shown };
     TStage Stage() const { return stage_; }
@@ -107,6 +83,8 @@ class TStudyForm : public TForm {
     std::optional<Study::TQuestion> answered_;
     QElapsedTimer clock_;
     QTimer* ticker_ = nullptr;
+    QPushButton* GradeBtns[4] = {};  // Again, Hard, Good, Easy
+    QPushButton* ChoiceBtns[Study::ChoiceCount] = {};
     std::vector<QShortcut*> pageKeys_;  // the keys of flashcards and choices, off while typing
     bool scaling_ = false;
 };

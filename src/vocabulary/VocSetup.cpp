@@ -76,74 +76,56 @@ TSetupForm::TSetupForm() : ui_(std::make_unique<Ui::TSetupForm>()) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     ui_->setupUi(this);
-    Label1 = ui_->Label1;
-    SourceFileLab = ui_->SourceFileLab;
-    FileListBox = ui_->FileListBox;
-    CreateNewVocBtn = ui_->CreateNewVocBtn;
-    ReloadBtn = ui_->ReloadBtn;
-    Label2 = ui_->Label2;
-    LangList = ui_->LangList;
-    AddLangBtn = ui_->AddLangBtn;
-    DeleteLangBtn = ui_->DeleteLangBtn;
-    AllLangCheck = ui_->AllLangCheck;
-    OnLauchShow = ui_->OnLauchShow;
-    OKBtn = ui_->OKBtn;
-
+    KeepOpenOnEscape();
     // The ids are the pages the items stand for.
     onLauchShowItems_ = new QButtonGroup(this);
     onLauchShowItems_->addButton(ui_->Teacher, 0);
     onLauchShowItems_->addButton(ui_->MyVocabulary, 1);
 
     // A selection changed with the keys counts like a click.
-    connect(FileListBox, &QListWidget::itemSelectionChanged, this,
-            Platform::Guarded([this] { FileListBoxChange(); }));
-    connect(FileListBox, &QListWidget::itemClicked, this,
-            Platform::Guarded([this](QListWidgetItem*) { FileListBoxClick(); }));
-    connect(LangList, &QListWidget::itemSelectionChanged, this,
-            Platform::Guarded([this] { LangListClick(); }));
-    connect(LangList, &QListWidget::itemClicked, this,
-            Platform::Guarded([this](QListWidgetItem*) { LangListClick(); }));
-    connect(CreateNewVocBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { CreateNewVocBtnClick(); }));
-    connect(ReloadBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { ReloadBtnClick(); }));
-    connect(AddLangBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { AddLangBtnClick(); }));
-    connect(DeleteLangBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { DeleteLangBtnClick(); }));
-    connect(onLauchShowItems_, &QButtonGroup::idClicked, this,
-            Platform::Guarded([this](int id) { OnLauchShowClick(id); }));
-    connect(OKBtn, &QPushButton::clicked, this, Platform::Guarded([this] { OKBtnClick(); }));
+    Platform::Connect(ui_->FileListBox, &QListWidget::itemSelectionChanged, this,
+                      &TSetupForm::FileListBoxChange);
+    Platform::Connect(ui_->FileListBox, &QListWidget::itemClicked, this,
+                      &TSetupForm::FileListBoxClick);
+    Platform::Connect(ui_->LangList, &QListWidget::itemSelectionChanged, this,
+                      &TSetupForm::LangListClick);
+    Platform::Connect(ui_->LangList, &QListWidget::itemClicked, this, &TSetupForm::LangListClick);
+    Platform::Connect(ui_->CreateNewVocBtn, &QPushButton::clicked, this,
+                      &TSetupForm::CreateNewVocBtnClick);
+    Platform::Connect(ui_->ReloadBtn, &QPushButton::clicked, this, &TSetupForm::ReloadBtnClick);
+    Platform::Connect(ui_->AddLangBtn, &QPushButton::clicked, this, &TSetupForm::AddLangBtnClick);
+    Platform::Connect(ui_->DeleteLangBtn, &QPushButton::clicked, this,
+                      &TSetupForm::DeleteLangBtnClick);
+    Platform::Connect(onLauchShowItems_, &QButtonGroup::idClicked, this,
+                      [this](int id) { OnLauchShowClick(id); });
+    Platform::Connect(ui_->OKBtn, &QPushButton::clicked, this, &TSetupForm::OKBtnClick);
 
     // Beside the window's own controls: a key and a context menu, so the form stays as it is.
     RestoreItem = new QAction(QStringLiteral("Restore..."), this);
     RestoreItem->setObjectName(QStringLiteral("RestoreItem"));
     RestoreItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     RestoreItem->setShortcutContext(Qt::WindowShortcut);
-    for (QWidget* holder : {static_cast<QWidget*>(this), static_cast<QWidget*>(FileListBox),
-                            static_cast<QWidget*>(LangList)}) {
+    for (QWidget* holder : {static_cast<QWidget*>(this), static_cast<QWidget*>(ui_->FileListBox),
+                            static_cast<QWidget*>(ui_->LangList)}) {
         holder->addAction(RestoreItem);
         holder->setContextMenuPolicy(Qt::ActionsContextMenu);
     }
-    connect(RestoreItem, &QAction::triggered, this,
-            Platform::Guarded([this] { RestoreItemClick(); }));
+    Platform::Connect(RestoreItem, &QAction::triggered, this, &TSetupForm::RestoreItemClick);
     ConvertItem = new QAction(QStringLiteral("Copy for any script..."), this);
     ConvertItem->setObjectName(QStringLiteral("ConvertItem"));
-    for (QWidget* holder : {static_cast<QWidget*>(this), static_cast<QWidget*>(FileListBox),
-                            static_cast<QWidget*>(LangList)})
+    for (QWidget* holder : {static_cast<QWidget*>(this), static_cast<QWidget*>(ui_->FileListBox),
+                            static_cast<QWidget*>(ui_->LangList)})
         holder->addAction(ConvertItem);
-    connect(ConvertItem, &QAction::triggered, this,
-            Platform::Guarded([this] { ConvertItemClick(); }));
+    Platform::Connect(ConvertItem, &QAction::triggered, this, &TSetupForm::ConvertItemClick);
     VoicesItem = new QAction(QStringLiteral("Voices..."), this);
     VoicesItem->setObjectName(QStringLiteral("VoicesItem"));
-    for (QWidget* holder : {static_cast<QWidget*>(this), static_cast<QWidget*>(FileListBox),
-                            static_cast<QWidget*>(LangList)})
+    for (QWidget* holder : {static_cast<QWidget*>(this), static_cast<QWidget*>(ui_->FileListBox),
+                            static_cast<QWidget*>(ui_->LangList)})
         holder->addAction(VoicesItem);
-    connect(VoicesItem, &QAction::triggered, this,
-            Platform::Guarded([this] { VoicesItemClick(); }));
+    Platform::Connect(VoicesItem, &QAction::triggered, this, &TSetupForm::VoicesItemClick);
     // The menu acts on the folder, not on a line: "Load Voc." keeps the file it had.
-    Platform::KeepSelectionOnRightClick(FileListBox);
-    Platform::KeepSelectionOnRightClick(LangList);
+    Platform::KeepSelectionOnRightClick(ui_->FileListBox);
+    Platform::KeepSelectionOnRightClick(ui_->LangList);
 
     CenterOnScreen();
 }
@@ -162,8 +144,8 @@ void TSetupForm::SetOnLauchShow(std::uint8_t page) {
 }
 
 void TSetupForm::SetSourceFileCaption(const std::string& text) {
-    SourceFileLab->setText(ToQt(text));
-    SourceFileLab->setToolTip(ToQt(text));
+    ui_->SourceFileLab->setText(ToQt(text));
+    ui_->SourceFileLab->setToolTip(ToQt(text));
 }
 
 void TSetupForm::FormShow() {
@@ -174,18 +156,18 @@ void TSetupForm::FormShow() {
 }
 
 void TSetupForm::ReadFileList() {
-    const QSignalBlocker quiet(FileListBox);
-    FileListBox->clear();
+    const QSignalBlocker quiet(ui_->FileListBox);
+    ui_->FileListBox->clear();
     const QDir dir = QDir::current();
     fileListDirectory_ = dir.absolutePath();
     const QStringList names =
         dir.entryList({QStringLiteral("*.voc")}, QDir::Files | QDir::Hidden, QDir::Name);
-    FileListBox->addItems(names);
+    ui_->FileListBox->addItems(names);
     fileListRead_ = true;
 }
 
 void TSetupForm::FileListBoxChange() {
-    const QList<QListWidgetItem*> selected = FileListBox->selectedItems();
+    const QList<QListWidgetItem*> selected = ui_->FileListBox->selectedItems();
     if (selected.isEmpty()) {
         SelectedFile.clear();
         selectedRefused_.reset();
@@ -196,8 +178,8 @@ void TSetupForm::FileListBoxChange() {
     SelectedFile = StorableName(path, selectedRefused_);
     SetSourceFileCaption(SelectedFile);
     if (selectedRefused_) {
-        SourceFileLab->setText(path);
-        SourceFileLab->setToolTip(path);
+        ui_->SourceFileLab->setText(path);
+        ui_->SourceFileLab->setToolTip(path);
     }
 }
 
@@ -216,10 +198,10 @@ void TSetupForm::FillLanguageList() {
     // The order of the language boxes and word lists; equal rows keep their slot order.
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Row& a, const Row& b) { return Collation::Less(a.text, b.text); });
-    const QSignalBlocker quiet(LangList);
-    LangList->clear();
+    const QSignalBlocker quiet(ui_->LangList);
+    ui_->LangList->clear();
     for (const Row& row : rows) {
-        auto* item = new QListWidgetItem(ToQt(row.text), LangList);
+        auto* item = new QListWidgetItem(ToQt(row.text), ui_->LangList);
         item->setData(SlotRole, row.slot);
     }
 }
@@ -347,21 +329,21 @@ void TSetupForm::AddLangBtnClick() {
 }
 
 void TSetupForm::DeleteLangBtnClick() {
-    if (AllLangCheck->isChecked()) {
+    if (ui_->AllLangCheck->isChecked()) {
         ClearLangSet();
         FillLanguageList();
         return;
     }
-    const QList<QListWidgetItem*> selected = LangList->selectedItems();
+    const QList<QListWidgetItem*> selected = ui_->LangList->selectedItems();
     if (selected.isEmpty()) return;
     const int slot = selected.front()->data(SlotRole).toInt();
-    DeleteLangBtn->setEnabled(false);
+    ui_->DeleteLangBtn->setEnabled(false);
     DeleteLanguage(static_cast<std::uint8_t>(slot));
     FillLanguageList();
 }
 
 void TSetupForm::LangListClick() {
-    if (!LangList->selectedItems().isEmpty()) DeleteLangBtn->setEnabled(true);
+    if (!ui_->LangList->selectedItems().isEmpty()) ui_->DeleteLangBtn->setEnabled(true);
 }
 
 void TSetupForm::OnLauchShowClick(int position) {
@@ -374,8 +356,8 @@ void TSetupForm::VoicesItemClick() { VoicesForm->ShowModal(); }
 
 void TSetupForm::RestoreItemClick() {
     bool restored = false;
-    const QMetaObject::Connection watch =
-        connect(RestoreForm, &TRestoreForm::Restored, this, [&restored] { restored = true; });
+    const QMetaObject::Connection watch = Platform::Connect(RestoreForm, &TRestoreForm::Restored,
+                                                            this, [&restored] { restored = true; });
     RestoreForm->ShowModal();
     disconnect(watch);
     if (restored) ShowRestoredSettings();

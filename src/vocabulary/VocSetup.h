@@ -54,26 +54,13 @@ class TSetupForm : public TForm {
     // "Voices..." (the context menu): how the words of each language are spoken.
     void VoicesItemClick();
 
-    QLabel* Label1 = nullptr;
-    QLabel* SourceFileLab = nullptr;
-    QListWidget* FileListBox = nullptr;
-    QPushButton* CreateNewVocBtn = nullptr;
-    QPushButton* ReloadBtn = nullptr;
-    QLabel* Label2 = nullptr;
-    QListWidget* LangList = nullptr;
-    QPushButton* AddLangBtn = nullptr;
-    QPushButton* DeleteLangBtn = nullptr;
-    QCheckBox* AllLangCheck = nullptr;
-    QGroupBox* OnLauchShow = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QAction* RestoreItem = nullptr;
-    QAction* ConvertItem = nullptr;
-    QAction* VoicesItem = nullptr;
-
   protected:
     void FormShow() override;
 
   private:
+    QAction* RestoreItem = nullptr;
+    QAction* ConvertItem = nullptr;
+    QAction* VoicesItem = nullptr;
     std::unique_ptr<Ui::TSetupForm> ui_;
     // Lists the "*.voc" files of the working directory.
     void ReadFileList();

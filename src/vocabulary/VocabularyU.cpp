@@ -193,12 +193,12 @@ TVocabularyForm::TVocabularyForm() : ui_(std::make_unique<Ui::TVocabularyForm>()
     setFont(WindowFont());
     ui_->setupUi(this);
     BindControls();
-    AskedWord->setFont(PixelFont(font(), 17));
-    Label1->setFont(PixelFont(QFont(QStringLiteral("DejaVu Sans")), 40));
-    NextWordBtn->setIcon(NextArrowIcon());
-    Platform::RestrictToCodePage(InputQuery, Platform::TextKind::VocabularyText);
-    Platform::RestrictToCodePage(FindWord, Platform::TextKind::VocabularyText);
-    for (QComboBox* box : {Lang1, Lang2}) Platform::TypedTextBox(box);
+    ui_->AskedWord->setFont(PixelFont(font(), 17));
+    ui_->Label1->setFont(PixelFont(QFont(QStringLiteral("DejaVu Sans")), 40));
+    ui_->NextWordBtn->setIcon(NextArrowIcon());
+    Platform::RestrictToCodePage(ui_->InputQuery, Platform::TextKind::VocabularyText);
+    Platform::RestrictToCodePage(ui_->FindWord, Platform::TextKind::VocabularyText);
+    for (QComboBox* box : {ui_->Lang1, ui_->Lang2}) Platform::TypedTextBox(box);
     ConnectHandlers();
     ConnectUndoKeys();
     ConnectExchangeItems();
@@ -207,7 +207,6 @@ TVocabularyForm::TVocabularyForm() : ui_(std::make_unique<Ui::TVocabularyForm>()
     ConnectStudyItem();
     ConnectLearningItems();
     CenterOnScreen();
-    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
     FormCreate();
 }
 
@@ -216,87 +215,50 @@ TVocabularyForm::~TVocabularyForm() {
 }
 
 void TVocabularyForm::BindControls() {
-    TabbedVocabulary = ui_->TabbedVocabulary;
-    AddWordBtn = ui_->AddWordBtn;
-    ModifyWordBtn = ui_->ModifyWordBtn;
-    HideWordBtn = ui_->HideWordBtn;
-    RefreshWordBtn = ui_->RefreshWordBtn;
-    CloseBtn = ui_->CloseBtn;
-
-    Bevel3 = ui_->Bevel3;
-    LabelAskedWords = ui_->LabelAskedWords;
-    TrasDirection = ui_->TrasDirection;
     TrasDirectionItems[0] = ui_->TrasDirectionItem0;
     TrasDirectionItems[1] = ui_->TrasDirectionItem1;
     TrasDirectionItems[2] = ui_->TrasDirectionItem2;
-    QuerryPanel = ui_->QuerryPanel;
-    WordsList = ui_->WordsList;
-    HowToSay = ui_->HowToSay;
-    InputQuery = ui_->InputQuery;
-    NextWordBtn = ui_->NextWordBtn;
-    TextPanel = ui_->TextPanel;
-    AskedWord = ui_->AskedWord;
-    RSTteacherBtn = ui_->RSTteacherBtn;
-    ClrTotScr = ui_->ClrTotScr;
-
-    Bevel1 = ui_->Bevel1;
-    LabelFindWord = ui_->LabelFindWord;
-    Label1 = ui_->Label1;
-    Bevel4 = ui_->Bevel4;
-    List1 = ui_->List1;
-    List2 = ui_->List2;
-    FindWord = ui_->FindWord;
-    SetupBtn = ui_->SetupBtn;
-    Lang1 = ui_->Lang1;
-    Lang2 = ui_->Lang2;
-    ShowHiddenCheck = ui_->ShowHiddenCheck;
-    AutoSwapCheck = ui_->AutoSwapCheck;
-    NotesMemo = ui_->NotesMemo;
-    NotesMemo->SetTextKind(Platform::TextKind::VocabularyText);
+    ui_->NotesMemo->SetTextKind(Platform::TextKind::VocabularyText);
 }
 
 void TVocabularyForm::ConnectHandlers() {
     const auto on = [this](QPushButton* button, void (TVocabularyForm::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                Platform::Guarded([this, handler](bool) { (this->*handler)(); }));
+        Platform::Connect(button, &QPushButton::clicked, this, handler);
     };
-    on(AddWordBtn, &TVocabularyForm::AddWordBtnClick);
-    on(ModifyWordBtn, &TVocabularyForm::ModifyWordBtnClick);
-    on(HideWordBtn, &TVocabularyForm::HideWordBtnClick);
-    on(RefreshWordBtn, &TVocabularyForm::RefreshWordBtnClick);
-    on(CloseBtn, &TVocabularyForm::CloseBtnClick);
-    on(SetupBtn, &TVocabularyForm::SetupBtnClick);
-    on(NextWordBtn, &TVocabularyForm::NextWordBtnClick);
-    on(RSTteacherBtn, &TVocabularyForm::RSTteacherBtnClick);
-    on(ClrTotScr, &TVocabularyForm::ClrTotScrClick);
+    on(ui_->AddWordBtn, &TVocabularyForm::AddWordBtnClick);
+    on(ui_->ModifyWordBtn, &TVocabularyForm::ModifyWordBtnClick);
+    on(ui_->HideWordBtn, &TVocabularyForm::HideWordBtnClick);
+    on(ui_->RefreshWordBtn, &TVocabularyForm::RefreshWordBtnClick);
+    on(ui_->CloseBtn, &TVocabularyForm::CloseBtnClick);
+    on(ui_->SetupBtn, &TVocabularyForm::SetupBtnClick);
+    on(ui_->NextWordBtn, &TVocabularyForm::NextWordBtnClick);
+    on(ui_->RSTteacherBtn, &TVocabularyForm::RSTteacherBtnClick);
+    on(ui_->ClrTotScr, &TVocabularyForm::ClrTotScrClick);
     // Enter checks the answer, also while the Next button is disabled.
-    connect(InputQuery, &QLineEdit::returnPressed, this,
-            Platform::Guarded([this] { NextWordBtnClick(); }));
+    Platform::Connect(ui_->InputQuery, &QLineEdit::returnPressed, this,
+                      &TVocabularyForm::NextWordBtnClick);
 
-    connect(Lang1, &QComboBox::editTextChanged, this,
-            Platform::Guarded([this](const QString&) { Lang1Change(); }));
-    connect(Lang2, &QComboBox::editTextChanged, this,
-            Platform::Guarded([this](const QString&) { Lang2Change(); }));
-    connect(List1, &TWordListBox::Click, this, Platform::Guarded([this] { List1Click(); }));
-    connect(List2, &TWordListBox::Click, this, Platform::Guarded([this] { List2Click(); }));
-    connect(FindWord, &QLineEdit::textChanged, this,
-            Platform::Guarded([this](const QString&) { FindWordChange(); }));
-    connect(ShowHiddenCheck, &QCheckBox::clicked, this,
-            Platform::Guarded([this](bool) { ShowHiddenCheckClick(); }));
+    Platform::Connect(ui_->Lang1, &QComboBox::editTextChanged, this, &TVocabularyForm::Lang1Change);
+    Platform::Connect(ui_->Lang2, &QComboBox::editTextChanged, this, &TVocabularyForm::Lang2Change);
+    Platform::Connect(ui_->List1, &TWordListBox::Click, this, &TVocabularyForm::List1Click);
+    Platform::Connect(ui_->List2, &TWordListBox::Click, this, &TVocabularyForm::List2Click);
+    Platform::Connect(ui_->FindWord, &QLineEdit::textChanged, this,
+                      &TVocabularyForm::FindWordChange);
+    Platform::Connect(ui_->ShowHiddenCheck, &QCheckBox::clicked, this,
+                      &TVocabularyForm::ShowHiddenCheckClick);
 
     // The dialogs that change the table or the languages announce it; this window refills.
     // A big schedule waits up to a minute for its save; this is the minute.
     auto* scheduleSaves = new QTimer(this);
     scheduleSaves->setInterval(60 * 1000);
-    connect(scheduleSaves, &QTimer::timeout, this,
-            Platform::Guarded([] { Schedule::SaveIfPending(); }));
+    Platform::Connect(scheduleSaves, &QTimer::timeout, this, [] { Schedule::SaveIfPending(); });
     scheduleSaves->start();
-    connect(&Changes(), &TChanges::TableGoing, this,
-            Platform::Guarded([this] { SettleUnsavedChanges(); }));
-    connect(&Changes(), &TChanges::TableChanged, this,
-            Platform::Guarded([this] { RefreshWordPanels(); }));
-    connect(&Changes(), &TChanges::LanguagesChanged, this,
-            Platform::Guarded([this] { FillLanguageBoxes(); }));
+    Platform::Connect(&Changes(), &TChanges::TableGoing, this,
+                      &TVocabularyForm::SettleUnsavedChanges);
+    Platform::Connect(&Changes(), &TChanges::TableChanged, this,
+                      &TVocabularyForm::RefreshWordPanels);
+    Platform::Connect(&Changes(), &TChanges::LanguagesChanged, this,
+                      &TVocabularyForm::FillLanguageBoxes);
 }
 
 void TVocabularyForm::ConnectUndoKeys() {
@@ -328,13 +290,12 @@ void TVocabularyForm::ConnectExchangeItems() {
         action->setShortcut(QKeySequence(Qt::CTRL | key));
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
-        connect(action, &QAction::triggered, this,
-                Platform::Guarded([this, handler] { (this->*handler)(); }));
+        Platform::Connect(action, &QAction::triggered, this, handler);
         return action;
     };
     ImportItem = item("Import...", "ImportItem", Qt::Key_I, &TVocabularyForm::ImportItemClick);
     ExportItem = item("Export...", "ExportItem", Qt::Key_E, &TVocabularyForm::ExportItemClick);
-    for (TWordListBox* list : {List1, List2}) {
+    for (TWordListBox* list : {ui_->List1, ui_->List2}) {
         list->addAction(ImportItem);
         list->addAction(ExportItem);
         list->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -352,8 +313,7 @@ void TVocabularyForm::ConnectLearningItems() {
         auto* action = new QAction(QString::fromLatin1(caption), this);
         action->setObjectName(QString::fromLatin1(name));
         action->setCheckable(true);
-        connect(action, &QAction::triggered, this,
-                Platform::Guarded([this](bool) { LearningItemClick(); }));
+        Platform::Connect(action, &QAction::triggered, this, &TVocabularyForm::LearningItemClick);
         return action;
     };
     // Access keys apart from those of the answer field's own editing items.
@@ -371,11 +331,11 @@ void TVocabularyForm::ConnectLearningItems() {
         choice->setCheckable(true);
         choice->setData(percent);
         targets->addAction(choice);
-        connect(choice, &QAction::triggered, this, Platform::Guarded([this, percent](bool) {
-                    LearningOptions::Options.RetentionTarget = percent / 100.0;
-                    LearningOptions::SaveLearningOptions();
-                    ShowDueCount();
-                }));
+        Platform::Connect(choice, &QAction::triggered, this, [this, percent](bool) {
+            LearningOptions::Options.RetentionTarget = percent / 100.0;
+            LearningOptions::SaveLearningOptions();
+            ShowDueCount();
+        });
     }
     auto* separator = new QAction(this);
     separator->setSeparator(true);
@@ -385,26 +345,25 @@ void TVocabularyForm::ConnectLearningItems() {
                                    separator,          StatisticsItem,
                                    SpeakItem,          StudyItem};
     // On every control of the page that has no menu of its own.
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{TabbedVocabulary->widget(0), Bevel3, LabelAskedWords,
-                                         WordsList, QuerryPanel, HowToSay, TextPanel, AskedWord}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ui_->TabbedVocabulary->widget(0), ui_->Bevel3, ui_->LabelAskedWords, ui_->WordsList,
+             ui_->QuerryPanel, ui_->HowToSay, ui_->TextPanel, ui_->AskedWord}) {
         control->addActions(items);
         control->setContextMenuPolicy(Qt::ActionsContextMenu);
     }
-    Platform::KeepSelectionOnRightClick(WordsList);
+    Platform::KeepSelectionOnRightClick(ui_->WordsList);
     // The answer field keeps its editing menu; the options follow it.
-    InputQuery->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(InputQuery, &QWidget::customContextMenuRequested, this,
-            Platform::Guarded([this, items](const QPoint& at) {
-                std::unique_ptr<QMenu> menu(InputQuery->createStandardContextMenu());
-                menu->setObjectName(QStringLiteral("InputQueryMenu"));
-                menu->addSeparator();
-                menu->addActions(items);
-                menu->exec(InputQuery->mapToGlobal(at));
-            }));
+    ui_->InputQuery->setContextMenuPolicy(Qt::CustomContextMenu);
+    Platform::Connect(ui_->InputQuery, &QWidget::customContextMenuRequested, this,
+                      [this, items](const QPoint& at) {
+                          std::unique_ptr<QMenu> menu(ui_->InputQuery->createStandardContextMenu());
+                          menu->setObjectName(QStringLiteral("InputQueryMenu"));
+                          menu->addSeparator();
+                          menu->addActions(items);
+                          menu->exec(ui_->InputQuery->mapToGlobal(at));
+                      });
     // Hiding, refreshing, loading words changes what is due.
-    connect(&Changes(), &TChanges::TableChanged, this,
-            Platform::Guarded([this] { ShowDueCount(); }));
+    Platform::Connect(&Changes(), &TChanges::TableChanged, this, &TVocabularyForm::ShowDueCount);
     // So does a fit of the memory model, taken in while the learner works.
     Schedule::OnFitTaken(Platform::Guarded([self = QPointer<TVocabularyForm>(this)] {
         if (!self) return;
@@ -448,7 +407,7 @@ void TVocabularyForm::ShowDueCount() {
     QString caption = QStringLiteral("&Teacher");
     if (LearningOptions::Options.DueWordsFirst)
         caption += QStringLiteral(" (%1 due)").arg(Teacher::DueWordCount());
-    if (TabbedVocabulary->tabText(0) != caption) TabbedVocabulary->setTabText(0, caption);
+    if (ui_->TabbedVocabulary->tabText(0) != caption) ui_->TabbedVocabulary->setTabText(0, caption);
 }
 
 void TVocabularyForm::ConnectStatisticsItem() {
@@ -457,8 +416,8 @@ void TVocabularyForm::ConnectStatisticsItem() {
     StatisticsItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     StatisticsItem->setShortcutContext(Qt::WindowShortcut);
     addAction(StatisticsItem);
-    connect(StatisticsItem, &QAction::triggered, this,
-            Platform::Guarded([this] { StatisticsItemClick(); }));
+    Platform::Connect(StatisticsItem, &QAction::triggered, this,
+                      &TVocabularyForm::StatisticsItemClick);
     // On the Teacher page's menus it follows the learning options (ConnectLearningItems).
     auto* keysFirst = new TWindowKeysFirst(this, {QKeySequence(Qt::CTRL | Qt::Key_T)});
     for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(keysFirst);
@@ -472,9 +431,9 @@ void TVocabularyForm::ConnectStudyItem() {
     StudyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     StudyItem->setShortcutContext(Qt::WindowShortcut);
     addAction(StudyItem);
-    connect(StudyItem, &QAction::triggered, this, Platform::Guarded([this] { StudyItemClick(); }));
+    Platform::Connect(StudyItem, &QAction::triggered, this, &TVocabularyForm::StudyItemClick);
     // Last on the word lists' menus and on the Teacher page's.
-    for (TWordListBox* list : {List1, List2}) list->addAction(StudyItem);
+    for (TWordListBox* list : {ui_->List1, ui_->List2}) list->addAction(StudyItem);
     auto* keysFirst = new TWindowKeysFirst(this, {QKeySequence(Qt::CTRL | Qt::Key_L)});
     for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(keysFirst);
     for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>())
@@ -487,9 +446,9 @@ void TVocabularyForm::ConnectSpeakItem() {
     SpeakItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space));
     SpeakItem->setShortcutContext(Qt::WindowShortcut);
     addAction(SpeakItem);
-    connect(SpeakItem, &QAction::triggered, this, Platform::Guarded([this] { SpeakItemClick(); }));
+    Platform::Connect(SpeakItem, &QAction::triggered, this, &TVocabularyForm::SpeakItemClick);
     // On the Teacher page's menus it follows the Statistics item (ConnectLearningItems).
-    for (TWordListBox* list : {List1, List2}) list->addAction(SpeakItem);
+    for (TWordListBox* list : {ui_->List1, ui_->List2}) list->addAction(SpeakItem);
     auto* keysFirst = new TWindowKeysFirst(this, {QKeySequence(Qt::CTRL | Qt::Key_Space)});
     for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(keysFirst);
     for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>())
@@ -497,13 +456,13 @@ void TVocabularyForm::ConnectSpeakItem() {
 }
 
 void TVocabularyForm::StudyItemClick() {
-    StudyForm->Open(Lang1Id, Lang2Id, Lang1->currentText(), Lang2->currentText());
+    StudyForm->Open(Lang1Id, Lang2Id, ui_->Lang1->currentText(), ui_->Lang2->currentText());
 }
 
 // ---- Creating, showing, closing ----
 
 void TVocabularyForm::FormCreate() {
-    Label1->setText(QString(QChar(0x2794)));  // heavy wide-headed rightwards arrow
+    ui_->Label1->setText(QString(QChar(0x2794)));  // heavy wide-headed rightwards arrow
     LoadLangSet();
     LoadVocIni();
     FillLanguageBoxes();
@@ -520,8 +479,8 @@ void TVocabularyForm::FormDestroy() {
 }
 
 void TVocabularyForm::ShowChosenLanguages() {
-    SetLangText(Lang1, VocSettings.Lang1Name());
-    SetLangText(Lang2, VocSettings.Lang2Name());
+    SetLangText(ui_->Lang1, VocSettings.Lang1Name());
+    SetLangText(ui_->Lang2, VocSettings.Lang2Name());
     RelabelDirections();
     Lang1Id = LangIdOf(Lang1Text());
     Lang2Id = LangIdOf(Lang2Text());
@@ -530,10 +489,10 @@ void TVocabularyForm::ShowChosenLanguages() {
 
 void TVocabularyForm::FormShow() {
     const std::uint8_t page = VocSettings.StartPage();
-    if (page < TabbedVocabulary->count()) TabbedVocabulary->setCurrentIndex(page);
+    if (page < ui_->TabbedVocabulary->count()) ui_->TabbedVocabulary->setCurrentIndex(page);
     // The first showing puts the focus on the first control of the tab order, the pages'
     // tabs; later showings find it where the learner left it.
-    if (!focusWidget()) TabbedVocabulary->setFocus();
+    if (!focusWidget()) ui_->TabbedVocabulary->setFocus();
     SetupForm->SetOnLauchShow(page);
     ShowChosenLanguages();
     AskNextWord();
@@ -571,8 +530,8 @@ void TVocabularyForm::FormClose() {
 
 // ---- Languages ----
 
-std::string TVocabularyForm::Lang1Text() const { return FromQt(Lang1->currentText()); }
-std::string TVocabularyForm::Lang2Text() const { return FromQt(Lang2->currentText()); }
+std::string TVocabularyForm::Lang1Text() const { return FromQt(ui_->Lang1->currentText()); }
+std::string TVocabularyForm::Lang2Text() const { return FromQt(ui_->Lang2->currentText()); }
 
 void TVocabularyForm::SetLangText(QComboBox* box, const std::string& text) {
     // Text set by the program runs no change handler.
@@ -589,7 +548,7 @@ void TVocabularyForm::FillLanguageBoxes() {
     Collation::Sort(names);
     QStringList items;
     for (const std::string& name : names) items << ToQt(name);
-    for (QComboBox* box : {Lang1, Lang2}) {
+    for (QComboBox* box : {ui_->Lang1, ui_->Lang2}) {
         const QSignalBlocker quiet(box);
         box->clear();
         box->addItems(items);
@@ -599,15 +558,15 @@ void TVocabularyForm::FillLanguageBoxes() {
 }
 
 void TVocabularyForm::RelabelDirections() {
-    const QString first = Lang1->currentText();
-    const QString second = Lang2->currentText();
+    const QString first = ui_->Lang1->currentText();
+    const QString second = ui_->Lang2->currentText();
     TrasDirectionItems[0]->setText(first + QStringLiteral("to") + second);
     TrasDirectionItems[1]->setText(second + QStringLiteral("to") + first);
 }
 
 void TVocabularyForm::Lang1Change() {
-    if (AutoSwapCheck->isChecked() && Lang2Text() != VocSettings.Lang1Name()) {
-        SetLangText(Lang2, VocSettings.Lang1Name());
+    if (ui_->AutoSwapCheck->isChecked() && Lang2Text() != VocSettings.Lang1Name()) {
+        SetLangText(ui_->Lang2, VocSettings.Lang1Name());
         Lang2Id = LangIdOf(VocSettings.Lang1Name());
     }
     Lang1Id = LangIdOf(Lang1Text());
@@ -618,8 +577,8 @@ void TVocabularyForm::Lang1Change() {
 }
 
 void TVocabularyForm::Lang2Change() {
-    if (AutoSwapCheck->isChecked() && Lang1Text() != VocSettings.Lang2Name()) {
-        SetLangText(Lang1, VocSettings.Lang2Name());
+    if (ui_->AutoSwapCheck->isChecked() && Lang1Text() != VocSettings.Lang2Name()) {
+        SetLangText(ui_->Lang1, VocSettings.Lang2Name());
         Lang1Id = LangIdOf(VocSettings.Lang2Name());
     }
     Lang2Id = LangIdOf(Lang2Text());
@@ -640,7 +599,7 @@ void TVocabularyForm::ShowAttention(const std::string& text) {
 // ---- The word lists ----
 
 void TVocabularyForm::RefreshWordPanels() {
-    const bool showHidden = ShowHiddenCheck->isChecked();
+    const bool showHidden = ui_->ShowHiddenCheck->isChecked();
     const auto inFirst = [&](const TVocWord& word) {
         return (word.Lang == Lang1Id || Lang1Id == UniversalLang) &&
                (word.Score == HiddenScore) == showHidden;
@@ -659,25 +618,25 @@ void TVocabularyForm::RefreshWordPanels() {
     const TWordOrder order = Collation::SharedWordOrder();
     // Room for both before either changes: running out of memory leaves the two lists as they
     // were, never one refilled and the other not.
-    List1->ReserveWords(order->size());
-    List2->ReserveWords(order->size());
-    List1->SetWords(order, lists, 1);
-    List2->SetWords(order, lists, 2);
+    ui_->List1->ReserveWords(order->size());
+    ui_->List2->ReserveWords(order->size());
+    ui_->List1->SetWords(order, lists, 1);
+    ui_->List2->SetWords(order, lists, 2);
 }
 
 bool TVocabularyForm::SelectedLine(std::string& line) const {
-    const int row = List1->ItemIndex();
+    const int row = ui_->List1->ItemIndex();
     if (row < 0) return false;
-    line = List1->Line(row);
+    line = ui_->List1->Line(row);
     return true;
 }
 
 void TVocabularyForm::ShowEquivalents() {
-    List2->Clear();
+    ui_->List2->Clear();
     std::string line;
     std::int32_t id = 0;
     SelectedWord = SelectedLine(line) ? VocEngine::FindWord(line, Lang1Id, id) : -1;
-    NotesMemo->Clear();
+    ui_->NotesMemo->Clear();
     if (SelectedWord < 0) return;
     const TVocWord& word = Vocabulary[static_cast<std::size_t>(SelectedWord)];
     std::vector<std::string> lines;
@@ -690,23 +649,23 @@ void TVocabularyForm::ShowEquivalents() {
         if (equivalent.Lang != Lang2Id && Lang2Id != UniversalLang) continue;
         lines.push_back(equivalent.Word + " [ " + equivalent.Pron + " ]");
     }
-    List2->SetLines(std::move(lines));
+    ui_->List2->SetLines(std::move(lines));
 }
 
 void TVocabularyForm::List1Click() {
     ShowEquivalents();
-    HideWordBtn->setEnabled(true);
-    ModifyWordBtn->setEnabled(true);
+    ui_->HideWordBtn->setEnabled(true);
+    ui_->ModifyWordBtn->setEnabled(true);
     // With "Show Hidden" the first list holds hidden words, which can be brought back.
-    if (ShowHiddenCheck->isChecked()) RefreshWordBtn->setEnabled(true);
+    if (ui_->ShowHiddenCheck->isChecked()) ui_->RefreshWordBtn->setEnabled(true);
 }
 
 void TVocabularyForm::List2Click() {
-    NotesMemo->Clear();
-    const int row = List2->ItemIndex();
+    ui_->NotesMemo->Clear();
+    const int row = ui_->List2->ItemIndex();
     if (row < 0) return;
     // The word is the text before " [ " that ShowEquivalents put after it.
-    const std::string line = List2->Line(row);
+    const std::string line = ui_->List2->Line(row);
     const std::size_t bracket = line.find('[');
     const std::string text =
         bracket == std::string::npos || bracket == 0 ? std::string() : line.substr(0, bracket - 1);
@@ -720,7 +679,7 @@ void TVocabularyForm::List2Click() {
     if (!FindEqu(selected.Equls, clickedId, p)) return;
     const auto pos = static_cast<std::size_t>(p);
     if (pos < selected.Notes.size() && !selected.Notes[pos].empty()) {
-        NotesMemo->SetLines({std::string(selected.Notes[pos])});
+        ui_->NotesMemo->SetLines({std::string(selected.Notes[pos])});
         return;
     }
     // No note on the link to the equivalent: the note of the link back.
@@ -728,24 +687,24 @@ void TVocabularyForm::List2Click() {
     if (FindEqu(equivalent.Equls, selected.Id, q) &&
         static_cast<std::size_t>(q) < equivalent.Notes.size() &&
         !equivalent.Notes[static_cast<std::size_t>(q)].empty())
-        NotesMemo->SetLines({std::string(equivalent.Notes[static_cast<std::size_t>(q)])});
+        ui_->NotesMemo->SetLines({std::string(equivalent.Notes[static_cast<std::size_t>(q)])});
 }
 
 void TVocabularyForm::FindWordChange() {
     // Place by place, a place being a character as the learner counts it.
     const Platform::TextEncoding encoding = Platform::VocabularyEncoding();
-    const std::string s = FromQt(FindWord->text(), VocabularyText);
+    const std::string s = FromQt(ui_->FindWord->text(), VocabularyText);
     const std::vector<std::string_view> typed = Platform::Characters(s, encoding);
     int start = 0;
     bool found = false;
     for (std::size_t i = 0; i < typed.size(); ++i) {
-        const int row = List1->FindCharacter(start, i, typed[i], encoding);
+        const int row = ui_->List1->FindCharacter(start, i, typed[i], encoding);
         if (row >= 0) {
             start = row;
             found = true;
         }
     }
-    if (found) List1->SetTopIndex(start);
+    if (found) ui_->List1->SetTopIndex(start);
 }
 
 void TVocabularyForm::ShowHiddenCheckClick() { RefreshWordPanels(); }
@@ -753,9 +712,9 @@ void TVocabularyForm::ShowHiddenCheckClick() { RefreshWordPanels(); }
 // ---- The word buttons ----
 
 void TVocabularyForm::DisableWordButtons() {
-    HideWordBtn->setEnabled(false);
-    RefreshWordBtn->setEnabled(false);
-    ModifyWordBtn->setEnabled(false);
+    ui_->HideWordBtn->setEnabled(false);
+    ui_->RefreshWordBtn->setEnabled(false);
+    ui_->ModifyWordBtn->setEnabled(false);
 }
 
 void TVocabularyForm::AddWordBtnClick() { AddNew_Form->OpenBlank(); }
@@ -766,7 +725,7 @@ void TVocabularyForm::ModifyWordBtnClick() {
     if (!SelectedLine(line)) return;  // nothing chosen: nothing to modify
     std::string pron;
     GetPron(line, LangIdOf(Lang1Text()), pron);
-    ModifyForm->Open(line, pron, Lang1->currentText());
+    ModifyForm->Open(line, pron, ui_->Lang1->currentText());
 }
 
 void TVocabularyForm::HideWordBtnClick() {
@@ -794,11 +753,11 @@ void TVocabularyForm::SetupBtnClick() { SetupForm->ShowModal(); }
 // ---- The Teacher page ----
 
 void TVocabularyForm::ShowSelection(const Teacher::TSelection& selection) {
-    if (selection.Chosen) AskedWord->setText(ToQt(selection.AskedWordText, VocabularyText));
+    if (selection.Chosen) ui_->AskedWord->setText(ToQt(selection.AskedWordText, VocabularyText));
     // Spoken where the question is seen, on the Teacher page, once the word is drawn there:
-    // the first word spoken makes the speech engine, which takes a moment.
+    // the first word spoken constructs the speech engine, which takes a moment.
     if (selection.Chosen && LearningOptions::Options.SpeakAskedWord && Teacher::AskingWord() &&
-        TabbedVocabulary->currentIndex() == 0) {
+        ui_->TabbedVocabulary->currentIndex() == 0) {
         const std::int32_t asked = Teacher::CurrentWord;
         QTimer::singleShot(
             0, this, Platform::Guarded([this, asked] {
@@ -810,7 +769,7 @@ void TVocabularyForm::ShowSelection(const Teacher::TSelection& selection) {
     }
     if (selection.EndReached) {
         Platform::ShowMessage(Teacher::EndMessage);
-        NextWordBtn->setEnabled(false);
+        ui_->NextWordBtn->setEnabled(false);
     }
 }
 
@@ -828,7 +787,7 @@ void TVocabularyForm::RecordAnswer(const Teacher::TCheck& check) {
 }
 
 void TVocabularyForm::NextWordBtnClick() {
-    const std::string answer = Platform::Trim(FromQt(InputQuery->text(), VocabularyText));
+    const std::string answer = Platform::Trim(FromQt(ui_->InputQuery->text(), VocabularyText));
     if (answer.empty()) {
         Platform::ShowMessage("You didn't type any character...!");
         return;
@@ -841,8 +800,8 @@ void TVocabularyForm::NextWordBtnClick() {
         EqulsListForm->ShowCheck(check);
         // Emptied with its typing forgotten: the answer is checked and logged, and the undo
         // keys in the field reach the table (a word hidden just now).
-        InputQuery->setText(QString());
-        WordsList->addItem(ToQt(Teacher::AnswerLogLine(check), VocabularyText));
+        ui_->InputQuery->setText(QString());
+        ui_->WordsList->addItem(ToQt(Teacher::AnswerLogLine(check), VocabularyText));
     }
     EqulsListForm->SetEqulsLines(Teacher::FillEqulsList());
     AskNextWord();
@@ -851,8 +810,8 @@ void TVocabularyForm::NextWordBtnClick() {
 
 void TVocabularyForm::RSTteacherBtnClick() {
     Teacher::ResetTeacher();
-    NextWordBtn->setEnabled(true);
-    WordsList->clear();
+    ui_->NextWordBtn->setEnabled(true);
+    ui_->WordsList->clear();
     if (StatisticsForm) StatisticsForm->RefreshStatistics();
 }
 
@@ -861,7 +820,7 @@ void TVocabularyForm::ClrTotScrClick() {
         const TUndoStep step(TStepKind::ClearScores);
         Teacher::ClearAllScores();
     }
-    WordsList->clear();
+    ui_->WordsList->clear();
 }
 
 // ---- Import and export ----
@@ -904,17 +863,17 @@ std::int32_t TVocabularyForm::SelectedWordOf(const TWordListBox* list, std::uint
 }
 
 void TVocabularyForm::SpeakItemClick() {
-    if (TabbedVocabulary->currentIndex() == 0) {
+    if (ui_->TabbedVocabulary->currentIndex() == 0) {
         if (!Teacher::AskingWord()) return;
         const TVocWord& asked = Vocabulary[static_cast<std::size_t>(Teacher::CurrentWord)];
         Voices::SpeakWord(asked.Word, asked.Lang);
         return;
     }
     // The list the learner is in, else the other one.
-    const bool secondFirst = List2->hasFocus();
+    const bool secondFirst = ui_->List2->hasFocus();
     const std::pair<const TWordListBox*, std::uint8_t> lists[] = {
-        {secondFirst ? List2 : List1, secondFirst ? Lang2Id : Lang1Id},
-        {secondFirst ? List1 : List2, secondFirst ? Lang1Id : Lang2Id},
+        {secondFirst ? ui_->List2 : ui_->List1, secondFirst ? Lang2Id : Lang1Id},
+        {secondFirst ? ui_->List1 : ui_->List2, secondFirst ? Lang1Id : Lang2Id},
     };
     for (const auto& [list, langId] : lists) {
         const std::int32_t index = SelectedWordOf(list, langId);

@@ -93,43 +93,13 @@ class TVocabularyForm : public TForm {
     // The table in memory gave way to a file put back: what was hidden or refreshed went with it.
     void ForgetUnsavedMarks();
 
-    // The frame.
-    QTabWidget* TabbedVocabulary = nullptr;
-    QPushButton* AddWordBtn = nullptr;
-    QPushButton* ModifyWordBtn = nullptr;
-    QPushButton* HideWordBtn = nullptr;
-    QPushButton* RefreshWordBtn = nullptr;
-    QPushButton* CloseBtn = nullptr;
+  protected:
+    void FormShow() override;
+    bool FormCloseQuery() override;
+    void FormClose() override;
 
-    // "&Teacher".
-    QFrame* Bevel3 = nullptr;
-    QLabel* LabelAskedWords = nullptr;
-    QGroupBox* TrasDirection = nullptr;
+  private:
     QRadioButton* TrasDirectionItems[3] = {};
-    QFrame* QuerryPanel = nullptr;
-    QListWidget* WordsList = nullptr;
-    QLabel* HowToSay = nullptr;
-    QLineEdit* InputQuery = nullptr;
-    QPushButton* NextWordBtn = nullptr;
-    QFrame* TextPanel = nullptr;
-    QLabel* AskedWord = nullptr;
-    QPushButton* RSTteacherBtn = nullptr;
-    QPushButton* ClrTotScr = nullptr;
-
-    // "My &Vocabulary".
-    QFrame* Bevel1 = nullptr;
-    QLabel* LabelFindWord = nullptr;
-    QLabel* Label1 = nullptr;
-    QFrame* Bevel4 = nullptr;
-    TWordListBox* List1 = nullptr;
-    TWordListBox* List2 = nullptr;
-    QLineEdit* FindWord = nullptr;
-    QPushButton* SetupBtn = nullptr;
-    QComboBox* Lang1 = nullptr;
-    QComboBox* Lang2 = nullptr;
-    QCheckBox* ShowHiddenCheck = nullptr;
-    QCheckBox* AutoSwapCheck = nullptr;
-    Platform::TMemo* NotesMemo = nullptr;
     QAction* ImportItem = nullptr;
     QAction* ExportItem = nullptr;
     // The learning options on the Teacher page's context menu, each a tick.
@@ -143,18 +113,11 @@ class TVocabularyForm : public TForm {
     QAction* StudyItem = nullptr;
     QAction* SpeakAskedWordItem = nullptr;
     QAction* SpeakItem = nullptr;
-
-  protected:
-    void FormShow() override;
-    bool FormCloseQuery() override;
-    void FormClose() override;
-
-  private:
     void BindControls();
     void ConnectHandlers();
     void ConnectUndoKeys();
     void ConnectExchangeItems();
-    // The options, and the Statistics item made before, on the Teacher page's menus.
+    // The options, and the Statistics item constructed before, on the Teacher page's menus.
     void ConnectLearningItems();
     // A learning option ticked or unticked: kept, and saved.
     void LearningItemClick();

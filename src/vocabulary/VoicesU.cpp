@@ -36,28 +36,17 @@ TVoicesForm::TVoicesForm() : ui_(std::make_unique<Ui::TVoicesForm>()) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     ui_->setupUi(this);
-    LanguageList = ui_->LanguageList;
-    LocaleBox = ui_->LocaleBox;
-    VoiceBox = ui_->VoiceBox;
-    RateSlider = ui_->RateSlider;
-    RateValueLab = ui_->RateValueLab;
-    TryBtn = ui_->TryBtn;
-    OKBtn = ui_->OKBtn;
-    CancelBtn = ui_->CancelBtn;
-
-    connect(LanguageList, &QListWidget::currentRowChanged, this,
-            Platform::Guarded([this](int) { LanguageListChange(); }));
-    connect(LocaleBox, &QComboBox::currentIndexChanged, this,
-            Platform::Guarded([this](int) { LocaleBoxChange(); }));
-    connect(VoiceBox, &QComboBox::currentIndexChanged, this,
-            Platform::Guarded([this](int) { VoiceBoxChange(); }));
-    connect(RateSlider, &QSlider::valueChanged, this,
-            Platform::Guarded([this](int) { RateSliderChange(); }));
-    connect(TryBtn, &QPushButton::clicked, this, Platform::Guarded([this] { TryBtnClick(); }));
-    connect(OKBtn, &QPushButton::clicked, this, Platform::Guarded([this] { OKBtnClick(); }));
-    connect(CancelBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { CancelBtnClick(); }));
-    OnWindowKey(Qt::Key_Escape, [this] { CancelBtnClick(); });
+    Platform::Connect(ui_->LanguageList, &QListWidget::currentRowChanged, this,
+                      &TVoicesForm::LanguageListChange);
+    Platform::Connect(ui_->LocaleBox, &QComboBox::currentIndexChanged, this,
+                      &TVoicesForm::LocaleBoxChange);
+    Platform::Connect(ui_->VoiceBox, &QComboBox::currentIndexChanged, this,
+                      &TVoicesForm::VoiceBoxChange);
+    Platform::Connect(ui_->RateSlider, &QSlider::valueChanged, this,
+                      &TVoicesForm::RateSliderChange);
+    Platform::Connect(ui_->TryBtn, &QPushButton::clicked, this, &TVoicesForm::TryBtnClick);
+    Platform::Connect(ui_->OKBtn, &QPushButton::clicked, this, &TVoicesForm::OKBtnClick);
+    Platform::Connect(ui_->CancelBtn, &QPushButton::clicked, this, &TVoicesForm::CancelBtnClick);
     CenterOnScreen();
 }
 
@@ -83,10 +72,10 @@ void TVoicesForm::FormShow() {
     showing_ = true;
     FillLocaleBox();
     {
-        const QSignalBlocker quiet(LanguageList);
-        LanguageList->clear();
-        for (const TLanguage& language : languages_) LanguageList->addItem(language.Name);
-        LanguageList->setCurrentRow(languages_.empty() ? -1 : 0);
+        const QSignalBlocker quiet(ui_->LanguageList);
+        ui_->LanguageList->clear();
+        for (const TLanguage& language : languages_) ui_->LanguageList->addItem(language.Name);
+        ui_->LanguageList->setCurrentRow(languages_.empty() ? -1 : 0);
     }
     ShowChoice();
     showing_ = false;
@@ -114,49 +103,50 @@ void TVoicesForm::FillLocaleBox() {
             byCaption.emplace(LocaleCaption(QLocale(name)) + QStringLiteral(" \u2013 ") + name,
                               name);
     }
-    const QSignalBlocker quiet(LocaleBox);
-    LocaleBox->clear();
-    LocaleBox->addItem(QStringLiteral("(not spoken)"), QString());
-    for (const auto& [caption, name] : byCaption) LocaleBox->addItem(caption, name);
+    const QSignalBlocker quiet(ui_->LocaleBox);
+    ui_->LocaleBox->clear();
+    ui_->LocaleBox->addItem(QStringLiteral("(not spoken)"), QString());
+    for (const auto& [caption, name] : byCaption) ui_->LocaleBox->addItem(caption, name);
     // The list that drops down shows each name whole, however narrow the box.
-    LocaleBox->view()->setMinimumWidth(LocaleBox->view()->sizeHintForColumn(0) + 24);
+    ui_->LocaleBox->view()->setMinimumWidth(ui_->LocaleBox->view()->sizeHintForColumn(0) + 24);
 }
 
 void TVoicesForm::FillVoiceBox(const Voices::TVoice& voice) {
-    const QSignalBlocker quiet(VoiceBox);
-    VoiceBox->clear();
-    VoiceBox->addItem(QStringLiteral("(the usual voice)"), QString());
+    const QSignalBlocker quiet(ui_->VoiceBox);
+    ui_->VoiceBox->clear();
+    ui_->VoiceBox->addItem(QStringLiteral("(the usual voice)"), QString());
     if (!voice.Locale.isEmpty())
         for (const QString& name : Platform::speech().Voices(QLocale(voice.Locale)))
-            VoiceBox->addItem(name, name);
-    if (!voice.Voice.isEmpty() && VoiceBox->findData(voice.Voice) < 0)
-        VoiceBox->addItem(voice.Voice, voice.Voice);
-    VoiceBox->setCurrentIndex(std::max(0, VoiceBox->findData(voice.Voice)));
-    VoiceBox->setEnabled(!voice.Locale.isEmpty());
+            ui_->VoiceBox->addItem(name, name);
+    if (!voice.Voice.isEmpty() && ui_->VoiceBox->findData(voice.Voice) < 0)
+        ui_->VoiceBox->addItem(voice.Voice, voice.Voice);
+    ui_->VoiceBox->setCurrentIndex(std::max(0, ui_->VoiceBox->findData(voice.Voice)));
+    ui_->VoiceBox->setEnabled(!voice.Locale.isEmpty());
 }
 
 TVoicesForm::TLanguage* TVoicesForm::Chosen() {
-    const int row = LanguageList->currentRow();
+    const int row = ui_->LanguageList->currentRow();
     if (row < 0 || row >= static_cast<int>(languages_.size())) return nullptr;
     return &languages_[static_cast<std::size_t>(row)];
 }
 
 void TVoicesForm::ShowChoice() {
     const TLanguage* language = Chosen();
-    for (QWidget* control : std::initializer_list<QWidget*>{LocaleBox, RateSlider, TryBtn})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{ui_->LocaleBox, ui_->RateSlider, ui_->TryBtn})
         control->setEnabled(language != nullptr);
     const Voices::TVoice voice = language ? language->Voice : Voices::TVoice{};
     {
-        const QSignalBlocker quiet(LocaleBox);
-        LocaleBox->setCurrentIndex(std::max(0, LocaleBox->findData(voice.Locale)));
+        const QSignalBlocker quiet(ui_->LocaleBox);
+        ui_->LocaleBox->setCurrentIndex(std::max(0, ui_->LocaleBox->findData(voice.Locale)));
     }
     FillVoiceBox(voice);
     {
-        const QSignalBlocker quiet(RateSlider);
-        RateSlider->setValue(voice.Rate);
+        const QSignalBlocker quiet(ui_->RateSlider);
+        ui_->RateSlider->setValue(voice.Rate);
     }
-    RateValueLab->setText(QString::number(voice.Rate));
-    TryBtn->setEnabled(language && !voice.Locale.isEmpty());
+    ui_->RateValueLab->setText(QString::number(voice.Rate));
+    ui_->TryBtn->setEnabled(language && !voice.Locale.isEmpty());
 }
 
 void TVoicesForm::LanguageListChange() { ShowChoice(); }
@@ -164,19 +154,20 @@ void TVoicesForm::LanguageListChange() { ShowChoice(); }
 void TVoicesForm::LocaleBoxChange() {
     TLanguage* language = Chosen();
     if (!language) return;
-    language->Voice.Locale = LocaleBox->currentData().toString();
+    language->Voice.Locale = ui_->LocaleBox->currentData().toString();
     // Another locale's voices are others: its usual one until the learner picks.
     language->Voice.Voice.clear();
     ShowChoice();
 }
 
 void TVoicesForm::VoiceBoxChange() {
-    if (TLanguage* language = Chosen()) language->Voice.Voice = VoiceBox->currentData().toString();
+    if (TLanguage* language = Chosen())
+        language->Voice.Voice = ui_->VoiceBox->currentData().toString();
 }
 
 void TVoicesForm::RateSliderChange() {
-    RateValueLab->setText(QString::number(RateSlider->value()));
-    if (TLanguage* language = Chosen()) language->Voice.Rate = RateSlider->value();
+    ui_->RateValueLab->setText(QString::number(ui_->RateSlider->value()));
+    if (TLanguage* language = Chosen()) language->Voice.Rate = ui_->RateSlider->value();
 }
 
 QString TVoicesForm::SampleOf(const TLanguage& language) const {

@@ -31,15 +31,6 @@ class TVoicesForm : public TForm {
     void OKBtnClick();
     void CancelBtnClick();
 
-    QListWidget* LanguageList = nullptr;
-    QComboBox* LocaleBox = nullptr;
-    QComboBox* VoiceBox = nullptr;
-    QSlider* RateSlider = nullptr;
-    QLabel* RateValueLab = nullptr;
-    QPushButton* TryBtn = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-
   protected:
     void FormShow() override;
 

@@ -57,47 +57,35 @@ TWelcomeForm::TWelcomeForm() : ui_(std::make_unique<Ui::TWelcomeForm>()) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     ui_->setupUi(this);
-    IntroLab = ui_->IntroLab;
-    VocNameLab = ui_->VocNameLab;
-    VocNameEdit = ui_->VocNameEdit;
-    LearnLab = ui_->LearnLab;
-    LearnBox = ui_->LearnBox;
-    KnowLab = ui_->KnowLab;
-    KnowBox = ui_->KnowBox;
-    ExamplesLab = ui_->ExamplesLab;
-    ImportBtn = ui_->ImportBtn;
-    TypeWordsBtn = ui_->TypeWordsBtn;
-    ExamplesBtn = ui_->ExamplesBtn;
-    NotNowBtn = ui_->NotNowBtn;
     SetClientSize(420, 262, true);
     // The name becomes a file name in voc.ini: code-page characters only.
     // 80 characters of the code page (3 bytes at most each in a UTF-8 file name) and ".voc"
     // stay within the 255 bytes of a file name.
-    Platform::RestrictToCodePage(VocNameEdit, Platform::TextKind::Plain, 80);
+    Platform::RestrictToCodePage(ui_->VocNameEdit, Platform::TextKind::Plain, 80);
 
     QStringList names;
     for (const QString& name : LanguageNames()) names << name;
-    for (QComboBox* box : {LearnBox, KnowBox}) {
+    for (QComboBox* box : {ui_->LearnBox, ui_->KnowBox}) {
         box->addItems(names);
-        connect(box, &QComboBox::currentIndexChanged, this,
-                Platform::Guarded([this](int) { LanguageBoxChange(); }));
+        Platform::Connect(box, &QComboBox::currentIndexChanged, this,
+                          &TWelcomeForm::LanguageBoxChange);
     }
     // The learner's own language, as the system says it, and one to learn that has examples.
     const QString own = QLocale::languageToString(QLocale::system().language());
     const QString english = QStringLiteral("English");
-    KnowBox->setCurrentIndex(std::max(0, KnowBox->findText(names.contains(own) ? own : english)));
-    const QString learn = KnowBox->currentText() == english ? QStringLiteral("Spanish") : english;
-    LearnBox->setCurrentIndex(std::max(0, LearnBox->findText(learn)));
+    ui_->KnowBox->setCurrentIndex(
+        std::max(0, ui_->KnowBox->findText(names.contains(own) ? own : english)));
+    const QString learn =
+        ui_->KnowBox->currentText() == english ? QStringLiteral("Spanish") : english;
+    ui_->LearnBox->setCurrentIndex(std::max(0, ui_->LearnBox->findText(learn)));
 
     const auto on = [this](QPushButton* button, void (TWelcomeForm::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                Platform::Guarded([this, handler](bool) { (this->*handler)(); }));
+        Platform::Connect(button, &QPushButton::clicked, this, handler);
     };
-    on(ImportBtn, &TWelcomeForm::ImportBtnClick);
-    on(TypeWordsBtn, &TWelcomeForm::TypeWordsBtnClick);
-    on(ExamplesBtn, &TWelcomeForm::ExamplesBtnClick);
-    on(NotNowBtn, &TWelcomeForm::NotNowBtnClick);
-    OnWindowKey(Qt::Key_Escape, [this] { CloseWindow(); });
+    on(ui_->ImportBtn, &TWelcomeForm::ImportBtnClick);
+    on(ui_->TypeWordsBtn, &TWelcomeForm::TypeWordsBtnClick);
+    on(ui_->ExamplesBtn, &TWelcomeForm::ExamplesBtnClick);
+    on(ui_->NotNowBtn, &TWelcomeForm::NotNowBtnClick);
     CenterOnScreen();
     LanguageBoxChange();
 }
@@ -152,26 +140,26 @@ std::optional<std::vector<std::vector<QString>>> TWelcomeForm::ExampleRows(const
     return std::nullopt;
 }
 
-void TWelcomeForm::FormShow() { VocNameEdit->setFocus(); }
+void TWelcomeForm::FormShow() { ui_->VocNameEdit->setFocus(); }
 
 void TWelcomeForm::LanguageBoxChange() {
-    const auto rows = ExampleRows(LearnBox->currentText(), KnowBox->currentText());
-    ExamplesBtn->setEnabled(rows.has_value());
-    ExamplesLab->setText(
+    const auto rows = ExampleRows(ui_->LearnBox->currentText(), ui_->KnowBox->currentText());
+    ui_->ExamplesBtn->setEnabled(rows.has_value());
+    ui_->ExamplesLab->setText(
         rows ? QStringLiteral("Tolvane has %1 common words in %2 and %3 to start with, from %4.")
                    .arg(rows->size())
-                   .arg(LearnBox->currentText(), KnowBox->currentText(),
+                   .arg(ui_->LearnBox->currentText(), ui_->KnowBox->currentText(),
                         QString::fromLatin1(ExampleSource))
              : QStringLiteral("Tolvane has no example words in %1 and %2: import a list of "
                               "yours, or type your words.")
-                   .arg(LearnBox->currentText(), KnowBox->currentText()));
+                   .arg(ui_->LearnBox->currentText(), ui_->KnowBox->currentText()));
 }
 
 bool TWelcomeForm::MakeVocabulary(const std::vector<std::vector<QString>>& rows) {
     using namespace VocEngine;
-    const QString name = VocNameEdit->text().trimmed();
-    const QString learn = LearnBox->currentText();
-    const QString know = KnowBox->currentText();
+    const QString name = ui_->VocNameEdit->text().trimmed();
+    const QString learn = ui_->LearnBox->currentText();
+    const QString know = ui_->KnowBox->currentText();
     // A plain file name in the learner's folder: no folder, no hidden file, no control bytes.
     const bool control = std::any_of(name.begin(), name.end(), [](QChar c) {
         return c.unicode() < 0x20 || c.unicode() == 0x7F;
@@ -238,7 +226,7 @@ void TWelcomeForm::TypeWordsBtnClick() {
 }
 
 void TWelcomeForm::ExamplesBtnClick() {
-    const auto rows = ExampleRows(LearnBox->currentText(), KnowBox->currentText());
+    const auto rows = ExampleRows(ui_->LearnBox->currentText(), ui_->KnowBox->currentText());
     if (rows) MakeVocabulary(*rows);
 }
 

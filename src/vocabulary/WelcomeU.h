@@ -1,9 +1,7 @@
 #pragma once
-// The "Welcome" window of a first start: while no vocabulary has a word, it names the first
-// vocabulary, sets its two languages by name (the language set gives them their ids), and
-// fills it from a list the learner imports, from words the learner types, or from a small
-// example list that Tolvane ships for a few pairs of languages. Closed with "Not now" or Esc,
-// it leaves everything as it was.
+// The "Welcome" window of a first start: names the first vocabulary, sets its two languages,
+// and fills it from an imported list, typed words or a shipped example list. "Not now" or Esc
+// leave everything as it was.
 #include <QString>
 #include <memory>
 #include <optional>
@@ -49,24 +47,11 @@ class TWelcomeForm : public TForm {
     void ExamplesBtnClick();
     void NotNowBtnClick();
 
-    QLabel* IntroLab = nullptr;
-    QLabel* VocNameLab = nullptr;
-    QLineEdit* VocNameEdit = nullptr;
-    QLabel* LearnLab = nullptr;
-    QComboBox* LearnBox = nullptr;
-    QLabel* KnowLab = nullptr;
-    QComboBox* KnowBox = nullptr;
-    QLabel* ExamplesLab = nullptr;
-    QPushButton* ImportBtn = nullptr;
-    QPushButton* TypeWordsBtn = nullptr;
-    QPushButton* ExamplesBtn = nullptr;
-    QPushButton* NotNowBtn = nullptr;
-
   protected:
     void FormShow() override;
 
   private:
-    // The vocabulary file made, its languages in the set, the rows merged into it, and the
+    // The vocabulary file created, its languages in the set, the rows merged into it, and the
     // vocabulary window's language boxes set to them; false, with the learner told why, when
     // it cannot be.
     bool MakeVocabulary(const std::vector<std::vector<QString>>& rows);

@@ -148,7 +148,7 @@ void MakeNotes(char state) {
     const std::string words = Filler(state, state == 'a' ? 18000 : 21000);
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < words.size(); at += 60) lines.push_back(words.substr(at, 60));
-    NotebookForm->NoteMemo->SetLines(lines);
+    NotebookForm->findChild<Platform::TMemo*>(QStringLiteral("NoteMemo"))->SetLines(lines);
 }
 
 void MakeLearningOptions(char state) {
@@ -217,10 +217,12 @@ std::map<std::string, Kind> Kinds() {
     kinds["tasks"] = {"dovaziva.dat", "Can't write on hdd! \"dovaziva.dat\"", MakeTasks,
                       [] { Dovaziva::SaveTasks(); }};
     // The notebook reports a failed save in the general error box, with the system's message.
-    kinds["notebook"] = {"notebook.txt", "Cannot ", MakeNotes, [] { NotebookForm->OKBtn->click(); },
-                         true};
-    kinds["saveas"] = {"notes-saved-as.txt", "Cannot ", MakeNotes,
-                       [] { NotebookForm->SaveAsBtn->click(); }, true};
+    kinds["notebook"] = {
+        "notebook.txt", "Cannot ", MakeNotes,
+        [] { NotebookForm->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click(); }, true};
+    kinds["saveas"] = {
+        "notes-saved-as.txt", "Cannot ", MakeNotes,
+        [] { NotebookForm->findChild<QPushButton*>(QStringLiteral("SaveAsBtn"))->click(); }, true};
     kinds["learning"] = {"learning.ini", "\"learning.ini\" could not be saved. ",
                          MakeLearningOptions, [] { LearningOptions::SaveLearningOptions(); }};
     kinds["schedule"] = {"words.voc.schedule", "\"words.voc.schedule\" could not be saved. ",

@@ -27,8 +27,8 @@ class EndOfProgram : public VocabularyFixture {
     // A word hidden in the vocabulary window, which stays open.
     void HideHouse() {
         ShowVocabulary();
-        ClickLine(VocabularyForm->List1, "house");
-        VocabularyForm->HideWordBtn->click();
+        ClickLine(Control<TWordListBox>(VocabularyForm, "List1"), "house");
+        Control<QPushButton>(VocabularyForm, "HideWordBtn")->click();
         ASSERT_EQ(Vocabulary[0].Score, HiddenScore);
     }
     void PressEscInTheLauncher() { PressKey(Tolvane, Qt::Key_Escape); }
@@ -57,7 +57,7 @@ TEST_F(EndOfProgram, AnOpenVocabularyAsksItsQuestionAndSavesOnlyOnYes) {
 TEST_F(EndOfProgram, AClosedVocabularyAndTheOtherWindowsAskNothing) {
     HideHouse();
     user.ExpectQuestion("You've hide some words, do you want to save changes?", false);
-    VocabularyForm->CloseBtn->click();
+    Control<QPushButton>(VocabularyForm, "CloseBtn")->click();
     PressKey(Tolvane, Qt::Key_F6);  // the task list is open, and is not asked
     PressEscInTheLauncher();
     EXPECT_TRUE(user.Done());
@@ -67,8 +67,9 @@ TEST_F(EndOfProgram, AClosedVocabularyAndTheOtherWindowsAskNothing) {
 TEST_F(EndOfProgram, TheNotebookKeepsItsTextByEveryWayOut) {
     PressKey(Tolvane, Qt::Key_F7);
     ASSERT_TRUE(NotebookForm->isVisible());
-    QTest::keyClick(NotebookForm->NoteMemo, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(NotebookForm->NoteMemo, " and typed at the end");
+    QTest::keyClick(Control<Platform::TMemo>(NotebookForm, "NoteMemo"), Qt::Key_End,
+                    Qt::ControlModifier);
+    QTest::keyClicks(Control<Platform::TMemo>(NotebookForm, "NoteMemo"), " and typed at the end");
     PressEscInTheLauncher();
     EXPECT_FALSE(NotebookForm->isVisible());
     EXPECT_EQ(ProgramFile("notebook.txt"), "kept and typed at the end");
@@ -81,8 +82,9 @@ TEST_F(EndOfProgram, TheNotebookKeepsItsTextByEveryWayOut) {
         EndProgram();
         SetUp();
         PressKey(Tolvane, Qt::Key_F7);
-        QTest::keyClick(NotebookForm->NoteMemo, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClicks(NotebookForm->NoteMemo, " again");
+        QTest::keyClick(Control<Platform::TMemo>(NotebookForm, "NoteMemo"), Qt::Key_End,
+                        Qt::ControlModifier);
+        QTest::keyClicks(Control<Platform::TMemo>(NotebookForm, "NoteMemo"), " again");
         Dovaziva::ProgramDir = ProgramPath("gone/");
         user.ExpectError("Cannot create file").ExpectQuestion(Program::NotesNotKeptQuestion, end);
         PressEscInTheLauncher();

@@ -60,7 +60,7 @@ TEST_F(Launcher, EscEndsTheProgramWritingTheSettingsButNotTheWords) {
 TEST_F(Launcher, FastExitEndsTheProgram) {
     WriteQuietStartFiles();
     StartProgram();
-    Tolvane->FastExit->click();
+    Control<QToolButton>(Tolvane, "FastExit")->click();
     EXPECT_TRUE(Program::QuitRequested());
     EXPECT_FALSE(Tolvane->isVisible());
 }
@@ -102,7 +102,7 @@ TEST_F(Launcher, F8OpensTheSetupModallyAndTheLauncherTakesNoKeysMeanwhile) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
         QApplication::sendEvent(Tolvane, &press);
         EXPECT_FALSE(QApplication::activeModalWidget() == nullptr);
-        PressKey(TolvaneSetup->OKBtn, Qt::Key_Escape);
+        PressKey(Control<QPushButton>(TolvaneSetup, "OKBtn"), Qt::Key_Escape);
     });
     PressKey(Tolvane, Qt::Key_F8);
     EXPECT_TRUE(sawModal);
@@ -117,9 +117,9 @@ TEST_F(Launcher, OkWritesTheChosenToolAsOneByte) {
         auto* notebook = TolvaneSetup->findChildren<QRadioButton*>().at(2);
         EXPECT_EQ(notebook->text(), "Notebook");
         notebook->click();
-        TolvaneSetup->OKBtn->click();
+        Control<QPushButton>(TolvaneSetup, "OKBtn")->click();
     });
-    Tolvane->SetupBtn->click();
+    Control<QToolButton>(Tolvane, "SetupBtn")->click();
     EXPECT_EQ(WorkFile("setup.ini"), std::string(1, '\x02'));
     EXPECT_FALSE(NotebookForm->isVisible()) << "the choice takes effect at the next start";
 }
@@ -180,8 +180,8 @@ TEST_F(Launcher, IsABorderlessGreenWindowWithFiveHintedButtons) {
     EXPECT_TRUE(Tolvane->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(Tolvane->size(), QSize(296, 61));
     EXPECT_EQ(Tolvane->palette().color(QPalette::Window), QColor(0, 64, 0));
-    EXPECT_EQ(Tolvane->KindPanel->geometry(), QRect(0, 0, 296, 61));
-    EXPECT_EQ(Tolvane->KindPanel->palette().color(QPalette::Window),
+    EXPECT_EQ(Control<QFrame>(Tolvane, "KindPanel")->geometry(), QRect(0, 0, 296, 61));
+    EXPECT_EQ(Control<QFrame>(Tolvane, "KindPanel")->palette().color(QPalette::Window),
               QApplication::palette().color(QPalette::Window))
         << "the panel covers the green with the standard face colour";
     EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(0, 128, 0));

@@ -31,7 +31,7 @@ TEST_F(ProgramIcon, IsTheInstalledSvgAndTheLaunchersBook) {
 
     WriteQuietStartFiles();
     StartProgram();
-    EXPECT_EQ(Picture(Tolvane->Dictionary->icon(), 48),
+    EXPECT_EQ(Picture(Control<QToolButton>(Tolvane, "Dictionary")->icon(), 48),
               Picture(LauncherPictures::ProgramIcon(), 48))
         << "the launcher's book and the program's icon differ";
     EndProgram();

@@ -44,7 +44,7 @@ class Notebook : public ProgramFixture {
     }
     // Opens the notebook from the launcher, as F7 does.
     void Open() { PressKey(Tolvane, Qt::Key_F7); }
-    Platform::TMemo* Memo() const { return NotebookForm->NoteMemo; }
+    Platform::TMemo* Memo() const { return Control<Platform::TMemo>(NotebookForm, "NoteMemo"); }
     void TypeInMemo(const QString& text) {
         Memo()->setFocus();
         Memo()->moveCursor(QTextCursor::End);
@@ -63,7 +63,7 @@ TEST_F(Notebook, FirstOpeningReportsTheMissingFileAndOkCreatesIt) {
     TypeInMemo("first line");
     QTest::keyClick(Memo(), Qt::Key_Return);
     TypeInMemo("second line");
-    NotebookForm->OKBtn->click();
+    Control<QPushButton>(NotebookForm, "OKBtn")->click();
     EXPECT_FALSE(NotebookForm->isVisible());
     EXPECT_EQ(ProgramFile("notebook.txt"), "first line\r\nsecond line");
 }
@@ -104,7 +104,7 @@ TEST_F(Notebook, TextLeftWithTheCloseButtonIsKept) {
     EXPECT_EQ(Memo()->toPlainText(), "kept too");
 
     // Esc on a button does nothing.
-    PressKey(NotebookForm->OKBtn, Qt::Key_Escape);
+    PressKey(Control<QPushButton>(NotebookForm, "OKBtn"), Qt::Key_Escape);
     EXPECT_TRUE(NotebookForm->isVisible());
 }
 
@@ -118,7 +118,7 @@ TEST_F(Notebook, SaveAsWritesThePlainTextWhateverTheFilterAndKeepsTheWindowOpen)
     TypeInMemo("end");
     PutWorkFile("notes.html", "an older file that is replaced without a question");
     user.ExpectSaveFile("Save notes as...", WorkPath("notes.html"));
-    NotebookForm->SaveAsBtn->click();
+    Control<QPushButton>(NotebookForm, "SaveAsBtn")->click();
     EXPECT_EQ(WorkFile("notes.html"), "<b>not markup</b>\r\nend");
     EXPECT_EQ(dialogs.last.filter, "Text file|*.txt|HTML file|*.html|All files|*.*");
     EXPECT_EQ(dialogs.last.defaultExt, "txt");
@@ -127,12 +127,12 @@ TEST_F(Notebook, SaveAsWritesThePlainTextWhateverTheFilterAndKeepsTheWindowOpen)
     EXPECT_EQ(ProgramFile("notebook.txt"), "old");
 
     user.ExpectSaveFile("Save notes as...", std::nullopt);  // Cancel
-    NotebookForm->SaveAsBtn->click();
+    Control<QPushButton>(NotebookForm, "SaveAsBtn")->click();
     EXPECT_TRUE(NotebookForm->isVisible());
 
     user.ExpectSaveFile("Save notes as...", WorkPath("no such dir/notes.txt"));
     user.ExpectError("Cannot create file \"" + WorkPath("no such dir/notes.txt") + "\"");
-    NotebookForm->SaveAsBtn->click();
+    Control<QPushButton>(NotebookForm, "SaveAsBtn")->click();
     EXPECT_TRUE(NotebookForm->isVisible());
 }
 
@@ -154,7 +154,7 @@ TEST_F(Notebook, SaveAsNeverReplacesOneOfTolvanesOwnFiles) {
         SCOPED_TRACE(target);
         user.ExpectSaveFile("Save notes as...", target);
         user.ExpectError("\"");
-        NotebookForm->SaveAsBtn->click();
+        Control<QPushButton>(NotebookForm, "SaveAsBtn")->click();
         EXPECT_TRUE(user.Done());
         EXPECT_TRUE(NotebookForm->isVisible());
     }
@@ -182,17 +182,20 @@ TEST_F(Notebook, ButtonsKeepToTheRightEndAndTheMemoWrapsInAFixedFont) {
     PutProgramFile("notebook.txt", "");
     Open();
     EXPECT_EQ(NotebookForm->windowTitle(), "Notebook");
-    EXPECT_EQ(NotebookForm->OKBtn->text(), "OK");
-    EXPECT_EQ(NotebookForm->SaveAsBtn->text(), "save as>>");
+    EXPECT_EQ(Control<QPushButton>(NotebookForm, "OKBtn")->text(), "OK");
+    EXPECT_EQ(Control<QPushButton>(NotebookForm, "SaveAsBtn")->text(), "save as>>");
     for (int width : {696, 420, 1000}) {
         NotebookForm->showNormal();
         NotebookForm->resize(width, 480);
         const int outer = NotebookForm->frameGeometry().width();
-        EXPECT_EQ(NotebookForm->OKBtn->geometry(), QRect(outer - 75 - 10, 3, 75, 19)) << width;
-        EXPECT_EQ(NotebookForm->SaveAsBtn->geometry(), QRect(outer - 75 - 75 - 14, 3, 75, 19))
+        EXPECT_EQ(Control<QPushButton>(NotebookForm, "OKBtn")->geometry(),
+                  QRect(outer - 75 - 10, 3, 75, 19))
             << width;
-        EXPECT_EQ(NotebookForm->Panel1->height(), 25);
-        EXPECT_EQ(NotebookForm->Panel1->width(), NotebookForm->width());
+        EXPECT_EQ(Control<QPushButton>(NotebookForm, "SaveAsBtn")->geometry(),
+                  QRect(outer - 75 - 75 - 14, 3, 75, 19))
+            << width;
+        EXPECT_EQ(Control<QFrame>(NotebookForm, "Panel1")->height(), 25);
+        EXPECT_EQ(Control<QFrame>(NotebookForm, "Panel1")->width(), NotebookForm->width());
         EXPECT_EQ(Memo()->geometry(),
                   QRect(0, 0, NotebookForm->width(), NotebookForm->height() - 25));
     }
@@ -204,9 +207,9 @@ TEST_F(Notebook, ButtonsKeepToTheRightEndAndTheMemoWrapsInAFixedFont) {
     // Tab leaves the memo for "OK", then "save as>>".
     Memo()->setFocus();
     PressKey(Memo(), Qt::Key_Tab);
-    EXPECT_TRUE(NotebookForm->OKBtn->hasFocus());
-    QTest::keyClick(NotebookForm->OKBtn, Qt::Key_Tab);
-    EXPECT_TRUE(NotebookForm->SaveAsBtn->hasFocus());
+    EXPECT_TRUE(Control<QPushButton>(NotebookForm, "OKBtn")->hasFocus());
+    QTest::keyClick(Control<QPushButton>(NotebookForm, "OKBtn"), Qt::Key_Tab);
+    EXPECT_TRUE(Control<QPushButton>(NotebookForm, "SaveAsBtn")->hasFocus());
 }
 
 }  // namespace

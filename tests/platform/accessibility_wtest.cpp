@@ -96,11 +96,11 @@ TEST_F(Accessibility, LabelsAndEditsNameTheirControlAndIconButtonsTheirHint) {
         const char* name;
     };
     const Case cases[] = {
-        {VocabularyForm->FindWord, "Find word :"},
-        {AddNew_Form->LangBox1, "Language:"},
-        {AddTask->inputPreWarning, "Warn before [days]:"},
-        {Tolvane->Dictionary, "Dynamic Vocabulary"},
-        {Tolvane->FastExit, "Fast Exit"},
+        {Control<QLineEdit>(VocabularyForm, "FindWord"), "Find word :"},
+        {Control<QComboBox>(AddNew_Form, "LangBox1"), "Language:"},
+        {Control<QLineEdit>(AddTask, "inputPreWarning"), "Warn before [days]:"},
+        {Control<QToolButton>(Tolvane, "Dictionary"), "Dynamic Vocabulary"},
+        {Control<QToolButton>(Tolvane, "FastExit"), "Fast Exit"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AccessibleName(c.control).toStdString(), c.name)
@@ -174,7 +174,7 @@ TEST_F(Accessibility, EveryTextIsReadableUnderALightAndADarkPalette) {
                 if (!Reachable(w)) continue;
                 // The warning's "Close" is green on silver by design (2.8:1), both colours
                 // fixed: kept as designed.
-                if (w == WarningForm->CloseBtn) continue;
+                if (w == Control<TClickLabel>(WarningForm, "CloseBtn")) continue;
                 for (auto group : {QPalette::Active, QPalette::Inactive}) {
                     QColor text, ground;
                     if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
@@ -203,7 +203,7 @@ TEST_F(Accessibility, EveryTextIsReadableUnderALightAndADarkPalette) {
 TEST_F(Accessibility, TheNextArrowIsDrawnAtTheScreensPixelRatio) {
     WriteQuietStartFiles();
     StartProgram();
-    QPushButton* next = VocabularyForm->NextWordBtn;
+    QPushButton* next = Control<QPushButton>(VocabularyForm, "NextWordBtn");
     ASSERT_EQ(next->iconSize(), QSize(18, 14));
     for (const qreal ratio : {1.0, 2.0, next->devicePixelRatioF()}) {
         for (const auto& [mode, tip] : {std::pair{QIcon::Normal, QColor(224, 0, 0)},

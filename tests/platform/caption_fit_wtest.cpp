@@ -236,7 +236,7 @@ TEST_F(CaptionFit, EveryCaptionOfEveryWindowIsShownWhole) {
     for (const Window& w : windows) {
         ShowAndDraw(w.window);
         if (w.page >= 0) {
-            VocabularyForm->TabbedVocabulary->setCurrentIndex(w.page);
+            Control<QTabWidget>(VocabularyForm, "TabbedVocabulary")->setCurrentIndex(w.page);
             ShowAndDraw(w.window);
         }
         const std::vector<std::string> found = CutCaptions(w.window, w.name, measured);
@@ -259,7 +259,7 @@ TEST_F(CaptionFit, ACaptionChangedWhileShownIsFittedAndAShortOneGetsItsFontBack)
     StartProgram();
     EqulsListForm->show();
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    QLabel* label = EqulsListForm->AskedWordLabel;
+    QLabel* label = Control<QLabel>(EqulsListForm, "AskedWordLabel");
     const QFont design = label->font();
     struct Case {
         const char* caption;

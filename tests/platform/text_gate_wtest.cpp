@@ -111,14 +111,14 @@ class TextGate : public DialogsFixture {
     }
     // The task list with its one task selected, as "Modify Task" needs it.
     void OpenEditTask() {
-        Tolvane->Dovaziva->click();
+        Control<QToolButton>(Tolvane, "Dovaziva")->click();
         Pump();
-        QListWidget* list = VodirazuForm->TaskList;
+        QListWidget* list = Control<QListWidget>(VodirazuForm, "TaskList");
         ASSERT_EQ(list->count(), 1);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(0)).center());
         ASSERT_EQ(VodirazuForm->SelectedTask(), 0);
-        VodirazuForm->EditTaskBtn->click();
+        Control<QPushButton>(VodirazuForm, "EditTaskBtn")->click();
         Pump();
     }
 };
@@ -144,13 +144,15 @@ TEST_F(TextGate, EveryFieldRefusesAKeyOrAPasteWholeAndTakesWhatItCanHold) {
     // Reached through lambdas so that each window is opened afresh for its field.
     const Field fields[] = {
         {"word entry: word", TextKind::VocabularyText,
-         [] { return Shown(AddNew_Form, AddNew_Form->WordStrInput); }},
+         [] { return Shown(AddNew_Form, Control<QLineEdit>(AddNew_Form, "WordStrInput")); }},
         {"word entry: pronunciation", TextKind::VocabularyText,
-         [] { return Shown(AddNew_Form, AddNew_Form->PronuncStr); }},
+         [] { return Shown(AddNew_Form, Control<QLineEdit>(AddNew_Form, "PronuncStr")); }},
         {"word entry: expression", TextKind::VocabularyText,
-         [] { return Shown(AddNew_Form, AddNew_Form->Exp1); }},
+         [] { return Shown(AddNew_Form, Control<Platform::TMemo>(AddNew_Form, "Exp1")); }},
         {"word entry: language", TextKind::Plain,
-         [] { return Shown(AddNew_Form, AddNew_Form->LangBox2->lineEdit()); }},
+         [] {
+             return Shown(AddNew_Form, Control<QComboBox>(AddNew_Form, "LangBox2")->lineEdit());
+         }},
         {"modify: word", TextKind::VocabularyText,
          []() -> QWidget* {
              OpenModify();
@@ -171,28 +173,29 @@ TEST_F(TextGate, EveryFieldRefusesAKeyOrAPasteWholeAndTakesWhatItCanHold) {
              OpenModify();
              return Control<QComboBox>(ModifyForm, "MLangBox")->lineEdit();
          }},
-        {"add task: text", TextKind::Plain, [] { return Shown(AddTask, AddTask->InputTaskQuery); }},
+        {"add task: text", TextKind::Plain,
+         [] { return Shown(AddTask, Control<QLineEdit>(AddTask, "InputTaskQuery")); }},
         {"modify task: text", TextKind::Plain,
          [this]() -> QWidget* {
              OpenEditTask();
-             return EditTask->InputTaskQuery;
+             return Control<QLineEdit>(EditTask, "InputTaskQuery");
          }},
         {"notebook", TextKind::Plain,
          [this]() -> QWidget* {
              OpenNotebook();
-             return NotebookForm->NoteMemo;
+             return Control<Platform::TMemo>(NotebookForm, "NoteMemo");
          }},
         // Words are answered and looked up: what no word can hold is refused there too.
         {"answer", TextKind::VocabularyText,
          [this]() -> QWidget* {
              OpenVocabulary();
-             return VocabularyForm->InputQuery;
+             return Control<QLineEdit>(VocabularyForm, "InputQuery");
          }},
         {"find word", TextKind::VocabularyText,
          [this]() -> QWidget* {
              OpenVocabulary();
-             VocabularyForm->TabbedVocabulary->setCurrentIndex(1);
-             return VocabularyForm->FindWord;
+             Control<QTabWidget>(VocabularyForm, "TabbedVocabulary")->setCurrentIndex(1);
+             return Control<QLineEdit>(VocabularyForm, "FindWord");
          }},
     };
     const Character characters[] = {
@@ -258,34 +261,34 @@ TEST_F(TextGate, EveryFieldRefusesAKeyOrAPasteWholeAndTakesWhatItCanHold) {
 
 TEST_F(TextGate, TypingAndPastingKeepTheLimitsOfTheirFields) {
     // The expression takes 200 characters; a refused paste is refused whatever its length.
-    Shown(AddNew_Form, AddNew_Form->Exp1);
-    Paste(AddNew_Form->Exp1, QString(199, 'a'));
+    Shown(AddNew_Form, Control<Platform::TMemo>(AddNew_Form, "Exp1"));
+    Paste(Control<Platform::TMemo>(AddNew_Form, "Exp1"), QString(199, 'a'));
     user.ExpectInformation(RefusalMessage(0x4E2D));
-    Paste(AddNew_Form->Exp1, QStringLiteral(u"b\u4E2D"));
+    Paste(Control<Platform::TMemo>(AddNew_Form, "Exp1"), QStringLiteral(u"b\u4E2D"));
     Pump();
-    Paste(AddNew_Form->Exp1, QStringLiteral("cd"));
-    EXPECT_EQ(AddNew_Form->Exp1->Text(), QString(199, 'a') + "c");
-    TypeKey(AddNew_Form->Exp1, QStringLiteral("e"));
-    EXPECT_EQ(AddNew_Form->Exp1->Text().size(), 200);
+    Paste(Control<Platform::TMemo>(AddNew_Form, "Exp1"), QStringLiteral("cd"));
+    EXPECT_EQ(Control<Platform::TMemo>(AddNew_Form, "Exp1")->Text(), QString(199, 'a') + "c");
+    TypeKey(Control<Platform::TMemo>(AddNew_Form, "Exp1"), QStringLiteral("e"));
+    EXPECT_EQ(Control<Platform::TMemo>(AddNew_Form, "Exp1")->Text().size(), 200);
 
     // The days of warning take two characters typed, yet show the 255 of a stored task.
-    Shown(AddTask, AddTask->inputPreWarning);
-    AddTask->inputPreWarning->clear();
-    QTest::keyClicks(AddTask->inputPreWarning, "123");
-    EXPECT_EQ(AddTask->inputPreWarning->text(), "12");
-    AddTask->inputPreWarning->setText(QStringLiteral("255"));
-    EXPECT_EQ(AddTask->inputPreWarning->text(), "255");
+    Shown(AddTask, Control<QLineEdit>(AddTask, "inputPreWarning"));
+    Control<QLineEdit>(AddTask, "inputPreWarning")->clear();
+    QTest::keyClicks(Control<QLineEdit>(AddTask, "inputPreWarning"), "123");
+    EXPECT_EQ(Control<QLineEdit>(AddTask, "inputPreWarning")->text(), "12");
+    Control<QLineEdit>(AddTask, "inputPreWarning")->setText(QStringLiteral("255"));
+    EXPECT_EQ(Control<QLineEdit>(AddTask, "inputPreWarning")->text(), "255");
     user.ExpectInformation(RefusalMessage(0x1F600));
-    AddTask->inputPreWarning->clear();
-    Paste(AddTask->inputPreWarning, QString(High) + Low);
+    Control<QLineEdit>(AddTask, "inputPreWarning")->clear();
+    Paste(Control<QLineEdit>(AddTask, "inputPreWarning"), QString(High) + Low);
     Pump();
-    EXPECT_EQ(AddTask->inputPreWarning->text(), QString());
+    EXPECT_EQ(Control<QLineEdit>(AddTask, "inputPreWarning")->text(), QString());
     EXPECT_TRUE(user.Done());
 }
 
 // An input method's text and a drop pass the same gate as a paste.
 TEST_F(TextGate, InputMethodsAndDropsAreJudgedLikeAPaste) {
-    Shown(AddNew_Form, AddNew_Form->WordStrInput);
+    Shown(AddNew_Form, Control<QLineEdit>(AddNew_Form, "WordStrInput"));
     const auto commit = [](QWidget* control, const QString& text) {
         QInputMethodEvent event;
         event.setCommitString(text);
@@ -302,8 +305,10 @@ TEST_F(TextGate, InputMethodsAndDropsAreJudgedLikeAPaste) {
         QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(target, &event);
     };
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             AddNew_Form->WordStrInput, AddNew_Form->Exp1, AddNew_Form->LangBox1->lineEdit()}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Control<QLineEdit>(AddNew_Form, "WordStrInput"),
+                                         Control<Platform::TMemo>(AddNew_Form, "Exp1"),
+                                         Control<QComboBox>(AddNew_Form, "LangBox1")->lineEdit()}) {
         SCOPED_TRACE(control->objectName().toStdString());
         control->setFocus();
         const QString before = TextOf(control);
@@ -340,36 +345,42 @@ TEST_F(TextGate, TextThatGotIntoAFieldIsStoppedBeforeAnythingIsStored) {
     const auto tasks = [this] { return ProgramFile("dovaziva.dat"); };
     const auto notes = [this] { return ProgramFile("notebook.txt"); };
     const auto openEntry = [] {
-        Shown(AddNew_Form, AddNew_Form->WordStrInput);
-        AddNew_Form->WordStrInput->setText(QStringLiteral("roof"));
-        AddNew_Form->PronuncStr->setText(QStringLiteral("ruf"));
-        AddNew_Form->Exp1->SetLines({"Dach"});
+        Shown(AddNew_Form, Control<QLineEdit>(AddNew_Form, "WordStrInput"));
+        Control<QLineEdit>(AddNew_Form, "WordStrInput")->setText(QStringLiteral("roof"));
+        Control<QLineEdit>(AddNew_Form, "PronuncStr")->setText(QStringLiteral("ruf"));
+        Control<Platform::TMemo>(AddNew_Form, "Exp1")->SetLines({"Dach"});
     };
     const Case cases[] = {
         {"word entry: word",
          [&] {
              openEntry();
-             AddNew_Form->WordStrInput->setText(QString("ro") + QChar(0x05) + "of");
+             Control<QLineEdit>(AddNew_Form, "WordStrInput")
+                 ->setText(QString("ro") + QChar(0x05) + "of");
          },
-         [] { return AddNew_Form->AddBtn; }, 0x05, words, [] { return AddNew_Form->isVisible(); }},
+         [] { return Control<QPushButton>(AddNew_Form, "AddBtn"); }, 0x05, words,
+         [] { return AddNew_Form->isVisible(); }},
         {"word entry: pronunciation",
          [&] {
              openEntry();
-             AddNew_Form->PronuncStr->setText(QString(QChar(0x01)));
+             Control<QLineEdit>(AddNew_Form, "PronuncStr")->setText(QString(QChar(0x01)));
          },
-         [] { return AddNew_Form->AddBtn; }, 0x01, words, [] { return AddNew_Form->isVisible(); }},
+         [] { return Control<QPushButton>(AddNew_Form, "AddBtn"); }, 0x01, words,
+         [] { return AddNew_Form->isVisible(); }},
         {"word entry: expression",
          [&] {
              openEntry();
-             AddNew_Form->Exp1->setPlainText(QString("Dach") + QChar(0x08));
+             Control<Platform::TMemo>(AddNew_Form, "Exp1")
+                 ->setPlainText(QString("Dach") + QChar(0x08));
          },
-         [] { return AddNew_Form->AddBtn; }, 0x08, words, [] { return AddNew_Form->isVisible(); }},
+         [] { return Control<QPushButton>(AddNew_Form, "AddBtn"); }, 0x08, words,
+         [] { return AddNew_Form->isVisible(); }},
         {"word entry: language",
          [&] {
              openEntry();
-             AddNew_Form->LangBox2->setEditText(QStringLiteral(u"\u4E2D\u6587"));
+             Control<QComboBox>(AddNew_Form, "LangBox2")
+                 ->setEditText(QStringLiteral(u"\u4E2D\u6587"));
          },
-         [] { return AddNew_Form->AddBtn; }, 0x4E2D, words,
+         [] { return Control<QPushButton>(AddNew_Form, "AddBtn"); }, 0x4E2D, words,
          [] { return AddNew_Form->isVisible(); }},
         {"modify: word",
          [] {
@@ -398,32 +409,34 @@ TEST_F(TextGate, TextThatGotIntoAFieldIsStoppedBeforeAnythingIsStored) {
          [] { return ModifyForm->isVisible(); }},
         {"add task",
          [] {
-             Shown(AddTask, AddTask->InputTaskQuery);
-             AddTask->inputTaskDate->setText(QStringLiteral("24.12"));
-             AddTask->InputTaskQuery->setText(QString("gift ") + High + Low);
+             Shown(AddTask, Control<QLineEdit>(AddTask, "InputTaskQuery"));
+             Control<QLineEdit>(AddTask, "inputTaskDate")->setText(QStringLiteral("24.12"));
+             Control<QLineEdit>(AddTask, "InputTaskQuery")->setText(QString("gift ") + High + Low);
          },
-         [] { return AddTask->AddTaskConfirm; }, 0x1F600, tasks,
+         [] { return Control<QPushButton>(AddTask, "AddTask"); }, 0x1F600, tasks,
          [] { return AddTask->isVisible(); }},
         {"modify task",
          [this] {
              OpenEditTask();
-             EditTask->InputTaskQuery->setText(QString("Buy ") + High);
+             Control<QLineEdit>(EditTask, "InputTaskQuery")->setText(QString("Buy ") + High);
          },
-         [] { return EditTask->AddTaskConfirm; }, 0xD83D, tasks,
+         [] { return Control<QPushButton>(EditTask, "AddTask"); }, 0xD83D, tasks,
          [] { return EditTask->isVisible(); }},
         {"notebook: OK",
          [this] {
              OpenNotebook();
-             NotebookForm->NoteMemo->setPlainText(QStringLiteral(u"notes \u4E2D"));
+             Control<Platform::TMemo>(NotebookForm, "NoteMemo")
+                 ->setPlainText(QStringLiteral(u"notes \u4E2D"));
          },
-         [] { return NotebookForm->OKBtn; }, 0x4E2D, notes,
+         [] { return Control<QPushButton>(NotebookForm, "OKBtn"); }, 0x4E2D, notes,
          [] { return NotebookForm->isVisible(); }},
         {"notebook: save as (before the file dialog)",
          [this] {
              OpenNotebook();
-             NotebookForm->NoteMemo->setPlainText(QString("notes ") + High + Low);
+             Control<Platform::TMemo>(NotebookForm, "NoteMemo")
+                 ->setPlainText(QString("notes ") + High + Low);
          },
-         [] { return NotebookForm->SaveAsBtn; }, 0x1F600, notes,
+         [] { return Control<QPushButton>(NotebookForm, "SaveAsBtn"); }, 0x1F600, notes,
          [] { return NotebookForm->isVisible(); }},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 // compare the files they leave byte for byte.
 #include <gtest/gtest.h>
 
+#include <QObject>
 #include <QTemporaryDir>
 #include <string>
 
@@ -14,6 +15,15 @@
 #include "support/TempDir.h"
 
 class QWidget;
+
+// Finds a control of a window by its design name (its objectName); fails the test when it is
+// missing. The windows keep their controls to themselves: this is how a test reaches one.
+template <class T>
+T* Control(const QObject* window, const char* name) {
+    T* control = window->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << "no control " << name;
+    return control;
+}
 
 // Shows modal windows for real, running the scripted user's action inside the modal loop.
 class ScriptedModalRunner final : public Platform::ModalRunner {
@@ -59,13 +69,6 @@ class ProgramFixture : public ::testing::Test {
 
     // Sends a key to a widget (with focus given to it first), as the learner presses it.
     static void PressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
-    // Finds a control of a window by its design name; fails the test when it is missing.
-    template <class T>
-    static T* Control(QWidget* window, const char* name) {
-        T* control = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << "no control " << name;
-        return control;
-    }
 
     TempDir work;
     QTemporaryDir programDir;

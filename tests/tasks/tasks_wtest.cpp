@@ -39,19 +39,19 @@ class TaskWindows : public ProgramFixture {
         WriteQuietStartFiles();
         PutProgramFile("dovaziva.dat", records);
         StartProgram();
-        Tolvane->Dovaziva->click();
+        Control<QToolButton>(Tolvane, "Dovaziva")->click();
         ASSERT_TRUE(VodirazuForm->isVisible());
     }
 
     QStringList Items() const {
         QStringList items;
-        for (int i = 0; i < VodirazuForm->TaskList->count(); ++i)
-            items << VodirazuForm->TaskList->item(i)->text();
+        for (int i = 0; i < Control<QListWidget>(VodirazuForm, "TaskList")->count(); ++i)
+            items << Control<QListWidget>(VodirazuForm, "TaskList")->item(i)->text();
         return items;
     }
 
     void Select(int row) {
-        QListWidget* list = VodirazuForm->TaskList;
+        QListWidget* list = Control<QListWidget>(VodirazuForm, "TaskList");
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(row)).center());
         ASSERT_EQ(VodirazuForm->SelectedTask(), row);
@@ -70,13 +70,15 @@ class TaskWindows : public ProgramFixture {
                        std::function<void()> close) {
         user.ExpectModal("WarningForm", [date, text, close](QObject*) {
             EXPECT_TRUE(WarningForm->isVisible());
-            EXPECT_EQ(WarningForm->wDateLabel->text().toStdString(), date);
-            EXPECT_EQ(WarningForm->wTaskLabel->text().toStdString(), text);
+            EXPECT_EQ(Control<QLabel>(WarningForm, "wDateLabel")->text().toStdString(), date);
+            EXPECT_EQ(Control<QLabel>(WarningForm, "wTaskLabel")->text().toStdString(), text);
             close();
         });
     }
 
-    static void ClickClose() { QTest::mouseClick(WarningForm->CloseBtn, Qt::LeftButton); }
+    static void ClickClose() {
+        QTest::mouseClick(Control<TClickLabel>(WarningForm, "CloseBtn"), Qt::LeftButton);
+    }
     static void PressEsc() { QTest::keyClick(WarningForm, Qt::Key_Escape); }
 };
 
@@ -90,8 +92,8 @@ TEST_F(TaskWindows, StartAnnouncesTheDueTasksInListOrderBeforeTheLauncherAppears
     bool launcherShown = true;
     user.ExpectModal("WarningForm", [&](QObject*) {
         launcherShown = Tolvane->windowHandle() && Tolvane->windowHandle()->isVisible();
-        EXPECT_EQ(WarningForm->wDateLabel->text(), "15.12.2026");
-        EXPECT_EQ(WarningForm->wTaskLabel->text(), "today, no days");
+        EXPECT_EQ(Control<QLabel>(WarningForm, "wDateLabel")->text(), "15.12.2026");
+        EXPECT_EQ(Control<QLabel>(WarningForm, "wTaskLabel")->text(), "today, no days");
         ClickClose();
     });
     ExpectWarning("17.12.2026", "in two days", PressEsc);
@@ -102,7 +104,7 @@ TEST_F(TaskWindows, StartAnnouncesTheDueTasksInListOrderBeforeTheLauncherAppears
     EXPECT_TRUE(Tolvane->isVisible());
 
     // Nothing is removed or recorded: the list still holds every task, "Check It!" warns again.
-    Tolvane->Dovaziva->click();
+    Control<QToolButton>(Tolvane, "Dovaziva")->click();
     EXPECT_EQ(Items(),
               QStringList({"15.12.2026   TASK: today, no days", "14.12.2026   TASK: yesterday",
                            "17.12.2026   TASK: in two days", "18.12.2026   TASK: in three days",
@@ -111,7 +113,7 @@ TEST_F(TaskWindows, StartAnnouncesTheDueTasksInListOrderBeforeTheLauncherAppears
         ExpectWarning("15.12.2026", "today, no days", ClickClose);
         ExpectWarning("17.12.2026", "in two days", ClickClose);
         ExpectWarning("27.08.2027", "far ahead", PressEsc);
-        VodirazuForm->CheckBtn->click();
+        Control<QPushButton>(VodirazuForm, "CheckBtn")->click();
         EXPECT_TRUE(user.Done());
     }
     EXPECT_FALSE(WarningForm->isVisible());
@@ -119,25 +121,25 @@ TEST_F(TaskWindows, StartAnnouncesTheDueTasksInListOrderBeforeTheLauncherAppears
 
 TEST_F(TaskWindows, NoDueTaskMeansNoWarningAlsoOnRequest) {
     StartWith(Record("yesterday", kToday - 1, 5));
-    VodirazuForm->CheckBtn->click();
+    Control<QPushButton>(VodirazuForm, "CheckBtn")->click();
     EXPECT_TRUE(user.Log().empty());
 }
 
 TEST_F(TaskWindows, AddingFollowsTheFieldsAndStoresSilentlyWhatDaysCannotBeRead) {
     StartWith("");
-    VodirazuForm->AddTaskBtn->click();
+    Control<QPushButton>(VodirazuForm, "AddTaskBtn")->click();
     ASSERT_TRUE(AddTask->isVisible());
-    QPushButton* confirm = AddTask->AddTaskConfirm;
+    QPushButton* confirm = Control<QPushButton>(AddTask, "AddTask");
     EXPECT_FALSE(confirm->isEnabled());
-    Type(AddTask->InputTaskQuery, "Buy bread");
+    Type(Control<QLineEdit>(AddTask, "InputTaskQuery"), "Buy bread");
     EXPECT_FALSE(confirm->isEnabled());
-    Type(AddTask->inputTaskDate, "ab");
+    Type(Control<QLineEdit>(AddTask, "inputTaskDate"), "ab");
     EXPECT_TRUE(confirm->isEnabled());
-    Type(AddTask->InputTaskQuery, "");
+    Type(Control<QLineEdit>(AddTask, "InputTaskQuery"), "");
     EXPECT_FALSE(confirm->isEnabled());
-    Type(AddTask->InputTaskQuery, " ");
+    Type(Control<QLineEdit>(AddTask, "InputTaskQuery"), " ");
     EXPECT_TRUE(confirm->isEnabled()) << "a space is a character";
-    Type(AddTask->InputTaskQuery, "Buy bread");
+    Type(Control<QLineEdit>(AddTask, "InputTaskQuery"), "Buy bread");
 
     struct Case {
         const char* date;
@@ -155,8 +157,8 @@ TEST_F(TaskWindows, AddingFollowsTheFieldsAndStoresSilentlyWhatDaysCannotBeRead)
     };
     std::string expected;
     for (const Case& c : cases) {
-        Type(AddTask->inputTaskDate, c.date);
-        Type(AddTask->inputPreWarning, c.days);
+        Type(Control<QLineEdit>(AddTask, "inputTaskDate"), c.date);
+        Type(Control<QLineEdit>(AddTask, "inputPreWarning"), c.days);
         QTest::mouseClick(confirm, Qt::LeftButton);
         expected += Record("Buy bread", c.storedDate, c.storedDays);
         EXPECT_EQ(ProgramFile("dovaziva.dat"), expected) << c.date << " / " << c.days;
@@ -180,127 +182,132 @@ TEST_F(TaskWindows, ADateThatIsNoDateIsRefusedAndTheDialogKeepsWhatWasTyped) {
     const char* const forms =
         " is not a date. Type the day and the month as dd.mm or dd/mm, with the year after them "
         "if you like (dd.mm.yyyy), for example 24.12.2026.";
-    VodirazuForm->AddTaskBtn->click();
-    Type(AddTask->InputTaskQuery, "Buy bread");
+    Control<QPushButton>(VodirazuForm, "AddTaskBtn")->click();
+    Type(Control<QLineEdit>(AddTask, "InputTaskQuery"), "Buy bread");
     for (const char* typed : {"ab", "31.2", "24-12", "30.12.1899"}) {
-        Type(AddTask->inputTaskDate, typed);
+        Type(Control<QLineEdit>(AddTask, "inputTaskDate"), typed);
         user.ExpectInformation(std::string("\"") + typed + "\"" + forms);
-        QTest::mouseClick(AddTask->AddTaskConfirm, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(AddTask, "AddTask"), Qt::LeftButton);
         EXPECT_TRUE(user.Done()) << typed;
         EXPECT_EQ(ProgramFile("dovaziva.dat"), before) << typed;
         EXPECT_TRUE(AddTask->isVisible());
-        EXPECT_EQ(AddTask->inputTaskDate->text(), typed);
-        EXPECT_EQ(AddTask->InputTaskQuery->text(), "Buy bread");
-        EXPECT_EQ(AddTask->focusWidget(), AddTask->inputTaskDate);
+        EXPECT_EQ(Control<QLineEdit>(AddTask, "inputTaskDate")->text(), typed);
+        EXPECT_EQ(Control<QLineEdit>(AddTask, "InputTaskQuery")->text(), "Buy bread");
+        EXPECT_EQ(AddTask->focusWidget(), Control<QLineEdit>(AddTask, "inputTaskDate"));
     }
     EXPECT_EQ(Items().size(), 1);
     AddTask->CloseWindow();
 
     Select(0);
-    VodirazuForm->EditTaskBtn->click();
-    ASSERT_EQ(EditTask->inputTaskDate->text(), "18.12.2026");
-    Type(EditTask->inputTaskDate, "18.13");
+    Control<QPushButton>(VodirazuForm, "EditTaskBtn")->click();
+    ASSERT_EQ(Control<QLineEdit>(EditTask, "inputTaskDate")->text(), "18.12.2026");
+    Type(Control<QLineEdit>(EditTask, "inputTaskDate"), "18.13");
     user.ExpectInformation(std::string("\"18.13\"") + forms);
-    QTest::mouseClick(EditTask->AddTaskConfirm, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(EditTask, "AddTask"), Qt::LeftButton);
     EXPECT_TRUE(user.Done());
     EXPECT_EQ(ProgramFile("dovaziva.dat"), before);
     EXPECT_TRUE(EditTask->isVisible());
-    EXPECT_EQ(EditTask->inputTaskDate->text(), "18.13");
-    Type(EditTask->inputTaskDate, "19/12");
-    QTest::mouseClick(EditTask->AddTaskConfirm, Qt::LeftButton);
+    EXPECT_EQ(Control<QLineEdit>(EditTask, "inputTaskDate")->text(), "18.13");
+    Type(Control<QLineEdit>(EditTask, "inputTaskDate"), "19/12");
+    QTest::mouseClick(Control<QPushButton>(EditTask, "AddTask"), Qt::LeftButton);
     EXPECT_EQ(ProgramFile("dovaziva.dat"), Record("Call Eva", kToday + 4, 1));
 }
 
 // Lines longer than the list are clipped at its edge, as in a plain list box: no "…".
 TEST_F(TaskWindows, ALongLineIsClippedNotShortened) {
     StartWith(Record(std::string(40, 'W'), kToday + 5, 0));
-    EXPECT_EQ(VodirazuForm->TaskList->textElideMode(), Qt::ElideNone);
-    EXPECT_EQ(VodirazuForm->TaskList->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    const QListWidgetItem* line = VodirazuForm->TaskList->item(0);
-    EXPECT_GT(VodirazuForm->TaskList->fontMetrics().horizontalAdvance(line->text()),
-              VodirazuForm->TaskList->viewport()->width())
+    EXPECT_EQ(Control<QListWidget>(VodirazuForm, "TaskList")->textElideMode(), Qt::ElideNone);
+    EXPECT_EQ(Control<QListWidget>(VodirazuForm, "TaskList")->horizontalScrollBarPolicy(),
+              Qt::ScrollBarAlwaysOff);
+    const QListWidgetItem* line = Control<QListWidget>(VodirazuForm, "TaskList")->item(0);
+    EXPECT_GT(Control<QListWidget>(VodirazuForm, "TaskList")
+                  ->fontMetrics()
+                  .horizontalAdvance(line->text()),
+              Control<QListWidget>(VodirazuForm, "TaskList")->viewport()->width())
         << "the line is longer than the list";
 }
 
 // A right-click chooses no task: "Modify Task" and "Cut Task" stay disabled.
 TEST_F(TaskWindows, ARightClickChoosesNoTask) {
     StartWith(Record("a", kToday + 5, 0) + Record("b", kToday + 6, 0));
-    QListWidget* list = VodirazuForm->TaskList;
+    QListWidget* list = Control<QListWidget>(VodirazuForm, "TaskList");
     const QPoint at = list->visualItemRect(list->item(1)).center();
     QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
     QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
     EXPECT_EQ(VodirazuForm->SelectedTask(), -1);
-    EXPECT_FALSE(VodirazuForm->EditTaskBtn->isEnabled());
-    EXPECT_FALSE(VodirazuForm->CutTaskBtn->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(VodirazuForm, "EditTaskBtn")->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(VodirazuForm, "CutTaskBtn")->isEnabled());
     Select(1);
-    EXPECT_TRUE(VodirazuForm->CutTaskBtn->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(VodirazuForm, "CutTaskBtn")->isEnabled());
 }
 
 TEST_F(TaskWindows, FieldsTakeNoMoreThanTheirLengthAndEscClosesTheDialogs) {
     StartWith("");
-    VodirazuForm->AddTaskBtn->click();
-    Type(AddTask->inputPreWarning, "123");
-    EXPECT_EQ(AddTask->inputPreWarning->text(), "12");
-    Type(AddTask->InputTaskQuery, QString(45, 'x'));
-    EXPECT_EQ(AddTask->InputTaskQuery->text(), QString(40, 'x'));
+    Control<QPushButton>(VodirazuForm, "AddTaskBtn")->click();
+    Type(Control<QLineEdit>(AddTask, "inputPreWarning"), "123");
+    EXPECT_EQ(Control<QLineEdit>(AddTask, "inputPreWarning")->text(), "12");
+    Type(Control<QLineEdit>(AddTask, "InputTaskQuery"), QString(45, 'x'));
+    EXPECT_EQ(Control<QLineEdit>(AddTask, "InputTaskQuery")->text(), QString(40, 'x'));
 
-    for (QLineEdit* edit :
-         {AddTask->inputTaskDate, AddTask->inputPreWarning, AddTask->InputTaskQuery}) {
+    for (QLineEdit* edit : {Control<QLineEdit>(AddTask, "inputTaskDate"),
+                            Control<QLineEdit>(AddTask, "inputPreWarning"),
+                            Control<QLineEdit>(AddTask, "InputTaskQuery")}) {
         AddTask->ShowWindow();
         PressKey(edit, Qt::Key_Escape);
         EXPECT_FALSE(AddTask->isVisible()) << edit->objectName().toStdString();
     }
     AddTask->ShowWindow();
-    EXPECT_EQ(AddTask->InputTaskQuery->text(), QString(40, 'x')) << "fields are kept";
+    EXPECT_EQ(Control<QLineEdit>(AddTask, "InputTaskQuery")->text(), QString(40, 'x'))
+        << "fields are kept";
 
     Dovaziva::AppendTask().SetTaskText("t");
     VodirazuForm->RefreshTaskList();
     Select(0);
-    VodirazuForm->EditTaskBtn->click();
+    Control<QPushButton>(VodirazuForm, "EditTaskBtn")->click();
     ASSERT_TRUE(EditTask->isVisible());
-    PressKey(EditTask->InputTaskQuery, Qt::Key_Escape);
+    PressKey(Control<QLineEdit>(EditTask, "InputTaskQuery"), Qt::Key_Escape);
     EXPECT_FALSE(EditTask->isVisible());
-    PressKey(VodirazuForm->TaskList, Qt::Key_Escape);
+    PressKey(Control<QListWidget>(VodirazuForm, "TaskList"), Qt::Key_Escape);
     EXPECT_FALSE(VodirazuForm->isVisible());
 }
 
 TEST_F(TaskWindows, ModifyWritesIntoTheTaskSelectedAtTheMomentOfTheConfirm) {
     const std::string first = Record("first", kToday + 10, 3);
     StartWith(first + Record("second", kToday + 300, 255) + Record("third", kToday + 30, 1));
-    EXPECT_FALSE(VodirazuForm->EditTaskBtn->isEnabled());
-    EXPECT_FALSE(VodirazuForm->CutTaskBtn->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(VodirazuForm, "EditTaskBtn")->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(VodirazuForm, "CutTaskBtn")->isEnabled());
 
     Select(1);
-    EXPECT_TRUE(VodirazuForm->EditTaskBtn->isEnabled());
-    EXPECT_TRUE(VodirazuForm->CutTaskBtn->isEnabled());
-    VodirazuForm->EditTaskBtn->click();
+    EXPECT_TRUE(Control<QPushButton>(VodirazuForm, "EditTaskBtn")->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(VodirazuForm, "CutTaskBtn")->isEnabled());
+    Control<QPushButton>(VodirazuForm, "EditTaskBtn")->click();
     ASSERT_TRUE(EditTask->isVisible());
-    EXPECT_FALSE(VodirazuForm->EditTaskBtn->isEnabled());
-    EXPECT_EQ(EditTask->InputTaskQuery->text(), "second");
-    EXPECT_EQ(EditTask->inputTaskDate->text(), "11.10.2027");
-    EXPECT_EQ(EditTask->inputPreWarning->text(), "255")
+    EXPECT_FALSE(Control<QPushButton>(VodirazuForm, "EditTaskBtn")->isEnabled());
+    EXPECT_EQ(Control<QLineEdit>(EditTask, "InputTaskQuery")->text(), "second");
+    EXPECT_EQ(Control<QLineEdit>(EditTask, "inputTaskDate")->text(), "11.10.2027");
+    EXPECT_EQ(Control<QLineEdit>(EditTask, "inputPreWarning")->text(), "255")
         << "shown whole, though only 2 can be typed";
-    EXPECT_TRUE(EditTask->AddTaskConfirm->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(EditTask, "AddTask")->isEnabled());
 
     // Confirmed unchanged, the task stays byte for byte as it was.
     const std::string before = ProgramFile("dovaziva.dat");
-    EditTask->AddTaskConfirm->click();
+    Control<QPushButton>(EditTask, "AddTask")->click();
     EXPECT_EQ(ProgramFile("dovaziva.dat"), before);
 
     // Another task selected while the dialog is open receives the fields.
     Select(2);
-    Type(EditTask->InputTaskQuery, "2nd");
-    EditTask->AddTaskConfirm->click();
+    Type(Control<QLineEdit>(EditTask, "InputTaskQuery"), "2nd");
+    Control<QPushButton>(EditTask, "AddTask")->click();
     EXPECT_EQ(Items(), QStringList({"25.12.2026   TASK: first", "11.10.2027   TASK: second",
                                     "11.10.2027   TASK: 2nd"}));
     EXPECT_EQ(Dovaziva::Tasks[2].PreWarning(), 255);
 
     // Days that are no number stop the storing: the text is new, the days stay.
     Select(0);
-    Type(EditTask->InputTaskQuery, "one");
-    Type(EditTask->inputTaskDate, "25.12.2026");
-    Type(EditTask->inputPreWarning, "x");
-    EditTask->AddTaskConfirm->click();
+    Type(Control<QLineEdit>(EditTask, "InputTaskQuery"), "one");
+    Type(Control<QLineEdit>(EditTask, "inputTaskDate"), "25.12.2026");
+    Type(Control<QLineEdit>(EditTask, "inputPreWarning"), "x");
+    Control<QPushButton>(EditTask, "AddTask")->click();
     std::string expected = first;
     expected.replace(0, 4, std::string("\3one", 4));
     EXPECT_EQ(ProgramFile("dovaziva.dat").substr(0, 56), expected) << "the older text's tail stays";
@@ -310,18 +317,19 @@ TEST_F(TaskWindows, ModifyWritesIntoTheTaskSelectedAtTheMomentOfTheConfirm) {
 TEST_F(TaskWindows, WithNoTaskSelectedCutAndModifyTouchNoRecord) {
     StartWith(Record("a", kToday + 1, 0) + Record("b", kToday + 2, 0) + Record("c", kToday + 3, 0));
     Select(1);
-    VodirazuForm->EditTaskBtn->click();
-    QTest::mouseClick(VodirazuForm->CutTaskBtn, Qt::LeftButton);  // no question
+    Control<QPushButton>(VodirazuForm, "EditTaskBtn")->click();
+    QTest::mouseClick(Control<QPushButton>(VodirazuForm, "CutTaskBtn"),
+                      Qt::LeftButton);  // no question
     EXPECT_EQ(Items(), QStringList({"16.12.2026   TASK: a", "18.12.2026   TASK: c"}));
     EXPECT_EQ(ProgramFile("dovaziva.dat"), Record("a", kToday + 1, 0) + Record("c", kToday + 3, 0));
     EXPECT_EQ(VodirazuForm->SelectedTask(), -1);
-    EXPECT_FALSE(VodirazuForm->CutTaskBtn->isEnabled());
-    EXPECT_FALSE(VodirazuForm->EditTaskBtn->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(VodirazuForm, "CutTaskBtn")->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(VodirazuForm, "EditTaskBtn")->isEnabled());
 
     // The open "Modify Task" has no task to write into now.
     const std::string file = ProgramFile("dovaziva.dat");
-    Type(EditTask->InputTaskQuery, "changed");
-    EditTask->AddTaskConfirm->click();
+    Type(Control<QLineEdit>(EditTask, "InputTaskQuery"), "changed");
+    Control<QPushButton>(EditTask, "AddTask")->click();
     VodirazuForm->CutTaskBtnClick();
     VodirazuForm->EditTaskBtnClick();
     EXPECT_EQ(ProgramFile("dovaziva.dat"), file);
@@ -330,22 +338,22 @@ TEST_F(TaskWindows, WithNoTaskSelectedCutAndModifyTouchNoRecord) {
     // Opened afresh with nothing selected, the dialog reads no task.
     EditTask->hide();
     EditTask->ShowWindow();
-    EXPECT_EQ(EditTask->InputTaskQuery->text(), "changed");
+    EXPECT_EQ(Control<QLineEdit>(EditTask, "InputTaskQuery")->text(), "changed");
 
     // After an add the list has no selection, and the buttons wait for one.
     Select(0);
     AddTask->ShowWindow();
-    Type(AddTask->inputTaskDate, "1.1");
-    Type(AddTask->InputTaskQuery, "new");
-    AddTask->AddTaskConfirm->click();
+    Type(Control<QLineEdit>(AddTask, "inputTaskDate"), "1.1");
+    Type(Control<QLineEdit>(AddTask, "InputTaskQuery"), "new");
+    Control<QPushButton>(AddTask, "AddTask")->click();
     EXPECT_EQ(VodirazuForm->SelectedTask(), -1);
-    EXPECT_FALSE(VodirazuForm->CutTaskBtn->isEnabled());
-    EXPECT_FALSE(VodirazuForm->EditTaskBtn->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(VodirazuForm, "CutTaskBtn")->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(VodirazuForm, "EditTaskBtn")->isEnabled());
     Select(0);
-    VodirazuForm->EditTaskBtn->click();
-    EXPECT_FALSE(VodirazuForm->EditTaskBtn->isEnabled());
+    Control<QPushButton>(VodirazuForm, "EditTaskBtn")->click();
+    EXPECT_FALSE(Control<QPushButton>(VodirazuForm, "EditTaskBtn")->isEnabled());
     Select(0);  // a click on the selected task enables the buttons again
-    EXPECT_TRUE(VodirazuForm->EditTaskBtn->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(VodirazuForm, "EditTaskBtn")->isEnabled());
 }
 
 TEST_F(TaskWindows, AFailedSaveIsReportedAndTheChangeStaysInTheList) {
@@ -353,7 +361,7 @@ TEST_F(TaskWindows, AFailedSaveIsReportedAndTheChangeStaysInTheList) {
     Dovaziva::ProgramDir = ProgramPath("missing/");
     user.ExpectInformation("Can't write on hdd! \"dovaziva.dat\"");
     Select(0);
-    VodirazuForm->CutTaskBtn->click();
+    Control<QPushButton>(VodirazuForm, "CutTaskBtn")->click();
     EXPECT_TRUE(Items().isEmpty());
     EXPECT_EQ(ProgramFile("dovaziva.dat"), Record("a", kToday + 1, 0));
 }
@@ -399,8 +407,12 @@ TEST_F(TaskWindows, WindowsAreLaidOutAsDesigned) {
                                 {"CutTaskBtn", {305, 50, 81, 25}, "C&ut Task"},
                                 {"CheckBtn", {305, 80, 81, 25}, "Check It!"},
                                 {"CancelBtn", {305, 176, 81, 25}, "&Cancel"}});
-    ExpectTabOrder({VodirazuForm->AddTaskBtn, VodirazuForm->EditTaskBtn, VodirazuForm->CutTaskBtn,
-                    VodirazuForm->CheckBtn, VodirazuForm->CancelBtn, VodirazuForm->TaskList});
+    ExpectTabOrder({Control<QPushButton>(VodirazuForm, "AddTaskBtn"),
+                    Control<QPushButton>(VodirazuForm, "EditTaskBtn"),
+                    Control<QPushButton>(VodirazuForm, "CutTaskBtn"),
+                    Control<QPushButton>(VodirazuForm, "CheckBtn"),
+                    Control<QPushButton>(VodirazuForm, "CancelBtn"),
+                    Control<QListWidget>(VodirazuForm, "TaskList")});
 
     const std::vector<Placed> dialog = {{"DateLabel", {0, 0, 35, 16}, "Date :"},
                                         {"Label1", {40, 0, 98, 16}, "format: dd/(.)mm"},
@@ -414,15 +426,17 @@ TEST_F(TaskWindows, WindowsAreLaidOutAsDesigned) {
     ExpectPlaced(AddTask, dialog);
     ExpectPlaced(AddTask, {{"InTaskLabel", {0, 40, 34, 16}, "Task:"},
                            {"AddTask", {104, 80, 83, 25}, "&Add Task"}});
-    EXPECT_EQ(AddTask->InputTaskQuery->maxLength(), 40);
+    EXPECT_EQ(Control<QLineEdit>(AddTask, "InputTaskQuery")->maxLength(), 40);
     EXPECT_EQ(EditTask->windowTitle(), "Modify Task");
     EXPECT_EQ(EditTask->size(), QSize(275, 106));
     ExpectPlaced(EditTask, dialog);
     ExpectPlaced(EditTask, {{"InTaskLabel", {0, 40, 37, 16}, "Task :"},
                             {"AddTask", {88, 80, 99, 25}, "&Modify Task"}});
     for (TAddTask* d : {AddTask, static_cast<TAddTask*>(EditTask)}) {
-        ExpectTabOrder({d->inputTaskDate, d->inputPreWarning, d->InputTaskQuery, d->AddTaskConfirm,
-                        d->CancelBtn});
+        ExpectTabOrder({Control<QLineEdit>(d, "inputTaskDate"),
+                        Control<QLineEdit>(d, "inputPreWarning"),
+                        Control<QLineEdit>(d, "InputTaskQuery"), Control<QPushButton>(d, "AddTask"),
+                        Control<QPushButton>(d, "CancelBtn")});
         d->show();  // captions are fitted as the window is shown
         Pump();
         for (QLabel* label : d->findChildren<QLabel*>())  // no caption is cut off
@@ -432,7 +446,7 @@ TEST_F(TaskWindows, WindowsAreLaidOutAsDesigned) {
     }
 
     // Access keys work with Alt (the button shows its press before it acts).
-    PressKey(VodirazuForm->TaskList, Qt::Key_A, Qt::AltModifier);
+    PressKey(Control<QListWidget>(VodirazuForm, "TaskList"), Qt::Key_A, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([] { return AddTask->isVisible(); }, 2000));
 }
 
@@ -469,8 +483,8 @@ TEST_F(TaskWindows, TheWarningIsARedBorderlessWindowOnTop) {
         EXPECT_EQ(label->font().pixelSize(), l.pixels) << l.name;
         EXPECT_TRUE(label->font().bold()) << l.name;
     }
-    EXPECT_EQ(WarningForm->Label1->text(), "Warning!");
-    EXPECT_EQ(WarningForm->CloseBtn->text(), "Close");
+    EXPECT_EQ(Control<QLabel>(WarningForm, "Label1")->text(), "Warning!");
+    EXPECT_EQ(Control<TClickLabel>(WarningForm, "CloseBtn")->text(), "Close");
 
     // A long task is narrowed until it shows whole: centred in a label that reaches past the
     // window's right edge, it must end before that edge (21 W are as wide as the window in the
@@ -488,9 +502,9 @@ TEST_F(TaskWindows, TheWarningIsARedBorderlessWindowOnTop) {
         task.SetTaskText(t.text);
         task.SetTaskDate(kToday);
         user.ExpectModal("WarningForm", [&](QObject*) {
-            const QLabel* label = WarningForm->wTaskLabel;
+            const QLabel* label = Control<QLabel>(WarningForm, "wTaskLabel");
             EXPECT_EQ(label->text().toStdString(), t.text);
-            EXPECT_EQ(WarningForm->wDateLabel->text(), "15.12.2026");
+            EXPECT_EQ(Control<QLabel>(WarningForm, "wDateLabel")->text(), "15.12.2026");
             const QFont font = label->font();
             const int width = QFontMetrics(font).horizontalAdvance(label->text());
             const int doubledCentre = 2 * label->x() + label->width();
@@ -515,23 +529,24 @@ TEST_F(TaskWindows, CtrlZTakesBackAddModifyAndCutAndCtrlShiftZDoesThemAgain) {
     const std::string original = Record("first", kToday + 10, 3) + Record("second", kToday + 20, 1);
     StartWith(original);
     const auto press = [this](QKeyCombination keys) {
-        PressKey(VodirazuForm->TaskList, keys.key(), keys.keyboardModifiers());
+        PressKey(Control<QListWidget>(VodirazuForm, "TaskList"), keys.key(),
+                 keys.keyboardModifiers());
     };
 
     // Cut the first, modify the (new) first, add one: three steps.
     Select(0);
-    VodirazuForm->CutTaskBtn->click();
+    Control<QPushButton>(VodirazuForm, "CutTaskBtn")->click();
     const std::string afterCut = ProgramFile("dovaziva.dat");
     Select(0);
-    VodirazuForm->EditTaskBtn->click();
-    Type(EditTask->InputTaskQuery, "2nd");
-    EditTask->AddTaskConfirm->click();
+    Control<QPushButton>(VodirazuForm, "EditTaskBtn")->click();
+    Type(Control<QLineEdit>(EditTask, "InputTaskQuery"), "2nd");
+    Control<QPushButton>(EditTask, "AddTask")->click();
     EditTask->CloseWindow();
     const std::string afterModify = ProgramFile("dovaziva.dat");
-    VodirazuForm->AddTaskBtn->click();
-    Type(AddTask->InputTaskQuery, "third");
-    Type(AddTask->inputTaskDate, "1.1.2027");
-    AddTask->AddTaskConfirm->click();
+    Control<QPushButton>(VodirazuForm, "AddTaskBtn")->click();
+    Type(Control<QLineEdit>(AddTask, "InputTaskQuery"), "third");
+    Type(Control<QLineEdit>(AddTask, "inputTaskDate"), "1.1.2027");
+    Control<QPushButton>(AddTask, "AddTask")->click();
     AddTask->CloseWindow();
     const std::string afterAdd = ProgramFile("dovaziva.dat");
     ASSERT_EQ(Items(), QStringList({"04.01.2027   TASK: 2nd", "01.01.2027   TASK: third"}));
@@ -551,6 +566,7 @@ TEST_F(TaskWindows, CtrlZTakesBackAddModifyAndCutAndCtrlShiftZDoesThemAgain) {
     press(Qt::CTRL | Qt::Key_Y);
     EXPECT_EQ(ProgramFile("dovaziva.dat"), afterAdd);
     EXPECT_EQ(Items(), QStringList({"04.01.2027   TASK: 2nd", "01.01.2027   TASK: third"}));
-    EXPECT_FALSE(VodirazuForm->CutTaskBtn->isEnabled()) << "no task is selected after a refill";
+    EXPECT_FALSE(Control<QPushButton>(VodirazuForm, "CutTaskBtn")->isEnabled())
+        << "no task is selected after a refill";
     EXPECT_TRUE(user.Log().empty());
 }

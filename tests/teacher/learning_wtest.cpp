@@ -52,7 +52,7 @@ class LearningPage : public VocabularyFixture {
             else
                 menu->close();
         });
-        QWidget* field = VocabularyForm->InputQuery;
+        QWidget* field = Control<QLineEdit>(VocabularyForm, "InputQuery");
         QContextMenuEvent event(QContextMenuEvent::Keyboard, field->rect().center(),
                                 field->mapToGlobal(field->rect().center()));
         QApplication::sendEvent(field, &event);
@@ -60,7 +60,7 @@ class LearningPage : public VocabularyFixture {
     }
 
     static std::string TabCaption() {
-        return VocabularyForm->TabbedVocabulary->tabText(0).toStdString();
+        return Control<QTabWidget>(VocabularyForm, "TabbedVocabulary")->tabText(0).toStdString();
     }
 
     // Answers the word asked now; `inWindow` looks at the equivalents window. With `ends`, the
@@ -69,7 +69,7 @@ class LearningPage : public VocabularyFixture {
                 bool ends = false) {
         user.ExpectModal("EqulsListForm", [inWindow](QObject*) {
             if (inWindow) inWindow();
-            EqulsListForm->OKBtn->click();
+            Control<QPushButton>(EqulsListForm, "OKBtn")->click();
         });
         if (ends) user.ExpectInformation(Teacher::EndMessage);
         TypeAnswer(text);
@@ -99,7 +99,7 @@ TEST_F(LearningPage, OptionsAreTickedFromTheMenuSavedAtOnceAndReadAtTheNextStart
     MenuOfAnswerField("Ignore accents");
     // The same items on the page's other controls, ticked as the options stand.
     std::vector<std::string> ticks;
-    for (QAction* item : VocabularyForm->WordsList->actions())
+    for (QAction* item : Control<QListWidget>(VocabularyForm, "WordsList")->actions())
         ticks.push_back(item->text().toStdString() + (item->isChecked() ? " [x]" : ""));
     EXPECT_EQ(ticks, (std::vector<std::string>{"&Due words first [x]", "Show the closest a&nswer",
                                                "Ignore ca&se", "Ignore acc&ents [x]",
@@ -107,18 +107,19 @@ TEST_F(LearningPage, OptionsAreTickedFromTheMenuSavedAtOnceAndReadAtTheNextStart
                                                "Statistics...", "Speak", "Study..."}));
     // The target's choices: the default ticked; another one chosen is saved at once.
     std::vector<std::string> targets;
-    for (QAction* choice : VocabularyForm->RetentionTargetMenu->actions())
+    for (QAction* choice : Control<QMenu>(VocabularyForm, "RetentionTargetMenu")->actions())
         targets.push_back(choice->text().toStdString() + (choice->isChecked() ? " [x]" : ""));
     EXPECT_EQ(targets, (std::vector<std::string>{"0.70", "0.75", "0.80", "0.85", "0.90 [x]", "0.95",
                                                  "0.97"}));
-    VocabularyForm->RetentionTargetMenu->actions().at(2)->trigger();
+    Control<QMenu>(VocabularyForm, "RetentionTargetMenu")->actions().at(2)->trigger();
     EXPECT_EQ(LearningOptions::Options.RetentionTarget, 0.8);
-    EXPECT_EQ(VocabularyForm->WordsList->contextMenuPolicy(), Qt::ActionsContextMenu);
+    EXPECT_EQ(Control<QListWidget>(VocabularyForm, "WordsList")->contextMenuPolicy(),
+              Qt::ActionsContextMenu);
 
     // Unticked again: the tab reads as designed.
     MenuOfAnswerField("Due words first");
     EXPECT_EQ(TabCaption(), "&Teacher");
-    PressKey(VocabularyForm->InputQuery, Qt::Key_Escape);
+    PressKey(Control<QLineEdit>(VocabularyForm, "InputQuery"), Qt::Key_Escape);
     EndProgram();
     EXPECT_EQ(WorkFile("learning.ini"),
               "[Learning]\nDueWordsFirst=0\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=1\n"
@@ -129,7 +130,8 @@ TEST_F(LearningPage, OptionsAreTickedFromTheMenuSavedAtOnceAndReadAtTheNextStart
     const std::vector<std::string> again = MenuOfAnswerField();
     EXPECT_EQ(again[again.size() - 6], "Ignore accents [x]");
     EXPECT_EQ(again[again.size() - 9], "Due words first");
-    EXPECT_TRUE(VocabularyForm->RetentionTargetMenu->actions().at(2)->isChecked());
+    EXPECT_TRUE(
+        Control<QMenu>(VocabularyForm, "RetentionTargetMenu")->actions().at(2)->isChecked());
 }
 
 TEST_F(LearningPage, TheTabCountsTheWordsDueAndTheyAreAskedFirst) {
@@ -158,7 +160,7 @@ TEST_F(LearningPage, TheTabCountsTheWordsDueAndTheyAreAskedFirst) {
     EXPECT_EQ(AskedWord(), "Hund") << "nothing due: the draw, passing over the resting words";
     // All four rest now: the asking ends, and "/reset" brings no word back today.
     Answer("dog", {}, true);
-    QTest::mouseClick(VocabularyForm->RSTteacherBtn, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(VocabularyForm, "RSTteacherBtn"), Qt::LeftButton);
     user.ExpectInformation("No equivalent assigned to this word: x")
         .ExpectInformation(Teacher::EndMessage);
     TypeAnswer("x");
@@ -178,7 +180,7 @@ TEST_F(LearningPage, TheTabCountsTheWordsDueAndTheyAreAskedFirst) {
 
     // Tomorrow (a new run), house and Haus are due: the tab says so, and one of them is asked.
     user.ExpectQuestion("Your score have hanged!, do you want to save changes?", false);
-    PressKey(VocabularyForm->InputQuery, Qt::Key_Escape);
+    PressKey(Control<QLineEdit>(VocabularyForm, "InputQuery"), Qt::Key_Escape);
     EndProgram();
     Platform::SetTodayForTests(Today + 1);
     StartProgram();
@@ -202,28 +204,30 @@ TEST_F(LearningPage, TheClosestAnswerShowsItsDifferingLettersAndGoesAfterAnExact
     ASSERT_EQ(AskedWord(), "amp");
     const QSize designed = EqulsListForm->size();
     Answer("A<x&", [&] {
-        EXPECT_EQ(EqulsListForm->ResultLabel->text(), "Some errors, average ratio of succes: 30%");
-        ASSERT_TRUE(EqulsListForm->ClosestLabel->isVisible());
-        EXPECT_EQ(EqulsListForm->ClosestLabel->text().toStdString(),
+        EXPECT_EQ(Control<QLabel>(EqulsListForm, "ResultLabel")->text(),
+                  "Some errors, average ratio of succes: 30%");
+        ASSERT_TRUE(Control<QLabel>(EqulsListForm, "ClosestLabel")->isVisible());
+        EXPECT_EQ(Control<QLabel>(EqulsListForm, "ClosestLabel")->text().toStdString(),
                   "Closest answer: <b>a&lt;<span style=\"color:#d00000; "
                   "text-decoration:underline\">b</span>&amp;<span style=\"color:#d00000; "
                   "text-decoration:underline\">c</span></b>");
-        EXPECT_EQ(EqulsListForm->ClosestLabel->textFormat(), Qt::RichText);
-        EXPECT_GE(EqulsListForm->height(), EqulsListForm->ClosestLabel->geometry().bottom());
+        EXPECT_EQ(Control<QLabel>(EqulsListForm, "ClosestLabel")->textFormat(), Qt::RichText);
+        EXPECT_GE(EqulsListForm->height(),
+                  Control<QLabel>(EqulsListForm, "ClosestLabel")->geometry().bottom());
         EXPECT_GT(EqulsListForm->height(), designed.height());
     });
     // The next word is amp again after a reset; an exact answer (any case) has no closest one.
-    QTest::mouseClick(VocabularyForm->RSTteacherBtn, Qt::LeftButton);
-    PressKey(VocabularyForm->InputQuery, Qt::Key_Escape);
+    QTest::mouseClick(Control<QPushButton>(VocabularyForm, "RSTteacherBtn"), Qt::LeftButton);
+    PressKey(Control<QLineEdit>(VocabularyForm, "InputQuery"), Qt::Key_Escape);
     ShowVocabulary();
     ASSERT_EQ(AskedWord(), "amp");
     Answer("XYZ", [&] {
-        EXPECT_EQ(EqulsListForm->ResultLabel->text(), "It's OK My Baby!");
-        EXPECT_FALSE(EqulsListForm->ClosestLabel->isVisible());
+        EXPECT_EQ(Control<QLabel>(EqulsListForm, "ResultLabel")->text(), "It's OK My Baby!");
+        EXPECT_FALSE(Control<QLabel>(EqulsListForm, "ClosestLabel")->isVisible());
         EXPECT_EQ(EqulsListForm->size(), designed);
     });
     user.ExpectQuestion("Your score have hanged!, do you want to save changes?", false);
-    PressKey(VocabularyForm->InputQuery, Qt::Key_Escape);
+    PressKey(Control<QLineEdit>(VocabularyForm, "InputQuery"), Qt::Key_Escape);
 }
 
 TEST_F(LearningPage, BadSideFilesAreKeptAsideSaidOnceAndTheWordsAreStillAsked) {
@@ -247,7 +251,7 @@ TEST_F(LearningPage, BadSideFilesAreKeptAsideSaidOnceAndTheWordsAreStillAsked) {
     EXPECT_EQ(TempDir::KeptAside(WorkPath("words.voc.schedule")), badSchedule);
     EXPECT_TRUE(Schedule::Parse(WorkFile("words.voc.schedule")).has_value());
     EXPECT_EQ(WorkFile("learning.ini"), badOptions) << "written only when an option changes";
-    PressKey(VocabularyForm->InputQuery, Qt::Key_Escape);
+    PressKey(Control<QLineEdit>(VocabularyForm, "InputQuery"), Qt::Key_Escape);
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ class StatisticsWindow : public VocabularyFixture {
                     if (other.id == w.equls[0].first) equivalent = other.text;
             }
         EXPECT_NE(id, 0) << asked;
-        user.ExpectModal("EqulsListForm", [](QObject*) { EqulsListForm->OKBtn->click(); });
+        user.ExpectModal("EqulsListForm",
+                         [](QObject*) { Control<QPushButton>(EqulsListForm, "OKBtn")->click(); });
         TypeAnswer(exact ? equivalent : "zzz");
         PressEnterInAnswer();
         return id;
@@ -76,27 +77,32 @@ TEST_F(StatisticsWindow, TodaysBarCountsTheAnswersAndKeepsThemOverARestart) {
     std::vector<std::int32_t> ids;
     for (const bool e : exact) ids.push_back(Answer(e));
 
-    PressKey(VocabularyForm->InputQuery, Qt::Key_T, Qt::ControlModifier);
+    PressKey(Control<QLineEdit>(VocabularyForm, "InputQuery"), Qt::Key_T, Qt::ControlModifier);
     ASSERT_TRUE(StatisticsForm->isVisible());
     EXPECT_EQ(StatisticsForm->windowTitle(), "Statistics");
-    const Statistics::TDay today = StatisticsForm->Days30Chart->Days().back();
+    const Statistics::TDay today =
+        Control<TDailyChart>(StatisticsForm, "Days30Chart")->Days().back();
     EXPECT_EQ(today.Day, Platform::Today());
     EXPECT_EQ(today.Answered, 5);
     EXPECT_EQ(today.Exact, 3);
-    EXPECT_EQ(StatisticsForm->Days365Chart->Days().size(), 365u);
-    EXPECT_EQ(StatisticsForm->Days365Chart->Days().back().Answered, 5);
-    EXPECT_EQ(StatisticsForm->TodayLab->text(), "Today: 5 answered, 3 exact");
-    EXPECT_EQ(Sum(StatisticsForm->ScoreChart), 20) << "the histogram holds every word";
-    EXPECT_EQ(StatisticsForm->ScoreChart->Hidden(), 1);
-    EXPECT_EQ(StatisticsForm->WordsLab->text(), "Words: 20, hidden: 1");
+    EXPECT_EQ(Control<TDailyChart>(StatisticsForm, "Days365Chart")->Days().size(), 365u);
+    EXPECT_EQ(Control<TDailyChart>(StatisticsForm, "Days365Chart")->Days().back().Answered, 5);
+    EXPECT_EQ(Control<QLabel>(StatisticsForm, "TodayLab")->text(), "Today: 5 answered, 3 exact");
+    EXPECT_EQ(Sum(Control<TScoreChart>(StatisticsForm, "ScoreChart")), 20)
+        << "the histogram holds every word";
+    EXPECT_EQ(Control<TScoreChart>(StatisticsForm, "ScoreChart")->Hidden(), 1);
+    EXPECT_EQ(Control<QLabel>(StatisticsForm, "WordsLab")->text(), "Words: 20, hidden: 1");
     // Five answered and the sixth on display.
-    EXPECT_EQ(StatisticsForm->RoundLab->text(), "Asked this round: 6, left: 13");
-    ASSERT_EQ(StatisticsForm->LangTable->topLevelItemCount(), 2);
-    EXPECT_EQ(StatisticsForm->LangTable->topLevelItem(0)->text(0), "English");
-    EXPECT_EQ(StatisticsForm->LangTable->topLevelItem(0)->text(1), "10");
-    EXPECT_EQ(StatisticsForm->LangTable->topLevelItem(1)->text(0), "Spanish");
-    EXPECT_EQ(StatisticsForm->LangTable->topLevelItem(1)->text(2), "1");
-    EXPECT_EQ(StatisticsForm->HistoryLab->text(), "5 answers kept in \"words.voc.history\".");
+    EXPECT_EQ(Control<QLabel>(StatisticsForm, "RoundLab")->text(), "Asked this round: 6, left: 13");
+    ASSERT_EQ(Control<QTreeWidget>(StatisticsForm, "LangTable")->topLevelItemCount(), 2);
+    EXPECT_EQ(Control<QTreeWidget>(StatisticsForm, "LangTable")->topLevelItem(0)->text(0),
+              "English");
+    EXPECT_EQ(Control<QTreeWidget>(StatisticsForm, "LangTable")->topLevelItem(0)->text(1), "10");
+    EXPECT_EQ(Control<QTreeWidget>(StatisticsForm, "LangTable")->topLevelItem(1)->text(0),
+              "Spanish");
+    EXPECT_EQ(Control<QTreeWidget>(StatisticsForm, "LangTable")->topLevelItem(1)->text(2), "1");
+    EXPECT_EQ(Control<QLabel>(StatisticsForm, "HistoryLab")->text(),
+              "5 answers kept in \"words.voc.history\".");
 
     // The file holds the five answers of today, in order, with the words' ids.
     AnswerHistory::TAnswers read;
@@ -112,19 +118,19 @@ TEST_F(StatisticsWindow, TodaysBarCountsTheAnswersAndKeepsThemOverARestart) {
 
     // The window follows the next answer while it is open.
     Answer(true);
-    EXPECT_EQ(StatisticsForm->Days30Chart->Days().back().Answered, 6);
-    PressKey(StatisticsForm->CloseBtn, Qt::Key_Escape);
+    EXPECT_EQ(Control<TDailyChart>(StatisticsForm, "Days30Chart")->Days().back().Answered, 6);
+    PressKey(Control<QPushButton>(StatisticsForm, "CloseBtn"), Qt::Key_Escape);
     EXPECT_FALSE(StatisticsForm->isVisible());
 
     // A restart reads the same history; the scores were not saved, the answers were.
     EndProgram();
     StartProgram();
     ShowVocabulary();
-    VocabularyForm->StatisticsItem->trigger();
+    Control<QAction>(VocabularyForm, "StatisticsItem")->trigger();
     ASSERT_TRUE(StatisticsForm->isVisible());
-    EXPECT_EQ(StatisticsForm->Days30Chart->Days().back().Answered, 6);
-    EXPECT_EQ(StatisticsForm->Days30Chart->Days().back().Exact, 4);
-    StatisticsForm->CloseBtn->click();
+    EXPECT_EQ(Control<TDailyChart>(StatisticsForm, "Days30Chart")->Days().back().Answered, 6);
+    EXPECT_EQ(Control<TDailyChart>(StatisticsForm, "Days30Chart")->Days().back().Exact, 4);
+    Control<QPushButton>(StatisticsForm, "CloseBtn")->click();
 }
 
 // The memory model's part: the words due in the coming days (hidden ones never), and how well
@@ -147,19 +153,21 @@ TEST_F(StatisticsWindow, ShowsTheWordsComingDueAndHowWellTheModelPredictedTheAns
                                                                   {today - 5, 3, 10, false}}));
     StartProgram();
     ShowVocabulary();
-    VocabularyForm->StatisticsItem->trigger();
+    Control<QAction>(VocabularyForm, "StatisticsItem")->trigger();
     ASSERT_TRUE(StatisticsForm->isVisible());
-    const std::vector<std::int64_t>& forecast = StatisticsForm->ForecastChart->Counts();
+    const std::vector<std::int64_t>& forecast =
+        Control<TForecastChart>(StatisticsForm, "ForecastChart")->Counts();
     ASSERT_EQ(forecast.size(), 30u);
     EXPECT_EQ(forecast[0], 0);
     EXPECT_EQ(forecast[1], 0) << "a hidden word is never due";
     EXPECT_EQ(forecast[2], 2);
-    EXPECT_EQ(StatisticsForm->MemoryLab->text(), "Words due in each of the next 30 days:");
-    EXPECT_EQ(StatisticsForm->RecallLab->text(),
+    EXPECT_EQ(Control<QLabel>(StatisticsForm, "MemoryLab")->text(),
+              "Words due in each of the next 30 days:");
+    EXPECT_EQ(Control<QLabel>(StatisticsForm, "RecallLab")->text(),
               "Last 30 days: 75 % exact predicted, 50 % exact given (2 answers).");
-    EXPECT_EQ(StatisticsForm->FitLab->text(),
+    EXPECT_EQ(Control<QLabel>(StatisticsForm, "FitLab")->text(),
               "Defaults (not fitted yet): log loss 0.627, RMSE (bins) 0.480.");
-    StatisticsForm->CloseBtn->click();
+    Control<QPushButton>(StatisticsForm, "CloseBtn")->click();
 }
 
 // A history that cannot be used never stands in the learner's way: the window says so, the quiz
@@ -189,11 +197,11 @@ TEST_F(StatisticsWindow, AHistoryThatCannotBeUsedIsShownSoAndTheQuizGoesOn) {
         }
         StartProgram();
         ShowVocabulary();
-        VocabularyForm->StatisticsItem->trigger();
-        EXPECT_EQ(StatisticsForm->HistoryLab->text(),
+        Control<QAction>(VocabularyForm, "StatisticsItem")->trigger();
+        EXPECT_EQ(Control<QLabel>(StatisticsForm, "HistoryLab")->text(),
                   "\"words.voc.history\" could not be read; the next answer keeps it aside and "
                   "starts a new history.");
-        EXPECT_EQ(StatisticsForm->Days30Chart->Days().back().Answered, 0);
+        EXPECT_EQ(Control<TDailyChart>(StatisticsForm, "Days30Chart")->Days().back().Answered, 0);
 
         if (c.folder)
             user.ExpectInformation("The answer history could not be saved: Cannot create file \"" +
@@ -206,8 +214,8 @@ TEST_F(StatisticsWindow, AHistoryThatCannotBeUsedIsShownSoAndTheQuizGoesOn) {
         Answer(true);
         Answer(false);  // told once
         EXPECT_TRUE(user.Done());
-        EXPECT_EQ(StatisticsForm->Days30Chart->Days().back().Answered, 2);
-        EXPECT_FALSE(VocabularyForm->AskedWord->text().isEmpty());
+        EXPECT_EQ(Control<TDailyChart>(StatisticsForm, "Days30Chart")->Days().back().Answered, 2);
+        EXPECT_FALSE(Control<QLabel>(VocabularyForm, "AskedWord")->text().isEmpty());
         if (c.folder) {
             EXPECT_EQ(TempDir::Read(path + "/keep"), "the learner's");
         } else {
@@ -217,7 +225,7 @@ TEST_F(StatisticsWindow, AHistoryThatCannotBeUsedIsShownSoAndTheQuizGoesOn) {
                       AnswerHistory::TProblem::None);
             EXPECT_EQ(read.size(), 2u);
         }
-        StatisticsForm->CloseBtn->click();
+        Control<QPushButton>(StatisticsForm, "CloseBtn")->click();
         EndProgram();
         for (const auto& entry : std::filesystem::directory_iterator(work.Path()))
             if (entry.path().filename().string().find(".unreadable-") != std::string::npos)
@@ -237,23 +245,23 @@ TEST_F(StatisticsWindow, FollowsTheVocabularyTheSetupWindowLoadsOrMakesNew) {
     ShowVocabulary();
     Answer(true);
     const std::string ours = WorkFile("words.voc.history");
-    VocabularyForm->StatisticsItem->trigger();
-    EXPECT_EQ(StatisticsForm->TodayLab->text(), "Today: 1 answered, 1 exact");
+    Control<QAction>(VocabularyForm, "StatisticsItem")->trigger();
+    EXPECT_EQ(Control<QLabel>(StatisticsForm, "TodayLab")->text(), "Today: 1 answered, 1 exact");
 
     SetupForm->ShowWindow();
     SetupForm->SelectedFile = "other.voc";
     // The exact answer's score is asked about before the other vocabulary takes its place.
     user.ExpectQuestion("Your score have hanged!, do you want to save changes?", false);
-    QTest::mouseClick(SetupForm->ReloadBtn, Qt::LeftButton);
-    EXPECT_EQ(StatisticsForm->TodayLab->text(), "Today: 2 answered, 1 exact");
+    QTest::mouseClick(Control<QPushButton>(SetupForm, "ReloadBtn"), Qt::LeftButton);
+    EXPECT_EQ(Control<QLabel>(StatisticsForm, "TodayLab")->text(), "Today: 2 answered, 1 exact");
 
     SetupForm->ShowWindow();
     user.ExpectSaveFile("Enter new vocabulary file name", WorkPath("words.voc"));
-    QTest::mouseClick(SetupForm->CreateNewVocBtn, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(SetupForm, "CreateNewVocBtn"), Qt::LeftButton);
     EXPECT_TRUE(user.Done());
     StatisticsForm->CloseWindow();
-    VocabularyForm->StatisticsItem->trigger();
-    EXPECT_EQ(StatisticsForm->TodayLab->text(), "Today: 0 answered, 0 exact");
+    Control<QAction>(VocabularyForm, "StatisticsItem")->trigger();
+    EXPECT_EQ(Control<QLabel>(StatisticsForm, "TodayLab")->text(), "Today: 0 answered, 0 exact");
     EXPECT_EQ(WorkFile("words.voc.history"), AnswerHistory::HistoryBytes({}));
     const std::vector<Platform::TBackup> kept = Platform::BackupsOf(WorkPath("words.voc.history"));
     ASSERT_FALSE(kept.empty());
@@ -267,22 +275,28 @@ TEST_F(StatisticsWindow, IsOnTheTeacherPagesMenuAndShowsAnEmptyHistoryAsEmptyCha
     WriteFiles({}, "English", "Spanish", 0);
     StartProgram();
     ShowVocabulary();
-    QAction* item = VocabularyForm->StatisticsItem;
+    QAction* item = Control<QAction>(VocabularyForm, "StatisticsItem");
     EXPECT_EQ(item->text(), "Statistics...");
-    EXPECT_EQ(VocabularyForm->WordsList->contextMenuPolicy(), Qt::ActionsContextMenu);
-    EXPECT_TRUE(VocabularyForm->WordsList->actions().contains(item));
-    EXPECT_TRUE(VocabularyForm->TabbedVocabulary->widget(0)->actions().contains(item));
+    EXPECT_EQ(Control<QListWidget>(VocabularyForm, "WordsList")->contextMenuPolicy(),
+              Qt::ActionsContextMenu);
+    EXPECT_TRUE(Control<QListWidget>(VocabularyForm, "WordsList")->actions().contains(item));
+    EXPECT_TRUE(Control<QTabWidget>(VocabularyForm, "TabbedVocabulary")
+                    ->widget(0)
+                    ->actions()
+                    .contains(item));
     item->trigger();
     ASSERT_TRUE(StatisticsForm->isVisible());
-    for (const TDailyChart* chart : {StatisticsForm->Days30Chart, StatisticsForm->Days365Chart})
+    for (const TDailyChart* chart : {Control<TDailyChart>(StatisticsForm, "Days30Chart"),
+                                     Control<TDailyChart>(StatisticsForm, "Days365Chart")})
         for (const Statistics::TDay& day : chart->Days()) EXPECT_EQ(day.Answered, 0);
-    EXPECT_EQ(Sum(StatisticsForm->ScoreChart), 0);
-    EXPECT_EQ(StatisticsForm->LangTable->topLevelItemCount(), 0);
-    EXPECT_EQ(StatisticsForm->TodayLab->text(), "Today: 0 answered, 0 exact");
-    EXPECT_EQ(StatisticsForm->HistoryLab->text(), "Answers are kept in \"words.voc.history\".");
+    EXPECT_EQ(Sum(Control<TScoreChart>(StatisticsForm, "ScoreChart")), 0);
+    EXPECT_EQ(Control<QTreeWidget>(StatisticsForm, "LangTable")->topLevelItemCount(), 0);
+    EXPECT_EQ(Control<QLabel>(StatisticsForm, "TodayLab")->text(), "Today: 0 answered, 0 exact");
+    EXPECT_EQ(Control<QLabel>(StatisticsForm, "HistoryLab")->text(),
+              "Answers are kept in \"words.voc.history\".");
     EXPECT_FALSE(TempDir::Exists(WorkPath("words.voc.history"))) << "looking writes nothing";
     StatisticsForm->grab();  // drawn without a word or an answer
-    PressKey(StatisticsForm->LangTable, Qt::Key_Escape);
+    PressKey(Control<QTreeWidget>(StatisticsForm, "LangTable"), Qt::Key_Escape);
     EXPECT_FALSE(StatisticsForm->isVisible());
 }
 

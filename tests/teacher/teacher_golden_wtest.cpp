@@ -46,7 +46,7 @@ class RecordingUser final : public Platform::Dialogs, public Platform::ModalRunn
     void Run(TForm* form) override {
         QTimer::singleShot(0, form, [this, form] {
             Record(form);
-            if (form == EqulsListForm) EqulsListForm->OKBtn->click();
+            if (form == EqulsListForm) Control<QPushButton>(EqulsListForm, "OKBtn")->click();
             if (form->isVisible()) form->hide();
         });
         Platform::RunModalLoop(form);
@@ -63,10 +63,11 @@ class RecordingUser final : public Platform::Dialogs, public Platform::ModalRunn
             out_ << "modal: " << form->objectName().toStdString() << "\n";
             return;
         }
-        out_ << "equivalents: " << Utf8(EqulsListForm->AskedWordLabel->text()) << " | "
-             << Utf8(EqulsListForm->ResultLabel->text()) << " |";
-        for (int i = 0; i < EqulsListForm->EqulsList->count(); ++i)
-            out_ << " " << Utf8(EqulsListForm->EqulsList->item(i)->text()) << ";";
+        out_ << "equivalents: " << Utf8(Control<QLabel>(EqulsListForm, "AskedWordLabel")->text())
+             << " | " << Utf8(Control<QLabel>(EqulsListForm, "ResultLabel")->text()) << " |";
+        for (int i = 0; i < Control<QListWidget>(EqulsListForm, "EqulsList")->count(); ++i)
+            out_ << " " << Utf8(Control<QListWidget>(EqulsListForm, "EqulsList")->item(i)->text())
+                 << ";";
         out_ << " size " << EqulsListForm->width() << "x" << EqulsListForm->height() << ", shown:";
         for (QWidget* child : EqulsListForm->findChildren<QWidget*>()) {
             const QString name = child->objectName();
@@ -181,41 +182,49 @@ TEST_P(GoldenSession, GivesTheRecordedTranscript) {
     RecordingUser recorder(out);
     const auto asked = [&] {
         out << "asked: " << AskedWord().size() << " "
-            << VocabularyForm->AskedWord->text().toUtf8().toStdString() << "\n";
+            << Control<QLabel>(VocabularyForm, "AskedWord")->text().toUtf8().toStdString() << "\n";
     };
     ShowVocabulary();
-    out << "page: " << VocabularyForm->TabbedVocabulary->tabText(0).toStdString() << " | "
-        << VocabularyForm->LabelAskedWords->text().toUtf8().toStdString() << "\n";
+    out << "page: "
+        << Control<QTabWidget>(VocabularyForm, "TabbedVocabulary")->tabText(0).toStdString()
+        << " | "
+        << Control<QLabel>(VocabularyForm, "LabelAskedWords")->text().toUtf8().toStdString()
+        << "\n";
     asked();
     for (int k = 0; k < 36; ++k) {
         if (k == 7) {
             TypeAnswer("   ");
             PressEnterInAnswer();
         }
-        if (k == 9 || k == 10) EqulsListForm->HideCheck->setChecked(k == 9);
+        if (k == 9 || k == 10) Control<QCheckBox>(EqulsListForm, "HideCheck")->setChecked(k == 9);
         if (k == 14) {
             out << "reset\n";
-            QTest::mouseClick(VocabularyForm->RSTteacherBtn, Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(VocabularyForm, "RSTteacherBtn"),
+                              Qt::LeftButton);
         }
         if (k == 24) {
             out << "clear scores\n";
-            QTest::mouseClick(VocabularyForm->ClrTotScr, Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(VocabularyForm, "ClrTotScr"), Qt::LeftButton);
         }
         const std::string answer = AnswerFor(k);
         out << "answer: " << Platform::Decode(answer, Platform::VocabularyEncoding()).toStdString()
             << "\n";
-        VocabularyForm->InputQuery->setText(
-            Platform::ToQt(answer, Platform::TextKind::VocabularyText));
+        Control<QLineEdit>(VocabularyForm, "InputQuery")
+            ->setText(Platform::ToQt(answer, Platform::TextKind::VocabularyText));
         PressEnterInAnswer();
-        const int lines = VocabularyForm->WordsList->count();
+        const int lines = Control<QListWidget>(VocabularyForm, "WordsList")->count();
         out << "log " << lines << ": "
-            << (lines ? VocabularyForm->WordsList->item(lines - 1)->text().toStdString()
+            << (lines ? Control<QListWidget>(VocabularyForm, "WordsList")
+                            ->item(lines - 1)
+                            ->text()
+                            .toStdString()
                       : std::string())
             << "\n";
-        out << "next enabled: " << VocabularyForm->NextWordBtn->isEnabled() << "\n";
+        out << "next enabled: " << Control<QPushButton>(VocabularyForm, "NextWordBtn")->isEnabled()
+            << "\n";
         asked();
     }
-    PressKey(VocabularyForm->InputQuery, Qt::Key_Escape);
+    PressKey(Control<QLineEdit>(VocabularyForm, "InputQuery"), Qt::Key_Escape);
     out << "vocabulary file:\n" << HexLines(WorkFile("words.voc"));
     recorder.Restore(user, modal);
 

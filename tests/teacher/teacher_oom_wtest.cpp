@@ -46,17 +46,17 @@ TEST_F(TeacherPageOutOfMemory, TheNextQuestionThatCannotBeCountedIsAbandonedAndA
     {
         EngineTest::AddressSpaceLimit limit(std::size_t{256} << 10);
         FailingAllocation::BigBlocksTaken taken(std::size_t{256} << 10);
-        QTest::mouseClick(VocabularyForm->NextWordBtn, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(VocabularyForm, "NextWordBtn"), Qt::LeftButton);
     }
     EXPECT_TRUE(user.Done());
     EXPECT_EQ(Teacher::AskedList, std::vector<std::int32_t>{first}) << "no question was added";
     EXPECT_EQ(Teacher::CurrentWord, first);
-    EXPECT_TRUE(VocabularyForm->NextWordBtn->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(VocabularyForm, "NextWordBtn")->isEnabled());
     EXPECT_TRUE(VocabularyForm->isVisible());
 
     // Memory is back: the same click asks the next question.
     user.ExpectInformation("No equivalent assigned to this word: x");
-    QTest::mouseClick(VocabularyForm->NextWordBtn, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(VocabularyForm, "NextWordBtn"), Qt::LeftButton);
     EXPECT_TRUE(user.Done());
     ASSERT_EQ(Teacher::AskedList.size(), 2u);
     EXPECT_GT(Teacher::CurrentWord, EmptyWords / 10 * 9);

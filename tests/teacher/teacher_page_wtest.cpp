@@ -27,37 +27,42 @@ TEST_F(TeacherPage, AnExactAnswerIsPraisedLoggedAndSavedOnClosing) {
     StartProgram();
     ShowVocabulary();
     ASSERT_TRUE(VocabularyForm->isVisible());
-    EXPECT_EQ(VocabularyForm->TabbedVocabulary->currentIndex(), 0) << "the stored page";
+    EXPECT_EQ(Control<QTabWidget>(VocabularyForm, "TabbedVocabulary")->currentIndex(), 0)
+        << "the stored page";
     EXPECT_EQ(AskedWord(), "house");
-    EXPECT_EQ(VocabularyForm->TrasDirectionItems[0]->text(), "EnglishtoSpanish");
-    EXPECT_EQ(VocabularyForm->TrasDirectionItems[1]->text(), "SpanishtoEnglish");
-    EXPECT_EQ(VocabularyForm->TrasDirectionItems[2]->text(), "Random");
+    EXPECT_EQ(Control<QRadioButton>(VocabularyForm, "TrasDirectionItem0")->text(),
+              "EnglishtoSpanish");
+    EXPECT_EQ(Control<QRadioButton>(VocabularyForm, "TrasDirectionItem1")->text(),
+              "SpanishtoEnglish");
+    EXPECT_EQ(Control<QRadioButton>(VocabularyForm, "TrasDirectionItem2")->text(), "Random");
 
     bool shown = false;
     user.ExpectModal("EqulsListForm", [&](QObject*) {
         shown = true;
         EXPECT_TRUE(EqulsListForm->isModal());
-        EXPECT_EQ(EqulsListForm->AskedWordLabel->text(), "house");
-        EXPECT_EQ(EqulsListForm->ResultLabel->text(), "It's OK My Baby!");
-        EXPECT_EQ(Lines(EqulsListForm->EqulsList),
+        EXPECT_EQ(Control<QLabel>(EqulsListForm, "AskedWordLabel")->text(), "house");
+        EXPECT_EQ(Control<QLabel>(EqulsListForm, "ResultLabel")->text(), "It's OK My Baby!");
+        EXPECT_EQ(Lines(Control<QListWidget>(EqulsListForm, "EqulsList")),
                   (std::vector<std::string>{"casa (f.)", "Haus ()"}));
-        EXPECT_TRUE(VocabularyForm->WordsList->count() == 0) << "the log line comes after OK";
+        EXPECT_TRUE(Control<QListWidget>(VocabularyForm, "WordsList")->count() == 0)
+            << "the log line comes after OK";
         // "&OK" has the focus: Enter again closes the window.
-        EXPECT_EQ(EqulsListForm->focusWidget(), EqulsListForm->OKBtn);
-        QTest::keyClick(EqulsListForm->OKBtn, Qt::Key_Return);
+        EXPECT_EQ(EqulsListForm->focusWidget(), Control<QPushButton>(EqulsListForm, "OKBtn"));
+        QTest::keyClick(Control<QPushButton>(EqulsListForm, "OKBtn"), Qt::Key_Return);
     });
     TypeAnswer("  casa ");  // blanks around the answer do not count
     PressEnterInAnswer();
     EXPECT_TRUE(shown);
-    EXPECT_EQ(Lines(VocabularyForm->WordsList),
+    EXPECT_EQ(Lines(Control<QListWidget>(VocabularyForm, "WordsList")),
               std::vector<std::string>{"house [1]  = casa, Haus"});
-    EXPECT_TRUE(VocabularyForm->InputQuery->text().isEmpty());
-    EXPECT_TRUE(EqulsListForm->EqulsList->count() == 0) << "emptied for the next check";
-    EXPECT_TRUE(VocabularyForm->NextWordBtn->isEnabled());
+    EXPECT_TRUE(Control<QLineEdit>(VocabularyForm, "InputQuery")->text().isEmpty());
+    EXPECT_TRUE(Control<QListWidget>(EqulsListForm, "EqulsList")->count() == 0)
+        << "emptied for the next check";
+    EXPECT_TRUE(Control<QPushButton>(VocabularyForm, "NextWordBtn")->isEnabled());
 
     // Closing asks, and Yes writes the file with the raised score.
     user.ExpectQuestion("Your score have hanged!, do you want to save changes?", true);
-    PressKey(VocabularyForm->InputQuery, Qt::Key_Escape);
+    PressKey(Control<QLineEdit>(VocabularyForm, "InputQuery"), Qt::Key_Escape);
     EXPECT_FALSE(VocabularyForm->isVisible());
     std::vector<Word> saved = HouseWords;
     saved[0].score = 1;
@@ -66,9 +71,10 @@ TEST_F(TeacherPage, AnExactAnswerIsPraisedLoggedAndSavedOnClosing) {
     // The flag stays: every later closing asks again.
     ShowVocabulary();
     user.ExpectQuestion("Your score have hanged!, do you want to save changes?", false);
-    VocabularyForm->CloseBtn->click();
+    Control<QPushButton>(VocabularyForm, "CloseBtn")->click();
     EXPECT_FALSE(VocabularyForm->isVisible());
-    EXPECT_EQ(Lines(VocabularyForm->WordsList).size(), 1u) << "the log is kept while hidden";
+    EXPECT_EQ(Lines(Control<QListWidget>(VocabularyForm, "WordsList")).size(), 1u)
+        << "the log is kept while hidden";
 }
 
 TEST_F(TeacherPage, AWrongAnswerShowsTheAverageAndKeepsTheScore) {
@@ -82,17 +88,19 @@ TEST_F(TeacherPage, AWrongAnswerShowsTheAverageAndKeepsTheScore) {
     ShowVocabulary();
     ASSERT_EQ(AskedWord(), "dot");
     user.ExpectModal("EqulsListForm", [](QObject*) {
-        EXPECT_EQ(EqulsListForm->ResultLabel->text(), "Some errors, average ratio of succes: 43%");
-        EXPECT_EQ(Lines(EqulsListForm->EqulsList),
+        EXPECT_EQ(Control<QLabel>(EqulsListForm, "ResultLabel")->text(),
+                  "Some errors, average ratio of succes: 43%");
+        EXPECT_EQ(Lines(Control<QListWidget>(EqulsListForm, "EqulsList")),
                   (std::vector<std::string>{"dog (pes)", "hound ()"}));
-        EqulsListForm->OKBtn->click();
+        Control<QPushButton>(EqulsListForm, "OKBtn")->click();
     });
     TypeAnswer("dot");
-    QTest::mouseClick(VocabularyForm->NextWordBtn, Qt::LeftButton);
-    EXPECT_EQ(Lines(VocabularyForm->WordsList), std::vector<std::string>{"dot [4]  = dog, hound"});
+    QTest::mouseClick(Control<QPushButton>(VocabularyForm, "NextWordBtn"), Qt::LeftButton);
+    EXPECT_EQ(Lines(Control<QListWidget>(VocabularyForm, "WordsList")),
+              std::vector<std::string>{"dot [4]  = dog, hound"});
     EXPECT_EQ(Vocabulary[0].Score, 4);
     // Nothing changed: closing asks nothing and writes nothing.
-    PressKey(VocabularyForm->InputQuery, Qt::Key_Escape);
+    PressKey(Control<QLineEdit>(VocabularyForm, "InputQuery"), Qt::Key_Escape);
     EXPECT_EQ(WorkFile("words.voc"), VocabularyFile(words));
 }
 
@@ -112,24 +120,25 @@ TEST_F(TeacherPage, TheAskingEndsAndEnterStillChecksUntilReset) {
     user.ExpectInformation("No equivalent assigned to this word: x").ExpectInformation(EndMessage);
     TypeAnswer("x");
     PressEnterInAnswer();
-    EXPECT_FALSE(VocabularyForm->NextWordBtn->isEnabled());
-    EXPECT_EQ(VocabularyForm->InputQuery->text(), "x") << "a refused answer stays";
+    EXPECT_FALSE(Control<QPushButton>(VocabularyForm, "NextWordBtn")->isEnabled());
+    EXPECT_EQ(Control<QLineEdit>(VocabularyForm, "InputQuery")->text(), "x")
+        << "a refused answer stays";
     EXPECT_EQ(AskedWord(), "solo");
-    EXPECT_EQ(VocabularyForm->WordsList->count(), 0);
+    EXPECT_EQ(Control<QListWidget>(VocabularyForm, "WordsList")->count(), 0);
 
     // Enter works with the button disabled: a check with no word, then the end again.
     user.ExpectInformation("No equivalent assigned to this word: x").ExpectInformation(EndMessage);
     PressEnterInAnswer();
-    EXPECT_FALSE(VocabularyForm->NextWordBtn->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(VocabularyForm, "NextWordBtn")->isEnabled());
 
-    QTest::mouseClick(VocabularyForm->RSTteacherBtn, Qt::LeftButton);
-    EXPECT_TRUE(VocabularyForm->NextWordBtn->isEnabled());
+    QTest::mouseClick(Control<QPushButton>(VocabularyForm, "RSTteacherBtn"), Qt::LeftButton);
+    EXPECT_TRUE(Control<QPushButton>(VocabularyForm, "NextWordBtn")->isEnabled());
     EXPECT_TRUE(Teacher::AskedList.empty());
     // After the reset the word is asked again on the next showing.
-    PressKey(VocabularyForm->InputQuery, Qt::Key_Escape);
+    PressKey(Control<QLineEdit>(VocabularyForm, "InputQuery"), Qt::Key_Escape);
     ShowVocabulary();
     EXPECT_EQ(Teacher::CurrentWord, 0);
-    EXPECT_TRUE(VocabularyForm->NextWordBtn->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(VocabularyForm, "NextWordBtn")->isEnabled());
 }
 
 TEST_F(TeacherPage, HideOnOkHidesTheWordAndClearScoreBringsItBack) {
@@ -144,18 +153,20 @@ TEST_F(TeacherPage, HideOnOkHidesTheWordAndClearScoreBringsItBack) {
 
     // Ticked, but the window closed by its frame: nothing is hidden.
     user.ExpectModal("EqulsListForm", [](QObject*) {
-        EXPECT_EQ(EqulsListForm->HideCheck->text(), "Don't ask me again (HIDE)");
-        QTest::mouseClick(EqulsListForm->HideCheck, Qt::LeftButton);
+        EXPECT_EQ(Control<QCheckBox>(EqulsListForm, "HideCheck")->text(),
+                  "Don't ask me again (HIDE)");
+        QTest::mouseClick(Control<QCheckBox>(EqulsListForm, "HideCheck"), Qt::LeftButton);
         EqulsListForm->close();
     });
     TypeAnswer("Katz");
     PressEnterInAnswer();
-    EXPECT_EQ(Lines(VocabularyForm->WordsList), std::vector<std::string>{"cat [3]  = Katze"});
+    EXPECT_EQ(Lines(Control<QListWidget>(VocabularyForm, "WordsList")),
+              std::vector<std::string>{"cat [3]  = Katze"});
 
     // cat is asked; Katze is hidden: the selection chose nothing, and the word on display can
     // no longer be answered, even after a reset.
-    QTest::mouseClick(VocabularyForm->RSTteacherBtn, Qt::LeftButton);
-    EXPECT_EQ(VocabularyForm->WordsList->count(), 0);
+    QTest::mouseClick(Control<QPushButton>(VocabularyForm, "RSTteacherBtn"), Qt::LeftButton);
+    EXPECT_EQ(Control<QListWidget>(VocabularyForm, "WordsList")->count(), 0);
     user.ExpectInformation("No equivalent assigned to this word: Katze");
     TypeAnswer("Katze");
     PressEnterInAnswer();
@@ -163,21 +174,22 @@ TEST_F(TeacherPage, HideOnOkHidesTheWordAndClearScoreBringsItBack) {
 
     // The box stays ticked: "&OK" now hides the word, and the log shows 255.
     user.ExpectModal("EqulsListForm", [](QObject*) {
-        EXPECT_TRUE(EqulsListForm->HideCheck->isChecked());
-        QTest::mouseClick(EqulsListForm->OKBtn, Qt::LeftButton);
+        EXPECT_TRUE(Control<QCheckBox>(EqulsListForm, "HideCheck")->isChecked());
+        QTest::mouseClick(Control<QPushButton>(EqulsListForm, "OKBtn"), Qt::LeftButton);
     });
     TypeAnswer("Katz");
     PressEnterInAnswer();
-    EXPECT_EQ(Lines(VocabularyForm->WordsList), std::vector<std::string>{"cat [255]  = Katze"});
+    EXPECT_EQ(Lines(Control<QListWidget>(VocabularyForm, "WordsList")),
+              std::vector<std::string>{"cat [255]  = Katze"});
     EXPECT_EQ(Vocabulary[0].Score, 255);
 
-    QTest::mouseClick(VocabularyForm->ClrTotScr, Qt::LeftButton);
-    EXPECT_EQ(VocabularyForm->WordsList->count(), 0);
+    QTest::mouseClick(Control<QPushButton>(VocabularyForm, "ClrTotScr"), Qt::LeftButton);
+    EXPECT_EQ(Control<QListWidget>(VocabularyForm, "WordsList")->count(), 0);
     EXPECT_EQ(Vocabulary[0].Score, 0);
     EXPECT_EQ(Vocabulary[1].Score, 0) << "hidden words come back";
     EXPECT_FALSE(Teacher::ScoreChanged);
     // No exact answer, no hide button: closing asks nothing.
-    VocabularyForm->CloseBtn->click();
+    Control<QPushButton>(VocabularyForm, "CloseBtn")->click();
     EXPECT_EQ(WorkFile("words.voc"), VocabularyFile(words));
 }
 
@@ -188,30 +200,32 @@ TEST_F(TeacherPage, LooksAsDesigned) {
     TVocabularyForm* f = VocabularyForm;
     EXPECT_EQ(f->windowTitle(), "Dynamic Vocabulary");
     EXPECT_EQ(f->size(), QSize(468, 396));
-    EXPECT_EQ(f->TabbedVocabulary->tabText(0), "&Teacher");
-    EXPECT_EQ(f->TabbedVocabulary->tabText(1), "My &Vocabulary");
-    EXPECT_EQ(f->LabelAskedWords->text(), "You've refreshed: \"[ ]\"=total score");
-    EXPECT_EQ(f->TrasDirection->title(), "Translation Direction");
-    EXPECT_EQ(f->HowToSay->text(), "How To Say:");
-    EXPECT_EQ(f->NextWordBtn->text(), "Next");
-    EXPECT_FALSE(f->NextWordBtn->icon().isNull());
-    EXPECT_EQ(f->RSTteacherBtn->text(), "/reset");
-    EXPECT_EQ(f->ClrTotScr->text(), "Clear Score of all");
-    EXPECT_TRUE(f->InputQuery->font().bold());
-    EXPECT_EQ(f->WordsList->palette().color(QPalette::Base), QColor(192, 192, 192));
-    EXPECT_EQ(f->WordsList->geometry(), QRect(8, 18, 441, 209));
-    EXPECT_EQ(f->QuerryPanel->geometry(), QRect(8, 232, 441, 89));
-    EXPECT_EQ(f->InputQuery->geometry(), QRect(16, 60, 409, 24));
-    EXPECT_EQ(f->AskedWord->geometry(), QRect(2, 3, 405, 25));
+    EXPECT_EQ(Control<QTabWidget>(f, "TabbedVocabulary")->tabText(0), "&Teacher");
+    EXPECT_EQ(Control<QTabWidget>(f, "TabbedVocabulary")->tabText(1), "My &Vocabulary");
+    EXPECT_EQ(Control<QLabel>(f, "LabelAskedWords")->text(),
+              "You've refreshed: \"[ ]\"=total score");
+    EXPECT_EQ(Control<QGroupBox>(f, "TrasDirection")->title(), "Translation Direction");
+    EXPECT_EQ(Control<QLabel>(f, "HowToSay")->text(), "How To Say:");
+    EXPECT_EQ(Control<QPushButton>(f, "NextWordBtn")->text(), "Next");
+    EXPECT_FALSE(Control<QPushButton>(f, "NextWordBtn")->icon().isNull());
+    EXPECT_EQ(Control<QPushButton>(f, "RSTteacherBtn")->text(), "/reset");
+    EXPECT_EQ(Control<QPushButton>(f, "ClrTotScr")->text(), "Clear Score of all");
+    EXPECT_TRUE(Control<QLineEdit>(f, "InputQuery")->font().bold());
+    EXPECT_EQ(Control<QListWidget>(f, "WordsList")->palette().color(QPalette::Base),
+              QColor(192, 192, 192));
+    EXPECT_EQ(Control<QListWidget>(f, "WordsList")->geometry(), QRect(8, 18, 441, 209));
+    EXPECT_EQ(Control<QFrame>(f, "QuerryPanel")->geometry(), QRect(8, 232, 441, 89));
+    EXPECT_EQ(Control<QLineEdit>(f, "InputQuery")->geometry(), QRect(16, 60, 409, 24));
+    EXPECT_EQ(Control<QLabel>(f, "AskedWord")->geometry(), QRect(2, 3, 405, 25));
     // The page holds its controls whole.
-    EXPECT_GE(f->Bevel3->parentWidget()->height(), 329);
-    EXPECT_GE(f->Bevel3->parentWidget()->width(), 457);
+    EXPECT_GE(Control<QFrame>(f, "Bevel3")->parentWidget()->height(), 329);
+    EXPECT_GE(Control<QFrame>(f, "Bevel3")->parentWidget()->width(), 457);
 
     EXPECT_EQ(EqulsListForm->windowTitle(), "Next equivalents...");
-    EXPECT_EQ(EqulsListForm->OKBtn->text(), "&OK");
-    EXPECT_TRUE(EqulsListForm->AskedWordLabel->font().bold());
-    EXPECT_EQ(EqulsListForm->AskedWordLabel->font().pixelSize(), 23);
-    PressKey(f->InputQuery, Qt::Key_Escape);
+    EXPECT_EQ(Control<QPushButton>(EqulsListForm, "OKBtn")->text(), "&OK");
+    EXPECT_TRUE(Control<QLabel>(EqulsListForm, "AskedWordLabel")->font().bold());
+    EXPECT_EQ(Control<QLabel>(EqulsListForm, "AskedWordLabel")->font().pixelSize(), 23);
+    PressKey(Control<QLineEdit>(f, "InputQuery"), Qt::Key_Escape);
 }
 
 }  // namespace

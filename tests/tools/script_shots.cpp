@@ -147,25 +147,32 @@ int main(int argc, char** argv) {
     VocEngine::LoadVocabulary();
 
     VocabularyForm->ShowWindow();
-    VocabularyForm->AutoSwapCheck->setChecked(false);
+    VocabularyForm->findChild<QCheckBox*>(QStringLiteral("AutoSwapCheck"))->setChecked(false);
     for (const TScript& s : Scripts) {
-        VocabularyForm->TabbedVocabulary->setCurrentIndex(1);
-        VocabularyForm->Lang1->setCurrentText(QString::fromLatin1(s.language));
-        VocabularyForm->Lang2->setCurrentText(QStringLiteral("English"));
-        VocabularyForm->List1->SetItemIndex(0);
-        emit VocabularyForm->List1->Click();
+        VocabularyForm->findChild<QTabWidget*>(QStringLiteral("TabbedVocabulary"))
+            ->setCurrentIndex(1);
+        VocabularyForm->findChild<QComboBox*>(QStringLiteral("Lang1"))
+            ->setCurrentText(QString::fromLatin1(s.language));
+        VocabularyForm->findChild<QComboBox*>(QStringLiteral("Lang2"))
+            ->setCurrentText(QStringLiteral("English"));
+        VocabularyForm->findChild<TWordListBox*>(QStringLiteral("List1"))->SetItemIndex(0);
+        emit VocabularyForm->findChild<TWordListBox*>(QStringLiteral("List1"))->Click();
         Shoot(VocabularyForm,
               out + "/any-script-" + QString::fromLatin1(s.language).toLower() + ".png");
     }
     // The Teacher page asks in the direction that shows an Arabic word.
-    VocabularyForm->Lang1->setCurrentText(QStringLiteral("Arabic"));
-    VocabularyForm->TabbedVocabulary->setCurrentIndex(0);
+    VocabularyForm->findChild<QComboBox*>(QStringLiteral("Lang1"))
+        ->setCurrentText(QStringLiteral("Arabic"));
+    VocabularyForm->findChild<QTabWidget*>(QStringLiteral("TabbedVocabulary"))->setCurrentIndex(0);
     // Each showing asks a word drawn at random: shown again until it is one written right to left.
-    for (int tries = 0; tries < 200 && !VocabularyForm->AskedWord->text().isRightToLeft();
+    for (int tries = 0;
+         tries < 200 &&
+         !VocabularyForm->findChild<QLabel*>(QStringLiteral("AskedWord"))->text().isRightToLeft();
          ++tries) {
         VocabularyForm->hide();
         VocabularyForm->ShowWindow();
-        VocabularyForm->TabbedVocabulary->setCurrentIndex(0);
+        VocabularyForm->findChild<QTabWidget*>(QStringLiteral("TabbedVocabulary"))
+            ->setCurrentIndex(0);
     }
     Shoot(VocabularyForm, out + "/any-script-teacher.png");
     VocabularyForm->hide();

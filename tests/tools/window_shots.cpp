@@ -176,9 +176,9 @@ void ShootLearningOptions(const QString& out) {
         {Schedule::FromLadder(1, Platform::Today(), 1, Schedule::CheckOf("house")),
          Schedule::FromLadder(3, Platform::Today() - 2, 2, Schedule::CheckOf("tree"))});
     LearningOptions::Options.ShowClosestAnswer = true;
-    VocabularyForm->DueWordsFirstItem->trigger();
+    VocabularyForm->findChild<QAction*>(QStringLiteral("DueWordsFirstItem"))->trigger();
     VocabularyForm->show();
-    VocabularyForm->TabbedVocabulary->setCurrentIndex(0);
+    VocabularyForm->findChild<QTabWidget*>(QStringLiteral("TabbedVocabulary"))->setCurrentIndex(0);
     Shoot(VocabularyForm, out + QStringLiteral("/vocabulary-due.png"));
 
     Teacher::TCheck check;
@@ -261,7 +261,8 @@ void ShootStudy(const QString& dir, const QString& out) {
     question = Study::Current();
     std::string typed = question && !question->Answers.empty() ? question->Answers[0].Text : "x";
     typed[typed.size() / 2] = typed[typed.size() / 2] == 'a' ? 'e' : 'a';
-    StudyForm->AnswerEdit->setText(Platform::ToQt(typed, Platform::TextKind::VocabularyText));
+    StudyForm->findChild<QLineEdit*>(QStringLiteral("AnswerEdit"))
+        ->setText(Platform::ToQt(typed, Platform::TextKind::VocabularyText));
     key(Qt::Key_Return);
     StudyForm->grab().save(out + "/study-typed.png");
     StudyForm->hide();

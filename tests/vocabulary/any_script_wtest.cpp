@@ -78,10 +78,10 @@ class AnyScript : public VocabularyFixture {
     QString Answer(const QString& answer) {
         QString result;
         user.ExpectModal("EqulsListForm", [&result](QObject*) {
-            result = EqulsListForm->ResultLabel->text();
-            EqulsListForm->OKBtn->click();
+            result = Control<QLabel>(EqulsListForm, "ResultLabel")->text();
+            Control<QPushButton>(EqulsListForm, "OKBtn")->click();
         });
-        Paste(VocabularyForm->InputQuery, answer);
+        Paste(Control<QLineEdit>(VocabularyForm, "InputQuery"), answer);
         PressEnterInAnswer();
         EXPECT_TRUE(user.Done());
         return result;
@@ -89,7 +89,7 @@ class AnyScript : public VocabularyFixture {
 
     // The answer the asked word expects: the other word of its entry.
     static std::optional<QString> Expected() {
-        const QString asked = VocabularyForm->AskedWord->text();
+        const QString asked = Control<QLabel>(VocabularyForm, "AskedWord")->text();
         for (const Entry& e : Entries) {
             if (e.english == asked) return e.word;
             if (e.word == asked) return e.english;
@@ -101,15 +101,15 @@ class AnyScript : public VocabularyFixture {
 
 TEST_F(AnyScript, WordsOfEveryScriptAreEnteredSavedReadAgainAndQuizzedByCharacter) {
     StartWithAnyScript();
-    VocabularyForm->AddWordBtn->click();
+    Control<QPushButton>(VocabularyForm, "AddWordBtn")->click();
     ASSERT_TRUE(AddNew_Form->isVisible());
     for (const Entry& e : Entries) {
-        Paste(AddNew_Form->WordStrInput, e.word);
-        Paste(AddNew_Form->PronuncStr, e.pron);
-        Paste(AddNew_Form->Exp1, e.english);
-        AddNew_Form->AddBtn->click();
+        Paste(Control<QLineEdit>(AddNew_Form, "WordStrInput"), e.word);
+        Paste(Control<QLineEdit>(AddNew_Form, "PronuncStr"), e.pron);
+        Paste(Control<Platform::TMemo>(AddNew_Form, "Exp1"), e.english);
+        Control<QPushButton>(AddNew_Form, "AddBtn")->click();
     }
-    AddNew_Form->CancelBtn->click();
+    Control<QPushButton>(AddNew_Form, "CancelBtn")->click();
     EXPECT_TRUE(user.Log().empty()) << "nothing was refused";
 
     // Stored byte for byte in UTF-8, under the second header.
@@ -134,7 +134,7 @@ TEST_F(AnyScript, WordsOfEveryScriptAreEnteredSavedReadAgainAndQuizzedByCharacte
     }
 
     // Listed as they are, in the order of their alphabets, and the same after a new reading.
-    const QStringList listed = Shown(VocabularyForm->List1);
+    const QStringList listed = Shown(Control<TWordListBox>(VocabularyForm, "List1"));
     EXPECT_EQ(listed.size(), static_cast<qsizetype>(std::size(Entries)));
     for (const Entry& e : Entries) EXPECT_TRUE(listed.contains(e.word)) << Utf8(e.word);
     EXPECT_LT(listed.indexOf(QStringLiteral(u"σπίτι")), listed.indexOf(QStringLiteral(u"дом")))
@@ -143,9 +143,9 @@ TEST_F(AnyScript, WordsOfEveryScriptAreEnteredSavedReadAgainAndQuizzedByCharacte
     EXPECT_EQ(VocEngine::VocabularyBytes(), file);
 
     // The quiz takes answers in any script; a wrong one counts its places in characters.
-    PressKey(VocabularyForm->InputQuery, Qt::Key_Escape);
+    PressKey(Control<QLineEdit>(VocabularyForm, "InputQuery"), Qt::Key_Escape);
     ShowVocabulary();
-    VocabularyForm->TabbedVocabulary->setCurrentIndex(0);
+    Control<QTabWidget>(VocabularyForm, "TabbedVocabulary")->setCurrentIndex(0);
     int exact = 0;
     int wrongs = 0;
     for (int n = 0; n < 8; ++n) {
@@ -174,7 +174,7 @@ TEST_F(AnyScript, WordsOfEveryScriptAreEnteredSavedReadAgainAndQuizzedByCharacte
                 << bytes;
             ++wrongs;
         }
-        QListWidget* log = VocabularyForm->WordsList;
+        QListWidget* log = Control<QListWidget>(VocabularyForm, "WordsList");
         ASSERT_EQ(log->count(), n + 1);
         EXPECT_TRUE(log->item(n)->text().endsWith(QStringLiteral("= ") + *expected))
             << log->item(n)->text().toStdString();
@@ -184,7 +184,7 @@ TEST_F(AnyScript, WordsOfEveryScriptAreEnteredSavedReadAgainAndQuizzedByCharacte
 
     // The scores are saved in the same file, its texts untouched.
     user.ExpectQuestion("Your score have hanged!, do you want to save changes?", true);
-    PressKey(VocabularyForm->InputQuery, Qt::Key_Escape);
+    PressKey(Control<QLineEdit>(VocabularyForm, "InputQuery"), Qt::Key_Escape);
     EXPECT_TRUE(user.Done());
     VocEngine::TVocabulary saved;
     ASSERT_TRUE(VocEngine::ParseVocabulary(WorkFile("words.voc"), saved));
@@ -198,7 +198,7 @@ TEST_F(AnyScript, WordsOfEveryScriptAreEnteredSavedReadAgainAndQuizzedByCharacte
 // A box that quotes what the learner typed shows it as typed, also where the code page lacks it.
 TEST_F(AnyScript, ABoxQuotesATextOfAnotherScriptAsTyped) {
     StartWithAnyScript();
-    VocabularyForm->TabbedVocabulary->setCurrentIndex(0);
+    Control<QTabWidget>(VocabularyForm, "TabbedVocabulary")->setCurrentIndex(0);
     Platform::QtDialogs boxes;
     Platform::SetDialogs(&boxes);
     QStringList shown;
@@ -212,7 +212,7 @@ TEST_F(AnyScript, ABoxQuotesATextOfAnotherScriptAsTyped) {
     closer.start(10);
     // Nothing is asked in an empty vocabulary, so any answer has no equivalent.
     for (const QString& typed : {QStringLiteral(u"кошка 😀"), QStringLiteral(u"čaj")}) {
-        Paste(VocabularyForm->InputQuery, typed);
+        Paste(Control<QLineEdit>(VocabularyForm, "InputQuery"), typed);
         PressEnterInAnswer();
     }
     closer.stop();
@@ -235,11 +235,11 @@ TEST_F(AnyScript, CreateNewAndTheCopyForAnyScriptAreTheLearnersChoice) {
             .ExpectInformation(
                 "The copy for any script is a new file beside this one; choose another name.")
             .ExpectSaveFile("Name the copy of this vocabulary for any script", "čaj.voc");
-        SetupForm->ConvertItem->trigger();
-        SetupForm->ConvertItem->trigger();
-        SetupForm->OKBtn->click();
+        Control<QAction>(SetupForm, "ConvertItem")->trigger();
+        Control<QAction>(SetupForm, "ConvertItem")->trigger();
+        Control<QPushButton>(SetupForm, "OKBtn")->click();
     });
-    VocabularyForm->SetupBtn->click();
+    Control<QPushButton>(VocabularyForm, "SetupBtn")->click();
     EXPECT_TRUE(user.Done());
     EXPECT_EQ(WorkFile("words.voc"), classic);
     EXPECT_EQ(WorkFile("čaj.voc"), "Vocabulary u0.1" + Record({"\xc4\x8d"
@@ -250,26 +250,27 @@ TEST_F(AnyScript, CreateNewAndTheCopyForAnyScriptAreTheLearnersChoice) {
                                                                0,
                                                                {}}));
     EXPECT_EQ(VocEngine::VocSettings.VocFileName(), "\xe8\x61j.voc");
-    EXPECT_EQ(Shown(VocabularyForm->List1), QStringList{QStringLiteral(u"čaj")});
+    EXPECT_EQ(Shown(Control<TWordListBox>(VocabularyForm, "List1")),
+              QStringList{QStringLiteral(u"čaj")});
 
     // Create New: the first type is the classic file, the second one for any script.
     for (const int type : {0, 1}) {
         const std::string name = type == 0 ? "classic.voc" : "any.voc";
         user.ExpectModal("SetupForm", [&](QObject*) {
             user.ExpectSaveFile("Enter new vocabulary file name", name, type);
-            SetupForm->CreateNewVocBtn->click();
-            SetupForm->OKBtn->click();
+            Control<QPushButton>(SetupForm, "CreateNewVocBtn")->click();
+            Control<QPushButton>(SetupForm, "OKBtn")->click();
         });
-        VocabularyForm->SetupBtn->click();
+        Control<QPushButton>(VocabularyForm, "SetupBtn")->click();
         EXPECT_TRUE(user.Done());
         EXPECT_EQ(WorkFile(name), type == 0 ? "Vocabulary v0.1" : "Vocabulary u0.1");
     }
-    VocabularyForm->AddWordBtn->click();
-    Paste(AddNew_Form->WordStrInput, QStringLiteral(u"猫"));
-    EXPECT_EQ(AddNew_Form->WordStrInput->text(), QStringLiteral(u"猫"))
+    Control<QPushButton>(VocabularyForm, "AddWordBtn")->click();
+    Paste(Control<QLineEdit>(AddNew_Form, "WordStrInput"), QStringLiteral(u"猫"));
+    EXPECT_EQ(Control<QLineEdit>(AddNew_Form, "WordStrInput")->text(), QStringLiteral(u"猫"))
         << "the new vocabulary for any script takes it";
-    Paste(AddNew_Form->Exp1, "cat");
-    AddNew_Form->AddBtn->click();
+    Paste(Control<Platform::TMemo>(AddNew_Form, "Exp1"), "cat");
+    Control<QPushButton>(AddNew_Form, "AddBtn")->click();
     EXPECT_EQ(WorkFile("any.voc"), "Vocabulary u0.1" +
                                        Record({"\xe7\x8c\xab", "", 1, German, 0, {{2, ""}}}) +
                                        Record({"cat", "", 2, English, 0, {{1, ""}}}));

@@ -134,21 +134,24 @@ class EntryGate : public DialogsFixture {
 
     // Fills the fields with plain values that make "Add" add one new word.
     static void FillFields(int n) {
-        AddNew_Form->WordStrInput->setText(QStringLiteral("w%1").arg(n));
-        AddNew_Form->PronuncStr->setText(QStringLiteral("p"));
-        AddNew_Form->Exp1->SetLines({"e" + std::to_string(n)});
+        Control<QLineEdit>(AddNew_Form, "WordStrInput")->setText(QStringLiteral("w%1").arg(n));
+        Control<QLineEdit>(AddNew_Form, "PronuncStr")->setText(QStringLiteral("p"));
+        Control<Platform::TMemo>(AddNew_Form, "Exp1")->SetLines({"e" + std::to_string(n)});
     }
 };
 
 TEST_F(EntryGate, RandomTextsAreRefusedWithTheFileUntouchedOrSavedAndReadBackEqual) {
     const std::map<char16_t, char> bytes = Bytes();
     const Field fields[] = {
-        {"word", AddNew_Form->WordStrInput, [] { return AddNew_Form->WordStrInput->text(); },
-         [](const QString& t) { AddNew_Form->WordStrInput->setText(t); }},
-        {"pronunciation", AddNew_Form->PronuncStr, [] { return AddNew_Form->PronuncStr->text(); },
-         [](const QString& t) { AddNew_Form->PronuncStr->setText(t); }},
-        {"expression", AddNew_Form->Exp1, [] { return AddNew_Form->Exp1->Text(); },
-         [](const QString& t) { AddNew_Form->Exp1->setPlainText(t); }},
+        {"word", Control<QLineEdit>(AddNew_Form, "WordStrInput"),
+         [] { return Control<QLineEdit>(AddNew_Form, "WordStrInput")->text(); },
+         [](const QString& t) { Control<QLineEdit>(AddNew_Form, "WordStrInput")->setText(t); }},
+        {"pronunciation", Control<QLineEdit>(AddNew_Form, "PronuncStr"),
+         [] { return Control<QLineEdit>(AddNew_Form, "PronuncStr")->text(); },
+         [](const QString& t) { Control<QLineEdit>(AddNew_Form, "PronuncStr")->setText(t); }},
+        {"expression", Control<Platform::TMemo>(AddNew_Form, "Exp1"),
+         [] { return Control<Platform::TMemo>(AddNew_Form, "Exp1")->Text(); },
+         [](const QString& t) { Control<Platform::TMemo>(AddNew_Form, "Exp1")->setPlainText(t); }},
     };
     using Boxes = std::vector<std::string>;
     BoxLog log(user);
@@ -165,7 +168,7 @@ TEST_F(EntryGate, RandomTextsAreRefusedWithTheFileUntouchedOrSavedAndReadBackEqu
             const std::string table = Dump(Vocabulary);
             // The memo takes every kind of line break as its own.
             QString shown = text;
-            if (field.control == AddNew_Form->Exp1) {
+            if (field.control == Control<Platform::TMemo>(AddNew_Form, "Exp1")) {
                 shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
                 for (QChar& c : shown)
                     if (c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
@@ -187,7 +190,7 @@ TEST_F(EntryGate, RandomTextsAreRefusedWithTheFileUntouchedOrSavedAndReadBackEqu
                 EXPECT_EQ(field.text(), old);
                 // Put there past the gate, it is stopped again at "Add".
                 field.set(text);
-                QTest::mouseClick(AddNew_Form->AddBtn, Qt::LeftButton);
+                QTest::mouseClick(Control<QPushButton>(AddNew_Form, "AddBtn"), Qt::LeftButton);
                 Pump();
                 EXPECT_EQ(log.Take(), refusal);
                 EXPECT_EQ(Words(), file);
@@ -198,10 +201,10 @@ TEST_F(EntryGate, RandomTextsAreRefusedWithTheFileUntouchedOrSavedAndReadBackEqu
             ++saved;
             EXPECT_EQ(log.Take(), Boxes());
             ASSERT_EQ(field.text(), shown);
-            QTest::mouseClick(AddNew_Form->AddBtn, Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(AddNew_Form, "AddBtn"), Qt::LeftButton);
             Pump();
             const Boxes boxes = log.Take();
-            if (field.control != AddNew_Form->Exp1) {
+            if (field.control != Control<Platform::TMemo>(AddNew_Form, "Exp1")) {
                 EXPECT_EQ(boxes, Boxes());
             }
             EXPECT_TRUE(std::none_of(boxes.begin(), boxes.end(), IsRefusal));
@@ -211,10 +214,10 @@ TEST_F(EntryGate, RandomTextsAreRefusedWithTheFileUntouchedOrSavedAndReadBackEqu
             std::string stored;
             for (QChar c : text) stored += bytes.at(c.unicode());
             std::int32_t id = 0;
-            if (field.control == AddNew_Form->WordStrInput) {
+            if (field.control == Control<QLineEdit>(AddNew_Form, "WordStrInput")) {
                 EXPECT_GE(FindWord(stored, 'E', id), 0);
             }
-            if (field.control == AddNew_Form->PronuncStr) {
+            if (field.control == Control<QLineEdit>(AddNew_Form, "PronuncStr")) {
                 EXPECT_EQ(WordOf("w" + std::to_string(n), 'E').Pron, stored);
             }
 

@@ -22,8 +22,8 @@ class WordEntry : public DialogsFixture {
   protected:
     // Opens the dialog as the vocabulary window's "&Add..." does.
     void Open() {
-        AddNew_Form->WordStrInput->setText(QString());
-        AddNew_Form->PronuncStr->setText(QString());
+        Control<QLineEdit>(AddNew_Form, "WordStrInput")->setText(QString());
+        Control<QLineEdit>(AddNew_Form, "PronuncStr")->setText(QString());
         AddNew_Form->ShowWindow();
         Pump();
     }
@@ -33,23 +33,27 @@ class WordEntry : public DialogsFixture {
     }
     static void TypeExpression(const std::vector<std::string>& lines) {
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (i > 0) QTest::keyClick(AddNew_Form->Exp1, Qt::Key_Return);
-            QTest::keyClicks(AddNew_Form->Exp1, Platform::ToQt(lines[i]));
+            if (i > 0)
+                QTest::keyClick(Control<Platform::TMemo>(AddNew_Form, "Exp1"), Qt::Key_Return);
+            QTest::keyClicks(Control<Platform::TMemo>(AddNew_Form, "Exp1"),
+                             Platform::ToQt(lines[i]));
         }
     }
-    static void PressAdd() { QTest::mouseClick(AddNew_Form->AddBtn, Qt::LeftButton); }
+    static void PressAdd() {
+        QTest::mouseClick(Control<QPushButton>(AddNew_Form, "AddBtn"), Qt::LeftButton);
+    }
 };
 
 TEST_F(WordEntry, OneStepStoresTheWordAndItsEquivalentsLinkedBothWays) {
     Start(Languages, "English", "German");
     Open();
-    EXPECT_EQ(AddNew_Form->LangBox1->currentText(), "English");
-    EXPECT_EQ(AddNew_Form->LangBox2->currentText(), "German");
-    EXPECT_FALSE(AddNew_Form->AddBtn->isEnabled());
+    EXPECT_EQ(Control<QComboBox>(AddNew_Form, "LangBox1")->currentText(), "English");
+    EXPECT_EQ(Control<QComboBox>(AddNew_Form, "LangBox2")->currentText(), "German");
+    EXPECT_FALSE(Control<QPushButton>(AddNew_Form, "AddBtn")->isEnabled());
 
-    QTest::keyClicks(AddNew_Form->WordStrInput, "house");
-    EXPECT_TRUE(AddNew_Form->AddBtn->isEnabled());
-    QTest::keyClicks(AddNew_Form->PronuncStr, "hauz");
+    QTest::keyClicks(Control<QLineEdit>(AddNew_Form, "WordStrInput"), "house");
+    EXPECT_TRUE(Control<QPushButton>(AddNew_Form, "AddBtn")->isEnabled());
+    QTest::keyClicks(Control<QLineEdit>(AddNew_Form, "PronuncStr"), "hauz");
     TypeExpression({"Haus [haus] /building/; Heim (haim)"});
     PressAdd();
 
@@ -61,10 +65,10 @@ TEST_F(WordEntry, OneStepStoresTheWordAndItsEquivalentsLinkedBothWays) {
                            Hex("01 02 48 61 75 73 03 68 61 75 73 07 32 05 47 08 30 30 04 31 00") +
                            Hex("01 02 48 65 69 6D 03 68 61 69 6D 07 33 05 47 08 30 30 04 31 00"));
     // post-autoclear: empty fields, "Add" disabled, the window stays open.
-    EXPECT_TRUE(AddNew_Form->WordStrInput->text().isEmpty());
-    EXPECT_TRUE(AddNew_Form->PronuncStr->text().isEmpty());
-    EXPECT_TRUE(AddNew_Form->Exp1->toPlainText().isEmpty());
-    EXPECT_FALSE(AddNew_Form->AddBtn->isEnabled());
+    EXPECT_TRUE(Control<QLineEdit>(AddNew_Form, "WordStrInput")->text().isEmpty());
+    EXPECT_TRUE(Control<QLineEdit>(AddNew_Form, "PronuncStr")->text().isEmpty());
+    EXPECT_TRUE(Control<Platform::TMemo>(AddNew_Form, "Exp1")->toPlainText().isEmpty());
+    EXPECT_FALSE(Control<QPushButton>(AddNew_Form, "AddBtn")->isEnabled());
     EXPECT_TRUE(AddNew_Form->isVisible());
 }
 
@@ -191,10 +195,10 @@ TEST_P(WordEntryCases, AddStoresWhatTheExpressionSays) {
     const EntryCase& c = GetParam();
     Start(Languages, "English", "German", c.records);
     Open();
-    SetLanguage(AddNew_Form->LangBox1, c.box1);
-    SetLanguage(AddNew_Form->LangBox2, c.box2);
-    QTest::keyClicks(AddNew_Form->WordStrInput, Platform::ToQt(c.word));
-    QTest::keyClicks(AddNew_Form->PronuncStr, Platform::ToQt(c.pron));
+    SetLanguage(Control<QComboBox>(AddNew_Form, "LangBox1"), c.box1);
+    SetLanguage(Control<QComboBox>(AddNew_Form, "LangBox2"), c.box2);
+    QTest::keyClicks(Control<QLineEdit>(AddNew_Form, "WordStrInput"), Platform::ToQt(c.word));
+    QTest::keyClicks(Control<QLineEdit>(AddNew_Form, "PronuncStr"), Platform::ToQt(c.pron));
     TypeExpression(c.memo);
     if (c.boxes) c.boxes(user);
     PressAdd();
@@ -211,13 +215,14 @@ INSTANTIATE_TEST_SUITE_P(Edges, WordEntryCases, ::testing::ValuesIn(EntryCases()
 TEST_F(WordEntry, AddingTwiceWithoutAutoclearAsksAboutTheNoteAndAddsNothingElse) {
     Start(Languages, "English", "German");
     Open();
-    AddNew_Form->autoclear->click();
-    QTest::keyClicks(AddNew_Form->WordStrInput, "house");
+    Control<QCheckBox>(AddNew_Form, "autoclear")->click();
+    QTest::keyClicks(Control<QLineEdit>(AddNew_Form, "WordStrInput"), "house");
     TypeExpression({"Haus /building/; Heim"});
     PressAdd();
     const std::string once = Words();
-    EXPECT_EQ(AddNew_Form->WordStrInput->text(), "house");
-    EXPECT_EQ(AddNew_Form->Exp1->toPlainText(), "Haus /building/; Heim");
+    EXPECT_EQ(Control<QLineEdit>(AddNew_Form, "WordStrInput")->text(), "house");
+    EXPECT_EQ(Control<Platform::TMemo>(AddNew_Form, "Exp1")->toPlainText(),
+              "Haus /building/; Heim");
 
     user.ExpectQuestion("Note already exist (\"building\"), do you wish to add \"building\" ?",
                         false);
@@ -234,70 +239,71 @@ TEST_F(WordEntry, AddingTwiceWithoutAutoclearAsksAboutTheNoteAndAddsNothingElse)
 TEST_F(WordEntry, ALanguageBoxNamingNoLanguageAddsNothing) {
     Start(Languages, "English", "German");
     Open();
-    SetLanguage(AddNew_Form->LangBox2, "Germna");
-    QTest::keyClicks(AddNew_Form->WordStrInput, "house");
+    SetLanguage(Control<QComboBox>(AddNew_Form, "LangBox2"), "Germna");
+    QTest::keyClicks(Control<QLineEdit>(AddNew_Form, "WordStrInput"), "house");
     TypeExpression({"Haus"});
     user.ExpectInformation("Language \"Germna\" is not in the language set!");
     PressAdd();
-    SetLanguage(AddNew_Form->LangBox1, "");
-    SetLanguage(AddNew_Form->LangBox2, "German");
+    SetLanguage(Control<QComboBox>(AddNew_Form, "LangBox1"), "");
+    SetLanguage(Control<QComboBox>(AddNew_Form, "LangBox2"), "German");
     user.ExpectInformation("Language \"\" is not in the language set!");
     PressAdd();
     EXPECT_EQ(WordCount, 0);
     EXPECT_EQ(Words(), Header());
-    EXPECT_EQ(AddNew_Form->WordStrInput->text(), "house") << "the fields stay for a correction";
+    EXPECT_EQ(Control<QLineEdit>(AddNew_Form, "WordStrInput")->text(), "house")
+        << "the fields stay for a correction";
 }
 
 TEST_F(WordEntry, ShowingResetsLanguagesAndMemoButKeepsTheOpenersFields) {
     Start(Languages, "English", "German");
     Open();
-    SetLanguage(AddNew_Form->LangBox1, "UNI");
+    SetLanguage(Control<QComboBox>(AddNew_Form, "LangBox1"), "UNI");
     TypeExpression({"Haus"});
-    AddNew_Form->CancelBtn->click();
+    Control<QPushButton>(AddNew_Form, "CancelBtn")->click();
     EXPECT_FALSE(AddNew_Form->isVisible());
 
-    AddNew_Form->WordStrInput->setText("house");
-    AddNew_Form->PronuncStr->setText("hauz");
+    Control<QLineEdit>(AddNew_Form, "WordStrInput")->setText("house");
+    Control<QLineEdit>(AddNew_Form, "PronuncStr")->setText("hauz");
     AddNew_Form->ShowWindow();
-    EXPECT_EQ(AddNew_Form->LangBox1->currentText(), "English");
-    EXPECT_TRUE(AddNew_Form->Exp1->toPlainText().isEmpty());
-    EXPECT_EQ(AddNew_Form->WordStrInput->text(), "house");
-    EXPECT_EQ(AddNew_Form->PronuncStr->text(), "hauz");
-    EXPECT_TRUE(AddNew_Form->AddBtn->isEnabled());
+    EXPECT_EQ(Control<QComboBox>(AddNew_Form, "LangBox1")->currentText(), "English");
+    EXPECT_TRUE(Control<Platform::TMemo>(AddNew_Form, "Exp1")->toPlainText().isEmpty());
+    EXPECT_EQ(Control<QLineEdit>(AddNew_Form, "WordStrInput")->text(), "house");
+    EXPECT_EQ(Control<QLineEdit>(AddNew_Form, "PronuncStr")->text(), "hauz");
+    EXPECT_TRUE(Control<QPushButton>(AddNew_Form, "AddBtn")->isEnabled());
 
     // A language added in the setup dialog refills the boxes and empties their texts.
     AddNew_Form->FillLanguageBoxes();
-    EXPECT_EQ(AddNew_Form->LangBox1->currentText(), "");
-    EXPECT_EQ(AddNew_Form->LangBox2->count(), 3);
-    EXPECT_EQ(AddNew_Form->LangBox2->itemText(2), "UNI");
+    EXPECT_EQ(Control<QComboBox>(AddNew_Form, "LangBox1")->currentText(), "");
+    EXPECT_EQ(Control<QComboBox>(AddNew_Form, "LangBox2")->count(), 3);
+    EXPECT_EQ(Control<QComboBox>(AddNew_Form, "LangBox2")->itemText(2), "UNI");
 }
 
 TEST_F(WordEntry, CaptionsTooltipAndTheMemoLimit) {
     Start(Languages, "English", "German");
     Open();
     EXPECT_EQ(AddNew_Form->windowTitle(), "Add New...");
-    EXPECT_EQ(AddNew_Form->Exp1->toolTip(),
+    EXPECT_EQ(Control<Platform::TMemo>(AddNew_Form, "Exp1")->toolTip(),
               "separators(next word): '.' ';' '|' pronunciation identifires: '[ ]'  '( )'  "
               "remarks: '//' '{ }'");
-    EXPECT_EQ(AddNew_Form->autoclear->text(), "post-autoclear");
-    EXPECT_TRUE(AddNew_Form->autoclear->isChecked());
-    EXPECT_EQ(AddNew_Form->CancelBtn->text(), "OK");
+    EXPECT_EQ(Control<QCheckBox>(AddNew_Form, "autoclear")->text(), "post-autoclear");
+    EXPECT_TRUE(Control<QCheckBox>(AddNew_Form, "autoclear")->isChecked());
+    EXPECT_EQ(Control<QPushButton>(AddNew_Form, "CancelBtn")->text(), "OK");
 
     const std::string typed(205, 'x');
-    QTest::keyClicks(AddNew_Form->Exp1, QString::fromStdString(typed));
-    EXPECT_EQ(AddNew_Form->Exp1->toPlainText().size(), 200);
+    QTest::keyClicks(Control<Platform::TMemo>(AddNew_Form, "Exp1"), QString::fromStdString(typed));
+    EXPECT_EQ(Control<Platform::TMemo>(AddNew_Form, "Exp1")->toPlainText().size(), 200);
 }
 
 TEST_F(WordEntry, KeyboardOrderOfTheThreeDialogs) {
     Start(Languages, "English", "German",
           Record({"house", "", 1, 'E', 0, {{2, ""}}}) + Record({"Haus", "", 2, 'G', 0, {{1, ""}}}));
     // Disabled buttons take no focus: each window is brought to a state where all are enabled.
-    AddNew_Form->WordStrInput->setText("house");
+    Control<QLineEdit>(AddNew_Form, "WordStrInput")->setText("house");
     AddNew_Form->ShowWindow();
-    EXPECT_EQ(TabOrder(AddNew_Form->WordStrInput, 8),
+    EXPECT_EQ(TabOrder(Control<QLineEdit>(AddNew_Form, "WordStrInput"), 8),
               (std::vector<std::string>{"WordStrInput", "PronuncStr", "Exp1", "AddBtn", "CancelBtn",
                                         "LangBox1", "LangBox2", "autoclear", "WordStrInput"}));
-    AddNew_Form->CancelBtn->click();
+    Control<QPushButton>(AddNew_Form, "CancelBtn")->click();
 
     VocabularyForm->Lang1Id = 'E';
     Control<QLineEdit>(ModifyForm, "IncludedWord")->setText("house");
@@ -310,13 +316,13 @@ TEST_F(WordEntry, KeyboardOrderOfTheThreeDialogs) {
     Control<QPushButton>(ModifyForm, "OKBtn")->click();
 
     SetupForm->ShowWindow();
-    ClickRow(SetupForm->LangList, 0);
+    ClickRow(Control<QListWidget>(SetupForm, "LangList"), 0);
     // Tab reaches the chosen item of the radio group.
-    EXPECT_EQ(TabOrder(SetupForm->FileListBox, 9),
+    EXPECT_EQ(TabOrder(Control<QListWidget>(SetupForm, "FileListBox"), 9),
               (std::vector<std::string>{"FileListBox", "ReloadBtn", "CreateNewVocBtn", "LangList",
                                         "AddLangBtn", "DeleteLangBtn", "AllLangCheck", "Teacher",
                                         "OKBtn", "FileListBox"}));
-    SetupForm->OKBtn->click();
+    Control<QPushButton>(SetupForm, "OKBtn")->click();
 }
 
 }  // namespace

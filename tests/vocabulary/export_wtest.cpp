@@ -81,22 +81,25 @@ class Export : public VocabularyFixture {
 
     // Alt and the access key: the control is clicked a moment later, as it is drawn pressed.
     static void AccessKey(Qt::Key key, const std::function<bool()>& done) {
-        PressKey(ExportForm->FormatBox, key, Qt::AltModifier);
+        PressKey(Control<QComboBox>(ExportForm, "FormatBox"), key, Qt::AltModifier);
         EXPECT_TRUE(QTest::qWaitFor(done)) << "Alt+" << QKeySequence(key).toString().toStdString();
     }
 
     static void ChooseFormat(int index) {
-        PressKey(ExportForm->FormatBox, Qt::Key_Home);
-        for (int i = 0; i < index; ++i) PressKey(ExportForm->FormatBox, Qt::Key_Down);
-        ASSERT_EQ(ExportForm->FormatBox->currentIndex(), index);
+        PressKey(Control<QComboBox>(ExportForm, "FormatBox"), Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            PressKey(Control<QComboBox>(ExportForm, "FormatBox"), Qt::Key_Down);
+        ASSERT_EQ(Control<QComboBox>(ExportForm, "FormatBox")->currentIndex(), index);
     }
 
     // Ticks the languages with the keyboard: "Only the languages ticked" by its access key,
     // then each language reached with the arrows and ticked with the space bar.
     static void TickOnly(const std::vector<std::string>& names) {
-        AccessKey(Qt::Key_O, [] { return ExportForm->ChosenLangsRadio->isChecked(); });
-        ASSERT_TRUE(ExportForm->LangList->isEnabled());
-        QListWidget* list = ExportForm->LangList;
+        AccessKey(Qt::Key_O, [] {
+            return Control<QRadioButton>(ExportForm, "ChosenLangsRadio")->isChecked();
+        });
+        ASSERT_TRUE(Control<QListWidget>(ExportForm, "LangList")->isEnabled());
+        QListWidget* list = Control<QListWidget>(ExportForm, "LangList");
         for (int row = 0; row < list->count(); ++row) {
             const std::string name = list->item(row)->text().toStdString();
             if (std::find(names.begin(), names.end(), name) == names.end()) continue;
@@ -151,9 +154,9 @@ TEST_F(Export, EachFormatWritesEveryLanguageAndReadsBackAsTheSameMeanings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        ExportByKey(VocabularyForm->FindWord, [this, &c] {
+        ExportByKey(Control<QLineEdit>(VocabularyForm, "FindWord"), [this, &c] {
             ChooseFormat(c.format);
-            EXPECT_TRUE(ExportForm->AllLangsRadio->isChecked());
+            EXPECT_TRUE(Control<QRadioButton>(ExportForm, "AllLangsRadio")->isChecked());
             user.ExpectSaveFile("Export words", WorkPath(c.answered));
             user.ExpectInformation("Exported 5 words of 3 languages.");
             AccessKey(Qt::Key_E, [] { return !ExportForm->isVisible(); });
@@ -167,12 +170,12 @@ TEST_F(Export, EachFormatWritesEveryLanguageAndReadsBackAsTheSameMeanings) {
 }
 
 TEST_F(Export, OnlyTheTickedLanguagesAreWritten) {
-    ExportByMenu(VocabularyForm->List1, [this] {
+    ExportByMenu(Control<TWordListBox>(VocabularyForm, "List1"), [this] {
         ChooseFormat(1);
         TickOnly({"English", "Spanish"});
         user.ExpectSaveFile("Export words", WorkPath("two.csv"));
         user.ExpectInformation("Exported 3 words of 2 languages.");
-        ExportForm->ExportBtn->click();
+        Control<QPushButton>(ExportForm, "ExportBtn")->click();
     });
     const Read read = ReadBack("two.csv", Exchange::TFormat::Csv);
     EXPECT_TRUE(Holds(read.header, "English") && Holds(read.header, "Spanish"));
@@ -188,11 +191,13 @@ TEST_F(Export, NoLanguageTickedOrOneOfTolvanesOwnFilesChangesNothing) {
     PutWorkFile("other.voc", "Vocabulary v0.1");
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(WorkPath("backups"))));
     PutWorkFile("backups/words.voc.20200101-000000", "Vocabulary v0.1");
-    ExportByKey(VocabularyForm->List2, [this] {
-        AccessKey(Qt::Key_O, [] { return ExportForm->LangList->isEnabled(); });
+    ExportByKey(Control<TWordListBox>(VocabularyForm, "List2"), [this] {
+        AccessKey(Qt::Key_O,
+                  [] { return Control<QListWidget>(ExportForm, "LangList")->isEnabled(); });
         user.ExpectInformation("Tick the languages to export, or choose \"All languages\".");
-        ExportForm->ExportBtn->click();
-        AccessKey(Qt::Key_A, [] { return ExportForm->AllLangsRadio->isChecked(); });
+        Control<QPushButton>(ExportForm, "ExportBtn")->click();
+        AccessKey(Qt::Key_A,
+                  [] { return Control<QRadioButton>(ExportForm, "AllLangsRadio")->isChecked(); });
         // An export is written without a backup: any of Tolvane's files (another vocabulary,
         // a side file, a kept version) is refused, whatever extension the dialog gave it.
         for (const char* own : {"words.voc", "langset.cfg", "other.voc", "learning.ini",
@@ -200,10 +205,10 @@ TEST_F(Export, NoLanguageTickedOrOneOfTolvanesOwnFilesChangesNothing) {
             user.ExpectSaveFile("Export words", WorkPath(own));
             user.ExpectInformation(
                 "That is one of Tolvane's own files; choose another name for the exported words.");
-            ExportForm->ExportBtn->click();
+            Control<QPushButton>(ExportForm, "ExportBtn")->click();
             EXPECT_TRUE(ExportForm->isVisible());
         }
-        PressKey(ExportForm->FormatBox, Qt::Key_Escape);
+        PressKey(Control<QComboBox>(ExportForm, "FormatBox"), Qt::Key_Escape);
     });
     EXPECT_EQ(WorkFile("words.voc"), words);
     EXPECT_EQ(WorkFile("langset.cfg"), langset);

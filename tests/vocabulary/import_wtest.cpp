@@ -90,20 +90,24 @@ class Import : public VocabularyFixture {
 
     static std::vector<std::string> PreviewRow(int row) {
         std::vector<std::string> cells;
-        for (int c = 0; c < ImportForm->Preview->columnCount(); ++c) {
-            const QTableWidgetItem* cell = ImportForm->Preview->item(row, c);
+        for (int c = 0; c < Control<QTableWidget>(ImportForm, "Preview")->columnCount(); ++c) {
+            const QTableWidgetItem* cell =
+                Control<QTableWidget>(ImportForm, "Preview")->item(row, c);
             cells.push_back(cell ? cell->text().toStdString() : std::string());
         }
         return cells;
     }
     static std::vector<std::string> PreviewTitles() {
         std::vector<std::string> titles;
-        for (int c = 0; c < ImportForm->Preview->columnCount(); ++c)
-            titles.push_back(ImportForm->Preview->horizontalHeaderItem(c)->text().toStdString());
+        for (int c = 0; c < Control<QTableWidget>(ImportForm, "Preview")->columnCount(); ++c)
+            titles.push_back(Control<QTableWidget>(ImportForm, "Preview")
+                                 ->horizontalHeaderItem(c)
+                                 ->text()
+                                 .toStdString());
         return titles;
     }
     static std::vector<std::vector<std::string>> UnstorableRows() {
-        const QAbstractItemModel* model = ImportForm->UnstorableList->model();
+        const QAbstractItemModel* model = Control<QTreeView>(ImportForm, "UnstorableList")->model();
         std::vector<std::vector<std::string>> rows;
         for (int r = 0; r < model->rowCount(); ++r) {
             std::vector<std::string> row;
@@ -113,7 +117,9 @@ class Import : public VocabularyFixture {
         }
         return rows;
     }
-    static std::string Counts() { return ImportForm->CountsLab->text().toStdString(); }
+    static std::string Counts() {
+        return Control<QLabel>(ImportForm, "CountsLab")->text().toStdString();
+    }
 
     // The keyboard's way through a closed combo box: Home, then Down to the item.
     static void ChooseByKeys(QComboBox* box, const QString& item) {
@@ -152,31 +158,36 @@ class Import : public VocabularyFixture {
 TEST_F(Import, KvtmlByKeyShowsItsRowsAndCountsAndTheListsAndTheFileGainTheNewWords) {
     StartWith(HouseHaus);
     PutWorkFile("animals.kvtml", AnimalsKvtml);
-    ImportByKey(VocabularyForm->List1, "animals.kvtml", [this] {
+    ImportByKey(Control<TWordListBox>(VocabularyForm, "List1"), "animals.kvtml", [this] {
         EXPECT_EQ(ImportForm->windowTitle().toStdString(), "Import");
         EXPECT_EQ(PreviewTitles(),
                   (std::vector<std::string>{"1: English", "2: English (pronunciation)",
                                             "3: English (note)", "4: German",
                                             "5: German (pronunciation)", "6: German (note)"}))
             << "KVTML names its columns itself";
-        ASSERT_EQ(ImportForm->Preview->rowCount(), 2);
+        ASSERT_EQ(Control<QTableWidget>(ImportForm, "Preview")->rowCount(), 2);
         EXPECT_EQ(PreviewRow(1), (std::vector<std::string>{"tree", "tri:", "", "Baum", "", "der"}));
-        EXPECT_FALSE(ImportForm->HeaderCheck->isEnabled()) << "only a spreadsheet may lack one";
+        EXPECT_FALSE(Control<QCheckBox>(ImportForm, "HeaderCheck")->isEnabled())
+            << "only a spreadsheet may lack one";
         EXPECT_EQ(Counts(), "New words: 2, new links: 1, new languages: 0, rows refused: 0");
         EXPECT_TRUE(UnstorableRows().empty());
-        EXPECT_EQ(ImportForm->ImportBtn->text().toStdString(), "&Import");
+        EXPECT_EQ(Control<QPushButton>(ImportForm, "ImportBtn")->text().toStdString(), "&Import");
         user.ExpectInformation("Imported 2 new words and 1 new links.");
-        PressKey(ImportForm->Preview, Qt::Key_I, Qt::AltModifier);
+        PressKey(Control<QTableWidget>(ImportForm, "Preview"), Qt::Key_I, Qt::AltModifier);
         // An access key clicks its button a moment later, as the button is drawn pressed.
         EXPECT_TRUE(QTest::qWaitFor([] { return !ImportForm->isVisible(); }));
     });
     EXPECT_FALSE(ImportForm->isVisible());
-    EXPECT_EQ(Lines(VocabularyForm->List1), (std::vector<std::string>{"house", "tree"}));
-    EXPECT_EQ(Lines(VocabularyForm->List2), (std::vector<std::string>{"Baum", "Haus"}));
-    ClickLine(VocabularyForm->List1, "tree");
-    EXPECT_EQ(Lines(VocabularyForm->List2), (std::vector<std::string>{"Baum [  ]"}));
-    ClickLine(VocabularyForm->List2, "Baum [  ]");
-    EXPECT_EQ(VocabularyForm->NotesMemo->Lines(), (std::vector<std::string>{"der"}));
+    EXPECT_EQ(Lines(Control<TWordListBox>(VocabularyForm, "List1")),
+              (std::vector<std::string>{"house", "tree"}));
+    EXPECT_EQ(Lines(Control<TWordListBox>(VocabularyForm, "List2")),
+              (std::vector<std::string>{"Baum", "Haus"}));
+    ClickLine(Control<TWordListBox>(VocabularyForm, "List1"), "tree");
+    EXPECT_EQ(Lines(Control<TWordListBox>(VocabularyForm, "List2")),
+              (std::vector<std::string>{"Baum [  ]"}));
+    ClickLine(Control<TWordListBox>(VocabularyForm, "List2"), "Baum [  ]");
+    EXPECT_EQ(Control<Platform::TMemo>(VocabularyForm, "NotesMemo")->Lines(),
+              (std::vector<std::string>{"der"}));
 
     // Saved once, as the table now is: the new words linked both ways, no twin of "house".
     const VocEngine::TVocabulary disk = WordsOnDisk();
@@ -188,16 +199,16 @@ TEST_F(Import, KvtmlByKeyShowsItsRowsAndCountsAndTheListsAndTheFileGainTheNewWor
 
     // The same file again adds nothing: the window says so and offers no import.
     const TFiles before = Files();
-    ImportByKey(VocabularyForm->FindWord, "animals.kvtml", [] {
+    ImportByKey(Control<QLineEdit>(VocabularyForm, "FindWord"), "animals.kvtml", [] {
         EXPECT_EQ(Counts(), "New words: 0, new links: 0, new languages: 0, rows refused: 0");
-        EXPECT_EQ(ImportForm->RefusalLab->text().toStdString(),
+        EXPECT_EQ(Control<QLabel>(ImportForm, "RefusalLab")->text().toStdString(),
                   "Nothing new to import: every word and link of this file is in the vocabulary "
                   "already.");
-        EXPECT_FALSE(ImportForm->ImportBtn->isEnabled());
-        PressKey(ImportForm->Preview, Qt::Key_Escape);
+        EXPECT_FALSE(Control<QPushButton>(ImportForm, "ImportBtn")->isEnabled());
+        PressKey(Control<QTableWidget>(ImportForm, "Preview"), Qt::Key_Escape);
     });
     EXPECT_EQ(Files(), before);
-    EXPECT_EQ(VocabularyForm->Lang1->currentText().toStdString(), "English");
+    EXPECT_EQ(Control<QComboBox>(VocabularyForm, "Lang1")->currentText().toStdString(), "English");
 }
 
 TEST_F(Import, ASpreadsheetWithoutHeaderIsMappedColumnByColumnWithTheKeyboard) {
@@ -206,36 +217,38 @@ TEST_F(Import, ASpreadsheetWithoutHeaderIsMappedColumnByColumnWithTheKeyboard) {
     PutWorkFile("lesson.csv",
                 "dog,dog,pes\r\ncat,kat,ko\xC4\x8D"
                 "ka\r\nhouse,haus,d\xC5\xAFm\r\n");
-    ImportByKey(VocabularyForm->List2, "lesson.csv", [this] {
+    ImportByKey(Control<TWordListBox>(VocabularyForm, "List2"), "lesson.csv", [this] {
         // Whatever the first row was taken for, the learner says it holds words (Alt+R
         // toggles the box).
-        EXPECT_TRUE(ImportForm->HeaderCheck->isEnabled());
-        if (ImportForm->HeaderCheck->isChecked()) {
-            PressKey(ImportForm->Preview, Qt::Key_R, Qt::AltModifier);
-            EXPECT_TRUE(QTest::qWaitFor([] { return !ImportForm->HeaderCheck->isChecked(); }));
+        EXPECT_TRUE(Control<QCheckBox>(ImportForm, "HeaderCheck")->isEnabled());
+        if (Control<QCheckBox>(ImportForm, "HeaderCheck")->isChecked()) {
+            PressKey(Control<QTableWidget>(ImportForm, "Preview"), Qt::Key_R, Qt::AltModifier);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [] { return !Control<QCheckBox>(ImportForm, "HeaderCheck")->isChecked(); }));
         }
-        EXPECT_FALSE(ImportForm->HeaderCheck->isChecked());
-        ASSERT_EQ(ImportForm->Preview->rowCount(), 3);
+        EXPECT_FALSE(Control<QCheckBox>(ImportForm, "HeaderCheck")->isChecked());
+        ASSERT_EQ(Control<QTableWidget>(ImportForm, "Preview")->rowCount(), 3);
         EXPECT_EQ(PreviewRow(1), (std::vector<std::string>{"cat", "kat", "ko\xC4\x8Dka"}));
         EXPECT_EQ(PreviewTitles(),
                   (std::vector<std::string>{"1: Ignore", "2: Ignore", "3: Ignore"}));
-        EXPECT_FALSE(ImportForm->ImportBtn->isEnabled()) << "no column holds words yet";
+        EXPECT_FALSE(Control<QPushButton>(ImportForm, "ImportBtn")->isEnabled())
+            << "no column holds words yet";
 
-        ChooseByKeys(ImportForm->ColumnBox, "Column 1");
-        ChooseByKeys(ImportForm->RoleBox, "English");
-        ChooseByKeys(ImportForm->ColumnBox, "Column 3");
+        ChooseByKeys(Control<QComboBox>(ImportForm, "ColumnBox"), "Column 1");
+        ChooseByKeys(Control<QComboBox>(ImportForm, "RoleBox"), "English");
+        ChooseByKeys(Control<QComboBox>(ImportForm, "ColumnBox"), "Column 3");
         user.ExpectInput("New language", "Name of the language:", "", "Czech");
-        ChooseByKeys(ImportForm->RoleBox, "New language...");
-        EXPECT_EQ(ImportForm->RoleBox->currentText().toStdString(), "Czech");
-        ChooseByKeys(ImportForm->ColumnBox, "Column 2");
-        ChooseByKeys(ImportForm->RoleBox, "Czech (pronunciation)");
+        ChooseByKeys(Control<QComboBox>(ImportForm, "RoleBox"), "New language...");
+        EXPECT_EQ(Control<QComboBox>(ImportForm, "RoleBox")->currentText().toStdString(), "Czech");
+        ChooseByKeys(Control<QComboBox>(ImportForm, "ColumnBox"), "Column 2");
+        ChooseByKeys(Control<QComboBox>(ImportForm, "RoleBox"), "Czech (pronunciation)");
         EXPECT_EQ(PreviewTitles(),
                   (std::vector<std::string>{"1: English", "2: Czech (pronunciation)", "3: Czech"}));
         EXPECT_EQ(Counts(),
                   "New words: 5, new links: 3, new languages: 1 (Czech), rows refused: 0");
         user.ExpectInformation("Imported 5 new words and 3 new links.");
-        ImportForm->ImportBtn->setFocus();
-        PressKey(ImportForm->ImportBtn, Qt::Key_Space);
+        Control<QPushButton>(ImportForm, "ImportBtn")->setFocus();
+        PressKey(Control<QPushButton>(ImportForm, "ImportBtn"), Qt::Key_Space);
     });
     // The language set gained Czech, on disk too; the window's languages stay chosen.
     EXPECT_NE(VocEngine::LangIdOf("Czech"), 0);
@@ -245,9 +258,10 @@ TEST_F(Import, ASpreadsheetWithoutHeaderIsMappedColumnByColumnWithTheKeyboard) {
     for (int slot = 1; slot <= VocEngine::TLangSet::Slots; ++slot)
         czech = czech || onDisk.Name(slot) == "Czech";
     EXPECT_TRUE(czech);
-    EXPECT_EQ(VocabularyForm->Lang1->currentText().toStdString(), "English");
-    EXPECT_EQ(VocabularyForm->Lang2->currentText().toStdString(), "German");
-    EXPECT_EQ(Lines(VocabularyForm->List1), (std::vector<std::string>{"cat", "dog", "house"}));
+    EXPECT_EQ(Control<QComboBox>(VocabularyForm, "Lang1")->currentText().toStdString(), "English");
+    EXPECT_EQ(Control<QComboBox>(VocabularyForm, "Lang2")->currentText().toStdString(), "German");
+    EXPECT_EQ(Lines(Control<TWordListBox>(VocabularyForm, "List1")),
+              (std::vector<std::string>{"cat", "dog", "house"}));
 
     const std::uint8_t cz = VocEngine::LangIdOf("Czech");
     EXPECT_EQ(WordOf("ko\xE8ka", cz).Pron, "kat") << "kept in the code page";
@@ -273,21 +287,22 @@ TEST_F(Import, FieldsTheVocabularyCannotStoreAreListedAndTheRestImportedOrNothin
     };
     // First the learner looks and leaves: nothing changes.
     const TFiles untouched = Files();
-    ImportByKey(VocabularyForm->List1, "mixed.tsv", [&listed] {
+    ImportByKey(Control<TWordListBox>(VocabularyForm, "List1"), "mixed.tsv", [&listed] {
         EXPECT_EQ(UnstorableRows(), listed);
-        EXPECT_EQ(ImportForm->ImportBtn->text().toStdString(), "&Import the rest");
-        EXPECT_EQ(ImportForm->RefusalLab->text().toStdString(),
+        EXPECT_EQ(Control<QPushButton>(ImportForm, "ImportBtn")->text().toStdString(),
+                  "&Import the rest");
+        EXPECT_EQ(Control<QLabel>(ImportForm, "RefusalLab")->text().toStdString(),
                   "3 fields below are left out if you import the rest.");
-        ImportForm->CancelBtn->click();
+        Control<QPushButton>(ImportForm, "CancelBtn")->click();
     });
     EXPECT_EQ(Files(), untouched);
     EXPECT_EQ(VocEngine::WordCount, 2);
 
     // Then imports the rest: what can be stored is, nothing is cut or replaced.
-    ImportByKey(VocabularyForm->List1, "mixed.tsv", [this, &listed] {
+    ImportByKey(Control<TWordListBox>(VocabularyForm, "List1"), "mixed.tsv", [this, &listed] {
         EXPECT_EQ(UnstorableRows(), listed);
         user.ExpectInformation("Imported 6 new words and 2 new links.");
-        ImportForm->ImportBtn->click();
+        Control<QPushButton>(ImportForm, "ImportBtn")->click();
     });
     EXPECT_EQ(EqulsOf("dog", English), std::vector<std::string>{"Hund"});
     EXPECT_EQ(EqulsOf("bread", English), std::vector<std::string>{"Brot"});
@@ -308,30 +323,31 @@ TEST_F(Import, CancelWhileReadingOrImportingLeavesTheTableAndEveryFileAsTheyWere
     // The learner presses Cancel as soon as the bar moves, while `armed`.
     bool armed = true;
     int cancels = 0;
-    QObject::connect(ImportForm->ProgressBar, &QProgressBar::valueChanged, ImportForm,
-                     [&armed, &cancels](int value) {
+    QObject::connect(Control<QProgressBar>(ImportForm, "ProgressBar"), &QProgressBar::valueChanged,
+                     ImportForm, [&armed, &cancels](int value) {
                          if (!armed || value == 0 || !ImportForm->Busy()) return;
                          ++cancels;
-                         ImportForm->CancelBtn->click();
+                         Control<QPushButton>(ImportForm, "CancelBtn")->click();
                      });
 
     // While reading: the window came up for the long file, and goes with nothing read.
     user.ExpectOpenFile("Import words", WorkPath("long.csv"));
-    PressKey(VocabularyForm->List1, Qt::Key_I, Qt::ControlModifier);
+    PressKey(Control<TWordListBox>(VocabularyForm, "List1"), Qt::Key_I, Qt::ControlModifier);
     EXPECT_EQ(cancels, 1);
     EXPECT_FALSE(ImportForm->isVisible());
 
     // While importing: the counts were shown, the import began and was cancelled.
     armed = false;
-    ImportByKey(VocabularyForm->List1, "long.csv", [&armed] {
+    ImportByKey(Control<TWordListBox>(VocabularyForm, "List1"), "long.csv", [&armed] {
         EXPECT_EQ(Counts(), "New words: 12000, new links: 6000, new languages: 0, rows refused: 0");
         armed = true;
-        ImportForm->ImportBtn->click();
+        Control<QPushButton>(ImportForm, "ImportBtn")->click();
     });
     EXPECT_EQ(cancels, 2);
     EXPECT_FALSE(ImportForm->isVisible());
     EXPECT_EQ(VocEngine::WordCount, 2);
-    EXPECT_EQ(Lines(VocabularyForm->List1), std::vector<std::string>{"house"});
+    EXPECT_EQ(Lines(Control<TWordListBox>(VocabularyForm, "List1")),
+              std::vector<std::string>{"house"});
     EXPECT_EQ(Files(), before);
 }
 
@@ -367,7 +383,7 @@ TEST_F(Import, AFileItCannotReadIsToldAndChangesNothing) {
         }
         user.ExpectOpenFile("Import words", WorkPath(c.file));
         user.ExpectInformation(told);
-        PressKey(VocabularyForm->List2, Qt::Key_I, Qt::ControlModifier);
+        PressKey(Control<TWordListBox>(VocabularyForm, "List2"), Qt::Key_I, Qt::ControlModifier);
         EXPECT_TRUE(user.Done());
         EXPECT_FALSE(ImportForm->isVisible());
     }

@@ -172,7 +172,8 @@ TEST_F(ModifyDialog, CutChangesNothingWithoutARowOrForEditedTexts) {
     Open("house", "hauz", "English");
     ClickRow(Control<QListWidget>(ModifyForm, "IncludedEquls"), 0);
     // "Add e." refills the list while "Cut e." stays enabled.
-    user.ExpectModal("AddNew_Form", [](QObject*) { AddNew_Form->CancelBtn->click(); });
+    user.ExpectModal("AddNew_Form",
+                     [](QObject*) { Control<QPushButton>(AddNew_Form, "CancelBtn")->click(); });
     Click(Control<QPushButton>(ModifyForm, "AddEquls"));
     ASSERT_TRUE(Control<QPushButton>(ModifyForm, "CutEquBtn")->isEnabled());
     Click(Control<QPushButton>(ModifyForm, "CutEquBtn"));
@@ -194,13 +195,13 @@ TEST_F(ModifyDialog, CutChangesNothingWithoutARowOrForEditedTexts) {
 TEST_F(ModifyDialog, AddEquivalentsThroughTheWordEntryDialogShownModally) {
     Open("house", "hauz", "English");
     user.ExpectModal("AddNew_Form", [](QObject*) {
-        EXPECT_EQ(AddNew_Form->WordStrInput->text(), "house");
-        EXPECT_EQ(AddNew_Form->PronuncStr->text(), "hauz");
-        EXPECT_TRUE(AddNew_Form->Exp1->toPlainText().isEmpty());
-        EXPECT_EQ(AddNew_Form->LangBox2->currentText(), "German");
-        QTest::keyClicks(AddNew_Form->Exp1, "Dach /roof/");
-        AddNew_Form->AddBtn->click();
-        AddNew_Form->CancelBtn->click();
+        EXPECT_EQ(Control<QLineEdit>(AddNew_Form, "WordStrInput")->text(), "house");
+        EXPECT_EQ(Control<QLineEdit>(AddNew_Form, "PronuncStr")->text(), "hauz");
+        EXPECT_TRUE(Control<Platform::TMemo>(AddNew_Form, "Exp1")->toPlainText().isEmpty());
+        EXPECT_EQ(Control<QComboBox>(AddNew_Form, "LangBox2")->currentText(), "German");
+        QTest::keyClicks(Control<Platform::TMemo>(AddNew_Form, "Exp1"), "Dach /roof/");
+        Control<QPushButton>(AddNew_Form, "AddBtn")->click();
+        Control<QPushButton>(AddNew_Form, "CancelBtn")->click();
     });
     Click(Control<QPushButton>(ModifyForm, "AddEquls"));
     EXPECT_EQ(ListedLines(),
@@ -215,11 +216,11 @@ TEST_F(ModifyDialog, AddEquivalentsWhileTheWordEntryDialogIsOpenBringsItForward)
                                "AddEquls"));  // no modal showing is scripted: none may happen
     EXPECT_TRUE(AddNew_Form->isVisible());
     EXPECT_FALSE(AddNew_Form->ModalShowing());
-    EXPECT_EQ(AddNew_Form->WordStrInput->text(), "house");
+    EXPECT_EQ(Control<QLineEdit>(AddNew_Form, "WordStrInput")->text(), "house");
 
-    QTest::keyClicks(AddNew_Form->Exp1, "Dach");
-    AddNew_Form->AddBtn->click();
-    AddNew_Form->CancelBtn->click();
+    QTest::keyClicks(Control<Platform::TMemo>(AddNew_Form, "Exp1"), "Dach");
+    Control<QPushButton>(AddNew_Form, "AddBtn")->click();
+    Control<QPushButton>(AddNew_Form, "CancelBtn")->click();
     EXPECT_EQ(ListedLines().size(), 3u) << "the list follows once the dialog is closed";
 }
 

@@ -62,11 +62,12 @@ class Restore : public DialogsFixture {
 
     // "&Add..." in the vocabulary window: one word with its equivalents, saved at once.
     void AddWord(const char* word, const char* expression) {
-        Click(VocabularyForm->AddWordBtn);
-        QTest::keyClicks(AddNew_Form->WordStrInput, QString::fromUtf8(word));
-        QTest::keyClicks(AddNew_Form->Exp1, QString::fromUtf8(expression));
-        Click(AddNew_Form->AddBtn);
-        Click(AddNew_Form->CancelBtn);
+        Click(Control<QPushButton>(VocabularyForm, "AddWordBtn"));
+        QTest::keyClicks(Control<QLineEdit>(AddNew_Form, "WordStrInput"), QString::fromUtf8(word));
+        QTest::keyClicks(Control<Platform::TMemo>(AddNew_Form, "Exp1"),
+                         QString::fromUtf8(expression));
+        Click(Control<QPushButton>(AddNew_Form, "AddBtn"));
+        Click(Control<QPushButton>(AddNew_Form, "CancelBtn"));
     }
 
     // The setup window from the vocabulary window's "Setup" button; `inSetup` runs in it and
@@ -74,9 +75,9 @@ class Restore : public DialogsFixture {
     void InSetup(const std::function<void()>& inSetup) {
         user.ExpectModal("SetupForm", [inSetup](QObject*) {
             inSetup();
-            Click(SetupForm->OKBtn);
+            Click(Control<QPushButton>(SetupForm, "OKBtn"));
         });
-        Click(VocabularyForm->SetupBtn);
+        Click(Control<QPushButton>(VocabularyForm, "SetupBtn"));
         EXPECT_TRUE(user.Done());
     }
 
@@ -163,7 +164,7 @@ class Restore : public DialogsFixture {
 TEST_F(Restore, PutsTheChosenVersionBackOnDiskAndInMemoryAndKeepsThePresentOne) {
     Start(TwoLanguages, "English", "German", House);
     ShowVocabulary();
-    VocabularyForm->TabbedVocabulary->setCurrentIndex(1);
+    Control<QTabWidget>(VocabularyForm, "TabbedVocabulary")->setCurrentIndex(1);
     const QDateTime begun = QDateTime::currentDateTime().addSecs(-1);
     const std::string first = Words();
     AddWord("tree", "Baum");
@@ -171,10 +172,11 @@ TEST_F(Restore, PutsTheChosenVersionBackOnDiskAndInMemoryAndKeepsThePresentOne) 
     AddWord("dog", "Hund");
     const std::string third = Words();
     const QDateTime saved = QDateTime::currentDateTime().addSecs(1);
-    ASSERT_EQ(Lines(VocabularyForm->List1), (std::vector<std::string>{"dog", "house", "tree"}));
+    ASSERT_EQ(Lines(Control<TWordListBox>(VocabularyForm, "List1")),
+              (std::vector<std::string>{"dog", "house", "tree"}));
 
     InSetup([&] {
-        RestoreByKey(SetupForm->FileListBox, [&] {
+        RestoreByKey(Control<QListWidget>(SetupForm, "FileListBox"), [&] {
             EXPECT_EQ(RestoreForm->windowTitle(), "Restore");
             EXPECT_EQ(Files(),
                       (std::vector<std::string>{"words.voc", "voc.ini", "langset.cfg", "setup.ini",
@@ -219,7 +221,8 @@ TEST_F(Restore, PutsTheChosenVersionBackOnDiskAndInMemoryAndKeepsThePresentOne) 
         EXPECT_EQ(SetupForm->SelectedFile, "words.voc");
     });
     // The table in memory is the one put back: the lists show it and the next save builds on it.
-    EXPECT_EQ(Lines(VocabularyForm->List1), (std::vector<std::string>{"house"}));
+    EXPECT_EQ(Lines(Control<TWordListBox>(VocabularyForm, "List1")),
+              (std::vector<std::string>{"house"}));
     EXPECT_EQ(WordCount, 2);
     AddWord("cat", "Katze");
     const std::string next = Words();
@@ -239,13 +242,14 @@ TEST_F(Restore, PutsTheChosenVersionBackOnDiskAndInMemoryAndKeepsThePresentOne) 
 TEST_F(Restore, NoChangesNothingAndTheContextMenuOfTheWindowAndItsListsOpensIt) {
     Start(TwoLanguages, "English", "German", House);
     ShowVocabulary();
-    VocabularyForm->TabbedVocabulary->setCurrentIndex(1);
+    Control<QTabWidget>(VocabularyForm, "TabbedVocabulary")->setCurrentIndex(1);
     AddWord("tree", "Baum");
     const std::string now = Words();
     InSetup([&] {
-        for (QWidget* where : {static_cast<QWidget*>(SetupForm->LangList->viewport()),
-                               static_cast<QWidget*>(SetupForm->FileListBox->viewport()),
-                               static_cast<QWidget*>(SetupForm->OKBtn)}) {
+        for (QWidget* where :
+             {static_cast<QWidget*>(Control<QListWidget>(SetupForm, "LangList")->viewport()),
+              static_cast<QWidget*>(Control<QListWidget>(SetupForm, "FileListBox")->viewport()),
+              static_cast<QWidget*>(Control<QPushButton>(SetupForm, "OKBtn"))}) {
             SCOPED_TRACE(where->objectName().toStdString());
             RestoreByMenu(where, [&] {
                 ASSERT_EQ(Rows().size(), 1u);
@@ -259,7 +263,7 @@ TEST_F(Restore, NoChangesNothingAndTheContextMenuOfTheWindowAndItsListsOpensIt) 
             });
         }
         // A file no save has replaced yet.
-        RestoreByKey(SetupForm->OKBtn, [] {
+        RestoreByKey(Control<QPushButton>(SetupForm, "OKBtn"), [] {
             ChooseFile("setup.ini");
             EXPECT_EQ(CountHeader(), "") << "a count only for words and tasks";
             ASSERT_EQ(Rows().size(), 1u);
@@ -268,22 +272,23 @@ TEST_F(Restore, NoChangesNothingAndTheContextMenuOfTheWindowAndItsListsOpensIt) 
             EXPECT_FALSE(RestoreBtn()->isEnabled());
         });
     });
-    EXPECT_EQ(Lines(VocabularyForm->List1), (std::vector<std::string>{"house", "tree"}));
+    EXPECT_EQ(Lines(Control<TWordListBox>(VocabularyForm, "List1")),
+              (std::vector<std::string>{"house", "tree"}));
 }
 
 TEST_F(Restore, AFailureTakesNothingInAndUnsavedChangesAreNamedThenDropped) {
     Start(TwoLanguages, "English", "German", House);
     ShowVocabulary();
-    VocabularyForm->TabbedVocabulary->setCurrentIndex(1);
+    Control<QTabWidget>(VocabularyForm, "TabbedVocabulary")->setCurrentIndex(1);
     AddWord("tree", "Baum");
     const std::string withTree = Words();
     // Hidden but not saved: the table in memory differs from the file.
-    ClickLine(VocabularyForm->List1, "tree");
-    Click(VocabularyForm->HideWordBtn);
+    ClickLine(Control<TWordListBox>(VocabularyForm, "List1"), "tree");
+    Click(Control<QPushButton>(VocabularyForm, "HideWordBtn"));
     ASSERT_TRUE(VocabularyForm->HiddenChanged);
 
     InSetup([&] {
-        RestoreByKey(SetupForm->LangList, [&] {
+        RestoreByKey(Control<QListWidget>(SetupForm, "LangList"), [&] {
             // A version gone since the list was filled: the system's message, nothing taken in.
             ASSERT_EQ(Rows().size(), 1u);
             ChooseRow(0);
@@ -319,7 +324,7 @@ TEST_F(Restore, AFailureTakesNothingInAndUnsavedChangesAreNamedThenDropped) {
     EXPECT_FALSE(VocabularyForm->HiddenChanged);
     EXPECT_FALSE(Teacher::ScoreChanged);
     // Closing asks nothing: the scripted user fails on any question.
-    Click(VocabularyForm->CloseBtn);
+    Click(Control<QPushButton>(VocabularyForm, "CloseBtn"));
     EXPECT_EQ(Words(), Header() + House);
 }
 
@@ -339,15 +344,15 @@ TEST_F(Restore, TheTaskFilePutBackIsTheTaskListsAtOnce) {
     VodirazuForm->RefreshTaskList();
     VodirazuForm->ShowWindow();
     for (int cut = 0; cut < 2; ++cut) {
-        VodirazuForm->TaskList->setCurrentRow(0);
-        Click(VodirazuForm->CutTaskBtn);
+        Control<QListWidget>(VodirazuForm, "TaskList")->setCurrentRow(0);
+        Click(Control<QPushButton>(VodirazuForm, "CutTaskBtn"));
     }
     ASSERT_EQ(ProgramFile("dovaziva.dat"), "");
-    ASSERT_EQ(VodirazuForm->TaskList->count(), 0);
+    ASSERT_EQ(Control<QListWidget>(VodirazuForm, "TaskList")->count(), 0);
 
     ShowVocabulary();
     InSetup([&] {
-        RestoreByKey(SetupForm->FileListBox, [&] {
+        RestoreByKey(Control<QListWidget>(SetupForm, "FileListBox"), [&] {
             ChooseFile("dovaziva.dat");
             EXPECT_EQ(CountHeader(), "Tasks");
             const std::vector<Row> rows = Rows();
@@ -364,11 +369,12 @@ TEST_F(Restore, TheTaskFilePutBackIsTheTaskListsAtOnce) {
         });
     });
     EXPECT_EQ(ProgramFile("dovaziva.dat"), two);
-    ASSERT_EQ(VodirazuForm->TaskList->count(), 2);
-    EXPECT_NE(VodirazuForm->TaskList->item(1)->text().indexOf("TASK: exam"), -1);
+    ASSERT_EQ(Control<QListWidget>(VodirazuForm, "TaskList")->count(), 2);
+    EXPECT_NE(Control<QListWidget>(VodirazuForm, "TaskList")->item(1)->text().indexOf("TASK: exam"),
+              -1);
     // The next change builds on the tasks put back.
-    VodirazuForm->TaskList->setCurrentRow(0);
-    Click(VodirazuForm->CutTaskBtn);
+    Control<QListWidget>(VodirazuForm, "TaskList")->setCurrentRow(0);
+    Click(Control<QPushButton>(VodirazuForm, "CutTaskBtn"));
     EXPECT_EQ(ProgramFile("dovaziva.dat"), Task("exam"));
 }
 
@@ -380,29 +386,31 @@ TEST_F(Restore, LanguagesLaunchChoiceAndNotesPutBackAreTakenInAtOnce) {
 
     // A language deleted (written at once), the launcher's choice changed, the notes changed.
     InSetup([] {
-        ClickRow(SetupForm->LangList, 0);
-        Click(SetupForm->DeleteLangBtn);
+        ClickRow(Control<QListWidget>(SetupForm, "LangList"), 0);
+        Click(Control<QPushButton>(SetupForm, "DeleteLangBtn"));
     });
     ASSERT_NE(WorkFile("langset.cfg"), threeLanguages);
     user.ExpectModal("TolvaneSetup", [](QObject*) {
         TolvaneSetup->findChild<QAbstractButton*>("NotebookItem")->click();
-        Click(TolvaneSetup->OKBtn);
+        Click(Control<QPushButton>(TolvaneSetup, "OKBtn"));
     });
     Tolvane->SetupBtnClick();
     ASSERT_EQ(TTolvaneSetup::LaunchChoice, 2);
     NotebookForm->ShowWindow();
-    QTest::keyClick(NotebookForm->NoteMemo, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(NotebookForm->NoteMemo, " and rest");
-    Click(NotebookForm->OKBtn);
+    QTest::keyClick(Control<Platform::TMemo>(NotebookForm, "NoteMemo"), Qt::Key_End,
+                    Qt::ControlModifier);
+    QTest::keyClicks(Control<Platform::TMemo>(NotebookForm, "NoteMemo"), " and rest");
+    Click(Control<QPushButton>(NotebookForm, "OKBtn"));
     ASSERT_EQ(ProgramFile("notebook.txt"), "Verbs of motion and rest");
     // Open again, with typing not kept yet.
     NotebookForm->ShowWindow();
-    QTest::keyClick(NotebookForm->NoteMemo, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(NotebookForm->NoteMemo, "!");
+    QTest::keyClick(Control<Platform::TMemo>(NotebookForm, "NoteMemo"), Qt::Key_End,
+                    Qt::ControlModifier);
+    QTest::keyClicks(Control<Platform::TMemo>(NotebookForm, "NoteMemo"), "!");
 
     InSetup([&] {
-        ASSERT_EQ(Lines(SetupForm->LangList).size(), 2u);
-        RestoreByKey(SetupForm->LangList, [&] {
+        ASSERT_EQ(Lines(Control<QListWidget>(SetupForm, "LangList")).size(), 2u);
+        RestoreByKey(Control<QListWidget>(SetupForm, "LangList"), [&] {
             ChooseFile("langset.cfg");
             ChooseRow(0);
             user.ExpectQuestionStarting("Put back \"langset.cfg\" as it was on ", true);
@@ -421,18 +429,19 @@ TEST_F(Restore, LanguagesLaunchChoiceAndNotesPutBackAreTakenInAtOnce) {
             EXPECT_NE(user.Log().back().find("Changes not saved yet are lost."), std::string::npos)
                 << user.Log().back();
         });
-        EXPECT_EQ(Lines(SetupForm->LangList),
+        EXPECT_EQ(Lines(Control<QListWidget>(SetupForm, "LangList")),
                   (std::vector<std::string>{"Czech    with ID: C", "English    with ID: E",
                                             "German    with ID: G"}))
             << "the setup window shows the languages put back";
     });
     EXPECT_EQ(WorkFile("langset.cfg"), threeLanguages);
     EXPECT_EQ(LangSet.Name(3), "Czech");
-    EXPECT_EQ(VocabularyForm->Lang1->count(), 3) << "the language boxes are filled again";
+    EXPECT_EQ(Control<QComboBox>(VocabularyForm, "Lang1")->count(), 3)
+        << "the language boxes are filled again";
     EXPECT_EQ(TTolvaneSetup::LaunchChoice, 3);
-    EXPECT_EQ(NotebookForm->NoteMemo->toPlainText(), "Verbs of motion");
+    EXPECT_EQ(Control<Platform::TMemo>(NotebookForm, "NoteMemo")->toPlainText(), "Verbs of motion");
     // Leaving the notebook keeps what it shows now: the notes put back.
-    Click(NotebookForm->OKBtn);
+    Click(Control<QPushButton>(NotebookForm, "OKBtn"));
     EXPECT_EQ(ProgramFile("notebook.txt"), "Verbs of motion");
     EndProgram();
     EXPECT_EQ(WorkFile("langset.cfg"), threeLanguages) << "the end writes the set put back";
@@ -445,8 +454,8 @@ TEST_F(Restore, TheLearningFilesPutBackAreTakenInAtOnce) {
     Start(TwoLanguages, "English", "German", House);
     ShowVocabulary();
     // Each written twice: the version kept is the first.
-    VocabularyForm->DueWordsFirstItem->trigger();
-    VocabularyForm->DueWordsFirstItem->trigger();
+    Control<QAction>(VocabularyForm, "DueWordsFirstItem")->trigger();
+    Control<QAction>(VocabularyForm, "DueWordsFirstItem")->trigger();
     ASSERT_FALSE(LearningOptions::Options.DueWordsFirst);
     const std::int32_t today = Platform::Today();
     const Schedule::TEntries dueToday = {
@@ -461,10 +470,10 @@ TEST_F(Restore, TheLearningFilesPutBackAreTakenInAtOnce) {
     Platform::SetTodayForTests(today);
     AnswerHistory::RecordAnswer(2, false, 40);
     ASSERT_EQ(AnswerHistory::Answers().size(), 2u);
-    EXPECT_EQ(VocabularyForm->TabbedVocabulary->tabText(0), "&Teacher");
+    EXPECT_EQ(Control<QTabWidget>(VocabularyForm, "TabbedVocabulary")->tabText(0), "&Teacher");
 
     InSetup([&] {
-        RestoreByKey(SetupForm->FileListBox, [&] {
+        RestoreByKey(Control<QListWidget>(SetupForm, "FileListBox"), [&] {
             for (const std::string name :
                  {"learning.ini", "words.voc.schedule", "words.voc.history"}) {
                 ChooseFile(name.c_str());
@@ -480,9 +489,10 @@ TEST_F(Restore, TheLearningFilesPutBackAreTakenInAtOnce) {
         });
     });
     EXPECT_TRUE(LearningOptions::Options.DueWordsFirst);
-    EXPECT_TRUE(VocabularyForm->DueWordsFirstItem->isChecked());
+    EXPECT_TRUE(Control<QAction>(VocabularyForm, "DueWordsFirstItem")->isChecked());
     EXPECT_EQ(Schedule::Entries(), dueToday);
-    EXPECT_EQ(VocabularyForm->TabbedVocabulary->tabText(0), "&Teacher (1 due)");
+    EXPECT_EQ(Control<QTabWidget>(VocabularyForm, "TabbedVocabulary")->tabText(0),
+              "&Teacher (1 due)");
     ASSERT_EQ(AnswerHistory::Answers().size(), 1u);
     EXPECT_EQ(AnswerHistory::Answers()[0].WordId, 1);
     // The next answer is added to the history put back, and the next start reads the same.
@@ -515,7 +525,7 @@ TEST_F(Restore, TheVoicesAndTheStudyOptionsPutBackAreTakenInAtOnce) {
     const std::string voicesAfter = WorkFile("voices.ini");
 
     InSetup([&] {
-        RestoreByKey(SetupForm->FileListBox, [&] {
+        RestoreByKey(Control<QListWidget>(SetupForm, "FileListBox"), [&] {
             for (const std::string name : {"voices.ini", "study.ini"}) {
                 ChooseFile(name.c_str());
                 ASSERT_EQ(Rows().size(), 1u) << name;
@@ -558,7 +568,7 @@ TEST_F(Restore, AnswersAFailedSaveLeftInMemoryAreNamedBeforeAPutBackDropsThem) {
         {"words.voc.history", [] { AnswerHistory::RecordAnswer(2, false, 40); }},
     };
     InSetup([&] {
-        RestoreByKey(SetupForm->FileListBox, [&] {
+        RestoreByKey(Control<QListWidget>(SetupForm, "FileListBox"), [&] {
             for (const Case& c : cases) {
                 SCOPED_TRACE(c.name);
                 const std::string question =
@@ -599,24 +609,25 @@ TEST_F(Restore, AVocIniNamingAnotherVocabularyLoadsThatOne) {
     const std::string other = Header() + Record({"tree", "", 1, 'E', 0, {}});
     PutWorkFile("other.voc", other);
     ShowVocabulary();
-    VocabularyForm->TabbedVocabulary->setCurrentIndex(1);
+    Control<QTabWidget>(VocabularyForm, "TabbedVocabulary")->setCurrentIndex(1);
     // "&Load Voc." of another file; voc.ini names it from the end of this run on.
     InSetup([] {
-        ClickRow(SetupForm->FileListBox, 0);
-        Click(SetupForm->ReloadBtn);
+        ClickRow(Control<QListWidget>(SetupForm, "FileListBox"), 0);
+        Click(Control<QPushButton>(SetupForm, "ReloadBtn"));
     });
     ASSERT_EQ(VocSettings.VocFileName(), WorkPath("other.voc"));
     EndProgram();
     StartProgram();
     ShowVocabulary();
-    VocabularyForm->TabbedVocabulary->setCurrentIndex(1);
-    ASSERT_EQ(Lines(VocabularyForm->List1), (std::vector<std::string>{"tree"}));
+    Control<QTabWidget>(VocabularyForm, "TabbedVocabulary")->setCurrentIndex(1);
+    ASSERT_EQ(Lines(Control<TWordListBox>(VocabularyForm, "List1")),
+              (std::vector<std::string>{"tree"}));
     // Hidden, not saved: lost with the table when voc.ini names another vocabulary.
-    ClickLine(VocabularyForm->List1, "tree");
-    Click(VocabularyForm->HideWordBtn);
+    ClickLine(Control<TWordListBox>(VocabularyForm, "List1"), "tree");
+    Click(Control<QPushButton>(VocabularyForm, "HideWordBtn"));
 
     InSetup([&] {
-        RestoreByKey(SetupForm->FileListBox, [&] {
+        RestoreByKey(Control<QListWidget>(SetupForm, "FileListBox"), [&] {
             // voc.ini keeps a vocabulary of the working folder by its name there.
             EXPECT_EQ(Files().front(), "other.voc");
             ChooseFile("voc.ini");
@@ -634,19 +645,20 @@ TEST_F(Restore, AVocIniNamingAnotherVocabularyLoadsThatOne) {
         EXPECT_EQ(SetupForm->SelectedFile, "words.voc");
     });
     EXPECT_EQ(VocSettings.VocFileName(), "words.voc");
-    EXPECT_EQ(Lines(VocabularyForm->List1), (std::vector<std::string>{"house"}))
+    EXPECT_EQ(Lines(Control<TWordListBox>(VocabularyForm, "List1")),
+              (std::vector<std::string>{"house"}))
         << "the vocabulary voc.ini names is the one in memory";
     EXPECT_FALSE(VocabularyForm->HiddenChanged);
     AddWord("dog", "Hund");
     EXPECT_EQ(Words().substr(0, Header().size() + House.size()), Header() + House);
     EXPECT_EQ(WorkFile("other.voc"), other) << "its table was not written over another file";
-    Click(VocabularyForm->CloseBtn);  // no question: nothing unsaved
+    Click(Control<QPushButton>(VocabularyForm, "CloseBtn"));  // no question: nothing unsaved
 }
 
 TEST_F(Restore, VersionsTheProgramCannotReadAreSaidSoAndNotPutBack) {
     Start(TwoLanguages, "English", "German", House);
     ShowVocabulary();
-    VocabularyForm->TabbedVocabulary->setCurrentIndex(1);
+    Control<QTabWidget>(VocabularyForm, "TabbedVocabulary")->setCurrentIndex(1);
     AddWord("tree", "Baum");
     const std::string now = Words();
     const std::vector<Platform::TBackup> kept = Kept(WorkPath("words.voc"));
@@ -672,7 +684,7 @@ TEST_F(Restore, VersionsTheProgramCannotReadAreSaidSoAndNotPutBack) {
                    cutTasks);
 
     InSetup([&] {
-        RestoreByKey(SetupForm->FileListBox, [&] {
+        RestoreByKey(Control<QListWidget>(SetupForm, "FileListBox"), [&] {
             const std::vector<Row> rows = Rows();
             ASSERT_EQ(rows.size(), 3u) << "a directory is no version";
             EXPECT_EQ(rows[0].count, "unreadable");
@@ -703,7 +715,7 @@ TEST_F(Restore, VersionsTheProgramCannotReadAreSaidSoAndNotPutBack) {
             user.ExpectQuestionStarting("Put back \"dovaziva.dat\" as it was on ", true);
             Click(RestoreBtn());
             EXPECT_EQ(ProgramFile("dovaziva.dat"), cutTasks);
-            EXPECT_EQ(VodirazuForm->TaskList->count(), 1);
+            EXPECT_EQ(Control<QListWidget>(VodirazuForm, "TaskList")->count(), 1);
         });
     });
 }

@@ -38,7 +38,7 @@ TEST_F(SetupNames, CreateNewTakesWhatTheCodePageHoldsAndRefusesTheRest) {
         .ExpectInformation(
             "Tolvane cannot store the character U+0437 of this file name in voc.ini; choose "
             "another name.");
-    Click(SetupForm->CreateNewVocBtn);
+    Click(Control<QPushButton>(SetupForm, "CreateNewVocBtn"));
     EXPECT_TRUE(user.Done());
     EXPECT_EQ(WordCount, 1) << "nothing was cleared";
     EXPECT_EQ(VocSettings.VocFileName(), "words.voc");
@@ -46,7 +46,7 @@ TEST_F(SetupNames, CreateNewTakesWhatTheCodePageHoldsAndRefusesTheRest) {
 
     // "škola" is in the code page: the file bears the real name, voc.ini its code-page bytes.
     user.ExpectSaveFile("Enter new vocabulary file name", WorkPath("škola"));
-    Click(SetupForm->CreateNewVocBtn);
+    Click(Control<QPushButton>(SetupForm, "CreateNewVocBtn"));
     EXPECT_TRUE(user.Done());
     EXPECT_EQ(WordCount, 0);
     EXPECT_EQ(WorkFile("škola.voc"), Header());
@@ -58,15 +58,16 @@ TEST_F(SetupNames, LoadRefusesAFileWhoseNameVocIniCannotKeep) {
     Start(TwoLanguages, "English", "German", OneWord);
     PutWorkFile("слова.voc", Header() + Record({"Dach", "", 7, 'G', 0, {}}));
     Open();
-    ASSERT_EQ(Lines(SetupForm->FileListBox),
+    ASSERT_EQ(Lines(Control<QListWidget>(SetupForm, "FileListBox")),
               (std::vector<std::string>{"words.voc", Platform::FromQt("слова.voc")}))
         << "listed as it is, shown as well as the code page can";
-    ClickRow(SetupForm->FileListBox, 1);
-    EXPECT_EQ(SetupForm->SourceFileLab->text(), QDir::current().absoluteFilePath("слова.voc"));
+    ClickRow(Control<QListWidget>(SetupForm, "FileListBox"), 1);
+    EXPECT_EQ(Control<QLabel>(SetupForm, "SourceFileLab")->text(),
+              QDir::current().absoluteFilePath("слова.voc"));
     user.ExpectInformation(
         "Tolvane cannot store the character U+0441 of this file name in voc.ini; choose another "
         "name.");
-    Click(SetupForm->ReloadBtn);
+    Click(Control<QPushButton>(SetupForm, "ReloadBtn"));
     EXPECT_TRUE(user.Done());
     EXPECT_TRUE(SetupForm->isVisible()) << "the learner may choose another";
     EXPECT_EQ(VocSettings.VocFileName(), "words.voc");
@@ -87,9 +88,9 @@ TEST_F(SetupNames, AFolderOutsideTheCodePageKeepsTheNameRelativeToIt) {
     other.write(QByteArray::fromStdString(Header() + Record({"Dach", "", 7, 'G', 0, {}})));
     other.close();
     Open();
-    ClickRow(SetupForm->FileListBox, 0);
+    ClickRow(Control<QListWidget>(SetupForm, "FileListBox"), 0);
     EXPECT_EQ(SetupForm->SelectedFile, "other.voc");
-    Click(SetupForm->ReloadBtn);
+    Click(Control<QPushButton>(SetupForm, "ReloadBtn"));
     EXPECT_EQ(VocSettings.VocFileName(), "other.voc");
     ASSERT_EQ(WordCount, 1);
     EXPECT_EQ(Vocabulary[0].Word, "Dach");

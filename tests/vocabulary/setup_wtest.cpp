@@ -28,7 +28,9 @@ class VocabularySetup : public DialogsFixture {
         Pump();
     }
     static void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-    static std::vector<std::string> Languages() { return Lines(SetupForm->LangList); }
+    static std::vector<std::string> Languages() {
+        return Lines(Control<QListWidget>(SetupForm, "LangList"));
+    }
     std::string LangSetFile() const { return WorkFile("langset.cfg"); }
 };
 
@@ -38,15 +40,15 @@ TEST_F(VocabularySetup, ListsTheLanguagesInOrderAndDeletesTheOneOfTheChosenRow) 
     Open();
     EXPECT_EQ(Languages(), (std::vector<std::string>{"Czech    with ID: C", "English    with ID: E",
                                                      "German    with ID: G"}));
-    EXPECT_FALSE(SetupForm->DeleteLangBtn->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(SetupForm, "DeleteLangBtn")->isEnabled());
 
-    ClickRow(SetupForm->LangList, 0);
-    EXPECT_TRUE(SetupForm->DeleteLangBtn->isEnabled());
-    Click(SetupForm->DeleteLangBtn);
+    ClickRow(Control<QListWidget>(SetupForm, "LangList"), 0);
+    EXPECT_TRUE(Control<QPushButton>(SetupForm, "DeleteLangBtn")->isEnabled());
+    Click(Control<QPushButton>(SetupForm, "DeleteLangBtn"));
 
     EXPECT_EQ(Languages(),
               (std::vector<std::string>{"English    with ID: E", "German    with ID: G"}));
-    EXPECT_FALSE(SetupForm->DeleteLangBtn->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(SetupForm, "DeleteLangBtn")->isEnabled());
     // Slot 2 emptied in the file: its id and its name's length byte, nothing else.
     std::string expected = before;
     expected[4 + 1] = '\0';
@@ -76,17 +78,17 @@ TEST_F(VocabularySetup, DeleteAllEmptiesTheListAndTheFileFollowsAtTheNextWrite) 
     Start(ThreeLanguages, "English", "German");
     const std::string before = LangSetFile();
     Open();
-    Click(SetupForm->AllLangCheck);
-    ClickRow(SetupForm->LangList, 1);
-    Click(SetupForm->DeleteLangBtn);
+    Click(Control<QCheckBox>(SetupForm, "AllLangCheck"));
+    ClickRow(Control<QListWidget>(SetupForm, "LangList"), 1);
+    Click(Control<QPushButton>(SetupForm, "DeleteLangBtn"));
     EXPECT_TRUE(Languages().empty());
-    EXPECT_TRUE(SetupForm->DeleteLangBtn->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(SetupForm, "DeleteLangBtn")->isEnabled());
     EXPECT_EQ(LangSetFile(), before) << "not written yet";
 
     user.ExpectInput("Add New Language...", "Enter Name of Lang.", "", std::string("Polish"))
         .ExpectInput("Add New Language...", "Enter ID of Lang. (one character)", "Polish",
                      std::string("P"));
-    Click(SetupForm->AddLangBtn);
+    Click(Control<QPushButton>(SetupForm, "AddLangBtn"));
     EXPECT_EQ(Languages(), (std::vector<std::string>{"Polish    with ID: P"}));
     TLangSet written;
     const std::string file = LangSetFile();
@@ -103,26 +105,26 @@ TEST_F(VocabularySetup, DeleteAllEmptiesTheListAndTheFileFollowsAtTheNextWrite) 
 TEST_F(VocabularySetup, AddingALanguageRefillsTheWordEntryBoxesOnly) {
     Start(ThreeLanguages, "English", "German");
     AddNew_Form->ShowWindow();
-    ASSERT_EQ(AddNew_Form->LangBox1->currentText(), "English");
+    ASSERT_EQ(Control<QComboBox>(AddNew_Form, "LangBox1")->currentText(), "English");
     Open();
     user.ExpectInput("Add New Language...", "Enter Name of Lang.", "", std::string("Polish"))
         .ExpectInput("Add New Language...", "Enter ID of Lang. (one character)", "Polish",
                      std::string("Polish"));
-    Click(SetupForm->AddLangBtn);
+    Click(Control<QPushButton>(SetupForm, "AddLangBtn"));
     EXPECT_EQ(Languages().size(), 4u);
-    EXPECT_EQ(AddNew_Form->LangBox1->count(), 4);
-    EXPECT_EQ(AddNew_Form->LangBox2->itemText(3), "Polish");
-    EXPECT_EQ(AddNew_Form->LangBox1->currentText(), "");
+    EXPECT_EQ(Control<QComboBox>(AddNew_Form, "LangBox1")->count(), 4);
+    EXPECT_EQ(Control<QComboBox>(AddNew_Form, "LangBox2")->itemText(3), "Polish");
+    EXPECT_EQ(Control<QComboBox>(AddNew_Form, "LangBox1")->currentText(), "");
     EXPECT_EQ(LangSet.Id(4), 'P');
     EXPECT_EQ(Control<QComboBox>(ModifyForm, "MLangBox")->count(), 3) << "filled once, at start";
 
     // Deleting refills no other window's boxes.
-    AddNew_Form->LangBox1->setEditText("English");
-    ClickRow(SetupForm->LangList, 0);
-    Click(SetupForm->DeleteLangBtn);
+    Control<QComboBox>(AddNew_Form, "LangBox1")->setEditText("English");
+    ClickRow(Control<QListWidget>(SetupForm, "LangList"), 0);
+    Click(Control<QPushButton>(SetupForm, "DeleteLangBtn"));
     EXPECT_EQ(Languages().size(), 3u);
-    EXPECT_EQ(AddNew_Form->LangBox1->count(), 4);
-    EXPECT_EQ(AddNew_Form->LangBox1->currentText(), "English");
+    EXPECT_EQ(Control<QComboBox>(AddNew_Form, "LangBox1")->count(), 4);
+    EXPECT_EQ(Control<QComboBox>(AddNew_Form, "LangBox1")->currentText(), "English");
     EXPECT_EQ(Control<QComboBox>(ModifyForm, "MLangBox")->count(), 3);
 }
 
@@ -130,9 +132,9 @@ TEST_F(VocabularySetup, DeleteDoesNothingWhenNoRowIsChosen) {
     Start(ThreeLanguages, "English", "German");
     const std::string before = LangSetFile();
     Open();
-    ClickRow(SetupForm->LangList, 0);
+    ClickRow(Control<QListWidget>(SetupForm, "LangList"), 0);
     SetupForm->FillLanguageList();  // as after "Add lang.": the rows lose their selection
-    Click(SetupForm->DeleteLangBtn);
+    Click(Control<QPushButton>(SetupForm, "DeleteLangBtn"));
     EXPECT_EQ(Languages().size(), 3u);
     EXPECT_EQ(LangSetFile(), before);
 }
@@ -142,21 +144,22 @@ TEST_F(VocabularySetup, CreateNewThenLoadKeepsTheNewEmptyVocabulary) {
     ASSERT_EQ(WordCount, 2);
     Open();
     EXPECT_EQ(SetupForm->SelectedFile, "words.voc");
-    EXPECT_EQ(SetupForm->SourceFileLab->text(), "words.voc");
+    EXPECT_EQ(Control<QLabel>(SetupForm, "SourceFileLab")->text(), "words.voc");
 
     user.ExpectSaveFile("Enter new vocabulary file name", WorkPath("fresh"));
-    Click(SetupForm->CreateNewVocBtn);
+    Click(Control<QPushButton>(SetupForm, "CreateNewVocBtn"));
     EXPECT_EQ(WordCount, 0);
     EXPECT_EQ(VocSettings.VocFileName(), WorkPath("fresh.voc")) << "the extension is added";
     EXPECT_EQ(WorkFile("fresh.voc"), Header());
     EXPECT_EQ(Words(), Header() + TwoWords) << "the old file is left as it was";
-    EXPECT_EQ(Lines(SetupForm->FileListBox), (std::vector<std::string>{"fresh.voc", "words.voc"}));
+    EXPECT_EQ(Lines(Control<QListWidget>(SetupForm, "FileListBox")),
+              (std::vector<std::string>{"fresh.voc", "words.voc"}));
     EXPECT_EQ(SetupForm->SelectedFile, "");
-    EXPECT_EQ(SetupForm->SourceFileLab->text(), "");
+    EXPECT_EQ(Control<QLabel>(SetupForm, "SourceFileLab")->text(), "");
     EXPECT_TRUE(SetupForm->isVisible());
 
     user.ExpectInformation("En Error Occurs, File name:'");
-    Click(SetupForm->ReloadBtn);
+    Click(Control<QPushButton>(SetupForm, "ReloadBtn"));
     EXPECT_FALSE(SetupForm->isVisible());
     EXPECT_EQ(VocSettings.VocFileName(), WorkPath("fresh.voc"));
     EXPECT_EQ(WordCount, 0);
@@ -204,7 +207,7 @@ TEST_F(VocabularySetup, TheSaveDialogAsksBeforeReplacingAndCancelChangesNothing)
     Open();
     {
         SaveDialogProbe probe(std::nullopt);
-        Click(SetupForm->CreateNewVocBtn);
+        Click(Control<QPushButton>(SetupForm, "CreateNewVocBtn"));
         ASSERT_EQ(probe.shown, 1);
         EXPECT_EQ(probe.request.title, "Enter new vocabulary file name");
         // The designed type first, so that it is the one chosen unless the learner picks the
@@ -220,7 +223,7 @@ TEST_F(VocabularySetup, TheSaveDialogAsksBeforeReplacingAndCancelChangesNothing)
 
     // A name with an extension of its own keeps it; an existing file is replaced.
     user.ExpectSaveFile("Enter new vocabulary file name", WorkPath("words.voc"));
-    Click(SetupForm->CreateNewVocBtn);
+    Click(Control<QPushButton>(SetupForm, "CreateNewVocBtn"));
     EXPECT_EQ(Words(), Header());
 }
 
@@ -242,7 +245,7 @@ TEST_F(VocabularySetup, CreateNewRefusesTolvanesOtherFiles) {
         user.ExpectSaveFile("Enter new vocabulary file name", target);
         user.ExpectInformation("\"" + target + "\" is " + what +
                                "; Tolvane does not write over it.");
-        Click(SetupForm->CreateNewVocBtn);
+        Click(Control<QPushButton>(SetupForm, "CreateNewVocBtn"));
         EXPECT_TRUE(user.Done());
         EXPECT_EQ(WordCount, 2) << "the table stays";
         EXPECT_EQ(VocSettings.VocFileName(), "words.voc");
@@ -260,14 +263,14 @@ TEST_F(VocabularySetup, LoadAndCreateNewAskTheClosingsQuestionsFirst) {
     PutWorkFile("other.voc", Header() + Record({"roof", "", 7, 'E', 0, {}}));
     const std::string other = WorkFile("other.voc");
     ShowVocabulary();
-    VocabularyForm->TabbedVocabulary->setCurrentIndex(1);
-    ClickLine(VocabularyForm->List1, "house");
-    Click(VocabularyForm->HideWordBtn);
+    Control<QTabWidget>(VocabularyForm, "TabbedVocabulary")->setCurrentIndex(1);
+    ClickLine(Control<TWordListBox>(VocabularyForm, "List1"), "house");
+    Click(Control<QPushButton>(VocabularyForm, "HideWordBtn"));
     ASSERT_TRUE(VocabularyForm->HiddenChanged);
     Open();
-    ClickRow(SetupForm->FileListBox, 0);
+    ClickRow(Control<QListWidget>(SetupForm, "FileListBox"), 0);
     user.ExpectQuestion("You've hide some words, do you want to save changes?", true);
-    Click(SetupForm->ReloadBtn);
+    Click(Control<QPushButton>(SetupForm, "ReloadBtn"));
     EXPECT_TRUE(user.Done());
     EXPECT_NE(Words(), Header() + TwoWords) << "the hidden mark was saved in words.voc";
     ASSERT_EQ(WordCount, 1);
@@ -277,12 +280,12 @@ TEST_F(VocabularySetup, LoadAndCreateNewAskTheClosingsQuestionsFirst) {
     // other.voc's one word is not asked in these languages.
     user.ExpectInformation("All words had been asked!, maybe; It's depends on n-Treshold...");
     ShowVocabulary();
-    ClickLine(VocabularyForm->List1, "roof");
-    Click(VocabularyForm->HideWordBtn);
+    ClickLine(Control<TWordListBox>(VocabularyForm, "List1"), "roof");
+    Click(Control<QPushButton>(VocabularyForm, "HideWordBtn"));
     Open();
     user.ExpectSaveFile("Enter new vocabulary file name", WorkPath("fresh.voc"));
     user.ExpectQuestion("You've hide some words, do you want to save changes?", false);
-    Click(SetupForm->CreateNewVocBtn);
+    Click(Control<QPushButton>(SetupForm, "CreateNewVocBtn"));
     EXPECT_TRUE(user.Done());
     EXPECT_EQ(WorkFile("other.voc"), other) << "No keeps the file as it was";
     VocabularyForm->CloseWindow();
@@ -293,39 +296,43 @@ TEST_F(VocabularySetup, TheVocabularyWindowFollowsLoadButNotCreateNew) {
     Start(ThreeLanguages, "English", "German", TwoWords);
     PutWorkFile("other.voc", Header() + Record({"roof", "", 7, 'E', 0, {}}));
     ShowVocabulary();
-    VocabularyForm->TabbedVocabulary->setCurrentIndex(1);
-    ASSERT_EQ(Lines(VocabularyForm->List1), (std::vector<std::string>{"house"}));
+    Control<QTabWidget>(VocabularyForm, "TabbedVocabulary")->setCurrentIndex(1);
+    ASSERT_EQ(Lines(Control<TWordListBox>(VocabularyForm, "List1")),
+              (std::vector<std::string>{"house"}));
     Open();
 
     user.ExpectSaveFile("Enter new vocabulary file name", WorkPath("fresh.voc"));
-    Click(SetupForm->CreateNewVocBtn);
+    Click(Control<QPushButton>(SetupForm, "CreateNewVocBtn"));
     ASSERT_EQ(WordCount, 0);
-    EXPECT_EQ(Lines(VocabularyForm->List1), (std::vector<std::string>{"house"}))
+    EXPECT_EQ(Lines(Control<TWordListBox>(VocabularyForm, "List1")),
+              (std::vector<std::string>{"house"}))
         << "the old words stay listed until the lists are rebuilt";
 
-    ClickRow(SetupForm->FileListBox, 1);
+    ClickRow(Control<QListWidget>(SetupForm, "FileListBox"), 1);
     ASSERT_EQ(SetupForm->SelectedFile,
               Platform::FromQt(QDir::current().absolutePath()) + "/other.voc");
-    Click(SetupForm->ReloadBtn);
-    EXPECT_EQ(Lines(VocabularyForm->List1), (std::vector<std::string>{"roof"}));
+    Click(Control<QPushButton>(SetupForm, "ReloadBtn"));
+    EXPECT_EQ(Lines(Control<TWordListBox>(VocabularyForm, "List1")),
+              (std::vector<std::string>{"roof"}));
 }
 
 TEST_F(VocabularySetup, LoadMakesTheChosenFileCurrent) {
     Start(ThreeLanguages, "English", "German", TwoWords);
     PutWorkFile("other.voc", Header() + Record({"Dach", "", 7, 'G', 0, {}}));
     Open();
-    ASSERT_EQ(Lines(SetupForm->FileListBox), (std::vector<std::string>{"other.voc", "words.voc"}));
-    ClickRow(SetupForm->FileListBox, 0);
+    ASSERT_EQ(Lines(Control<QListWidget>(SetupForm, "FileListBox")),
+              (std::vector<std::string>{"other.voc", "words.voc"}));
+    ClickRow(Control<QListWidget>(SetupForm, "FileListBox"), 0);
     const std::string other = Platform::FromQt(QDir::current().absolutePath()) + "/other.voc";
     EXPECT_EQ(SetupForm->SelectedFile, other);
-    EXPECT_EQ(Platform::FromQt(SetupForm->SourceFileLab->text()), other);
+    EXPECT_EQ(Platform::FromQt(Control<QLabel>(SetupForm, "SourceFileLab")->text()), other);
 
     // A right-click opens the menu and leaves the chosen file as it was.
-    RightClickRow(SetupForm->FileListBox, 1);
+    RightClickRow(Control<QListWidget>(SetupForm, "FileListBox"), 1);
     EXPECT_EQ(SetupForm->SelectedFile, other);
-    EXPECT_EQ(Platform::FromQt(SetupForm->SourceFileLab->text()), other);
+    EXPECT_EQ(Platform::FromQt(Control<QLabel>(SetupForm, "SourceFileLab")->text()), other);
 
-    Click(SetupForm->ReloadBtn);
+    Click(Control<QPushButton>(SetupForm, "ReloadBtn"));
     EXPECT_FALSE(SetupForm->isVisible());
     EXPECT_EQ(VocSettings.VocFileName(), other);
     ASSERT_EQ(WordCount, 1);
@@ -340,13 +347,15 @@ TEST_F(VocabularySetup, LoadMakesTheChosenFileCurrent) {
 TEST_F(VocabularySetup, OnStartShowChoosesThePageOfTheVocabularyWindow) {
     Start(ThreeLanguages, "English", "German");
     Open();
-    auto* teacher = SetupForm->OnLauchShow->findChild<QAbstractButton*>("Teacher");
-    auto* vocabulary = SetupForm->OnLauchShow->findChild<QAbstractButton*>("MyVocabulary");
+    auto* teacher =
+        Control<QGroupBox>(SetupForm, "OnLauchShow")->findChild<QAbstractButton*>("Teacher");
+    auto* vocabulary =
+        Control<QGroupBox>(SetupForm, "OnLauchShow")->findChild<QAbstractButton*>("MyVocabulary");
     ASSERT_TRUE(teacher && vocabulary);
     EXPECT_TRUE(teacher->isChecked());
     Click(vocabulary);
     EXPECT_EQ(VocSettings.StartPage(), 1);
-    Click(SetupForm->OKBtn);
+    Click(Control<QPushButton>(SetupForm, "OKBtn"));
     EXPECT_FALSE(SetupForm->isVisible());
 
     SetupForm->SetOnLauchShow(0);

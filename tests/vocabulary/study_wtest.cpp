@@ -53,19 +53,24 @@ class StudyWindow : public VocabularyFixture {
         WriteFiles(Words(), "English", "German", 1);
         StartProgram();
         ShowVocabulary();
-        PressKey(VocabularyForm->List1, Qt::Key_L, Qt::ControlModifier);
+        PressKey(Control<TWordListBox>(VocabularyForm, "List1"), Qt::Key_L, Qt::ControlModifier);
         Pump();
         ASSERT_TRUE(StudyForm->isVisible());
     }
     // A key pressed in the Study window, where its focus is.
     static void Key(Qt::Key key, Qt::KeyboardModifiers held = {}) {
         QWidget* focus = StudyForm->focusWidget();
-        PressKey(focus && focus->window() == StudyForm ? focus : StudyForm->ModePages, key, held);
+        PressKey(focus && focus->window() == StudyForm
+                     ? focus
+                     : Control<QStackedWidget>(StudyForm, "ModePages"),
+                 key, held);
     }
     static void Type(const std::string& text) {
-        QTest::keyClicks(StudyForm->AnswerEdit, QString::fromLatin1(text));
+        QTest::keyClicks(Control<QLineEdit>(StudyForm, "AnswerEdit"), QString::fromLatin1(text));
     }
-    static std::string Asked() { return Platform::FromQt(StudyForm->AskedLab->text()); }
+    static std::string Asked() {
+        return Platform::FromQt(Control<QLabel>(StudyForm, "AskedLab")->text());
+    }
     // The German word for the English one asked.
     static std::string RightAnswer() {
         const std::string asked = Asked();
@@ -103,30 +108,35 @@ class StudyWindow : public VocabularyFixture {
 TEST_F(StudyWindow, FlashcardsShowTheAnswerOnSpaceAndAreGradedByNumberAndLetterKeys) {
     Open();
     EXPECT_EQ(StudyForm->windowTitle(), "Study");
-    EXPECT_EQ(StudyForm->DirectionBox->currentText(), QString::fromUtf8("English → German"));
+    EXPECT_EQ(Control<QComboBox>(StudyForm, "DirectionBox")->currentText(),
+              QString::fromUtf8("English → German"));
     Key(Qt::Key_1, Qt::ControlModifier);
-    EXPECT_EQ(StudyForm->ModePages->currentWidget()->objectName(), "CardPage");
-    EXPECT_EQ(StudyForm->ModeTabs->currentIndex(), 0);
-    EXPECT_TRUE(StudyForm->ProgressLab->text().startsWith(
-        "Answered 0   Exact 0   Due left 0   New left 6   Time"))
-        << StudyForm->ProgressLab->text().toStdString();
+    EXPECT_EQ(Control<QStackedWidget>(StudyForm, "ModePages")->currentWidget()->objectName(),
+              "CardPage");
+    EXPECT_EQ(Control<QTabBar>(StudyForm, "ModeTabs")->currentIndex(), 0);
+    EXPECT_TRUE(Control<QLabel>(StudyForm, "ProgressLab")
+                    ->text()
+                    .startsWith("Answered 0   Exact 0   Due left 0   New left 6   Time"))
+        << Control<QLabel>(StudyForm, "ProgressLab")->text().toStdString();
 
     std::multiset<std::string> raised;
     AnswerHistory::TAnswers expected;
     // Space shows the German word with its pronunciation and the link's note; 3 grades Good.
     const std::string first = Asked();
-    EXPECT_TRUE(StudyForm->CardAnswerView->text().isEmpty());
+    EXPECT_TRUE(Control<QLabel>(StudyForm, "CardAnswerView")->text().isEmpty());
     Key(Qt::Key_Space);
     const std::string right = RightAnswer();
-    EXPECT_TRUE(StudyForm->CardAnswerView->text().contains(
-        QString::fromStdString("<b>" + right + "</b> ['" + right + "]")))
-        << StudyForm->CardAnswerView->text().toStdString();
-    EXPECT_TRUE(StudyForm->KeysLab->text().startsWith("1 or J: Again"));
+    EXPECT_TRUE(Control<QLabel>(StudyForm, "CardAnswerView")
+                    ->text()
+                    .contains(QString::fromStdString("<b>" + right + "</b> ['" + right + "]")))
+        << Control<QLabel>(StudyForm, "CardAnswerView")->text().toStdString();
+    EXPECT_TRUE(Control<QLabel>(StudyForm, "KeysLab")->text().startsWith("1 or J: Again"));
     Key(Qt::Key_3);
     raised.insert(first);
     expected.push_back(Record(first, true, 100, TMode::Flashcard, 3));
     EXPECT_NE(Asked(), first);
-    EXPECT_TRUE(StudyForm->CardAnswerView->text().isEmpty()) << "the next answer is hidden";
+    EXPECT_TRUE(Control<QLabel>(StudyForm, "CardAnswerView")->text().isEmpty())
+        << "the next answer is hidden";
 
     // A grade before the answer is shown does nothing; J is Again, K is Good, 4 Easy, 2 Hard.
     const std::string second = Asked();
@@ -145,9 +155,10 @@ TEST_F(StudyWindow, FlashcardsShowTheAnswerOnSpaceAndAreGradedByNumberAndLetterK
     }
     EXPECT_EQ(History(), expected);
     // The word graded Again is due now; one new word is left.
-    EXPECT_TRUE(StudyForm->ProgressLab->text().startsWith(
-        "Answered 5   Exact 3   Due left 1   New left 1   Time"))
-        << StudyForm->ProgressLab->text().toStdString();
+    EXPECT_TRUE(Control<QLabel>(StudyForm, "ProgressLab")
+                    ->text()
+                    .startsWith("Answered 5   Exact 3   Due left 1   New left 1   Time"))
+        << Control<QLabel>(StudyForm, "ProgressLab")->text().toStdString();
 
     // The word graded Again is asked again, after the three words then left ran out.
     Key(Qt::Key_Space);
@@ -164,28 +175,32 @@ TEST_F(StudyWindow, FlashcardsShowTheAnswerOnSpaceAndAreGradedByNumberAndLetterK
     raised.erase(raised.find(graded[2]));
     expected.pop_back();
     EXPECT_EQ(History(), expected);
-    EXPECT_TRUE(StudyForm->StatusLab->text().contains("taken back"));
+    EXPECT_TRUE(Control<QLabel>(StudyForm, "StatusLab")->text().contains("taken back"));
 
     // Esc closes the window and saves the vocabulary with the scores raised; no box asks.
     Key(Qt::Key_Escape);
     EXPECT_FALSE(StudyForm->isVisible());
     EXPECT_EQ(WorkFile("words.voc"), FileWithRaised(raised));
     user.ExpectQuestion("Your score have hanged!, do you want to save changes?", false);
-    PressKey(VocabularyForm->List1, Qt::Key_Escape);
+    PressKey(Control<TWordListBox>(VocabularyForm, "List1"), Qt::Key_Escape);
     Pump();
 }
 
 TEST_F(StudyWindow, MultipleChoiceOffersFourGermanWordsAndAWrongChoiceShowsTheRightOne) {
     Open();
     Key(Qt::Key_2, Qt::ControlModifier);
-    EXPECT_EQ(StudyForm->ModePages->currentWidget()->objectName(), "ChoicePage");
+    EXPECT_EQ(Control<QStackedWidget>(StudyForm, "ModePages")->currentWidget()->objectName(),
+              "ChoicePage");
     std::set<std::string> german;
     for (const Word& w : Words())
         if (w.lang == German) german.insert(w.text);
-    const auto options = [] {
+    const auto choice = [](int i) {
+        return Control<QPushButton>(StudyForm, ("ChoiceBtn" + std::to_string(i + 1)).c_str());
+    };
+    const auto options = [&] {
         std::vector<std::string> texts;
-        for (QPushButton* button : StudyForm->ChoiceBtns)
-            texts.push_back(Platform::FromQt(button->text()));
+        for (int i = 0; i < static_cast<int>(Study::ChoiceCount); ++i)
+            texts.push_back(Platform::FromQt(choice(i)->text()));
         return texts;
     };
     const auto rightKey = [&] {
@@ -214,10 +229,11 @@ TEST_F(StudyWindow, MultipleChoiceOffersFourGermanWordsAndAWrongChoiceShowsTheRi
         const int wrong = (right + 1) % 4;
         Key(static_cast<Qt::Key>(Qt::Key_1 + wrong));
         EXPECT_EQ(StudyForm->Stage(), TStudyForm::TStage::Shown);
-        EXPECT_TRUE(StudyForm->ChoiceVerdictLab->text().contains(
-            QString::fromStdString("Right: " + RightAnswer())));
-        EXPECT_TRUE(StudyForm->ChoiceBtns[right]->text().endsWith(QChar(0x2713)));
-        EXPECT_TRUE(StudyForm->ChoiceBtns[wrong]->text().endsWith(QChar(0x2717)));
+        EXPECT_TRUE(Control<QLabel>(StudyForm, "ChoiceVerdictLab")
+                        ->text()
+                        .contains(QString::fromStdString("Right: " + RightAnswer())));
+        EXPECT_TRUE(choice(right)->text().endsWith(QChar(0x2713)));
+        EXPECT_TRUE(choice(wrong)->text().endsWith(QChar(0x2717)));
         Key(static_cast<Qt::Key>(Qt::Key_1 + right));
         EXPECT_EQ(Asked(), word) << "no second choice: Enter goes on";
         expected.push_back(Record(word, false, 0, TMode::Choice, 1));
@@ -229,7 +245,9 @@ TEST_F(StudyWindow, MultipleChoiceOffersFourGermanWordsAndAWrongChoiceShowsTheRi
         const std::string nextRight = RightAnswer();
         Key(static_cast<Qt::Key>(Qt::Key_1 + rightKey()));
         EXPECT_NE(Asked(), next);
-        EXPECT_TRUE(StudyForm->StatusLab->text().contains(QString::fromStdString(nextRight)));
+        EXPECT_TRUE(Control<QLabel>(StudyForm, "StatusLab")
+                        ->text()
+                        .contains(QString::fromStdString(nextRight)));
         expected.push_back(Record(next, true, 100, TMode::Choice, 3));
     }
     EXPECT_EQ(History(), expected);
@@ -238,39 +256,39 @@ TEST_F(StudyWindow, MultipleChoiceOffersFourGermanWordsAndAWrongChoiceShowsTheRi
 TEST_F(StudyWindow, TypedAnswersAreCheckedInTheWindowWithTheClosestAnswerMarked) {
     Open();
     Key(Qt::Key_3, Qt::ControlModifier);
-    EXPECT_EQ(StudyForm->focusWidget(), StudyForm->AnswerEdit);
+    EXPECT_EQ(StudyForm->focusWidget(), Control<QLineEdit>(StudyForm, "AnswerEdit"));
     // Digits and blanks are typing here, not grades.
     const std::string word = Asked();
     std::string wrong = RightAnswer();
     wrong[1] = '1';
     Type(wrong);
-    EXPECT_EQ(Platform::FromQt(StudyForm->AnswerEdit->text()), wrong);
+    EXPECT_EQ(Platform::FromQt(Control<QLineEdit>(StudyForm, "AnswerEdit")->text()), wrong);
     Key(Qt::Key_Return);  // no box: every verdict is in the window
     EXPECT_EQ(StudyForm->Stage(), TStudyForm::TStage::Shown);
-    EXPECT_TRUE(StudyForm->TypedVerdictLab->text().contains("Some errors"));
-    const QString comparison = StudyForm->ComparisonLab->text();
+    EXPECT_TRUE(Control<QLabel>(StudyForm, "TypedVerdictLab")->text().contains("Some errors"));
+    const QString comparison = Control<QLabel>(StudyForm, "ComparisonLab")->text();
     EXPECT_TRUE(comparison.contains(QString::fromStdString("Yours: <b>" + wrong + "</b>")))
         << comparison.toStdString();
     EXPECT_TRUE(comparison.contains("text-decoration:underline\">" + QString(RightAnswer()[1])))
         << "the differing letter marked: " << comparison.toStdString();
-    EXPECT_TRUE(StudyForm->TypedAnswersView->text().contains("<i>("));
+    EXPECT_TRUE(Control<QLabel>(StudyForm, "TypedAnswersView")->text().contains("<i>("));
     const int match = Teacher::MatchRatio(wrong, RightAnswer());
     Key(Qt::Key_Return);
     EXPECT_NE(Asked(), word);
-    EXPECT_TRUE(StudyForm->AnswerEdit->text().isEmpty());
+    EXPECT_TRUE(Control<QLineEdit>(StudyForm, "AnswerEdit")->text().isEmpty());
 
     // With "Ignore case" the answer in capitals is right; Enter on nothing typed is wrong.
-    VocabularyForm->IgnoreCaseItem->trigger();
+    Control<QAction>(VocabularyForm, "IgnoreCaseItem")->trigger();
     const std::string second = Asked();
     QString capitals = QString::fromStdString(RightAnswer()).toUpper();
-    QTest::keyClicks(StudyForm->AnswerEdit, capitals);
+    QTest::keyClicks(Control<QLineEdit>(StudyForm, "AnswerEdit"), capitals);
     Key(Qt::Key_Return);
-    EXPECT_TRUE(StudyForm->TypedVerdictLab->text().contains("Right"));
-    EXPECT_TRUE(StudyForm->ComparisonLab->text().isEmpty());
+    EXPECT_TRUE(Control<QLabel>(StudyForm, "TypedVerdictLab")->text().contains("Right"));
+    EXPECT_TRUE(Control<QLabel>(StudyForm, "ComparisonLab")->text().isEmpty());
     Key(Qt::Key_Return);
     const std::string third = Asked();
     Key(Qt::Key_Return);
-    EXPECT_TRUE(StudyForm->TypedVerdictLab->text().contains("Nothing typed"));
+    EXPECT_TRUE(Control<QLabel>(StudyForm, "TypedVerdictLab")->text().contains("Nothing typed"));
     EXPECT_EQ(History(), (AnswerHistory::TAnswers{Record(word, false, match, TMode::Typed, 1),
                                                   Record(second, true, 100, TMode::Typed, 3),
                                                   Record(third, false, 0, TMode::Typed, 1)}));
@@ -285,28 +303,30 @@ TEST_F(StudyWindow, TheDirectionAndTheDaysLimitAreChosenByKeysAndKeepTheFocusMea
     EXPECT_TRUE(english.count(Asked()));
     // Alt+D, then Down: German words asked for English, the box keeping the keys.
     Key(Qt::Key_D, Qt::AltModifier);
-    EXPECT_EQ(StudyForm->focusWidget(), StudyForm->DirectionBox);
+    EXPECT_EQ(StudyForm->focusWidget(), Control<QComboBox>(StudyForm, "DirectionBox"));
     Key(Qt::Key_Down);
-    EXPECT_EQ(StudyForm->DirectionBox->currentText(), QString::fromUtf8("German → English"));
+    EXPECT_EQ(Control<QComboBox>(StudyForm, "DirectionBox")->currentText(),
+              QString::fromUtf8("German → English"));
     EXPECT_TRUE(german.count(Asked())) << Asked();
-    EXPECT_EQ(StudyForm->focusWidget(), StudyForm->DirectionBox);
+    EXPECT_EQ(StudyForm->focusWidget(), Control<QComboBox>(StudyForm, "DirectionBox"));
     // Both ways: all twelve words.
     Key(Qt::Key_Down);
-    EXPECT_TRUE(StudyForm->ProgressLab->text().contains("New left 12"))
-        << StudyForm->ProgressLab->text().toStdString();
+    EXPECT_TRUE(Control<QLabel>(StudyForm, "ProgressLab")->text().contains("New left 12"))
+        << Control<QLabel>(StudyForm, "ProgressLab")->text().toStdString();
     // Alt+N and a limit of 2 typed: two new words; Ctrl+1 goes back to the words.
     Key(Qt::Key_N, Qt::AltModifier);
     QWidget* focus = StudyForm->focusWidget();
-    EXPECT_TRUE(focus == StudyForm->NewPerDayBox ||
-                focus->parentWidget() == StudyForm->NewPerDayBox);
+    EXPECT_TRUE(focus == Control<QSpinBox>(StudyForm, "NewPerDayBox") ||
+                focus->parentWidget() == Control<QSpinBox>(StudyForm, "NewPerDayBox"));
     QTest::keyClick(StudyForm->focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(StudyForm->focusWidget(), QStringLiteral("2"));
-    EXPECT_EQ(StudyForm->NewPerDayBox->value(), 2);
-    EXPECT_TRUE(StudyForm->ProgressLab->text().contains("New left 2"));
+    EXPECT_EQ(Control<QSpinBox>(StudyForm, "NewPerDayBox")->value(), 2);
+    EXPECT_TRUE(Control<QLabel>(StudyForm, "ProgressLab")->text().contains("New left 2"));
     Key(Qt::Key_1, Qt::ControlModifier);
-    EXPECT_EQ(StudyForm->focusWidget(), StudyForm->ModePages);
+    EXPECT_EQ(StudyForm->focusWidget(), Control<QStackedWidget>(StudyForm, "ModePages"));
     Key(Qt::Key_Space);
-    EXPECT_FALSE(StudyForm->CardAnswerView->text().isEmpty()) << "Space reaches the card again";
+    EXPECT_FALSE(Control<QLabel>(StudyForm, "CardAnswerView")->text().isEmpty())
+        << "Space reaches the card again";
 }
 
 TEST_F(StudyWindow, AFailedSaveKeepsTheWindowOpenAndTheSizeAndChoicesAreKept) {
@@ -314,10 +334,11 @@ TEST_F(StudyWindow, AFailedSaveKeepsTheWindowOpenAndTheSizeAndChoicesAreKept) {
     Key(Qt::Key_Space);
     const std::string word = Asked();
     Key(Qt::Key_3);
-    const QFont before = StudyForm->AskedLab->font();
+    const QFont before = Control<QLabel>(StudyForm, "AskedLab")->font();
     StudyForm->resize(1000, 760);
     Pump();
-    EXPECT_GT(QFontInfo(StudyForm->AskedLab->font()).pixelSize(), QFontInfo(before).pixelSize())
+    EXPECT_GT(QFontInfo(Control<QLabel>(StudyForm, "AskedLab")->font()).pixelSize(),
+              QFontInfo(before).pixelSize())
         << "the letters grow with the window";
 
     // A vocabulary that cannot be written: the usual box, and the window stays with its words.
@@ -327,10 +348,12 @@ TEST_F(StudyWindow, AFailedSaveKeepsTheWindowOpenAndTheSizeAndChoicesAreKept) {
     Key(Qt::Key_Escape);
     EXPECT_TRUE(user.Done());
     EXPECT_TRUE(StudyForm->isVisible());
-    EXPECT_TRUE(StudyForm->StatusLab->text().contains("was not saved, so this window stays open"));
+    EXPECT_TRUE(Control<QLabel>(StudyForm, "StatusLab")
+                    ->text()
+                    .contains("was not saved, so this window stays open"));
     VocEngine::VocSettings.SetVocFileName(name);
     Key(Qt::Key_2, Qt::ControlModifier);
-    StudyForm->NewPerDayBox->setValue(7);
+    Control<QSpinBox>(StudyForm, "NewPerDayBox")->setValue(7);
     Key(Qt::Key_Escape);
     EXPECT_FALSE(StudyForm->isVisible());
     EXPECT_EQ(WorkFile("words.voc"), FileWithRaised({word}));
@@ -340,13 +363,13 @@ TEST_F(StudyWindow, AFailedSaveKeepsTheWindowOpenAndTheSizeAndChoicesAreKept) {
 
     // The next start opens it as it was left.
     user.ExpectQuestion("Your score have hanged!, do you want to save changes?", false);
-    PressKey(VocabularyForm->List1, Qt::Key_Escape);
+    PressKey(Control<TWordListBox>(VocabularyForm, "List1"), Qt::Key_Escape);
     Pump();
     EndProgram();
     StartProgram();
     EXPECT_EQ(StudyForm->size(), QSize(1000, 760));
-    EXPECT_EQ(StudyForm->NewPerDayBox->value(), 7);
-    EXPECT_EQ(StudyForm->ModeTabs->currentIndex(), 1);
+    EXPECT_EQ(Control<QSpinBox>(StudyForm, "NewPerDayBox")->value(), 7);
+    EXPECT_EQ(Control<QTabBar>(StudyForm, "ModeTabs")->currentIndex(), 1);
 }
 
 }  // namespace
@@ -387,8 +410,10 @@ TEST_F(StudyWindow, TheAnswerIsSpokenWhenShownOnlyWhenTheLearnerTicksIt) {
     Key(Qt::Key_3);  // Good
     Key(Qt::Key_A, Qt::AltModifier);
     // A check box's access key clicks it as a press that is seen, a moment later.
-    for (int i = 0; i < 500 && !StudyForm->SpeakAnswersCheck->isChecked(); ++i) QTest::qWait(10);
-    ASSERT_TRUE(StudyForm->SpeakAnswersCheck->isChecked());
+    for (int i = 0; i < 500 && !Control<QCheckBox>(StudyForm, "SpeakAnswersCheck")->isChecked();
+         ++i)
+        QTest::qWait(10);
+    ASSERT_TRUE(Control<QCheckBox>(StudyForm, "SpeakAnswersCheck")->isChecked());
     for (const Qt::Key mode : {Qt::Key_1, Qt::Key_3}) {
         Key(mode, Qt::ControlModifier);
         Pump();
@@ -397,7 +422,7 @@ TEST_F(StudyWindow, TheAnswerIsSpokenWhenShownOnlyWhenTheLearnerTicksIt) {
         if (mode == Qt::Key_1) {
             Key(Qt::Key_Space);
         } else {
-            StudyForm->AnswerEdit->setFocus();
+            Control<QLineEdit>(StudyForm, "AnswerEdit")->setFocus();
             Type("x");
             Key(Qt::Key_Return);
         }

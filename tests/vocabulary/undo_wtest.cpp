@@ -39,18 +39,19 @@ class Undo : public DialogsFixture {
 
     // The keys, pressed while `focus` has the focus (a list: no text field's own undo).
     void Undo_(QWidget* focus = nullptr) {
-        PressKey(focus ? focus : f->List1, Qt::Key_Z, Qt::ControlModifier);
+        PressKey(focus ? focus : Control<TWordListBox>(f, "List1"), Qt::Key_Z, Qt::ControlModifier);
     }
     void Redo(QWidget* focus = nullptr) {
-        PressKey(focus ? focus : f->List1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        PressKey(focus ? focus : Control<TWordListBox>(f, "List1"), Qt::Key_Z,
+                 Qt::ControlModifier | Qt::ShiftModifier);
     }
-    void RedoByY() { PressKey(f->List1, Qt::Key_Y, Qt::ControlModifier); }
+    void RedoByY() { PressKey(Control<TWordListBox>(f, "List1"), Qt::Key_Y, Qt::ControlModifier); }
 
     static void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     void OpenModifyFor(const std::string& word) {
-        ClickLine(f->List1, word);
-        Click(f->ModifyWordBtn);
+        ClickLine(Control<TWordListBox>(f, "List1"), word);
+        Click(Control<QPushButton>(f, "ModifyWordBtn"));
         ASSERT_TRUE(ModifyForm->isVisible());
     }
 
@@ -68,11 +69,11 @@ TEST_F(Undo, EachSavedActionTakenBackAndDoneAgainInListsAndFile) {
     const Case cases[] = {
         {"Add of a word with a new and an existing equivalent",
          [&] {
-             Click(f->AddWordBtn);
-             QTest::keyClicks(AddNew_Form->WordStrInput, "tree");
-             QTest::keyClicks(AddNew_Form->Exp1, "Baum {m.}; Haus");
-             Click(AddNew_Form->AddBtn);
-             Click(AddNew_Form->CancelBtn);
+             Click(Control<QPushButton>(f, "AddWordBtn"));
+             QTest::keyClicks(Control<QLineEdit>(AddNew_Form, "WordStrInput"), "tree");
+             QTest::keyClicks(Control<Platform::TMemo>(AddNew_Form, "Exp1"), "Baum {m.}; Haus");
+             Click(Control<QPushButton>(AddNew_Form, "AddBtn"));
+             Click(Control<QPushButton>(AddNew_Form, "CancelBtn"));
          }},
         {"Modify of text, pronunciation and a note",
          [&] {
@@ -99,18 +100,18 @@ TEST_F(Undo, EachSavedActionTakenBackAndDoneAgainInListsAndFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string before = Words();
-        const std::vector<std::string> listBefore = Lines(f->List1);
+        const std::vector<std::string> listBefore = Lines(Control<TWordListBox>(f, "List1"));
         c.act();
         const std::string after = Words();
-        const std::vector<std::string> listAfter = Lines(f->List1);
+        const std::vector<std::string> listAfter = Lines(Control<TWordListBox>(f, "List1"));
         ASSERT_NE(after, before);
 
         Undo_();
         EXPECT_EQ(Words(), before);
-        EXPECT_EQ(Lines(f->List1), listBefore);
+        EXPECT_EQ(Lines(Control<TWordListBox>(f, "List1")), listBefore);
         Redo();
         EXPECT_EQ(Words(), after);
-        EXPECT_EQ(Lines(f->List1), listAfter);
+        EXPECT_EQ(Lines(Control<TWordListBox>(f, "List1")), listAfter);
         Undo_();
         RedoByY();
         EXPECT_EQ(Words(), after);
@@ -120,8 +121,8 @@ TEST_F(Undo, EachSavedActionTakenBackAndDoneAgainInListsAndFile) {
     // As many steps back as were made, and no further.
     const std::string original = Words();
     cases[0].act();
-    ClickLine(f->List1, "apple");
-    Click(f->HideWordBtn);
+    ClickLine(Control<TWordListBox>(f, "List1"), "apple");
+    Click(Control<QPushButton>(f, "HideWordBtn"));
     cases[1].act();
     const std::string last = Words();
     for (int i = 0; i < 4; ++i) Undo_();
@@ -139,35 +140,36 @@ TEST_F(Undo, EachSavedActionTakenBackAndDoneAgainInListsAndFile) {
 TEST_F(Undo, AHideTakenBackAsksOnClosingAsTheHideDid) {
     StartWithHouse();
     const std::string original = Words();
-    ClickLine(f->List1, "apple");
-    Click(f->HideWordBtn);
+    ClickLine(Control<TWordListBox>(f, "List1"), "apple");
+    Click(Control<QPushButton>(f, "HideWordBtn"));
     user.ExpectQuestion("You've hide some words, do you want to save changes?", true);
-    Click(f->CloseBtn);
+    Click(Control<QPushButton>(f, "CloseBtn"));
     EXPECT_NE(Words(), original);
 
     ShowVocabulary();
     Undo_();
     EXPECT_EQ(Vocabulary[3].Score, 1);
-    EXPECT_EQ(Lines(f->List1), (std::vector<std::string>{"apple", "house"}));
+    EXPECT_EQ(Lines(Control<TWordListBox>(f, "List1")),
+              (std::vector<std::string>{"apple", "house"}));
     user.ExpectQuestion("You've hide some words, do you want to save changes?", true);
-    Click(f->CloseBtn);
+    Click(Control<QPushButton>(f, "CloseBtn"));
     EXPECT_EQ(Words(), original);
 
     // Refresh likewise asks its own question when taken back.
     ShowVocabulary();
     Redo();
-    QTest::mouseClick(f->ShowHiddenCheck, Qt::LeftButton);
-    ClickLine(f->List1, "apple");
-    Click(f->RefreshWordBtn);
-    Click(f->ShowHiddenCheck);
+    QTest::mouseClick(Control<QCheckBox>(f, "ShowHiddenCheck"), Qt::LeftButton);
+    ClickLine(Control<TWordListBox>(f, "List1"), "apple");
+    Click(Control<QPushButton>(f, "RefreshWordBtn"));
+    Click(Control<QCheckBox>(f, "ShowHiddenCheck"));
     user.ExpectQuestion("You've hide some words, do you want to save changes?", false)
         .ExpectQuestion("You've refreshed some words, do you want to save changes?", false);
-    Click(f->CloseBtn);
+    Click(Control<QPushButton>(f, "CloseBtn"));
     ShowVocabulary();
     Undo_();
     EXPECT_EQ(Vocabulary[3].Score, 255) << "hidden again";
     user.ExpectQuestion("You've refreshed some words, do you want to save changes?", false);
-    Click(f->CloseBtn);
+    Click(Control<QPushButton>(f, "CloseBtn"));
 }
 
 // "Clear Score of all" and the Teacher's hide set no mark, taken back or not; the score the
@@ -175,15 +177,15 @@ TEST_F(Undo, AHideTakenBackAsksOnClosingAsTheHideDid) {
 TEST_F(Undo, TheTeachersClearingAndHidingTakenBack) {
     StartWithHouse(0);
     const std::string original = Words();
-    Click(f->ClrTotScr);
+    Click(Control<QPushButton>(f, "ClrTotScr"));
     for (const TVocWord& w : Vocabulary) EXPECT_EQ(w.Score, 0);
-    Undo_(f->ClrTotScr);
+    Undo_(Control<QPushButton>(f, "ClrTotScr"));
     EXPECT_EQ(Vocabulary[0].Score, 2);
     EXPECT_EQ(Vocabulary[1].Score, 4);
     EXPECT_EQ(Vocabulary[3].Score, 1);
-    Redo(f->ClrTotScr);
+    Redo(Control<QPushButton>(f, "ClrTotScr"));
     EXPECT_EQ(Vocabulary[1].Score, 0);
-    Undo_(f->ClrTotScr);
+    Undo_(Control<QPushButton>(f, "ClrTotScr"));
 
     // An exact answer, and the word hidden from the equivalents window; the focus is back in
     // the emptied answer field, where Ctrl+Z reaches the table.
@@ -194,46 +196,46 @@ TEST_F(Undo, TheTeachersClearingAndHidingTakenBack) {
     ASSERT_FALSE(word.Equls.empty());
     const std::string answer = Vocabulary[IndexOfId(word.Equls[0])].Word.str();
     user.ExpectModal("EqulsListForm", [](QObject*) {
-        Click(EqulsListForm->HideCheck);
-        Click(EqulsListForm->OKBtn);
+        Click(Control<QCheckBox>(EqulsListForm, "HideCheck"));
+        Click(Control<QPushButton>(EqulsListForm, "OKBtn"));
     });
     TypeAnswer(answer);
     PressEnterInAnswer();
     ASSERT_EQ(Vocabulary[asked].Score, 255);
-    Undo_(f->InputQuery);
+    Undo_(Control<QLineEdit>(f, "InputQuery"));
     EXPECT_EQ(Vocabulary[asked].Score, score + 1) << "the raise for the exact answer stays";
-    Redo(f->InputQuery);
+    Redo(Control<QLineEdit>(f, "InputQuery"));
     EXPECT_EQ(Vocabulary[asked].Score, 255);
-    Undo_(f->InputQuery);
+    Undo_(Control<QLineEdit>(f, "InputQuery"));
 
     // Only the score question of the exact answer; No keeps the file.
     user.ExpectQuestion("Your score have hanged!, do you want to save changes?", false);
-    Click(f->CloseBtn);
+    Click(Control<QPushButton>(f, "CloseBtn"));
     EXPECT_EQ(Words(), original);
 }
 
 // In a text field the keys first take back the field's own typing, then reach the table.
 TEST_F(Undo, InATextFieldItsOwnTypingComesFirst) {
     StartWithHouse();
-    ClickLine(f->List1, "apple");
-    Click(f->HideWordBtn);
+    ClickLine(Control<TWordListBox>(f, "List1"), "apple");
+    Click(Control<QPushButton>(f, "HideWordBtn"));
     ASSERT_EQ(Vocabulary[3].Score, 255);
-    QTest::keyClicks(f->FindWord, "ho");
-    Undo_(f->FindWord);
-    EXPECT_EQ(f->FindWord->text(), "") << "the field's typing taken back";
+    QTest::keyClicks(Control<QLineEdit>(f, "FindWord"), "ho");
+    Undo_(Control<QLineEdit>(f, "FindWord"));
+    EXPECT_EQ(Control<QLineEdit>(f, "FindWord")->text(), "") << "the field's typing taken back";
     EXPECT_EQ(Vocabulary[3].Score, 255) << "the table untouched";
-    Redo(f->FindWord);
-    EXPECT_EQ(f->FindWord->text(), "ho") << "the field's typing done again";
-    Undo_(f->FindWord);
-    Undo_(f->FindWord);
+    Redo(Control<QLineEdit>(f, "FindWord"));
+    EXPECT_EQ(Control<QLineEdit>(f, "FindWord")->text(), "ho") << "the field's typing done again";
+    Undo_(Control<QLineEdit>(f, "FindWord"));
+    Undo_(Control<QLineEdit>(f, "FindWord"));
     EXPECT_EQ(Vocabulary[3].Score, 1) << "nothing left in the field: the table's undo";
-    Redo(f->FindWord);
-    EXPECT_EQ(f->FindWord->text(), "ho") << "the field's own redo first";
+    Redo(Control<QLineEdit>(f, "FindWord"));
+    EXPECT_EQ(Control<QLineEdit>(f, "FindWord")->text(), "ho") << "the field's own redo first";
     EXPECT_EQ(Vocabulary[3].Score, 1);
-    Redo(f->FindWord);
+    Redo(Control<QLineEdit>(f, "FindWord"));
     EXPECT_EQ(Vocabulary[3].Score, 255) << "nothing to do again in the field: the table's redo";
     user.ExpectQuestion("You've hide some words, do you want to save changes?", false);
-    Click(f->CloseBtn);
+    Click(Control<QPushButton>(f, "CloseBtn"));
 }
 
 // The modification dialog stays open while a Cut e. is taken back: its list shows the link

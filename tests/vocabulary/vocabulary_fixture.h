@@ -135,13 +135,17 @@ class VocabularyFixture : public ProgramFixture {
     }
 
     static void TypeAnswer(const std::string& text) {
-        VocabularyForm->InputQuery->clear();
-        QTest::keyClicks(VocabularyForm->InputQuery, Platform::ToQt(text));
+        Control<QLineEdit>(VocabularyForm, "InputQuery")->clear();
+        QTest::keyClicks(Control<QLineEdit>(VocabularyForm, "InputQuery"), Platform::ToQt(text));
     }
 
-    static void PressEnterInAnswer() { PressKey(VocabularyForm->InputQuery, Qt::Key_Return); }
+    static void PressEnterInAnswer() {
+        PressKey(Control<QLineEdit>(VocabularyForm, "InputQuery"), Qt::Key_Return);
+    }
 
-    static std::string AskedWord() { return Platform::FromQt(VocabularyForm->AskedWord->text()); }
+    static std::string AskedWord() {
+        return Platform::FromQt(Control<QLabel>(VocabularyForm, "AskedWord")->text());
+    }
 };
 
 }  // namespace VocabularyTest

@@ -37,13 +37,13 @@ class Speaking : public VocabularyFixture {
 
     // The setup dialog from "Setup", then "Voices..." from its menu; `inVoices` acts there.
     void InVoicesWindow(const std::function<void()>& inVoices) {
-        VocabularyForm->TabbedVocabulary->setCurrentIndex(1);
+        Control<QTabWidget>(VocabularyForm, "TabbedVocabulary")->setCurrentIndex(1);
         user.ExpectModal("SetupForm", [this, inVoices](QObject*) {
             user.ExpectModal("VoicesForm", [inVoices](QObject*) { inVoices(); });
-            SetupForm->VoicesItem->trigger();
-            SetupForm->OKBtn->click();
+            Control<QAction>(SetupForm, "VoicesItem")->trigger();
+            Control<QPushButton>(SetupForm, "OKBtn")->click();
         });
-        VocabularyForm->SetupBtn->click();
+        Control<QPushButton>(VocabularyForm, "SetupBtn")->click();
         EXPECT_TRUE(user.Done());
     }
 
@@ -62,26 +62,27 @@ TEST_F(Speaking, CtrlSpaceSpeaksTheWordAtHandInItsLanguageAndTheOptionEachNewQue
     ShowVocabulary();
     EXPECT_TRUE(speech.Spoken.empty()) << "nothing is spoken unasked";
     // Nothing selected: nothing to speak.
-    CtrlSpace(VocabularyForm->List1);
+    CtrlSpace(Control<TWordListBox>(VocabularyForm, "List1"));
     EXPECT_TRUE(speech.Spoken.empty());
 
-    ClickLine(VocabularyForm->List1, "Haus");
-    CtrlSpace(VocabularyForm->List1);
+    ClickLine(Control<TWordListBox>(VocabularyForm, "List1"), "Haus");
+    CtrlSpace(Control<TWordListBox>(VocabularyForm, "List1"));
     // The equivalent's line carries its pronunciation; the word alone is spoken, in English.
-    ClickLine(VocabularyForm->List2, "house [ haus ]");
-    CtrlSpace(VocabularyForm->List2);
+    ClickLine(Control<TWordListBox>(VocabularyForm, "List2"), "house [ haus ]");
+    CtrlSpace(Control<TWordListBox>(VocabularyForm, "List2"));
     // From a text field too: the key is the window's; the first list's word is spoken.
-    CtrlSpace(VocabularyForm->FindWord);
+    CtrlSpace(Control<QLineEdit>(VocabularyForm, "FindWord"));
     EXPECT_EQ(speech.Spoken,
               (std::vector<Said>{
                   {"Haus", "de_DE", "", 0}, {"house", "en_US", "", 0}, {"Haus", "de_DE", "", 0}}));
-    EXPECT_EQ(Lines(VocabularyForm->List2), (std::vector<std::string>{"house [ haus ]"}))
+    EXPECT_EQ(Lines(Control<TWordListBox>(VocabularyForm, "List2")),
+              (std::vector<std::string>{"house [ haus ]"}))
         << "speaking changes no list";
 
     // The Teacher page: the asked word, from the answer field.
-    VocabularyForm->TabbedVocabulary->setCurrentIndex(0);
+    Control<QTabWidget>(VocabularyForm, "TabbedVocabulary")->setCurrentIndex(0);
     speech.Spoken.clear();
-    CtrlSpace(VocabularyForm->InputQuery);
+    CtrlSpace(Control<QLineEdit>(VocabularyForm, "InputQuery"));
     ASSERT_EQ(speech.Spoken.size(), 1u);
     EXPECT_EQ(speech.Spoken[0].Text, AskedWord());
     EXPECT_EQ(speech.Spoken[0].Locale, AskedWord() == "Haus" || AskedWord() == "Hund" ? "de_DE"
@@ -89,13 +90,14 @@ TEST_F(Speaking, CtrlSpaceSpeaksTheWordAtHandInItsLanguageAndTheOptionEachNewQue
                                                                                       : "en_US");
 
     // "Speak the asked word": each new question is spoken as it is shown, once.
-    VocabularyForm->SpeakAskedWordItem->trigger();
+    Control<QAction>(VocabularyForm, "SpeakAskedWordItem")->trigger();
     EXPECT_TRUE(LearningOptions::Options.SpeakAskedWord);
     EXPECT_NE(WorkFile("learning.ini").find("SpeakAskedWord=1\n"), std::string::npos);
     speech.Spoken.clear();
     const std::string asked = AskedWord();
     if (asked != "casa")
-        user.ExpectModal("EqulsListForm", [](QObject*) { EqulsListForm->OKBtn->click(); });
+        user.ExpectModal("EqulsListForm",
+                         [](QObject*) { Control<QPushButton>(EqulsListForm, "OKBtn")->click(); });
     else
         user.ExpectInformation("No equivalent assigned to this word: zzz");
     TypeAnswer("zzz");
@@ -115,34 +117,39 @@ TEST_F(Speaking, TheVoicesWindowChoosesLocaleVoiceAndRateTriesThemAndKeepsThemOn
     InVoicesWindow([this] {
         TVoicesForm* v = VoicesForm;
         // The languages of the set, each with the locale its name says.
-        EXPECT_EQ(Lines(v->LanguageList),
+        EXPECT_EQ(Lines(Control<QListWidget>(v, "LanguageList")),
                   (std::vector<std::string>{"English", "German", "Spanish", "UNI"}));
-        EXPECT_EQ(v->LocaleBox->currentData().toString(), QStringLiteral("en_US"));
+        EXPECT_EQ(Control<QComboBox>(v, "LocaleBox")->currentData().toString(),
+                  QStringLiteral("en_US"));
         // The service's locales, by name, after "(not spoken)".
-        EXPECT_EQ(Items(v->LocaleBox),
+        EXPECT_EQ(Items(Control<QComboBox>(v, "LocaleBox")),
                   (std::vector<std::string>{"(not spoken)", "English (United Kingdom) \u2013 en_GB",
                                             "English (United States) \u2013 en_US",
                                             "German (Germany) \u2013 de_DE",
                                             "Spanish (Spain) \u2013 es_ES"}));
-        v->LanguageList->setCurrentRow(1);
-        EXPECT_EQ(v->LocaleBox->currentData().toString(), QStringLiteral("de_DE"));
-        EXPECT_EQ(Items(v->VoiceBox),
+        Control<QListWidget>(v, "LanguageList")->setCurrentRow(1);
+        EXPECT_EQ(Control<QComboBox>(v, "LocaleBox")->currentData().toString(),
+                  QStringLiteral("de_DE"));
+        EXPECT_EQ(Items(Control<QComboBox>(v, "VoiceBox")),
                   (std::vector<std::string>{"(the usual voice)", "German", "German+Anna"}));
-        v->VoiceBox->setCurrentIndex(2);
-        v->RateSlider->setValue(4);
-        EXPECT_EQ(v->RateValueLab->text(), QStringLiteral("4"));
-        v->TryBtn->click();
+        Control<QComboBox>(v, "VoiceBox")->setCurrentIndex(2);
+        Control<QSlider>(v, "RateSlider")->setValue(4);
+        EXPECT_EQ(Control<QLabel>(v, "RateValueLab")->text(), QStringLiteral("4"));
+        Control<QPushButton>(v, "TryBtn")->click();
         // "UNI" names no language: not spoken, and nothing to try.
-        v->LanguageList->setCurrentRow(3);
-        EXPECT_EQ(v->LocaleBox->currentIndex(), 0);
-        EXPECT_FALSE(v->TryBtn->isEnabled());
-        EXPECT_FALSE(v->VoiceBox->isEnabled());
+        Control<QListWidget>(v, "LanguageList")->setCurrentRow(3);
+        EXPECT_EQ(Control<QComboBox>(v, "LocaleBox")->currentIndex(), 0);
+        EXPECT_FALSE(Control<QPushButton>(v, "TryBtn")->isEnabled());
+        EXPECT_FALSE(Control<QComboBox>(v, "VoiceBox")->isEnabled());
         // English as the British speak it; its voices follow the locale.
-        v->LanguageList->setCurrentRow(0);
-        v->LocaleBox->setCurrentIndex(v->LocaleBox->findData(QStringLiteral("en_GB")));
-        EXPECT_EQ(Items(v->VoiceBox), (std::vector<std::string>{"(the usual voice)", "English"}));
-        v->TryBtn->click();
-        v->OKBtn->click();
+        Control<QListWidget>(v, "LanguageList")->setCurrentRow(0);
+        Control<QComboBox>(v, "LocaleBox")
+            ->setCurrentIndex(
+                Control<QComboBox>(v, "LocaleBox")->findData(QStringLiteral("en_GB")));
+        EXPECT_EQ(Items(Control<QComboBox>(v, "VoiceBox")),
+                  (std::vector<std::string>{"(the usual voice)", "English"}));
+        Control<QPushButton>(v, "TryBtn")->click();
+        Control<QPushButton>(v, "OKBtn")->click();
     });
     // "Try" speaks a word of the language from the table.
     EXPECT_EQ(speech.Spoken, (std::vector<Said>{{"Haus", "de_DE", "German+Anna", 0.4},
@@ -157,22 +164,23 @@ TEST_F(Speaking, TheVoicesWindowChoosesLocaleVoiceAndRateTriesThemAndKeepsThemOn
 
     // Cancel keeps nothing of what was changed.
     InVoicesWindow([] {
-        VoicesForm->LanguageList->setCurrentRow(1);
-        EXPECT_EQ(VoicesForm->RateSlider->value(), 4);
-        EXPECT_EQ(VoicesForm->VoiceBox->currentText(), QStringLiteral("German+Anna"));
-        VoicesForm->RateSlider->setValue(-10);
-        VoicesForm->CancelBtn->click();
+        Control<QListWidget>(VoicesForm, "LanguageList")->setCurrentRow(1);
+        EXPECT_EQ(Control<QSlider>(VoicesForm, "RateSlider")->value(), 4);
+        EXPECT_EQ(Control<QComboBox>(VoicesForm, "VoiceBox")->currentText(),
+                  QStringLiteral("German+Anna"));
+        Control<QSlider>(VoicesForm, "RateSlider")->setValue(-10);
+        Control<QPushButton>(VoicesForm, "CancelBtn")->click();
     });
     EXPECT_EQ(WorkFile("voices.ini"), kept);
 
     // The next start reads the choices: Haus in the chosen voice.
-    PressKey(VocabularyForm->List1, Qt::Key_Escape);
+    PressKey(Control<TWordListBox>(VocabularyForm, "List1"), Qt::Key_Escape);
     EndProgram();
     speech.Spoken.clear();
     StartProgram();
     ShowVocabulary();
-    ClickLine(VocabularyForm->List1, "Haus");
-    CtrlSpace(VocabularyForm->List1);
+    ClickLine(Control<TWordListBox>(VocabularyForm, "List1"), "Haus");
+    CtrlSpace(Control<TWordListBox>(VocabularyForm, "List1"));
     EXPECT_EQ(speech.Spoken, (std::vector<Said>{{"Haus", "de_DE", "German+Anna", 0.4}}));
 }
 
@@ -188,29 +196,31 @@ TEST_F(Speaking, WithoutASpeechServiceTheKeysDoNothingButSayItOncePerRun) {
     user.ExpectInformation(box);
     ShowVocabulary();
     EXPECT_TRUE(user.Done());
-    CtrlSpace(VocabularyForm->InputQuery);
-    VocabularyForm->TabbedVocabulary->setCurrentIndex(1);
-    ClickLine(VocabularyForm->List1, "Haus");
-    CtrlSpace(VocabularyForm->List1);
-    CtrlSpace(VocabularyForm->List1);
+    CtrlSpace(Control<QLineEdit>(VocabularyForm, "InputQuery"));
+    Control<QTabWidget>(VocabularyForm, "TabbedVocabulary")->setCurrentIndex(1);
+    ClickLine(Control<TWordListBox>(VocabularyForm, "List1"), "Haus");
+    CtrlSpace(Control<TWordListBox>(VocabularyForm, "List1"));
+    CtrlSpace(Control<TWordListBox>(VocabularyForm, "List1"));
     EXPECT_TRUE(speech.Spoken.empty());
     // The window still lets the learner choose, from every locale Qt knows.
     InVoicesWindow([] {
-        EXPECT_GT(VoicesForm->LocaleBox->count(), 100);
-        EXPECT_EQ(VoicesForm->LocaleBox->currentData().toString(), QStringLiteral("en_US"));
-        EXPECT_EQ(Items(VoicesForm->VoiceBox), (std::vector<std::string>{"(the usual voice)"}));
-        VoicesForm->TryBtn->click();
-        VoicesForm->CancelBtn->click();
+        EXPECT_GT(Control<QComboBox>(VoicesForm, "LocaleBox")->count(), 100);
+        EXPECT_EQ(Control<QComboBox>(VoicesForm, "LocaleBox")->currentData().toString(),
+                  QStringLiteral("en_US"));
+        EXPECT_EQ(Items(Control<QComboBox>(VoicesForm, "VoiceBox")),
+                  (std::vector<std::string>{"(the usual voice)"}));
+        Control<QPushButton>(VoicesForm, "TryBtn")->click();
+        Control<QPushButton>(VoicesForm, "CancelBtn")->click();
     });
     EXPECT_FALSE(TempDir::Exists(WorkPath("voices.ini")));
 
     // Said again in the next run, once.
-    PressKey(VocabularyForm->List1, Qt::Key_Escape);
+    PressKey(Control<TWordListBox>(VocabularyForm, "List1"), Qt::Key_Escape);
     EndProgram();
     StartProgram();
     user.ExpectInformation(box);
     ShowVocabulary();
-    CtrlSpace(VocabularyForm->InputQuery);
+    CtrlSpace(Control<QLineEdit>(VocabularyForm, "InputQuery"));
     EXPECT_TRUE(user.Done());
 }
 

@@ -25,15 +25,15 @@ class Welcome : public VocabularyFixture {
         ASSERT_GE(index, 0) << name;
         box->setCurrentIndex(index);
     }
-    // The window as the learner fills it, then `button` clicked.
-    void Answer(const char* name, const char* learn, const char* know, QPushButton** button,
+    // The window as the learner fills it, then the button named `button` clicked.
+    void Answer(const char* name, const char* learn, const char* know, const char* button,
                 std::function<void()> before = {}) {
         user.ExpectModal("WelcomeForm", [=](QObject*) {
-            WelcomeForm->VocNameEdit->setText(QString::fromLatin1(name));
-            Choose(WelcomeForm->LearnBox, learn);
-            Choose(WelcomeForm->KnowBox, know);
+            Control<QLineEdit>(WelcomeForm, "VocNameEdit")->setText(QString::fromLatin1(name));
+            Choose(Control<QComboBox>(WelcomeForm, "LearnBox"), learn);
+            Choose(Control<QComboBox>(WelcomeForm, "KnowBox"), know);
             if (before) before();
-            QTest::mouseClick(*button, Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(WelcomeForm, button), Qt::LeftButton);
         });
     }
 };
@@ -47,9 +47,11 @@ TEST_F(Welcome, AFirstStartEndsWithExamplesShownInTheListsAndTheQuiz) {
     ASSERT_TRUE(rows);
     ASSERT_GE(rows->size(), 300u) << "a few hundred common words";
     EXPECT_EQ(rows->front(), (std::vector<QString>{"casa", "house"})) << "the learned word first";
-    Answer("Spanish words", "Spanish", "English", &WelcomeForm->ExamplesBtn, [] {
-        EXPECT_TRUE(WelcomeForm->ExamplesBtn->isEnabled());
-        EXPECT_TRUE(WelcomeForm->ExamplesLab->text().contains(QStringLiteral("FreeDict")));
+    Answer("Spanish words", "Spanish", "English", "ExamplesBtn", [] {
+        EXPECT_TRUE(Control<QPushButton>(WelcomeForm, "ExamplesBtn")->isEnabled());
+        EXPECT_TRUE(Control<QLabel>(WelcomeForm, "ExamplesLab")
+                        ->text()
+                        .contains(QStringLiteral("FreeDict")));
     });
     WelcomeForm->OfferOnStart();
     EXPECT_TRUE(user.Done());
@@ -61,12 +63,15 @@ TEST_F(Welcome, AFirstStartEndsWithExamplesShownInTheListsAndTheQuiz) {
     EXPECT_EQ(LangIdOf("Spanish"), 'S');
     EXPECT_EQ(LangIdOf("English"), 'E');
     ASSERT_TRUE(VocabularyForm->isVisible());
-    EXPECT_EQ(VocabularyForm->Lang1->currentText(), "Spanish");
-    EXPECT_EQ(VocabularyForm->Lang2->currentText(), "English");
-    EXPECT_EQ(static_cast<std::size_t>(VocabularyForm->List1->Count()), rows->size());
-    EXPECT_NE(VocabularyForm->AskedWord->text(), "X") << "the quiz asks a word at once";
-    ClickLine(VocabularyForm->List1, "casa");
-    EXPECT_EQ(Lines(VocabularyForm->List2), std::vector<std::string>{"house [  ]"});
+    EXPECT_EQ(Control<QComboBox>(VocabularyForm, "Lang1")->currentText(), "Spanish");
+    EXPECT_EQ(Control<QComboBox>(VocabularyForm, "Lang2")->currentText(), "English");
+    EXPECT_EQ(static_cast<std::size_t>(Control<TWordListBox>(VocabularyForm, "List1")->Count()),
+              rows->size());
+    EXPECT_NE(Control<QLabel>(VocabularyForm, "AskedWord")->text(), "X")
+        << "the quiz asks a word at once";
+    ClickLine(Control<TWordListBox>(VocabularyForm, "List1"), "casa");
+    EXPECT_EQ(Lines(Control<TWordListBox>(VocabularyForm, "List2")),
+              std::vector<std::string>{"house [  ]"});
 
     // Never again once a vocabulary has words.
     EXPECT_FALSE(TWelcomeForm::NoVocabularyHasWords());
@@ -78,10 +83,12 @@ TEST_F(Welcome, NotNowAndEscLeaveEverythingAsItWas) {
     WriteQuietStartFiles();
     StartProgram();
     const std::string ini = WorkFile("voc.ini"), langs = WorkFile("langset.cfg");
-    user.ExpectModal("WelcomeForm",
-                     [](QObject*) { QTest::mouseClick(WelcomeForm->NotNowBtn, Qt::LeftButton); });
-    user.ExpectModal("WelcomeForm",
-                     [](QObject*) { QTest::keyClick(WelcomeForm->VocNameEdit, Qt::Key_Escape); });
+    user.ExpectModal("WelcomeForm", [](QObject*) {
+        QTest::mouseClick(Control<QPushButton>(WelcomeForm, "NotNowBtn"), Qt::LeftButton);
+    });
+    user.ExpectModal("WelcomeForm", [](QObject*) {
+        QTest::keyClick(Control<QLineEdit>(WelcomeForm, "VocNameEdit"), Qt::Key_Escape);
+    });
     WelcomeForm->OfferOnStart();
     WelcomeForm->OfferOnStart();
     EXPECT_TRUE(user.Done());
@@ -103,9 +110,9 @@ TEST_F(Welcome, TypingWordsOpensTheWordEntryWithItsLanguagesSet) {
     set.SetName(1, "Greek");
     PutWorkFile("langset.cfg", std::string(set.Bytes.begin(), set.Bytes.end()));
     StartProgram();
-    Answer("My words", "German", "English", &WelcomeForm->TypeWordsBtn, [] {
-        EXPECT_FALSE(WelcomeForm->ExamplesBtn->isEnabled());
-        EXPECT_EQ(WelcomeForm->ExamplesLab->text(),
+    Answer("My words", "German", "English", "TypeWordsBtn", [] {
+        EXPECT_FALSE(Control<QPushButton>(WelcomeForm, "ExamplesBtn")->isEnabled());
+        EXPECT_EQ(Control<QLabel>(WelcomeForm, "ExamplesLab")->text(),
                   "Tolvane has no example words in German and English: import a list of yours, "
                   "or type your words.");
     });
@@ -116,20 +123,20 @@ TEST_F(Welcome, TypingWordsOpensTheWordEntryWithItsLanguagesSet) {
     EXPECT_EQ(LangIdOf("English"), 'E');
     EXPECT_EQ(WorkFile("My words.voc"), "Vocabulary v0.1");
     ASSERT_TRUE(AddNew_Form->isVisible());
-    EXPECT_EQ(AddNew_Form->LangBox1->currentText(), "German");
-    EXPECT_EQ(AddNew_Form->LangBox2->currentText(), "English");
+    EXPECT_EQ(Control<QComboBox>(AddNew_Form, "LangBox1")->currentText(), "German");
+    EXPECT_EQ(Control<QComboBox>(AddNew_Form, "LangBox2")->currentText(), "English");
     AddNew_Form->hide();
 }
 
 TEST_F(Welcome, ImportingAListOpensTheImportWithTheNewVocabularyOpen) {
     WriteQuietStartFiles();
     StartProgram();
-    Answer("Czech", "Czech", "English", &WelcomeForm->ImportBtn);
+    Answer("Czech", "Czech", "English", "ImportBtn");
     user.ExpectOpenFile("Import words", std::nullopt);
     WelcomeForm->OfferOnStart();
     EXPECT_TRUE(user.Done());
     EXPECT_EQ(VocSettings.VocFileName(), "Czech.voc");
-    EXPECT_EQ(VocabularyForm->Lang1->currentText(), "Czech");
+    EXPECT_EQ(Control<QComboBox>(VocabularyForm, "Lang1")->currentText(), "Czech");
 }
 
 // What cannot make a vocabulary is said, and the window stays for another try; a file the
@@ -144,10 +151,10 @@ TEST_F(Welcome, RefusesSameLanguagesBadNamesAndFilesThatAreThere) {
     TempDir::Write(WorkPath("mine.voc"), "");
     user.ExpectModal("WelcomeForm", [this](QObject*) {
         const auto tryWith = [](const char* name, const char* learn, const char* know) {
-            WelcomeForm->VocNameEdit->setText(QString::fromLatin1(name));
-            Choose(WelcomeForm->LearnBox, learn);
-            Choose(WelcomeForm->KnowBox, know);
-            QTest::mouseClick(WelcomeForm->TypeWordsBtn, Qt::LeftButton);
+            Control<QLineEdit>(WelcomeForm, "VocNameEdit")->setText(QString::fromLatin1(name));
+            Choose(Control<QComboBox>(WelcomeForm, "LearnBox"), learn);
+            Choose(Control<QComboBox>(WelcomeForm, "KnowBox"), know);
+            QTest::mouseClick(Control<QPushButton>(WelcomeForm, "TypeWordsBtn"), Qt::LeftButton);
             EXPECT_TRUE(WelcomeForm->isVisible()) << name;
         };
         user.ExpectInformation("Choose two different languages.");

@@ -85,7 +85,7 @@ class WordLists : public VocabularyFixture {
     static void ExpectListsAsSorted(const std::string& when) {
         const std::uint8_t first = VocabularyForm->Lang1Id;
         const std::uint8_t second = VocabularyForm->Lang2Id;
-        const bool hidden = VocabularyForm->ShowHiddenCheck->isChecked();
+        const bool hidden = Control<QCheckBox>(VocabularyForm, "ShowHiddenCheck")->isChecked();
         std::vector<std::string> one;
         std::vector<std::string> two;
         for (const TVocWord& word : VocEngine::Vocabulary) {
@@ -100,14 +100,14 @@ class WordLists : public VocabularyFixture {
         Collation::SortWords(two);
         const std::string where = when + " (languages " + std::to_string(first) + " and " +
                                   std::to_string(second) + (hidden ? ", hidden" : "") + ")";
-        EXPECT_EQ(Lines(VocabularyForm->List1), one) << where;
-        EXPECT_EQ(Lines(VocabularyForm->List2), two) << where;
+        EXPECT_EQ(Lines(Control<TWordListBox>(VocabularyForm, "List1")), one) << where;
+        EXPECT_EQ(Lines(Control<TWordListBox>(VocabularyForm, "List2")), two) << where;
     }
 
     void RefillWithRandomChoices(const std::string& when) {
         VocabularyForm->Lang1Id = Languages[random() % std::size(Languages)];
         VocabularyForm->Lang2Id = Languages[random() % std::size(Languages)];
-        VocabularyForm->ShowHiddenCheck->setChecked(random() % 2 == 0);
+        Control<QCheckBox>(VocabularyForm, "ShowHiddenCheck")->setChecked(random() % 2 == 0);
         VocabularyForm->RefreshWordPanels();
         ExpectListsAsSorted(when);
     }
@@ -193,13 +193,13 @@ TEST_F(WordLists, AnyScriptListsAreTheSortedTableAfterEveryChange) {
 // and no word stays chosen in it.
 TEST_F(WordLists, ASecondLanguageKeepsTheFirstListsLinesAndPlaceButNoChoice) {
     StartWithRandomWords(false);
-    VocabularyForm->ShowHiddenCheck->setChecked(false);
-    VocabularyForm->AutoSwapCheck->setChecked(false);
-    VocabularyForm->Lang1->setEditText("English");
+    Control<QCheckBox>(VocabularyForm, "ShowHiddenCheck")->setChecked(false);
+    Control<QCheckBox>(VocabularyForm, "AutoSwapCheck")->setChecked(false);
+    Control<QComboBox>(VocabularyForm, "Lang1")->setEditText("English");
     VocabularyForm->Lang1Change();
-    VocabularyForm->Lang2->setEditText("German");
+    Control<QComboBox>(VocabularyForm, "Lang2")->setEditText("German");
     VocabularyForm->Lang2Change();
-    TWordListBox* first = VocabularyForm->List1;
+    TWordListBox* first = Control<TWordListBox>(VocabularyForm, "List1");
     ASSERT_GT(first->Count(), 40);
     first->SetTopIndex(20);
     first->SetItemIndex(25);
@@ -209,7 +209,7 @@ TEST_F(WordLists, ASecondLanguageKeepsTheFirstListsLinesAndPlaceButNoChoice) {
     EXPECT_GT(top, 0);
     const std::vector<std::string> lines = Lines(first);
 
-    VocabularyForm->Lang2->setEditText("UNI");
+    Control<QComboBox>(VocabularyForm, "Lang2")->setEditText("UNI");
     VocabularyForm->Lang2Change();
     Pump();
     EXPECT_EQ(Lines(first), lines);
@@ -225,18 +225,18 @@ TEST_F(WordLists, ASecondLanguageKeepsTheFirstListsLinesAndPlaceButNoChoice) {
 // has run, is scrolled to.
 TEST_F(WordLists, ALineFarDownIsReachedRightAfterARefill) {
     StartWithNumberedWords(20000, false);
-    TWordListBox* first = VocabularyForm->List1;
+    TWordListBox* first = Control<TWordListBox>(VocabularyForm, "List1");
     ASSERT_EQ(first->Count(), 20000);
     for (const bool hidden : {true, false}) {
-        VocabularyForm->ShowHiddenCheck->setChecked(hidden);
+        Control<QCheckBox>(VocabularyForm, "ShowHiddenCheck")->setChecked(hidden);
         VocabularyForm->ShowHiddenCheckClick();
     }
-    VocabularyForm->FindWord->setText("w1900");
+    Control<QLineEdit>(VocabularyForm, "FindWord")->setText("w1900");
     EXPECT_EQ(first->Line(first->TopIndex()), "w19000");
 
-    VocabularyForm->ShowHiddenCheck->setChecked(true);
+    Control<QCheckBox>(VocabularyForm, "ShowHiddenCheck")->setChecked(true);
     VocabularyForm->ShowHiddenCheckClick();
-    VocabularyForm->ShowHiddenCheck->setChecked(false);
+    Control<QCheckBox>(VocabularyForm, "ShowHiddenCheck")->setChecked(false);
     VocabularyForm->ShowHiddenCheckClick();
     first->SetItemIndex(17999);
     EXPECT_TRUE(first->viewport()->rect().intersects(first->visualRect(first->currentIndex())))
@@ -249,7 +249,7 @@ TEST_F(WordLists, ALineFarDownIsReachedRightAfterARefill) {
 // chooses the line under the pointer, which shows its equivalents.
 TEST_F(WordLists, KeysAndClicksReachTheLinesWhereTheyAreDrawn) {
     StartWithNumberedWords(2500, true);
-    TWordListBox* list = VocabularyForm->List1;
+    TWordListBox* list = Control<TWordListBox>(VocabularyForm, "List1");
     ASSERT_EQ(list->Count(), 2500);
     const QRect viewport = list->viewport()->rect();
     const int lineHeight = list->visualRect(list->model()->index(0, 0)).height();
@@ -282,7 +282,8 @@ TEST_F(WordLists, KeysAndClicksReachTheLinesWhereTheyAreDrawn) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(aimed).center());
     EXPECT_EQ(list->ItemIndex(), 1203);
     EXPECT_EQ(list->Line(1203), "w02407");
-    EXPECT_EQ(Lines(VocabularyForm->List2), std::vector<std::string>{"g02407 [  ]"});
+    EXPECT_EQ(Lines(Control<TWordListBox>(VocabularyForm, "List2")),
+              std::vector<std::string>{"g02407 [  ]"});
     EXPECT_EQ(list->indexAt(list->visualRect(aimed).center()), aimed);
     EndProgram();
 }
