@@ -5,8 +5,8 @@
 // fields that changed (for a score only its old and new byte), for words appended the two
 // counters before and after, the words themselves staying in the table.
 //
-// Recording: the window opens a TUndoStep around one action; the engine's operations, and
-// the other code that writes a word's fields, tell the history before they write. Outside a
+// Recording: the window opens a TUndoStep around one action; the engine's operations (a
+// word's fields, its score, a link's note) tell the history before they write. Outside a
 // step nothing is recorded (the Teacher's score after an exact answer is no action to take
 // back), and an undo puts back only the fields its step changed.
 #include <cstdint>

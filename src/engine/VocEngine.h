@@ -101,6 +101,11 @@ void ModifyWord(const std::string& OrigWord, const std::string& NewWord, const s
                 std::uint8_t SearchLang, std::uint8_t NewLang);
 void HideWord(const std::string& Word, std::uint8_t Lang);
 void RefreshWord(const std::string& Word, std::uint8_t Lang);
+// The Score of the word at a valid `index`; inside an undo step the one it replaces is recorded.
+void SetScore(std::int32_t index, std::uint8_t score);
+// The note of link `k` of the word at a valid `index`, with Notes made as long as Equls; a `k`
+// past the links stores no note. Inside an undo step the notes it replaces are recorded.
+void SetLinkNote(std::int32_t index, std::size_t k, std::string_view note);
 void CutEqu(const std::string& Word, std::uint8_t Lang, const std::string& EquWord,
             std::uint8_t EquLang);
 std::int32_t FindWord(std::string_view Word, std::uint8_t Lang, std::int32_t& Id);

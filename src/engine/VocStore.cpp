@@ -218,17 +218,26 @@ void ModifyWord(const std::string& OrigWord, const std::string& NewWord, const s
 void HideWord(const std::string& Word, std::uint8_t Lang) {
     std::int32_t id = 0;
     const std::int32_t index = FindWord(Word, Lang, id);
-    if (index < 0) return;
-    NoteScoreChange(index);
-    Vocabulary[static_cast<std::size_t>(index)].Score = HiddenScore;
+    if (index >= 0) SetScore(index, HiddenScore);
 }
 
 void RefreshWord(const std::string& Word, std::uint8_t Lang) {
     std::int32_t id = 0;
     const std::int32_t index = FindWord(Word, Lang, id);
-    if (index < 0) return;
+    if (index >= 0) SetScore(index, 5);
+}
+
+void SetScore(std::int32_t index, std::uint8_t score) {
+    if (index < 0 || static_cast<std::size_t>(index) >= Vocabulary.size()) return;
     NoteScoreChange(index);
-    Vocabulary[static_cast<std::size_t>(index)].Score = 5;
+    Vocabulary[static_cast<std::size_t>(index)].Score = score;
+}
+
+void SetLinkNote(std::int32_t index, std::size_t k, std::string_view note) {
+    if (index < 0 || static_cast<std::size_t>(index) >= Vocabulary.size()) return;
+    NoteWordChange(index);
+    TVocWord& word = Vocabulary[static_cast<std::size_t>(index)];
+    word.Notes.MakeWith(std::max(word.Notes.size(), word.Equls.size()), k, note);
 }
 
 void CutEqu(const std::string& Word, std::uint8_t Lang, const std::string& EquWord,

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QSysInfo>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Changes.h"
 #include "engine/Collation.h"
 #include "engine/VocEngine.h"
 #include "exchange/Exchange.h"
@@ -89,17 +91,25 @@ namespace {
 using LearnerFiles::TFile;
 using LearnerFiles::TKind;
 
+// The loader refuses a vocabulary file beyond this before reading it.
+constexpr std::int64_t LargestVocabulary = std::int64_t{1} << 30;
+constexpr std::size_t VocabularyHeadSize = 16;
+
+// The engine's own check of the header, on the first bytes of a file.
+bool VocabularyHead(std::string_view head) {
+    VocEngine::TVocabulary none;
+    return VocEngine::ParseVocabulary(head.substr(0, VocabularyHeadSize), none);
+}
+
 bool ReadsAsVocabulary(const std::string& path) {
-    constexpr std::int64_t Largest = std::int64_t{1} << 30;
     const std::optional<std::int64_t> size = Platform::RegularFileSize(path);
-    if (!size || *size > Largest) return false;
+    if (!size || *size > LargestVocabulary) return false;
     std::string head;
     const bool read = Platform::ReadFileInPieces(path, 64, [&head](std::string_view piece) {
         head.assign(piece);
         return false;
     });
-    VocEngine::TVocabulary none;
-    return read && VocEngine::ParseVocabulary(head.substr(0, 16), none);
+    return read && VocabularyHead(head);
 }
 
 bool ReadsAsRecord(const std::string& path, std::size_t size) {
@@ -152,6 +162,57 @@ bool ReadsAsHistory(const std::string& path) {
                      AnswerHistory::ParseHistory(*bytes, answers) == AnswerHistory::TProblem::None);
 }
 
+// The words a vocabulary file holds as the loader reads it: every record byte begins a word,
+// and no byte before the first record is one. Read a chunk at a time, so that a large version
+// is never held whole, and without touching the table in memory.
+std::optional<std::int64_t> WordsIn(const std::string& path) {
+    // No version the loader refuses is read to be counted.
+    const std::optional<std::int64_t> size = Platform::RegularFileSize(path);
+    if (!size || *size > LargestVocabulary) return std::nullopt;
+    std::string head;
+    std::int64_t records = 0;
+    bool foreign = false;
+    const bool read =
+        Platform::ReadFileInPieces(path, std::size_t{1} << 20, [&](std::string_view chunk) {
+            if (head.size() < VocabularyHeadSize) {
+                head.append(chunk.substr(0, VocabularyHeadSize - head.size()));
+                if (head.size() == VocabularyHeadSize && !VocabularyHead(head)) {
+                    foreign = true;
+                    return false;
+                }
+            }
+            records += std::count(chunk.begin(), chunk.end(), '\x01');
+            return true;
+        });
+    if (!read || foreign || !VocabularyHead(head)) return std::nullopt;
+    return records;
+}
+
+bool VocabularyUnsaved() {
+    return Teacher::ScoreChanged || (VocabularyForm && VocabularyForm->HoldsUnsavedMarks());
+}
+
+// The restored table replaces the one in memory, changes and all.
+void ReloadVocabulary() {
+    VocEngine::LoadVocabulary();
+    Teacher::ScoreChanged = false;
+    if (VocabularyForm) VocabularyForm->ForgetUnsavedMarks();
+    VocEngine::AnnounceTableChange();
+}
+
+// The vocabulary file a voc.ini version names.
+std::optional<std::string> VocabularyNamedIn(const std::string& vocIniPath) {
+    std::string bytes;
+    const bool read = Platform::ReadFileInPieces(vocIniPath, VocEngine::TVocSettings::Size,
+                                                 [&bytes](std::string_view chunk) {
+                                                     bytes.assign(chunk);
+                                                     return false;
+                                                 });
+    VocEngine::TVocSettings settings;
+    if (!read || !settings.Assign(bytes)) return std::nullopt;
+    return settings.VocFileName();
+}
+
 // The folder of the files kept beside the program, ending in a separator, whether or not the
 // task list has set it yet.
 std::string ProgramFolder() {
@@ -170,28 +231,115 @@ void RegisterLearnersFiles() {
         return LearnerFiles::RefusalText(
             *own, Platform::NameInMessage(QFile::decodeName(QByteArray::fromStdString(path))));
     });
-    // The vocabulary in use and the files beside it follow voc.ini.
+    // The listers run in the order the Restore window offers the files.
+    // The vocabulary in use follows voc.ini.
     LearnerFiles::Register([](std::vector<TFile>& files) {
         const std::string vocabulary = VocEngine::VocSettings.VocFileName();
         if (vocabulary.empty()) return;
         const std::string native = Platform::NativeName(vocabulary);
-        files.push_back({TKind::Vocabulary, native, vocabulary, ReadsAsVocabulary,
-                         [native](const std::string& copy) {
-                             bool differs = false;
-                             if (!SyncMerge::MergeIntoTable(native, copy, differs)) return false;
-                             // The copy stays where it is until its words are on disk.
-                             return VocEngine::SaveVocabulary();
-                         }});
-        files.push_back({TKind::SideFile, Schedule::FileName(), Schedule::ShownName(),
-                         ReadsAsSchedule, SyncMerge::MergeScheduleCopy});
+        TFile file{TKind::Vocabulary, native, vocabulary, ReadsAsVocabulary,
+                   [native](const std::string& copy) {
+                       bool differs = false;
+                       if (!SyncMerge::MergeIntoTable(native, copy, differs)) return false;
+                       // The copy stays where it is until its words are on disk.
+                       return VocEngine::SaveVocabulary();
+                   }};
+        file.CountName = "Words";
+        file.Count = WordsIn;
+        file.TakeIn = ReloadVocabulary;
+        file.LosesUnsaved = [](const std::string&) { return VocabularyUnsaved(); };
+        files.push_back(std::move(file));
+    });
+    LearnerFiles::Register([](std::vector<TFile>& files) {
+        TFile vocIni{TKind::Settings, "voc.ini", "voc.ini", [](const std::string& path) {
+                         return ReadsAsRecord(path, VocEngine::TVocSettings::Size);
+                     }};
+        // The table in memory belongs to the file named now: after a version naming another
+        // one a save would put it over that file.
+        vocIni.TakeIn = [before = VocEngine::VocSettings.VocFileName()] {
+            VocEngine::LoadVocIni();
+            if (VocEngine::VocSettings.VocFileName() != before) ReloadVocabulary();
+            VocEngine::AnnounceLanguagesChange();
+        };
+        vocIni.LosesUnsaved = [](const std::string& version) {
+            if (!VocabularyUnsaved()) return false;
+            const std::optional<std::string> named = VocabularyNamedIn(version);
+            return named && *named != VocEngine::VocSettings.VocFileName();
+        };
+        files.push_back(std::move(vocIni));
+
+        TFile langSet{TKind::Settings, "langset.cfg", "langset.cfg", ReadsAsLangSet,
+                      SyncMerge::MergeLangSetCopy};
+        langSet.TakeIn = [] {
+            VocEngine::LoadLangSet();
+            VocEngine::AnnounceLanguagesChange();
+        };
+        files.push_back(std::move(langSet));
+
+        TFile launch{TKind::Settings, "setup.ini", "setup.ini",
+                     [](const std::string& path) { return ReadsAsRecord(path, 1); }};
+        launch.TakeIn = TTolvaneSetup::LoadLaunchSettings;
+        files.push_back(std::move(launch));
+
+        TFile tasks{TKind::Settings, ProgramFolder() + "dovaziva.dat", "dovaziva.dat", ReadsAsTasks,
+                    Dovaziva::MergeTaskCopy};
+        tasks.CountName = "Tasks";
+        tasks.Count = Dovaziva::CountTasksIn;
+        tasks.TakeIn = [] {
+            if (!VodirazuForm) return;
+            VodirazuForm->LoadTasks();
+            VodirazuForm->RefreshTaskList();
+        };
+        files.push_back(std::move(tasks));
+
+        const std::string notes = ProgramFolder() + "notebook.txt";
+        TFile notebook{TKind::Settings, notes, "notebook.txt", ReadsAsText,
+                       TNotebookForm::MergeCopy};
+        // A closed notebook reads its file when it opens.
+        notebook.TakeIn = [] {
+            if (NotebookForm && NotebookForm->isVisible()) NotebookForm->ReadNotes();
+        };
+        notebook.LosesUnsaved = [notes](const std::string&) {
+            if (!NotebookForm || !NotebookForm->isVisible()) return false;
+            std::string kept;
+            return !Platform::ReadWholeFile(notes, kept) || kept != NotebookForm->NoteText();
+        };
+        files.push_back(std::move(notebook));
+
+        TFile learning{TKind::Settings, LearningOptions::FileName, LearningOptions::FileName,
+                       ReadsAsLearningOptions};
+        learning.TakeIn = [] {
+            LearningOptions::LoadLearningOptions();
+            if (VocabularyForm) VocabularyForm->ShowLearningFiles();
+        };
+        files.push_back(std::move(learning));
+    });
+    // The files beside the vocabulary in use.
+    LearnerFiles::Register([](std::vector<TFile>& files) {
+        const std::string vocabulary = VocEngine::VocSettings.VocFileName();
+        if (vocabulary.empty()) return;
+        TFile schedule{TKind::SideFile, Schedule::FileName(), Schedule::ShownName(),
+                       ReadsAsSchedule, SyncMerge::MergeScheduleCopy};
+        schedule.TakeIn = [] {
+            Schedule::Follow();
+            if (VocabularyForm) VocabularyForm->ShowLearningFiles();
+        };
+        schedule.LosesUnsaved = [](const std::string&) { return Schedule::HoldsUnsavedEntries(); };
+        files.push_back(std::move(schedule));
+
+        const std::string native = Platform::NativeName(vocabulary);
         const auto mergeHistory = [](const std::string& file) {
             return [file](const std::string& copy) {
                 return AnswerHistory::MergeHistoryCopy(file, copy);
             };
         };
-        files.push_back({TKind::SideFile, AnswerHistory::FileNameOf(native),
-                         vocabulary + ".history", ReadsAsHistory,
-                         mergeHistory(AnswerHistory::FileNameOf(native))});
+        TFile history{TKind::SideFile, AnswerHistory::FileNameOf(native), vocabulary + ".history",
+                      ReadsAsHistory, mergeHistory(AnswerHistory::FileNameOf(native))};
+        history.TakeIn = AnswerHistory::ReadAgain;
+        history.LosesUnsaved = [](const std::string&) {
+            return AnswerHistory::HoldsUnsavedAnswers();
+        };
+        files.push_back(std::move(history));
         // In a folder kept in sync, this device's own history and its renumberings.
         const std::string device = Platform::DeviceId();
         if (!device.empty()) {
@@ -201,6 +349,16 @@ void RegisterLearnersFiles() {
             files.push_back({TKind::SideFile, AnswerHistory::RenumberedFileNameOf(native, device),
                              vocabulary + ".renumbered." + device, ReadsAsText});
         }
+    });
+    // Options the windows read each time they open.
+    LearnerFiles::Register([](std::vector<TFile>& files) {
+        TFile voices{TKind::Settings, Voices::FileName, Voices::FileName, ReadsAsVoices};
+        voices.TakeIn = Voices::LoadVoices;
+        files.push_back(std::move(voices));
+        TFile study{TKind::Settings, StudyOptions::FileName, StudyOptions::FileName,
+                    ReadsAsStudyOptions};
+        study.TakeIn = StudyOptions::LoadStudyOptions;
+        files.push_back(std::move(study));
     });
     // Any other vocabulary, and the files beside it.
     LearnerFiles::Register([](std::vector<TFile>& files) {
@@ -212,24 +370,6 @@ void RegisterLearnersFiles() {
         files.push_back({TKind::SideFile, "*.voc.renumbered.???????", "", ReadsAsText});
         // Earlier versions kept a big vocabulary's order beside it; such a file is left alone.
         files.push_back({TKind::SideFile, "*.voc.order", "", {}});
-    });
-    LearnerFiles::Register([](std::vector<TFile>& files) {
-        files.push_back({TKind::Settings, "voc.ini", "voc.ini", [](const std::string& path) {
-                             return ReadsAsRecord(path, VocEngine::TVocSettings::Size);
-                         }});
-        files.push_back({TKind::Settings, "langset.cfg", "langset.cfg", ReadsAsLangSet,
-                         SyncMerge::MergeLangSetCopy});
-        files.push_back({TKind::Settings, "setup.ini", "setup.ini",
-                         [](const std::string& path) { return ReadsAsRecord(path, 1); }});
-        files.push_back({TKind::Settings, LearningOptions::FileName, LearningOptions::FileName,
-                         ReadsAsLearningOptions});
-        files.push_back({TKind::Settings, Voices::FileName, Voices::FileName, ReadsAsVoices});
-        files.push_back(
-            {TKind::Settings, StudyOptions::FileName, StudyOptions::FileName, ReadsAsStudyOptions});
-        files.push_back({TKind::Settings, ProgramFolder() + "dovaziva.dat", "dovaziva.dat",
-                         ReadsAsTasks, Dovaziva::MergeTaskCopy});
-        files.push_back({TKind::Settings, ProgramFolder() + "notebook.txt", "notebook.txt",
-                         ReadsAsText, TNotebookForm::MergeCopy});
     });
     LearnerFiles::Register([](std::vector<TFile>& files) {
         for (const QString& folder : LearnersFolders())

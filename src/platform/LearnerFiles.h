@@ -1,9 +1,12 @@
 #pragma once
 // Every file Tolvane keeps for the learner, known in one place. Each unit that owns such a file
 // registers, once at start, how to name it now (the vocabulary in use changes while the program
-// runs). A write to a place the learner chooses (an export, the notebook's "save as", a new
-// vocabulary, an import's target) asks here first, so that none of them replaces a file of the
-// program's under another spelling, through a link or as a hard link of it.
+// runs), and how its owner counts, takes back in and guards what it holds: the Restore window
+// walks the registry rather than knowing the owners. A write to a place the learner chooses (an
+// export, the notebook's "save as", a new vocabulary, an import's target) asks here first, so that
+// none of them replaces a file of the program's under another spelling, through a link or as a hard
+// link of it.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,6 +37,17 @@ struct TFile {
     // Takes another device's version of the file (a sync tool's conflict copy at `path`) into
     // the owner's: true once merged and kept. Empty where the owner does not merge.
     std::function<bool(const std::string& path)> MergeIn = {};
+    // What a version of the file holds, as the Restore window's count column names it
+    // ("Words", "Tasks"), and how many the version at `path` holds; nothing when it cannot be
+    // read. Empty where nothing is counted.
+    std::string CountName = {};
+    std::function<std::optional<std::int64_t>(const std::string& path)> Count = {};
+    // The owner takes the file in after a kept version was put back in its place, so that
+    // nothing it holds in memory is written back over it. Empty where no version is put back.
+    std::function<void()> TakeIn = {};
+    // Whether taking the version at `path` in would drop changes the owner has not saved.
+    // Empty where the owner saves every change at once.
+    std::function<bool(const std::string& path)> LosesUnsaved = {};
 };
 
 // Adds the learner's files `list` names each time it is asked.

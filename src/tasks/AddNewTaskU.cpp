@@ -100,8 +100,9 @@ bool TAddTask::DateAccepted() {
 
 void TAddTask::AddTaskClick() {
     if (!FieldsAdmitted() || !DateAccepted()) return;
-    StoreFields(Dovaziva::AppendTask());
-    Dovaziva::RecordTaskAdded();
+    Dovaziva::TTask task;
+    StoreFields(task);
+    Dovaziva::AddTask(task);
     VodirazuForm->SaveTasks();
     VodirazuForm->RefreshTaskList();
 }

@@ -105,9 +105,7 @@ void TVodirazuForm::EditTaskBtnClick() {
 void TVodirazuForm::CutTaskBtnClick() {
     const int selected = SelectedTask();
     if (selected < 0) return;
-    const Dovaziva::TTask cut = Dovaziva::Tasks[static_cast<std::size_t>(selected)];
-    DeleteTask(selected);
-    Dovaziva::RecordTaskCut(static_cast<std::size_t>(selected), cut);
+    Dovaziva::CutTask(static_cast<std::size_t>(selected));
     RefreshTaskList();
     ui_->CutTaskBtn->setEnabled(false);
     SaveTasks();

@@ -41,9 +41,9 @@ void TEditTask::AddTaskClick() {
     const int selected = VodirazuForm->SelectedTask();
     if (selected < 0 || !FieldsAdmitted() || !DateAccepted()) return;
     const auto index = static_cast<std::size_t>(selected);
-    const Dovaziva::TTask before = Dovaziva::Tasks[index];
-    StoreFields(Dovaziva::Tasks[index]);
-    Dovaziva::RecordTaskModified(index, before);
+    Dovaziva::TTask task = Dovaziva::Tasks[index];
+    StoreFields(task);
+    Dovaziva::ModifyTask(index, task);
     VodirazuForm->SaveTasks();
     VodirazuForm->RefreshTaskList();
 }

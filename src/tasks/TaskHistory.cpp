@@ -80,16 +80,22 @@ bool Move(std::vector<TTaskChange>& from, std::vector<TTaskChange>& to, bool bac
 
 }  // namespace
 
-void RecordTaskAdded() {
-    if (!Tasks.empty()) Record({TTaskChange::Kind::Added, Tasks.size() - 1, TTask(), Tasks.back()});
+void AddTask(const TTask& task) {
+    AppendTask() = task;
+    Record({TTaskChange::Kind::Added, Tasks.size() - 1, TTask(), task});
 }
 
-void RecordTaskModified(std::size_t index, const TTask& before) {
-    if (index < Tasks.size() && Tasks[index].Bytes() != before.Bytes())
-        Record({TTaskChange::Kind::Modified, index, before, Tasks[index]});
+void ModifyTask(std::size_t index, const TTask& task) {
+    if (index >= Tasks.size()) return;
+    const TTask before = Tasks[index];
+    Tasks[index] = task;
+    if (before.Bytes() != task.Bytes()) Record({TTaskChange::Kind::Modified, index, before, task});
 }
 
-void RecordTaskCut(std::size_t index, const TTask& cut) {
+void CutTask(std::size_t index) {
+    if (index >= Tasks.size()) return;
+    const TTask cut = Tasks[index];
+    DeleteTask(static_cast<int>(index));
     Record({TTaskChange::Kind::Cut, index, cut, TTask()});
 }
 

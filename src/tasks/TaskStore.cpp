@@ -110,6 +110,17 @@ TDovaziva ParseTasks(std::string_view bytes) {
     return tasks;
 }
 
+std::optional<std::int64_t> CountTasksIn(const std::string& path) {
+    std::int64_t bytes = 0;
+    const bool read =
+        Platform::ReadFileInPieces(path, std::size_t{1} << 20, [&bytes](std::string_view chunk) {
+            bytes += static_cast<std::int64_t>(chunk.size());
+            return true;
+        });
+    if (!read) return std::nullopt;
+    return bytes / static_cast<std::int64_t>(TTask::Size);
+}
+
 void SaveTasks() {
     std::string bytes;
     bytes.reserve(Tasks.size() * TTask::Size);

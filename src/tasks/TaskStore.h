@@ -52,6 +52,9 @@ inline const char* const ReadFailedMessage =
 void LoadTasks();
 // The tasks of a task file's contents: one per whole record, the bytes after the last ignored.
 TDovaziva ParseTasks(std::string_view bytes);
+// The whole records a task file holds, read a chunk at a time (a cut last one is no task);
+// nothing when it cannot be read.
+std::optional<std::int64_t> CountTasksIn(const std::string& path);
 // Writes the whole of Tasks to the task file; a failure is reported, Tasks is kept.
 void SaveTasks();
 // Merges another device's task file (a sync tool's conflict copy at `copy`) into Tasks, record

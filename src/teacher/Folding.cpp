@@ -1,5 +1,7 @@
 #include "teacher/Folding.h"
 
+#include <utility>
+
 #include "teacher/LearningOptions.h"
 
 namespace Teacher {
@@ -68,6 +70,32 @@ QString Folded(std::string_view text, Platform::TextEncoding encoding, TFolding 
     if (folding.Accents) shown = DropAccents(shown);
     if (folding.Case) shown = shown.toCaseFolded();
     return shown.normalized(QString::NormalizationForm_C);
+}
+
+TPreparedText::TPreparedText(std::string text, Platform::TextEncoding encoding, TFolding folding)
+    : text_(std::move(text)), folds_(folding.Any()) {
+    const std::vector<std::string_view> characters = Platform::Characters(text_, encoding);
+    ends_.reserve(characters.size());
+    if (folds_) foldedCharacters_.reserve(characters.size());
+    for (const std::string_view character : characters) {
+        ends_.push_back(
+            static_cast<std::uint32_t>(character.data() + character.size() - text_.data()));
+        if (folds_) foldedCharacters_.push_back(Folded(character, encoding, folding));
+    }
+    if (folds_) foldedText_ = Folded(text_, encoding, folding);
+}
+
+std::string_view TPreparedText::Character(std::size_t p) const {
+    const std::size_t begin = p == 0 ? 0 : ends_[p - 1];
+    return std::string_view(text_).substr(begin, ends_[p] - begin);
+}
+
+bool TPreparedText::FoldsLike(std::size_t p, const TPreparedText& other, std::size_t q) const {
+    return folds_ && other.folds_ && foldedCharacters_[p] == other.foldedCharacters_[q];
+}
+
+bool TPreparedText::FoldsLike(const TPreparedText& other) const {
+    return folds_ && other.folds_ && foldedText_ == other.foldedText_;
 }
 
 }  // namespace Teacher

@@ -146,7 +146,7 @@ void TStatisticsForm::ShowAnswers() {
     // In a folder kept in sync the other devices' histories count too, and say so.
     if (const std::size_t others = AnswerHistory::OtherFiles();
         others > 0 && AnswerHistory::State() != AnswerHistory::TState::Unreadable) {
-        HistoryLab->setText(
+        ui_->HistoryLab->setText(
             QStringLiteral("%1 %2 kept in \"%3\" and %4 more history %5 beside it.")
                 .arg(answers.size())
                 .arg(answers.size() == 1 ? QStringLiteral("answer") : QStringLiteral("answers"))

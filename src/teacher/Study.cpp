@@ -33,11 +33,8 @@ struct TDone {
     TCard Card;
     TQuestion Question;
     std::optional<std::size_t> CameBackAt;  // where the word went in the queue, when wrong
-    bool Raised = false;
-    std::uint8_t ScoreBefore = 0;
     bool ChangedBefore = false;
-    std::function<void()> MemoryBack;
-    std::optional<AnswerHistory::TAnswer> Recorded;
+    std::optional<Teacher::TRecorded> Recorded;  // of a word still in the table
     TProgress ProgressBefore;
 };
 
@@ -215,24 +212,9 @@ void Settle(TGrade grade, bool right, std::uint8_t match, AnswerHistory::TMode m
     done.ProgressBefore = session.progress;
     const std::int32_t index = VocEngine::IndexOfId(card.Id);
     if (index >= 0) {
-        VocEngine::TVocWord& word = Vocabulary[static_cast<std::size_t>(index)];
-        done.ScoreBefore = word.Score;
-        done.MemoryBack = Memory().Record(index, grade, Platform::Today());
-        AnswerHistory::TAnswer answer{Platform::Today(),
-                                      word.Id,
-                                      right ? std::uint8_t{100} : match,
-                                      right,
-                                      mode,
-                                      static_cast<std::uint8_t>(grade)};
-        AnswerHistory::RecordAnswer(answer.WordId, answer.Exact, answer.Match, answer.Mode,
-                                    answer.Grade);
-        done.Recorded = answer;
-        if (right && word.Score < HiddenScore) {
-            ++word.Score;
-            done.Raised = true;
-            session.changed = true;
-            Teacher::ScoreChanged = true;
-        }
+        done.Recorded = Teacher::RecordAnswer(
+            {index, right, match, grade, mode, static_cast<std::uint8_t>(grade)});
+        if (done.Recorded->Raised) session.changed = true;
     }
     session.queue.pop_front();
     session.current.reset();
@@ -355,16 +337,19 @@ TTypedVerdict AnswerTyped(const std::string& typed) {
     const TQuestion* question = Current();
     if (!question) return verdict;
     verdict.Answer = Platform::Trim(typed);
-    std::vector<std::string> expected;
-    for (const TEquivalent& answer : question->Answers) expected.push_back(answer.Text);
-    const Teacher::TFolding folding = Teacher::FoldingOfOptions();
     if (!verdict.Answer.empty()) {
-        const Teacher::TJudgement judgement = Teacher::Judge(verdict.Answer, expected, folding);
+        const Teacher::TFolding folding = Teacher::FoldingOfOptions();
+        const Platform::TextEncoding encoding = Platform::VocabularyEncoding();
+        const Teacher::TPreparedText given(verdict.Answer, encoding, folding);
+        std::vector<Teacher::TPreparedText> expected;
+        expected.reserve(question->Answers.size());
+        for (const TEquivalent& answer : question->Answers)
+            expected.emplace_back(answer.Text, encoding, folding);
+        const Teacher::TJudgement judgement = Teacher::Judge(given, expected);
         verdict.Exact = judgement.Exact;
         verdict.Average = judgement.Average;
         if (!judgement.Exact && judgement.Closest)
-            verdict.Closest =
-                Teacher::ClosestAnswer(verdict.Answer, expected[*judgement.Closest], folding);
+            verdict.Closest = Teacher::ClosestAnswer(given, expected[*judgement.Closest]);
     }
     Settle(verdict.Exact ? TGrade::Good : TGrade::Again, verdict.Exact,
            static_cast<std::uint8_t>(verdict.Average), AnswerHistory::TMode::Typed);
@@ -381,20 +366,12 @@ bool TakeBack() {
         session.queue.erase(session.queue.begin() + static_cast<std::ptrdiff_t>(*done.CameBackAt));
     session.queue.push_front(done.Card);
     session.current = std::move(done.Question);
-    if (done.Raised) {
-        // Only a score still as the answer left it: a word changed since keeps its change.
-        const std::int32_t index = VocEngine::IndexOfId(done.Card.Id);
-        if (index >= 0) {
-            VocEngine::TVocWord& word = Vocabulary[static_cast<std::size_t>(index)];
-            if (word.Score == done.ScoreBefore + 1) word.Score = done.ScoreBefore;
-        }
-    }
-    if (done.MemoryBack) done.MemoryBack();
-    if (done.Recorded) AnswerHistory::TakeBackLastAnswer(*done.Recorded);
+    if (done.Recorded) Teacher::TakeBackAnswer(*done.Recorded);
+    const bool raised = done.Recorded && done.Recorded->Raised;
     if (session.done.size() < session.savedDone) {
         // Saved since: the file holds the score just taken back.
         session.savedDone = session.done.size();
-        session.changed = session.changed || done.Raised;
+        session.changed = session.changed || raised;
     } else {
         session.changed = done.ChangedBefore;
     }

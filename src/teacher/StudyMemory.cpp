@@ -20,13 +20,6 @@ class TScheduleMemory final : public TMemory {
             false, due,
             ::Memory::Recall(Schedule::Model().Parameters, today - entry->Last, entry->Stability)};
     }
-
-    std::function<void()> Record(std::int32_t index, TGrade grade, std::int32_t today) override {
-        const std::int32_t id = VocEngine::Vocabulary[static_cast<std::size_t>(index)].Id;
-        std::optional<Schedule::TEntry> before = Schedule::HeldFor(id);
-        Schedule::RecordAnswer(index, grade, today);
-        return [id, before] { Schedule::PutBack(id, before); };
-    }
 };
 
 TScheduleMemory scheduleMemory;

@@ -1,9 +1,9 @@
 #pragma once
-// The seam between the "Study" window's sessions and the memory model: which words are due,
-// which are new, and what a graded answer does to a word's state. The model in use is FSRS's,
-// kept in the schedule (teacher/Schedule.h); a test or another model can take its place.
+// The seam between the "Study" window's sessions and the memory model: which words are due
+// and which are new. The model in use is FSRS's, kept in the schedule (teacher/Schedule.h),
+// which a graded answer reaches through Teacher::RecordAnswer; a test or another model can
+// take its place here.
 #include <cstdint>
-#include <functional>
 
 #include "engine/VocEngine.h"
 #include "teacher/Memory.h"
@@ -25,8 +25,6 @@ class TMemory {
     // Brings the model to the vocabulary in use (read when another one is in use).
     virtual void Follow() = 0;
     virtual TState StateOf(const VocEngine::TVocWord& word, std::int32_t today) = 0;
-    // Records the grade of an answer to the word at `index`; gives what takes it back.
-    virtual std::function<void()> Record(std::int32_t index, TGrade grade, std::int32_t today) = 0;
 };
 
 // The model in use: the one set, or the schedule's.

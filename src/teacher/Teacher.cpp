@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "platform/TextEncoding.h"
+#include "teacher/AnswerHistory.h"
 #include "teacher/LearningOptions.h"
 #include "teacher/Schedule.h"
 
@@ -270,22 +271,27 @@ std::uint8_t RatioOf(std::uint64_t count, std::uint64_t places) {
 // Place by place, a place being a character as the learner counts it (a letter with its
 // accents), whatever bytes the vocabulary's encoding gives it. `marks`, when given, receives
 // per place of the expected text whether it is a mismatch.
-std::uint64_t MatchingPlaces(const std::string& answer, const std::string& expected,
-                             TFolding folding, std::vector<bool>* marks) {
-    const Platform::TextEncoding encoding = Platform::VocabularyEncoding();
-    const std::vector<std::string_view> given = Platform::Characters(answer, encoding);
-    const std::vector<std::string_view> wanted = Platform::Characters(expected, encoding);
-    if (marks) marks->assign(wanted.size(), true);
+std::uint64_t MatchingPlaces(const TPreparedText& given, const TPreparedText& wanted,
+                             std::vector<bool>* marks) {
+    if (marks) marks->assign(wanted.Characters(), true);
     std::uint64_t count = 0;
-    for (std::size_t p = 0; p < wanted.size() && p < given.size(); ++p) {
-        const bool same =
-            given[p] == wanted[p] || (folding.Any() && Folded(given[p], encoding, folding) ==
-                                                           Folded(wanted[p], encoding, folding));
-        if (!same) continue;
+    for (std::size_t p = 0; p < wanted.Characters() && p < given.Characters(); ++p) {
+        if (given.Character(p) != wanted.Character(p) && !given.FoldsLike(p, wanted, p)) continue;
         ++count;
         if (marks) (*marks)[p] = false;
     }
     return count;
+}
+
+TPreparedText Prepared(const std::string& text, TFolding folding) {
+    return TPreparedText(text, Platform::VocabularyEncoding(), folding);
+}
+
+std::vector<TPreparedText> Prepared(const std::vector<std::string>& texts, TFolding folding) {
+    std::vector<TPreparedText> prepared;
+    prepared.reserve(texts.size());
+    for (const std::string& text : texts) prepared.push_back(Prepared(text, folding));
+    return prepared;
 }
 
 }  // namespace
@@ -295,38 +301,45 @@ std::uint8_t MatchRatio(const std::string& answer, const std::string& expected) 
 }
 
 std::uint8_t MatchRatio(const std::string& answer, const std::string& expected, TFolding folding) {
-    if (expected.empty()) return 0;
-    const std::size_t places =
-        Platform::Characters(expected, Platform::VocabularyEncoding()).size();
-    return RatioOf(MatchingPlaces(answer, expected, folding, nullptr), places);
+    return MatchRatio(Prepared(answer, folding), Prepared(expected, folding));
+}
+
+std::uint8_t MatchRatio(const TPreparedText& answer, const TPreparedText& expected) {
+    if (expected.Text().empty()) return 0;
+    return RatioOf(MatchingPlaces(answer, expected, nullptr), expected.Characters());
 }
 
 std::vector<bool> MismatchedPlaces(const std::string& answer, const std::string& expected,
                                    TFolding folding) {
     std::vector<bool> marks;
-    MatchingPlaces(answer, expected, folding, &marks);
+    MatchingPlaces(Prepared(answer, folding), Prepared(expected, folding), &marks);
     return marks;
 }
 
 bool SameAnswer(const std::string& answer, const std::string& expected, TFolding folding) {
-    if (answer == expected) return true;
-    if (!folding.Any()) return false;
-    const Platform::TextEncoding encoding = Platform::VocabularyEncoding();
-    return Folded(answer, encoding, folding) == Folded(expected, encoding, folding);
+    return SameAnswer(Prepared(answer, folding), Prepared(expected, folding));
+}
+
+bool SameAnswer(const TPreparedText& answer, const TPreparedText& expected) {
+    return answer.Text() == expected.Text() || answer.FoldsLike(expected);
 }
 
 TJudgement Judge(const std::string& answer, const std::vector<std::string>& expected,
                  TFolding folding) {
+    return Judge(Prepared(answer, folding), Prepared(expected, folding));
+}
+
+TJudgement Judge(const TPreparedText& answer, const std::vector<TPreparedText>& expected) {
     TJudgement judgement;
     if (expected.empty()) return judgement;
     long long sum = 0;
     int closestRatio = -1;
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (SameAnswer(answer, expected[i], folding)) {
+        if (SameAnswer(answer, expected[i])) {
             judgement.Exact = true;
             continue;
         }
-        const int ratio = MatchRatio(answer, expected[i], folding);
+        const int ratio = MatchRatio(answer, expected[i]);
         sum += ratio;
         if (ratio > closestRatio) {
             closestRatio = ratio;
@@ -339,11 +352,15 @@ TJudgement Judge(const std::string& answer, const std::vector<std::string>& expe
 
 TClosestAnswer ClosestAnswer(const std::string& answer, const std::string& closest,
                              TFolding folding) {
+    return ClosestAnswer(Prepared(answer, folding), Prepared(closest, folding));
+}
+
+TClosestAnswer ClosestAnswer(const TPreparedText& answer, const TPreparedText& closest) {
     TClosestAnswer shown;
-    for (const std::string_view place :
-         Platform::Characters(closest, Platform::VocabularyEncoding()))
-        shown.Places.emplace_back(place);
-    shown.Differs = MismatchedPlaces(answer, closest, folding);
+    shown.Places.reserve(closest.Characters());
+    for (std::size_t p = 0; p < closest.Characters(); ++p)
+        shown.Places.emplace_back(closest.Character(p));
+    MatchingPlaces(answer, closest, &shown.Differs);
     return shown;
 }
 
@@ -358,33 +375,67 @@ TCheck CheckAnswer(const std::string& answer) {
     }
 
     const TFolding folding = FoldingOfOptions();
-    const TJudgement judgement = Judge(answer, ExpectedAnswers, folding);
+    const TPreparedText given = Prepared(answer, folding);
+    const std::vector<TPreparedText> expected = Prepared(ExpectedAnswers, folding);
+    const TJudgement judgement = Judge(given, expected);
     const bool exact = judgement.Exact;
     check.Checked = true;
     check.Exact = exact;
     check.Average = judgement.Average;
     check.Joined = Joined(ExpectedAnswers);
     check.EqulsLines = EqulsLinesOfExpected();
-    VocEngine::TVocWord& word = Vocabulary[static_cast<std::size_t>(CurrentWord)];
-    check.AskedWordText = word.Word;
+    check.AskedWordText = Vocabulary[static_cast<std::size_t>(CurrentWord)].Word;
     if (exact)
         check.Result = ExactResult;
     else
         check.Result =
             "Some errors, average ratio of succes: " + std::to_string(check.Average) + "%";
     if (!exact && judgement.Closest && LearningOptions::Options.ShowClosestAnswer)
-        check.Closest = ClosestAnswer(answer, ExpectedAnswers[*judgement.Closest], folding);
+        check.Closest = ClosestAnswer(given, expected[*judgement.Closest]);
+    return check;
+}
 
-    // Recorded first: it is the last step that can run out of memory.
-    Schedule::RecordAnswer(CurrentWord, Memory::GradeOf(exact), Platform::Today());
-    // The check is whole: only now does it count.
-    ForgetExpectedAnswers();
-    if (exact) {
-        // A word hidden meanwhile stays hidden rather than wrapping round to a new word.
-        if (word.Score < VocEngine::HiddenScore) ++word.Score;
+TRecorded RecordAnswer(const TAnswer& answer) {
+    TRecorded recorded;
+    VocEngine::TVocWord& word = Vocabulary[static_cast<std::size_t>(answer.Index)];
+    const std::int32_t today = Platform::Today();
+    recorded.Id = word.Id;
+    recorded.ScoreBefore = word.Score;
+    recorded.ScheduleBefore = Schedule::HeldFor(word.Id);
+    recorded.History = {today,        word.Id,     answer.Exact ? std::uint8_t{100} : answer.Match,
+                        answer.Exact, answer.Mode, answer.HistoryGrade};
+    // First: it is the last step that can run out of memory.
+    Schedule::RecordAnswer(answer.Index, answer.Grade, today);
+    AnswerHistory::RecordAnswer(word.Id, answer.Exact, answer.Match, answer.Mode,
+                                answer.HistoryGrade);
+    // A word hidden meanwhile stays hidden rather than wrapping round to a new word.
+    if (answer.Exact && word.Score < VocEngine::HiddenScore) {
+        VocEngine::SetScore(answer.Index, static_cast<std::uint8_t>(word.Score + 1));
+        recorded.Raised = true;
         ScoreChanged = true;
     }
-    return check;
+    return recorded;
+}
+
+void RecordAnswer(const TCheck& check) {
+    if (!check.Checked || !AskingWord()) return;
+    RecordAnswer(TAnswer{CurrentWord, check.Exact, static_cast<std::uint8_t>(check.Average),
+                         Memory::GradeOf(check.Exact)});
+    // The check is whole: only now does it count.
+    ForgetExpectedAnswers();
+    if (check.Exact) ScoreChanged = true;
+}
+
+void TakeBackAnswer(const TRecorded& recorded) {
+    if (recorded.Raised) {
+        // Only a score still as the answer left it: a word changed since keeps its change.
+        const std::int32_t index = VocEngine::IndexOfId(recorded.Id);
+        if (index >= 0 &&
+            Vocabulary[static_cast<std::size_t>(index)].Score == recorded.ScoreBefore + 1)
+            VocEngine::SetScore(index, recorded.ScoreBefore);
+    }
+    Schedule::PutBack(recorded.Id, recorded.ScheduleBefore);
+    AnswerHistory::TakeBackLastAnswer(recorded.History);
 }
 
 std::vector<std::string> FillEqulsList() {
@@ -405,20 +456,14 @@ void ResetTeacher() {
 }
 
 void HideAskedWord() {
-    if (!AskingWord()) return;
-    VocEngine::NoteScoreChange(CurrentWord);
-    Vocabulary[static_cast<std::size_t>(CurrentWord)].Score = VocEngine::HiddenScore;
+    if (AskingWord()) VocEngine::SetScore(CurrentWord, VocEngine::HiddenScore);
 }
 
 void ClearAllScores() {
-    // Only the scores that change are noted: a step costs the words it changes.
+    // Only the scores that change are set: a step costs the words it changes.
     const std::size_t count = Vocabulary.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        VocEngine::TVocWord& word = Vocabulary[i];
-        if (word.Score == 0) continue;
-        VocEngine::NoteScoreChange(static_cast<std::int32_t>(i));
-        word.Score = 0;
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (Vocabulary[i].Score != 0) VocEngine::SetScore(static_cast<std::int32_t>(i), 0);
 }
 
 void ClearTeacher() {

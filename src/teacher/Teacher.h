@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "teacher/AnswerHistory.h"
 #include "teacher/Folding.h"
+#include "teacher/Memory.h"
+#include "teacher/Schedule.h"
 
 namespace Teacher {
 
@@ -66,8 +69,38 @@ struct TCheck {
     std::string Joined;  // the expected texts separated by ", "
     std::optional<TClosestAnswer> Closest;
 };
-// `answer` is trimmed and not empty.
+// `answer` is trimmed and not empty. Changes nothing: RecordAnswer below records the check.
 TCheck CheckAnswer(const std::string& answer);
+
+// One answer to the word at the valid `Index`, as the side files of the vocabulary keep it:
+// the schedule's grade, and the history's record (the way of asking, the grade the learner
+// chose, if any; an exact answer is recorded as a full match).
+struct TAnswer {
+    std::int32_t Index = 0;
+    bool Exact = false;
+    std::uint8_t Match = 0;
+    Memory::TGrade Grade = Memory::TGrade::Again;
+    AnswerHistory::TMode Mode = AnswerHistory::TMode::Typed;
+    std::uint8_t HistoryGrade = AnswerHistory::NoGrade;
+};
+// What RecordAnswer changed, for TakeBackAnswer.
+struct TRecorded {
+    std::int32_t Id = 0;
+    std::optional<Schedule::TEntry> ScheduleBefore;
+    AnswerHistory::TAnswer History;
+    bool Raised = false;  // the exact answer raised the score
+    std::uint8_t ScoreBefore = 0;
+};
+// Writes the answer to the schedule, then to the answer history, and raises the word's score
+// after an exact answer (a hidden word stays hidden), which sets ScoreChanged. When memory
+// runs out in the schedule, throws std::bad_alloc having changed nothing.
+TRecorded RecordAnswer(const TAnswer& answer);
+// The Teacher page's check, for the word being asked: recorded as above, and the answers it
+// expected forgotten. Nothing for a check that was no check.
+void RecordAnswer(const TCheck& check);
+// Takes the answer back from both side files, and the score it raised while the word still
+// holds it.
+void TakeBackAnswer(const TRecorded& recorded);
 
 // Share of the expected text's positions at which the answer has the same byte, in percent,
 // rounded half to even; 0 for an empty expected text.
@@ -81,6 +114,11 @@ std::vector<bool> MismatchedPlaces(const std::string& answer, const std::string&
 // Whether the answer counts as exact: the same bytes, or, with folding, the same folded text.
 bool SameAnswer(const std::string& answer, const std::string& expected, TFolding folding);
 
+// The same on texts prepared once with the folding (the checks compare one answer with several
+// texts).
+std::uint8_t MatchRatio(const TPreparedText& answer, const TPreparedText& expected);
+bool SameAnswer(const TPreparedText& answer, const TPreparedText& expected);
+
 // An answer against the texts a word expects, by the rules of CheckAnswer and the given folding:
 // whether one of them is the same answer, the average of the others' MatchRatio over all of
 // them, and which of the others matches best (the first of equals; none when all are the same
@@ -92,9 +130,11 @@ struct TJudgement {
 };
 TJudgement Judge(const std::string& answer, const std::vector<std::string>& expected,
                  TFolding folding);
+TJudgement Judge(const TPreparedText& answer, const std::vector<TPreparedText>& expected);
 // The closest answer as "Show the closest answer" shows it.
 TClosestAnswer ClosestAnswer(const std::string& answer, const std::string& closest,
                              TFolding folding);
+TClosestAnswer ClosestAnswer(const TPreparedText& answer, const TPreparedText& closest);
 
 // The lines of the equivalents list, «text (note)»; empties ExpectedAnswers.
 std::vector<std::string> FillEqulsList();

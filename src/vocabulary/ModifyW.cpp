@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <algorithm>
+#include <limits>
 
 #include "engine/Changes.h"
 #include "engine/History.h"
@@ -47,83 +48,66 @@ TModifyForm::TModifyForm() : ui_(std::make_unique<Ui::TModifyForm>()) {
                    Qt::WindowCloseButtonHint);
     ui_->setupUi(this);
     KeepOpenOnEscape();
-    Label3 = ui_->Label3;
-    MLangBox = ui_->MLangBox;
-    Label1 = ui_->Label1;
-    IncludedWord = ui_->IncludedWord;
-    Label4 = ui_->Label4;
-    IncludedPron = ui_->IncludedPron;
-    Label2 = ui_->Label2;
-    IncludedEquls = ui_->IncludedEquls;
-    AddEquls = ui_->AddEquls;
-    CutEquBtn = ui_->CutEquBtn;
-    Label5 = ui_->Label5;
-    NotesMemo = ui_->NotesMemo;
-    ModifyBtn = ui_->ModifyBtn;
-    OKBtn = ui_->OKBtn;
 
-    Platform::TypedTextBox(MLangBox);
-    Platform::RestrictToCodePage(IncludedWord, Platform::TextKind::VocabularyText);
-    Platform::RestrictToCodePage(IncludedPron, Platform::TextKind::VocabularyText);
-    NotesMemo->SetTextKind(Platform::TextKind::VocabularyText);
+    Platform::TypedTextBox(ui_->MLangBox);
+    Platform::RestrictToCodePage(ui_->IncludedWord, Platform::TextKind::VocabularyText);
+    Platform::RestrictToCodePage(ui_->IncludedPron, Platform::TextKind::VocabularyText);
+    ui_->NotesMemo->SetTextKind(Platform::TextKind::VocabularyText);
 
     // A row chosen with the mouse or the arrow keys shows its note alike. Tabbing into the
     // list makes its first row current without choosing it: that is no click.
-    connect(IncludedEquls, &QListWidget::itemClicked, this,
-            Platform::Guarded([this](QListWidgetItem*) { IncludedEqulsClick(); }));
-    connect(IncludedEquls, &QListWidget::currentRowChanged, this,
-            Platform::Guarded([this](int row) {
-                if (row >= 0 && IncludedEquls->item(row)->isSelected()) IncludedEqulsClick();
-            }));
-    Platform::KeepSelectionOnRightClick(IncludedEquls);
-    connect(AddEquls, &QPushButton::clicked, this, Platform::Guarded([this] { AddEqulsClick(); }));
-    connect(CutEquBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { CutEquBtnClick(); }));
-    connect(ModifyBtn, &QPushButton::clicked, this,
-            Platform::Guarded([this] { ModifyBtnClick(); }));
-    connect(OKBtn, &QPushButton::clicked, this, Platform::Guarded([this] { OKBtnClick(); }));
+    Platform::Connect(ui_->IncludedEquls, &QListWidget::itemClicked, this,
+                      &TModifyForm::IncludedEqulsClick);
+    Platform::Connect(ui_->IncludedEquls, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && ui_->IncludedEquls->item(row)->isSelected()) IncludedEqulsClick();
+    });
+    Platform::KeepSelectionOnRightClick(ui_->IncludedEquls);
+    Platform::Connect(ui_->AddEquls, &QPushButton::clicked, this, &TModifyForm::AddEqulsClick);
+    Platform::Connect(ui_->CutEquBtn, &QPushButton::clicked, this, &TModifyForm::CutEquBtnClick);
+    Platform::Connect(ui_->ModifyBtn, &QPushButton::clicked, this, &TModifyForm::ModifyBtnClick);
+    Platform::Connect(ui_->OKBtn, &QPushButton::clicked, this, &TModifyForm::OKBtnClick);
     // Opened again for another word while still open, the window works on that word, not on
     // the one it was opened for.
-    connect(IncludedWord, &QLineEdit::textChanged, this, Platform::Guarded([this](const QString&) {
-                if (isVisible() && !IncludedWord->isModified()) TakeWord();
-            }));
+    Platform::Connect(ui_->IncludedWord, &QLineEdit::textChanged, this, [this] {
+        if (isVisible() && !ui_->IncludedWord->isModified()) TakeWord();
+    });
 
     CenterOnScreen();
     // FormCreate: the language list is filled once, here, and not when languages change later.
     for (int slot = 1; slot <= TLangSet::Slots; ++slot) {
         const std::string name = LangSet.Name(slot);
-        if (!name.empty()) MLangBox->addItem(ToQt(name));
+        if (!name.empty()) ui_->MLangBox->addItem(ToQt(name));
     }
-    MLangBox->setCurrentIndex(-1);
-    MLangBox->clearEditText();
+    ui_->MLangBox->setCurrentIndex(-1);
+    ui_->MLangBox->clearEditText();
 }
 
 TModifyForm::~TModifyForm() = default;
 
 void TModifyForm::Open(const std::string& word, const std::string& pron,
                        const QString& languageName) {
-    IncludedWord->setText(ToQt(word, TextKind::VocabularyText));
-    IncludedPron->setText(ToQt(pron, TextKind::VocabularyText));
-    MLangBox->setCurrentText(languageName);
+    ui_->IncludedWord->setText(ToQt(word, TextKind::VocabularyText));
+    ui_->IncludedPron->setText(ToQt(pron, TextKind::VocabularyText));
+    ui_->MLangBox->setCurrentText(languageName);
     ShowWindow();
 }
 
 void TModifyForm::FormShow() { TakeWord(); }
 
 void TModifyForm::TakeWord() {
-    OrigWord = FromQt(IncludedWord->text(), TextKind::VocabularyText);
+    OrigWord = FromQt(ui_->IncludedWord->text(), TextKind::VocabularyText);
     // A note shown for an earlier word must not be stored into this one.
     NoteIndex = -1;
-    NotesMemo->Clear();
-    CutEquBtn->setEnabled(false);
+    ui_->NotesMemo->Clear();
+    ui_->CutEquBtn->setEnabled(false);
     FillEquivalentList();
 }
 
 bool TModifyForm::ModWordValid() const { return ModWordIndex >= 0 && ModWordIndex < WordCount; }
 
 void TModifyForm::FillEquivalentList() {
-    const QSignalBlocker quiet(IncludedEquls);
-    IncludedEquls->clear();
+    const QSignalBlocker quiet(ui_->IncludedEquls);
+    ui_->IncludedEquls->clear();
     std::int32_t id = 0;
     ModWordIndex = FindWord(OrigWord, Lang1Id(), id);
     if (!ModWordValid()) return;
@@ -139,7 +123,7 @@ void TModifyForm::FillEquivalentList() {
         auto* row = new QListWidgetItem(
             ToQt(equ.Word + " [ " + equ.Pron + " ] /", TextKind::VocabularyText) +
                 ToQt(std::string(1, static_cast<char>(equ.Lang))),
-            IncludedEquls);
+            ui_->IncludedEquls);
         row->setData(RowWordRole, QByteArray::fromStdString(equ.Word.str()));
         row->setData(RowLangRole, static_cast<int>(equ.Lang));
     }
@@ -148,7 +132,7 @@ void TModifyForm::FillEquivalentList() {
 void TModifyForm::FollowTableStep() {
     if (!isVisible()) return;
     FillEquivalentList();
-    CutEquBtn->setEnabled(false);
+    ui_->CutEquBtn->setEnabled(false);
     if (NoteIndex < 0) return;
     std::int32_t k = -1;
     if (ModWordValid()) {
@@ -157,11 +141,11 @@ void TModifyForm::FollowTableStep() {
         if (at != equls.end()) k = static_cast<std::int32_t>(at - equls.begin());
     }
     NoteIndex = k;
-    if (k < 0) NotesMemo->Clear();
+    if (k < 0) ui_->NotesMemo->Clear();
 }
 
 bool TModifyForm::SelectedRow(std::string& word, std::uint8_t& lang) const {
-    const QList<QListWidgetItem*> selected = IncludedEquls->selectedItems();
+    const QList<QListWidgetItem*> selected = ui_->IncludedEquls->selectedItems();
     if (selected.isEmpty()) return false;
     word = selected.front()->data(RowWordRole).toByteArray().toStdString();
     lang = static_cast<std::uint8_t>(selected.front()->data(RowLangRole).toInt());
@@ -169,8 +153,8 @@ bool TModifyForm::SelectedRow(std::string& word, std::uint8_t& lang) const {
 }
 
 void TModifyForm::IncludedEqulsClick() {
-    CutEquBtn->setEnabled(true);
-    NotesMemo->Clear();
+    ui_->CutEquBtn->setEnabled(true);
+    ui_->NotesMemo->Clear();
     NoteIndex = -1;
     std::string text;
     std::uint8_t lang = 0;
@@ -185,28 +169,28 @@ void TModifyForm::IncludedEqulsClick() {
     // empty one, and the link can still be given a note.
     NoteIndex = static_cast<std::int32_t>(k);
     noteLinkId_ = id;
-    NotesMemo->SetLines({k < word.Notes.size() ? std::string(word.Notes[k]) : std::string()});
+    ui_->NotesMemo->SetLines({k < word.Notes.size() ? std::string(word.Notes[k]) : std::string()});
 }
 
 void TModifyForm::AddEqulsClick() {
     // Handed over as code-page texts: a character set into a field past its gate would
     // otherwise arrive as '?', so it is refused here.
-    if (!Platform::AdmitText(IncludedWord->text(), TextKind::VocabularyText) ||
-        !Platform::AdmitText(IncludedPron->text(), TextKind::VocabularyText))
+    if (!Platform::AdmitText(ui_->IncludedWord->text(), TextKind::VocabularyText) ||
+        !Platform::AdmitText(ui_->IncludedPron->text(), TextKind::VocabularyText))
         return;
-    AddNew_Form->PrepareFor(FromQt(IncludedWord->text(), TextKind::VocabularyText),
-                            FromQt(IncludedPron->text(), TextKind::VocabularyText));
+    AddNew_Form->PrepareFor(FromQt(ui_->IncludedWord->text(), TextKind::VocabularyText),
+                            FromQt(ui_->IncludedPron->text(), TextKind::VocabularyText));
     if (AddNew_Form->isVisible()) {
         // Already open beside the vocabulary window, where it cannot be shown modally: bring
         // it to the front, and list what it added once it is closed.
         AddNew_Form->ShowWindow();
         if (!waitingForEntry_) {
             waitingForEntry_ = true;
-            connect(AddNew_Form, &TForm::Hidden, this, Platform::Guarded([this] {
-                        waitingForEntry_ = false;
-                        if (isVisible()) FillEquivalentList();
-                    }),
-                    Qt::SingleShotConnection);
+            entryHidden_ = Platform::Connect(AddNew_Form, &TForm::Hidden, this, [this] {
+                disconnect(entryHidden_);
+                waitingForEntry_ = false;
+                if (isVisible()) FillEquivalentList();
+            });
         }
         return;
     }
@@ -218,12 +202,12 @@ void TModifyForm::CutEquBtnClick() {
     std::string equWord;
     std::uint8_t equLang = 0;
     if (!SelectedRow(equWord, equLang)) {
-        CutEquBtn->setEnabled(false);
+        ui_->CutEquBtn->setEnabled(false);
         return;
     }
     // Edited texts that name another word (or none) must not cut that word's link.
-    const std::string word = FromQt(IncludedWord->text(), TextKind::VocabularyText);
-    const std::uint8_t lang = LangIdOf(FromQt(MLangBox->currentText()));
+    const std::string word = FromQt(ui_->IncludedWord->text(), TextKind::VocabularyText);
+    const std::uint8_t lang = LangIdOf(FromQt(ui_->MLangBox->currentText()));
     std::int32_t id = 0;
     if (!ModWordValid() || FindWord(word, lang, id) != ModWordIndex) return;
     {
@@ -231,16 +215,16 @@ void TModifyForm::CutEquBtnClick() {
         CutEqu(word, lang, equWord, equLang);
     }
     FillEquivalentList();
-    CutEquBtn->setEnabled(false);
+    ui_->CutEquBtn->setEnabled(false);
     SaveVocabulary();
 }
 
 bool TModifyForm::FieldsAdmitted() const {
     using Platform::AdmitText;
-    return AdmitText(MLangBox->currentText(), TextKind::Plain) &&
-           AdmitText(IncludedWord->text(), TextKind::VocabularyText) &&
-           AdmitText(IncludedPron->text(), TextKind::VocabularyText) &&
-           AdmitText(NotesMemo->Text(), TextKind::VocabularyText);
+    return AdmitText(ui_->MLangBox->currentText(), TextKind::Plain) &&
+           AdmitText(ui_->IncludedWord->text(), TextKind::VocabularyText) &&
+           AdmitText(ui_->IncludedPron->text(), TextKind::VocabularyText) &&
+           AdmitText(ui_->NotesMemo->Text(), TextKind::VocabularyText);
 }
 
 void TModifyForm::ModifyBtnClick() {
@@ -251,21 +235,19 @@ void TModifyForm::ModifyBtnClick() {
     const bool listedWordFound =
         ModWordValid() && FindWord(OrigWord, Lang1Id(), id) == ModWordIndex;
     std::string note;
-    for (const std::string& line : NotesMemo->Lines()) note += line;
+    for (const std::string& line : ui_->NotesMemo->Lines()) note += line;
     note = Platform::Trim(note);
     {
         const TUndoStep step(TStepKind::Modify);
-        ModifyWord(OrigWord, FromQt(IncludedWord->text(), TextKind::VocabularyText),
-                   FromQt(IncludedPron->text(), TextKind::VocabularyText), Lang1Id(),
-                   LangIdOf(FromQt(MLangBox->currentText())));
-        if (!note.empty() && listedWordFound) {
-            NoteWordChange(ModWordIndex);
-            TVocWord& word = Vocabulary[ModWordIndex];
-            // Notes stay paired with Equls: a note is only ever stored for an existing link.
-            const std::size_t count = std::max(word.Notes.size(), word.Equls.size());
-            const std::size_t k = NoteIndex >= 0 ? static_cast<std::size_t>(NoteIndex) : count;
-            word.Notes.MakeWith(count, k, note);
-        }
+        ModifyWord(OrigWord, FromQt(ui_->IncludedWord->text(), TextKind::VocabularyText),
+                   FromQt(ui_->IncludedPron->text(), TextKind::VocabularyText), Lang1Id(),
+                   LangIdOf(FromQt(ui_->MLangBox->currentText())));
+        // Notes stay paired with Equls: a note is only ever stored for an existing link.
+        if (!note.empty() && listedWordFound)
+            SetLinkNote(ModWordIndex,
+                        NoteIndex >= 0 ? static_cast<std::size_t>(NoteIndex)
+                                       : std::numeric_limits<std::size_t>::max(),
+                        note);
     }
 
     SaveVocabulary();

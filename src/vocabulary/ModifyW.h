@@ -8,14 +8,6 @@
 
 #include "platform/Form.h"
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-namespace Platform {
-class TMemo;
-}
 namespace Ui {
 class TModifyForm;
 }
@@ -40,36 +32,22 @@ class TModifyForm : public TForm {
     // The text of IncludedWord when the window became visible.
     std::string OrigWord;
 
-    void FillEquivalentList();
     // An action was taken back or done again in the vocabulary window: the word's links may
     // have come back, gone or moved, so the list is filled again and the note shown stays
     // with its link (or is let go when the link is gone).
     void FollowTableStep();
+
+  protected:
+    void FormShow() override;
+
+  private:
+    void FillEquivalentList();
     void IncludedEqulsClick();
     void AddEqulsClick();
     void CutEquBtnClick();
     void ModifyBtnClick();
     void OKBtnClick();
 
-    QLabel* Label3 = nullptr;
-    QComboBox* MLangBox = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* IncludedWord = nullptr;
-    QLabel* Label4 = nullptr;
-    QLineEdit* IncludedPron = nullptr;
-    QLabel* Label2 = nullptr;
-    QListWidget* IncludedEquls = nullptr;
-    QPushButton* AddEquls = nullptr;
-    QPushButton* CutEquBtn = nullptr;
-    QLabel* Label5 = nullptr;
-    Platform::TMemo* NotesMemo = nullptr;
-    QPushButton* ModifyBtn = nullptr;
-    QPushButton* OKBtn = nullptr;
-
-  protected:
-    void FormShow() override;
-
-  private:
     std::unique_ptr<Ui::TModifyForm> ui_;
     // Takes the word now in IncludedWord as the word being modified.
     void TakeWord();
@@ -80,6 +58,7 @@ class TModifyForm : public TForm {
     // which character cannot be (text can reach a field without passing its gate).
     bool FieldsAdmitted() const;
     bool waitingForEntry_ = false;
+    QMetaObject::Connection entryHidden_;  // once, to the entry dialog's next hiding
     // The id of the link whose note the notes box shows (at NoteIndex).
     std::int32_t noteLinkId_ = 0;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The "Restore" window: the versions the saves kept of each of the learner's files, and
-// putting one back. The program then takes the restored file in, so that nothing it still
-// holds in memory is written back over it later.
+// putting one back. The file's owner then takes it in, so that nothing it still holds in
+// memory is written back over it later.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,11 +10,8 @@
 
 #include "platform/Backups.h"
 #include "platform/Form.h"
+#include "platform/LearnerFiles.h"
 
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QTreeWidget;
 namespace Ui {
 class TRestoreForm;
 }
@@ -25,41 +22,6 @@ class TRestoreForm : public TForm {
     TRestoreForm();
     ~TRestoreForm() override;
 
-    // The learner's files the program keeps, in the order of the file box.
-    enum class TKeptKind {
-        Vocabulary,
-        VocIni,
-        LangSet,
-        LaunchSettings,
-        Tasks,
-        Notes,
-        LearningOptions,
-        Schedule,
-        History
-    };
-    struct TKeptFile {
-        TKeptKind Kind;
-        std::string Path;  // native name, as the program saves it
-        std::string Name;  // code-page text, as the learner knows it
-    };
-    static std::vector<TKeptFile> KeptFiles();
-
-    // What the count column shows for a version: the words of a vocabulary or the whole
-    // records of a task file; nothing when the program could not read it.
-    static std::optional<std::int64_t> CountIn(TKeptKind kind, const Platform::TBackup& version);
-
-    void FileBoxChange();
-    void VersionListClick();
-    void RestoreBtnClick();
-    void CloseBtnClick();
-
-    QLabel* FileLab = nullptr;
-    QComboBox* FileBox = nullptr;
-    QLabel* VersionsLab = nullptr;
-    QTreeWidget* VersionList = nullptr;
-    QPushButton* RestoreBtn = nullptr;
-    QPushButton* CloseBtn = nullptr;
-
   signals:
     // A version was put back and taken in.
     void Restored();
@@ -68,16 +30,28 @@ class TRestoreForm : public TForm {
     void FormShow() override;
 
   private:
+    // The learner's files whose owners take a version put back in, in the order they were
+    // registered (platform/LearnerFiles.h): the order of the file box.
+    static std::vector<LearnerFiles::TFile> KeptFiles();
+
+    // What the count column shows for a version: what the file's owner counts in it (the
+    // words of a vocabulary, the whole records of a task file); nothing when it could not be
+    // read. Each version is read once per run while it stays as it is.
+    static std::optional<std::int64_t> CountIn(const LearnerFiles::TFile& file,
+                                               const Platform::TBackup& version);
+
+    void FileBoxChange();
+    void VersionListClick();
+    void RestoreBtnClick();
+    void CloseBtnClick();
+
     void FillFileBox();
     void FillVersionList();
-    const TKeptFile* ChosenFile() const;
+    const LearnerFiles::TFile* ChosenFile() const;
     const Platform::TBackup* ChosenVersion() const;
-    // Whether putting the version back drops what the learner changed and has not saved.
-    bool LosesUnsavedChanges(const TKeptFile& file, const Platform::TBackup& version) const;
-    void TakeIn(const TKeptFile& file, const std::string& vocabularyBefore);
 
     std::unique_ptr<Ui::TRestoreForm> ui_;
-    std::vector<TKeptFile> files_;
+    std::vector<LearnerFiles::TFile> files_;
     std::vector<Platform::TBackup> versions_;
 };
 

@@ -517,6 +517,11 @@ void TVocabularyForm::SettleUnsavedChanges() {
     RefreshedChanged = false;
 }
 
+void TVocabularyForm::ForgetUnsavedMarks() {
+    HiddenChanged = false;
+    RefreshedChanged = false;
+}
+
 void TVocabularyForm::FormClose() {
     HiddenChanged = false;
     RefreshedChanged = false;
@@ -776,9 +781,7 @@ void TVocabularyForm::AskNextWord() {
 
 void TVocabularyForm::RecordAnswer(const Teacher::TCheck& check) {
     // The word checked is still the one asked: the next is drawn after the verdict.
-    if (!Teacher::AskingWord()) return;
-    const std::int32_t id = Vocabulary[static_cast<std::size_t>(Teacher::CurrentWord)].Id;
-    AnswerHistory::RecordAnswer(id, check.Exact, static_cast<std::uint8_t>(check.Average));
+    Teacher::RecordAnswer(check);
     Schedule::FitWhenDue();
     if (StatisticsForm) StatisticsForm->RefreshStatistics();
 }

@@ -88,6 +88,10 @@ class TVocabularyForm : public TForm {
 
     bool HiddenChanged = false;
     bool RefreshedChanged = false;
+    // Whether words were hidden or refreshed since the table was last saved.
+    bool HoldsUnsavedMarks() const { return HiddenChanged || RefreshedChanged; }
+    // The table in memory gave way to a file put back: what was hidden or refreshed went with it.
+    void ForgetUnsavedMarks();
 
   protected:
     void FormShow() override;

@@ -5,7 +5,8 @@
 # and the table the program went on with was the one put back. The folder is named in Chinese
 # with an emoji, the vocabulary "škola.voc"; one kept version is garbage, one is a directory,
 # one is two gigabytes: each is listed as unreadable, and none stops the window. A version of the
-# learning options put back is what the Teacher page's menu goes on from.
+# learning options put back is what the Teacher page's menu goes on from; one of the Study
+# window's options is put back and left as it is.
 set -u
 source "$(dirname "$0")/lib.sh" safety_net_restore "$1"
 
@@ -54,6 +55,10 @@ done
 printf '[Learning]\nDueWordsFirst=1\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=0\n' >"$e2e_root/learning.kept"
 cp "$e2e_root/learning.kept" "$dir/backups/learning.ini.20261201-080000"
 printf '[Learning]\nDueWordsFirst=0\nShowClosestAnswer=0\nIgnoreCase=0\nIgnoreAccents=0\n' >"$dir/learning.ini"
+# The Study window's options likewise: a version kept with seven new words a day, twenty now.
+printf '[Study]\nMode=1\nDirection=0\nNewWordsPerDay=7\nSpeakAnswers=0\nWidth=0\nHeight=0\n' >"$e2e_root/study.kept"
+cp "$e2e_root/study.kept" "$dir/backups/study.ini.20261201-080000"
+printf '[Study]\nMode=1\nDirection=0\nNewWordsPerDay=20\nSpeakAnswers=0\nWidth=0\nHeight=0\n' >"$dir/study.ini"
 # A hostile folder: the oldest version turned to garbage, a directory and a huge sparse file
 # named as versions of long ago.
 head -c 3000 /dev/urandom >"$empty_version"
@@ -145,6 +150,20 @@ esac
 answer_box "$box" Return
 wait_until 100 cmp -s "$dir/learning.ini" "$e2e_root/learning.kept" || fail "learning.ini is not the version chosen"
 
+# The Study window's options are offered after the files before: four further down the box.
+keys "$restore" alt+f Down Down Down Down
+wait_until 50 eval '[ "$(version_rows | sed -n 1p | cut -d"|" -f2 | tr -d " ")" = "$(stat -c %s "$e2e_root/study.kept")" ]' ||
+  fail "study.ini's kept version is not listed: $(version_rows)"
+keys "$restore" alt+v Home space alt+r
+box=$(wait_box) || fail "Restore asked nothing for study.ini"
+text=$(box_text "$box")
+case $text in
+  'Put back "study.ini" as it was on '*) ;;
+  *) fail "the question for study.ini said \"$text\"" ;;
+esac
+answer_box "$box" Return
+wait_until 100 cmp -s "$dir/study.ini" "$e2e_root/study.kept" || fail "study.ini is not the version chosen"
+
 keys "$restore" Escape
 wait_gone "$restore" || fail "Esc did not close the Restore window"
 keys "$setup" alt+o
@@ -174,5 +193,6 @@ keys "$vocab" Escape
 wait_gone "$vocab" || fail "Esc did not close the vocabulary window"
 end_program "$launcher" "$app_pid"
 cmp -s "$voc" "$e2e_root/three" || fail "the end of the program changed škola.voc"
+cmp -s "$dir/study.ini" "$e2e_root/study.kept" || fail "the end of the program changed study.ini"
 no_box || fail "a box is still open"
 note "restored the chosen version byte for byte; the replaced one kept"

@@ -487,6 +487,7 @@ TEST_F(History, TheTeacherNeverUsesAWordTakenBack) {
 
     ASSERT_EQ(RedoStep(), TStepKind::Add);
     const Teacher::TCheck check = Teacher::CheckAnswer("Katze");
+    Teacher::RecordAnswer(check);
     EXPECT_TRUE(check.Exact);
     EXPECT_EQ(check.EqulsLines, std::vector<std::string>{"Katze (f.)"});
     EXPECT_EQ(Vocabulary[0].Score, 1);

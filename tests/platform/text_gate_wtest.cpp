@@ -95,9 +95,9 @@ class TextGate : public DialogsFixture {
     }
     // What the vocabulary window's "Modify..." does for house.
     static void OpenModify() {
-        ModifyForm->IncludedWord->setText(QStringLiteral("house"));
-        ModifyForm->IncludedPron->setText(QStringLiteral("hauz"));
-        ModifyForm->MLangBox->setEditText(QStringLiteral("English"));
+        Control<QLineEdit>(ModifyForm, "IncludedWord")->setText(QStringLiteral("house"));
+        Control<QLineEdit>(ModifyForm, "IncludedPron")->setText(QStringLiteral("hauz"));
+        Control<QComboBox>(ModifyForm, "MLangBox")->setEditText(QStringLiteral("English"));
         ModifyForm->ShowWindow();
         Pump();
     }
@@ -156,22 +156,22 @@ TEST_F(TextGate, EveryFieldRefusesAKeyOrAPasteWholeAndTakesWhatItCanHold) {
         {"modify: word", TextKind::VocabularyText,
          []() -> QWidget* {
              OpenModify();
-             return ModifyForm->IncludedWord;
+             return Control<QLineEdit>(ModifyForm, "IncludedWord");
          }},
         {"modify: pronunciation", TextKind::VocabularyText,
          []() -> QWidget* {
              OpenModify();
-             return ModifyForm->IncludedPron;
+             return Control<QLineEdit>(ModifyForm, "IncludedPron");
          }},
         {"modify: note", TextKind::VocabularyText,
          []() -> QWidget* {
              OpenModify();
-             return ModifyForm->NotesMemo;
+             return Control<Platform::TMemo>(ModifyForm, "NotesMemo");
          }},
         {"modify: language", TextKind::Plain,
          []() -> QWidget* {
              OpenModify();
-             return ModifyForm->MLangBox->lineEdit();
+             return Control<QComboBox>(ModifyForm, "MLangBox")->lineEdit();
          }},
         {"add task: text", TextKind::Plain,
          [] { return Shown(AddTask, Control<QLineEdit>(AddTask, "InputTaskQuery")); }},
@@ -385,24 +385,28 @@ TEST_F(TextGate, TextThatGotIntoAFieldIsStoppedBeforeAnythingIsStored) {
         {"modify: word",
          [] {
              OpenModify();
-             ModifyForm->IncludedWord->setModified(true);
-             ModifyForm->IncludedWord->setText(QString("hou") + QChar(0x07) + "se");
+             Control<QLineEdit>(ModifyForm, "IncludedWord")->setModified(true);
+             Control<QLineEdit>(ModifyForm, "IncludedWord")
+                 ->setText(QString("hou") + QChar(0x07) + "se");
          },
-         [] { return ModifyForm->ModifyBtn; }, 0x07, words, [] { return ModifyForm->isVisible(); }},
+         [] { return Control<QPushButton>(ModifyForm, "ModifyBtn"); }, 0x07, words,
+         [] { return ModifyForm->isVisible(); }},
         {"modify: pronunciation",
          [] {
              OpenModify();
-             ModifyForm->IncludedPron->setText(QString(High) + Low);
+             Control<QLineEdit>(ModifyForm, "IncludedPron")->setText(QString(High) + Low);
          },
-         [] { return ModifyForm->ModifyBtn; }, 0x1F600, words,
+         [] { return Control<QPushButton>(ModifyForm, "ModifyBtn"); }, 0x1F600, words,
          [] { return ModifyForm->isVisible(); }},
         {"modify: note",
          [] {
              OpenModify();
-             ClickRow(ModifyForm->IncludedEquls, 0);
-             ModifyForm->NotesMemo->setPlainText(QString("new") + QChar(0x06) + "note");
+             ClickRow(Control<QListWidget>(ModifyForm, "IncludedEquls"), 0);
+             Control<Platform::TMemo>(ModifyForm, "NotesMemo")
+                 ->setPlainText(QString("new") + QChar(0x06) + "note");
          },
-         [] { return ModifyForm->ModifyBtn; }, 0x06, words, [] { return ModifyForm->isVisible(); }},
+         [] { return Control<QPushButton>(ModifyForm, "ModifyBtn"); }, 0x06, words,
+         [] { return ModifyForm->isVisible(); }},
         {"add task",
          [] {
              Shown(AddTask, Control<QLineEdit>(AddTask, "InputTaskQuery"));

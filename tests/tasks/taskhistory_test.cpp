@@ -25,23 +25,19 @@ TTask RandomTask(std::mt19937& random) {
     return task;
 }
 
-// One change as a window makes it: the table changed, then the history told.
+// One change as a window makes it, through the operations that record themselves.
 void RandomChange(std::mt19937& random) {
     const unsigned kind = Tasks.empty() ? 0 : random() % 3;
     if (kind == 0) {
-        AppendTask() = RandomTask(random);
-        RecordTaskAdded();
+        AddTask(RandomTask(random));
     } else if (kind == 1) {
         const std::size_t at = random() % Tasks.size();
-        const TTask before = Tasks[at];
+        TTask task = Tasks[at];
         // Like the dialog, a modification may store what was there already.
-        if (random() % 4 != 0) Tasks[at].SetTaskText(RandomTask(random).TaskText());
-        RecordTaskModified(at, before);
+        if (random() % 4 != 0) task.SetTaskText(RandomTask(random).TaskText());
+        ModifyTask(at, task);
     } else {
-        const std::size_t at = random() % Tasks.size();
-        const TTask cut = Tasks[at];
-        DeleteTask(static_cast<int>(at));
-        RecordTaskCut(at, cut);
+        CutTask(random() % Tasks.size());
     }
 }
 
@@ -87,12 +83,10 @@ TEST_F(TaskHistory, UndoingEverythingGivesTheFirstTableAndRedoingItTheLast) {
 
 TEST_F(TaskHistory, ANewChangeEndsRedoAndALoadedTableEndsEverything) {
     std::mt19937 random(7);
-    AppendTask() = RandomTask(random);
-    RecordTaskAdded();
+    AddTask(RandomTask(random));
     ASSERT_TRUE(UndoTaskChange());
     EXPECT_TRUE(Tasks.empty());
-    AppendTask() = RandomTask(random);
-    RecordTaskAdded();
+    AddTask(RandomTask(random));
     EXPECT_FALSE(RedoTaskChange()) << "the change taken back is gone once another is made";
 
     // A table that is not the one the changes were made to is never changed by them.
@@ -101,4 +95,16 @@ TEST_F(TaskHistory, ANewChangeEndsRedoAndALoadedTableEndsEverything) {
     EXPECT_FALSE(UndoTaskChange());
     EXPECT_EQ(Snapshot(), other);
     EXPECT_FALSE(UndoTaskChange()) << "and the history is forgotten";
+}
+
+TEST_F(TaskHistory, APositionPastTheTableChangesAndRecordsNothing) {
+    std::mt19937 random(11);
+    AddTask(RandomTask(random));
+    const auto one = Snapshot();
+    ModifyTask(1, RandomTask(random));
+    CutTask(1);
+    EXPECT_EQ(Snapshot(), one);
+    ASSERT_TRUE(UndoTaskChange());
+    EXPECT_TRUE(Tasks.empty());
+    EXPECT_FALSE(UndoTaskChange()) << "only the add was recorded";
 }

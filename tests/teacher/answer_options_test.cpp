@@ -98,6 +98,7 @@ TEST_F(AnswerOptions, CaseAndAccentsCountAsExactOnlyWhenTheLearnerSaysSo) {
             LearningOptions::Options.IgnoreAccents = c.folding == Accents || c.folding == Both;
             const std::uint8_t scoreBefore = Vocabulary[0].Score;
             const Teacher::TCheck check = Teacher::CheckAnswer(In(encoding, c.answer));
+            Teacher::RecordAnswer(check);
             ASSERT_TRUE(check.Checked);
             EXPECT_EQ(check.Exact, c.exact);
             if (c.exact) {

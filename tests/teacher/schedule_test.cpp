@@ -88,6 +88,7 @@ class ScheduleTest : public ::testing::Test {
                    Vocabulary[static_cast<std::size_t>(Teacher::CurrentWord)].Word == text));
         EXPECT_EQ(Vocabulary[static_cast<std::size_t>(Teacher::CurrentWord)].Word, text);
         Teacher::TCheck check = Teacher::CheckAnswer(answer);
+        Teacher::RecordAnswer(check);
         Teacher::FillEqulsList();
         return check;
     }
@@ -193,6 +194,77 @@ TEST_F(ScheduleTest, AHiddenWordIsNeverDueAndEveryAnswerIsSaved) {
     EXPECT_EQ(read->Model, Schedule::TModel());
     EXPECT_EQ(saved.substr(0, 17), std::string("TolvaneSchedule\x02\x00", 17));
     EXPECT_EQ(saved.size(), Schedule::HeaderSize + 2 * Schedule::RecordSize);
+    EXPECT_TRUE(user.Log().empty());
+}
+
+// A check only judges; recording it writes the schedule and the answer history at once, and
+// an answer taken back (the Study window's) leaves both files as they were before it.
+TEST_F(ScheduleTest, ACheckChangesNothingAndItsRecordWritesBothSideFiles) {
+    LearningOptions::Options.DueWordsFirst = false;
+    const std::string schedule = dir.PathOf("words.voc.schedule");
+    const std::string history = dir.PathOf("words.voc.history");
+    const auto word = [](const char* text) -> TVocWord& {
+        return Vocabulary[static_cast<std::size_t>(Index(text))];
+    };
+    const auto recordsIn = [](const std::string& path) {
+        AnswerHistory::TAnswers answers;
+        EXPECT_EQ(AnswerHistory::ParseHistory(TempDir::Read(path), answers),
+                  AnswerHistory::TProblem::None);
+        return answers;
+    };
+    Teacher::ResetTeacher();
+    for (int i = 0; i < 200 && !(Teacher::AskingWord() && Teacher::CurrentWord == Index("word1"));
+         ++i)
+        Teacher::SelectNextWord();
+    ASSERT_EQ(Teacher::CurrentWord, Index("word1"));
+
+    const Teacher::TCheck check = Teacher::CheckAnswer("word1!");
+    ASSERT_TRUE(check.Exact);
+    EXPECT_FALSE(TempDir::Exists(schedule));
+    EXPECT_FALSE(TempDir::Exists(history));
+    EXPECT_EQ(word("word1").Score, 0);
+    EXPECT_FALSE(Teacher::ScoreChanged);
+    EXPECT_EQ(Teacher::ExpectedAnswers, std::vector<std::string>{"word1!"}) << "still expected";
+
+    Teacher::RecordAnswer(check);
+    EXPECT_EQ(recordsIn(history), (AnswerHistory::TAnswers{{D, word("word1").Id, 100, true}}));
+    const std::optional<Schedule::TSchedule> read = Schedule::Parse(TempDir::Read(schedule));
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->Entries.size(), 1u);
+    EXPECT_EQ(read->Entries[0].Id, word("word1").Id);
+    EXPECT_EQ(word("word1").Score, 1);
+    EXPECT_TRUE(Teacher::ScoreChanged);
+    EXPECT_TRUE(Teacher::ExpectedAnswers.empty());
+
+    const std::string scheduleBefore = TempDir::Read(schedule);
+    const std::string historyBefore = TempDir::Read(history);
+    const struct {
+        const char* label;
+        Teacher::TAnswer answer;
+        AnswerHistory::TAnswer kept;
+        std::uint8_t score;
+    } cases[] = {
+        {"a flashcard graded hard",
+         {Index("word2"), false, 0, Memory::TGrade::Hard, AnswerHistory::TMode::Flashcard, 2},
+         {D, word("word2").Id, 0, false, AnswerHistory::TMode::Flashcard, 2},
+         0},
+        {"a right typed answer",
+         {Index("word2"), true, 40, Memory::TGrade::Good, AnswerHistory::TMode::Typed, 3},
+         {D, word("word2").Id, 100, true, AnswerHistory::TMode::Typed, 3},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Teacher::TRecorded recorded = Teacher::RecordAnswer(c.answer);
+        EXPECT_EQ(recordsIn(history).back(), c.kept);
+        EXPECT_EQ(recorded.History, c.kept);
+        EXPECT_TRUE(Schedule::HeldFor(word("word2").Id).has_value());
+        EXPECT_EQ(word("word2").Score, c.score);
+        Teacher::TakeBackAnswer(recorded);
+        EXPECT_EQ(TempDir::Read(history), historyBefore);
+        EXPECT_EQ(TempDir::Read(schedule), scheduleBefore);
+        EXPECT_EQ(word("word2").Score, 0);
+    }
     EXPECT_TRUE(user.Log().empty());
 }
 
@@ -494,7 +566,7 @@ TEST_F(ScheduleTest, ABadFileIsKeptAsideSaidOnceAndNeverStopsTheAsking) {
     EXPECT_TRUE(user.Done());
 
     // The next answer writes a good file in its place; the copy stays the one copy.
-    Teacher::CheckAnswer("word!");
+    Teacher::RecordAnswer(Teacher::CheckAnswer("word!"));
     EXPECT_TRUE(Schedule::Parse(TempDir::Read(dir.PathOf("words.voc.schedule"))).has_value());
     EXPECT_EQ(TempDir::KeptAside(dir.PathOf("words.voc.schedule")), bad);
 }

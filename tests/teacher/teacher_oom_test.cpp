@@ -109,9 +109,17 @@ TEST_F(TeacherOutOfMemory, EachAllocationFailingAbandonsTheOperationAndChangesNo
                     std::to_string(selection.EndReached);
          }},
         {"an exact answer", [&] { answer = Teacher::ExpectedAnswers.back(); },
-         [&] { check = Teacher::CheckAnswer(answer); }, describeCheck},
+         [&] {
+             check = Teacher::CheckAnswer(answer);
+             Teacher::RecordAnswer(check);
+         },
+         describeCheck},
         {"a wrong answer", [&] { answer = "a rather long word number 99"; },
-         [&] { check = Teacher::CheckAnswer(answer); }, describeCheck},
+         [&] {
+             check = Teacher::CheckAnswer(answer);
+             Teacher::RecordAnswer(check);
+         },
+         describeCheck},
         {"an answer with no word asked",
          [&] {
              Teacher::FillEqulsList();
@@ -120,7 +128,11 @@ TEST_F(TeacherOutOfMemory, EachAllocationFailingAbandonsTheOperationAndChangesNo
          [&] { check = Teacher::CheckAnswer(answer); }, describeCheck},
         {"the equivalents list", [] {}, [&] { lines = Teacher::FillEqulsList(); },
          [&] { return Joined(lines); }},
-        {"the answer log's line", [&] { check = Teacher::CheckAnswer("wrong"); },
+        {"the answer log's line",
+         [&] {
+             check = Teacher::CheckAnswer("wrong");
+             Teacher::RecordAnswer(check);
+         },
          [&] { logLine = Teacher::AnswerLogLine(check); }, [&] { return logLine; }},
     };
     for (const Case& c : cases) {

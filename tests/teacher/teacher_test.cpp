@@ -44,6 +44,12 @@ class TeacherTest : public ::testing::Test {
         n.resize(ids.size());
         AddEquls(word, ids, n);
     }
+    // The learner's answer as the Next command takes it: checked, then recorded.
+    static Teacher::TCheck Answer(const std::string& text) {
+        const Teacher::TCheck check = Teacher::CheckAnswer(text);
+        Teacher::RecordAnswer(check);
+        return check;
+    }
     // Selections until one chooses `word` (the word to ask in a test).
     static Teacher::TSelection AskUntil(std::int32_t word) {
         for (int i = 0; i < 1000; ++i) {
@@ -153,7 +159,7 @@ TEST_F(TeacherTest, OneVisibleWordIsAskedThenTheAskingEnds) {
     EXPECT_FALSE(first.EndReached);
     EXPECT_EQ(Teacher::CurrentWord, only);
 
-    const Teacher::TCheck check = Teacher::CheckAnswer("Haus");
+    const Teacher::TCheck check = Answer("Haus");
     ASSERT_TRUE(check.Checked);
     EXPECT_TRUE(check.Exact);
     EXPECT_TRUE(Teacher::FillEqulsList().empty());
@@ -167,7 +173,7 @@ TEST_F(TeacherTest, OneVisibleWordIsAskedThenTheAskingEnds) {
     EXPECT_EQ(Teacher::AskedList, (std::vector<std::int32_t>{only, Teacher::NoWord}));
 
     // A check after the end reads and changes no word.
-    const Teacher::TCheck after = Teacher::CheckAnswer("Haus");
+    const Teacher::TCheck after = Answer("Haus");
     EXPECT_FALSE(after.Checked);
     EXPECT_EQ(after.Message, "No equivalent assigned to this word: Haus");
     EXPECT_EQ(Vocabulary[0].Score, 1);
@@ -191,7 +197,7 @@ TEST_F(TeacherTest, MoreThanFortyWordsAllAskedNeverEnd) {
     const Teacher::TSelection s = Teacher::SelectNextWord();
     EXPECT_FALSE(s.Chosen);
     EXPECT_EQ(Teacher::CurrentWord, Teacher::NoWord);
-    const Teacher::TCheck check = Teacher::CheckAnswer("w3");
+    const Teacher::TCheck check = Answer("w3");
     EXPECT_FALSE(check.Checked);
     EXPECT_EQ(check.Message, "No equivalent assigned to this word: w3");
     for (const TVocWord& w : Vocabulary) EXPECT_EQ(w.Score, 0);
@@ -226,7 +232,7 @@ TEST_F(TeacherTest, AWrongAnswerGivesTheAverageRatioAndKeepsTheScore) {
         Link(word, equivalents);
         AskUntil(word);
 
-        const Teacher::TCheck check = Teacher::CheckAnswer(c.answer);
+        const Teacher::TCheck check = Answer(c.answer);
         ASSERT_TRUE(check.Checked) << c.answer;
         EXPECT_FALSE(check.Exact) << c.answer;
         EXPECT_EQ(check.Result, c.result);
@@ -246,7 +252,7 @@ TEST_F(TeacherTest, AnExactAnswerForTheSecondOfThreeRaisesTheScore) {
     EXPECT_EQ(s.AskedWordText, "house");
     EXPECT_EQ(Teacher::ExpectedAnswers, (std::vector<std::string>{"casa", "maison", "Haus"}));
 
-    const Teacher::TCheck check = Teacher::CheckAnswer("maison");
+    const Teacher::TCheck check = Answer("maison");
     ASSERT_TRUE(check.Checked);
     EXPECT_TRUE(check.Exact);
     EXPECT_EQ(check.Result, "It's OK My Baby!");
@@ -263,7 +269,7 @@ TEST_F(TeacherTest, AnExactAnswerAt254HidesTheWordForGood) {
     const std::int32_t word = Add("last", 254);
     Link(word, {Add("letzte", HiddenScore)});
     AskUntil(word);
-    const Teacher::TCheck check = Teacher::CheckAnswer("letzte");
+    const Teacher::TCheck check = Answer("letzte");
     EXPECT_TRUE(check.Exact);
     EXPECT_EQ(Vocabulary[static_cast<size_t>(word)].Score, 255);
     EXPECT_EQ(Teacher::AnswerLogLine(check), "last [255]  = letzte");
@@ -275,7 +281,7 @@ TEST_F(TeacherTest, HidingTheAskedWordLeavesScoreChangedAlone) {
     const std::int32_t word = Add("cat", 3);
     Link(word, {Add("Katze", HiddenScore)});
     AskUntil(word);
-    const Teacher::TCheck check = Teacher::CheckAnswer("Katz");
+    const Teacher::TCheck check = Answer("Katz");
     ASSERT_TRUE(check.Checked);
     Teacher::HideAskedWord();  // "&OK" with "Don't ask me again (HIDE)" ticked
     EXPECT_EQ(Vocabulary[static_cast<size_t>(word)].Score, 255);
@@ -286,7 +292,7 @@ TEST_F(TeacherTest, HidingTheAskedWordLeavesScoreChangedAlone) {
 TEST_F(TeacherTest, AWordWithoutEquivalentsIsRefusedWithTheAnswer) {
     const std::int32_t word = Add("lonely");
     AskUntil(word);
-    const Teacher::TCheck check = Teacher::CheckAnswer("einsam");
+    const Teacher::TCheck check = Answer("einsam");
     EXPECT_FALSE(check.Checked);
     EXPECT_EQ(check.Message, "No equivalent assigned to this word: einsam");
     EXPECT_EQ(Vocabulary[static_cast<size_t>(word)].Score, 0);
@@ -299,7 +305,7 @@ TEST_F(TeacherTest, AnIdNoWordCarriesIsNoAnswerAndNotesStayWithTheirTexts) {
     Vocabulary[static_cast<size_t>(word)].Notes = {"gone", "m."};
     AskUntil(word);
     EXPECT_EQ(Teacher::ExpectedAnswers, std::vector<std::string>{"Baum"});
-    const Teacher::TCheck check = Teacher::CheckAnswer("Baum");
+    const Teacher::TCheck check = Answer("Baum");
     EXPECT_TRUE(check.Exact);
     EXPECT_EQ(check.EqulsLines, std::vector<std::string>{"Baum (m.)"});
 }
@@ -309,7 +315,7 @@ TEST_F(TeacherTest, NotesShorterThanEqulsShowEmptyNotes) {
     Link(word, {Add("Sonne", HiddenScore), Add("sol", HiddenScore)});
     Vocabulary[static_cast<size_t>(word)].Notes = {"f."};
     AskUntil(word);
-    const Teacher::TCheck check = Teacher::CheckAnswer("x");
+    const Teacher::TCheck check = Answer("x");
     EXPECT_EQ(check.EqulsLines, (std::vector<std::string>{"Sonne (f.)", "sol ()"}));
 }
 
@@ -321,7 +327,7 @@ TEST_F(TeacherTest, AnotherTableLoadedMeanwhileIsNeitherReadNorChanged) {
     ClearVocabulary();
     Add("other", 4);
     Add("Mond", 4);
-    const Teacher::TCheck check = Teacher::CheckAnswer("Mond");
+    const Teacher::TCheck check = Answer("Mond");
     EXPECT_FALSE(check.Checked);
     EXPECT_EQ(check.Message, "No equivalent assigned to this word: Mond");
     EXPECT_EQ(Vocabulary[0].Score, 4);
@@ -407,7 +413,7 @@ TEST_F(TeacherTest, ResetForgetsTheAskedButKeepsTheWordOnDisplay) {
     Teacher::ResetTeacher();
     EXPECT_TRUE(Teacher::AskedList.empty());
     EXPECT_EQ(Teacher::CurrentWord, word);
-    EXPECT_TRUE(Teacher::CheckAnswer("Regen").Exact) << "the word on display can be answered";
+    EXPECT_TRUE(Answer("Regen").Exact) << "the word on display can be answered";
 }
 
 }  // namespace

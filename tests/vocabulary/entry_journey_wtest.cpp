@@ -39,10 +39,10 @@ TEST_F(FromTheVocabularyWindow, EnterModifyAndSetUpAsALearnerDoes) {
     ClickLine(Control<TWordListBox>(VocabularyForm, "List1"), "house");
     Click(Control<QPushButton>(VocabularyForm, "ModifyWordBtn"));
     ASSERT_TRUE(ModifyForm->isVisible());
-    EXPECT_EQ(Lines(ModifyForm->IncludedEquls),
+    EXPECT_EQ(Lines(Control<QListWidget>(ModifyForm, "IncludedEquls")),
               (std::vector<std::string>{"Haus [ haus ] /G", "Heim [ haim ] /G"}));
-    ModifyForm->MLangBox->setCurrentText("Czech");
-    Click(ModifyForm->ModifyBtn);
+    Control<QComboBox>(ModifyForm, "MLangBox")->setCurrentText("Czech");
+    Click(Control<QPushButton>(ModifyForm, "ModifyBtn"));
     EXPECT_TRUE(Lines(Control<TWordListBox>(VocabularyForm, "List1")).empty())
         << "house is Czech now";
 

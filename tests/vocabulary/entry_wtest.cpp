@@ -306,14 +306,14 @@ TEST_F(WordEntry, KeyboardOrderOfTheThreeDialogs) {
     Control<QPushButton>(AddNew_Form, "CancelBtn")->click();
 
     VocabularyForm->Lang1Id = 'E';
-    ModifyForm->IncludedWord->setText("house");
+    Control<QLineEdit>(ModifyForm, "IncludedWord")->setText("house");
     ModifyForm->ShowWindow();
-    ClickRow(ModifyForm->IncludedEquls, 0);
-    EXPECT_EQ(TabOrder(ModifyForm->MLangBox, 9),
+    ClickRow(Control<QListWidget>(ModifyForm, "IncludedEquls"), 0);
+    EXPECT_EQ(TabOrder(Control<QComboBox>(ModifyForm, "MLangBox"), 9),
               (std::vector<std::string>{"MLangBox", "IncludedWord", "IncludedPron", "IncludedEquls",
                                         "AddEquls", "CutEquBtn", "ModifyBtn", "OKBtn", "NotesMemo",
                                         "MLangBox"}));
-    ModifyForm->OKBtn->click();
+    Control<QPushButton>(ModifyForm, "OKBtn")->click();
 
     SetupForm->ShowWindow();
     ClickRow(Control<QListWidget>(SetupForm, "LangList"), 0);

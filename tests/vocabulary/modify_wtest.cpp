@@ -34,15 +34,18 @@ class ModifyDialog : public DialogsFixture {
     }
     static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     static void TypeNote(const std::string& text) {
-        ModifyForm->NotesMemo->selectAll();
-        QTest::keyClick(ModifyForm->NotesMemo, Qt::Key_Delete);
+        Control<Platform::TMemo>(ModifyForm, "NotesMemo")->selectAll();
+        QTest::keyClick(Control<Platform::TMemo>(ModifyForm, "NotesMemo"), Qt::Key_Delete);
         const QStringList lines = Platform::ToQt(text).split(QLatin1Char('\n'));
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0) QTest::keyClick(ModifyForm->NotesMemo, Qt::Key_Return);
-            QTest::keyClicks(ModifyForm->NotesMemo, lines[i]);
+            if (i > 0)
+                QTest::keyClick(Control<Platform::TMemo>(ModifyForm, "NotesMemo"), Qt::Key_Return);
+            QTest::keyClicks(Control<Platform::TMemo>(ModifyForm, "NotesMemo"), lines[i]);
         }
     }
-    static std::vector<std::string> ListedLines() { return Lines(ModifyForm->IncludedEquls); }
+    static std::vector<std::string> ListedLines() {
+        return Lines(Control<QListWidget>(ModifyForm, "IncludedEquls"));
+    }
     // A word's notes, one per equivalent: a missing note is an empty one.
     static TNotes NotesOf(const std::string& text, std::uint8_t lang) {
         const TVocWord& word = WordOf(text, lang);
@@ -58,13 +61,13 @@ TEST_F(ModifyDialog, ListsTheVisibleEquivalentsWithPronunciationAndLanguage) {
     EXPECT_EQ(ModWordIndex, 0);
     EXPECT_EQ(ListedLines(), (std::vector<std::string>{"Haus [ haus ] /G", "Heim [  ] /G"}))
         << "the hidden Bau is left out";
-    EXPECT_FALSE(ModifyForm->CutEquBtn->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(ModifyForm, "CutEquBtn")->isEnabled());
 
-    ModifyForm->OKBtn->click();
+    Control<QPushButton>(ModifyForm, "OKBtn")->click();
     Open("Dach", "", "German");
     EXPECT_TRUE(ListedLines().empty()) << "Lang1Id is English: no English Dach";
     VocabularyForm->Lang1Id = 'G';
-    ModifyForm->OKBtn->click();
+    Control<QPushButton>(ModifyForm, "OKBtn")->click();
     Open("Dach", "", "German");
     EXPECT_EQ(ModWordIndex, 4);
     EXPECT_TRUE(ListedLines().empty());
@@ -72,16 +75,16 @@ TEST_F(ModifyDialog, ListsTheVisibleEquivalentsWithPronunciationAndLanguage) {
 
 TEST_F(ModifyDialog, ClickingAnEquivalentShowsItsNoteAndModifyStoresTheEditedNote) {
     Open("house", "hauz", "English");
-    ClickRow(ModifyForm->IncludedEquls, 0);
-    EXPECT_EQ(ModifyForm->NotesMemo->toPlainText(), "building");
+    ClickRow(Control<QListWidget>(ModifyForm, "IncludedEquls"), 0);
+    EXPECT_EQ(Control<Platform::TMemo>(ModifyForm, "NotesMemo")->toPlainText(), "building");
     EXPECT_EQ(NoteIndex, 0);
-    EXPECT_TRUE(ModifyForm->CutEquBtn->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(ModifyForm, "CutEquBtn")->isEnabled());
 
-    ClickRow(ModifyForm->IncludedEquls, 1);
-    EXPECT_EQ(ModifyForm->NotesMemo->toPlainText(), "");
+    ClickRow(Control<QListWidget>(ModifyForm, "IncludedEquls"), 1);
+    EXPECT_EQ(Control<Platform::TMemo>(ModifyForm, "NotesMemo")->toPlainText(), "");
     EXPECT_EQ(NoteIndex, 1);
     TypeNote("  a home\n");
-    Click(ModifyForm->ModifyBtn);
+    Click(Control<QPushButton>(ModifyForm, "ModifyBtn"));
 
     EXPECT_FALSE(ModifyForm->isVisible());
     EXPECT_EQ(
@@ -94,28 +97,28 @@ TEST_F(ModifyDialog, ClickingAnEquivalentShowsItsNoteAndModifyStoresTheEditedNot
 TEST_F(ModifyDialog, ALinkOfAWordWithoutAnyNoteCanBeGivenOne) {
     VocabularyForm->Lang1Id = 'G';
     Open("Haus", "haus", "German");
-    ClickRow(ModifyForm->IncludedEquls, 0);
+    ClickRow(Control<QListWidget>(ModifyForm, "IncludedEquls"), 0);
     EXPECT_EQ(NoteIndex, 0);
     TypeNote("dwelling");
-    Click(ModifyForm->ModifyBtn);
+    Click(Control<QPushButton>(ModifyForm, "ModifyBtn"));
     const std::string haus = Record({"Haus", "haus", 2, 'G', 0, {{1, "dwelling"}}});
     EXPECT_NE(Words().find(haus), std::string::npos);
 }
 
 TEST_F(ModifyDialog, AnEmptyNotesBoxChangesNoNote) {
     Open("house", "hauz", "English");
-    ClickRow(ModifyForm->IncludedEquls, 0);
+    ClickRow(Control<QListWidget>(ModifyForm, "IncludedEquls"), 0);
     TypeNote(" \n ");
-    Click(ModifyForm->ModifyBtn);
+    Click(Control<QPushButton>(ModifyForm, "ModifyBtn"));
     EXPECT_EQ(NotesOf("house", 'E'), (TNotes{"building", "", ""}));
     EXPECT_EQ(Words(), Header() + Table);
 }
 
 TEST_F(ModifyDialog, ChangingOnlyTheLanguageMovesTheWordWithItsLinks) {
     Open("house", "hauz", "English");
-    ModifyForm->MLangBox->lineEdit()->selectAll();
-    QTest::keyClicks(ModifyForm->MLangBox->lineEdit(), "Czech");
-    Click(ModifyForm->ModifyBtn);
+    Control<QComboBox>(ModifyForm, "MLangBox")->lineEdit()->selectAll();
+    QTest::keyClicks(Control<QComboBox>(ModifyForm, "MLangBox")->lineEdit(), "Czech");
+    Click(Control<QPushButton>(ModifyForm, "ModifyBtn"));
     const std::string moved =
         Record({"house", "hauz", 1, 'C', 0, {{2, "building"}, {3, ""}, {4, ""}}});
     EXPECT_EQ(Words().substr(15, moved.size()), moved);
@@ -124,19 +127,19 @@ TEST_F(ModifyDialog, ChangingOnlyTheLanguageMovesTheWordWithItsLinks) {
 
 TEST_F(ModifyDialog, TypedTextRenamesTheWordItWasOpenedFor) {
     Open("house", "hauz", "English");
-    QTest::keyClicks(ModifyForm->IncludedWord, "s");
+    QTest::keyClicks(Control<QLineEdit>(ModifyForm, "IncludedWord"), "s");
     EXPECT_EQ(ModifyForm->OrigWord, "house") << "typing is no new opening";
-    Click(ModifyForm->ModifyBtn);
+    Click(Control<QPushButton>(ModifyForm, "ModifyBtn"));
     EXPECT_EQ(Vocabulary[0].Word, "houses");
     EXPECT_EQ(Vocabulary[0].Equls.size(), 3u);
 }
 
 TEST_F(ModifyDialog, CutRemovesOnlyTheWordsLinkAndSavesIt) {
     Open("house", "hauz", "English");
-    ClickRow(ModifyForm->IncludedEquls, 0);
-    Click(ModifyForm->CutEquBtn);
+    ClickRow(Control<QListWidget>(ModifyForm, "IncludedEquls"), 0);
+    Click(Control<QPushButton>(ModifyForm, "CutEquBtn"));
     EXPECT_EQ(ListedLines(), (std::vector<std::string>{"Heim [  ] /G"}));
-    EXPECT_FALSE(ModifyForm->CutEquBtn->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(ModifyForm, "CutEquBtn")->isEnabled());
     LoadVocabulary();  // what the file holds
     EXPECT_EQ(WordOf("house", 'E').Equls, (TEquls{3, 4}));
     EXPECT_EQ(NotesOf("house", 'E'), (TNotes{"", ""}));
@@ -148,41 +151,43 @@ TEST_F(ModifyDialog, CutRemovesOnlyTheWordsLinkAndSavesIt) {
 TEST_F(ModifyDialog, CutIsEnabledByAClickNotByTabbingIn) {
     Open("house", "hauz", "English");
     QApplication::setActiveWindow(ModifyForm);
-    ModifyForm->IncludedPron->setFocus();
-    QTest::keyClick(ModifyForm->IncludedPron, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), ModifyForm->IncludedEquls);
-    EXPECT_FALSE(ModifyForm->CutEquBtn->isEnabled());
-    RightClickRow(ModifyForm->IncludedEquls, 0);
-    EXPECT_FALSE(ModifyForm->CutEquBtn->isEnabled());
-    EXPECT_TRUE(ModifyForm->IncludedEquls->selectedItems().isEmpty());
-    QTest::keyClick(ModifyForm->IncludedEquls, Qt::Key_Down);
-    EXPECT_TRUE(ModifyForm->CutEquBtn->isEnabled()) << "an arrow key chooses a row";
+    Control<QLineEdit>(ModifyForm, "IncludedPron")->setFocus();
+    QTest::keyClick(Control<QLineEdit>(ModifyForm, "IncludedPron"), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Control<QListWidget>(ModifyForm, "IncludedEquls"));
+    EXPECT_FALSE(Control<QPushButton>(ModifyForm, "CutEquBtn")->isEnabled());
+    RightClickRow(Control<QListWidget>(ModifyForm, "IncludedEquls"), 0);
+    EXPECT_FALSE(Control<QPushButton>(ModifyForm, "CutEquBtn")->isEnabled());
+    EXPECT_TRUE(Control<QListWidget>(ModifyForm, "IncludedEquls")->selectedItems().isEmpty());
+    QTest::keyClick(Control<QListWidget>(ModifyForm, "IncludedEquls"), Qt::Key_Down);
+    EXPECT_TRUE(Control<QPushButton>(ModifyForm, "CutEquBtn")->isEnabled())
+        << "an arrow key chooses a row";
     ModifyForm->hide();
     Open("house", "hauz", "English");
-    EXPECT_FALSE(ModifyForm->CutEquBtn->isEnabled());
-    ClickRow(ModifyForm->IncludedEquls, 1);
-    EXPECT_TRUE(ModifyForm->CutEquBtn->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(ModifyForm, "CutEquBtn")->isEnabled());
+    ClickRow(Control<QListWidget>(ModifyForm, "IncludedEquls"), 1);
+    EXPECT_TRUE(Control<QPushButton>(ModifyForm, "CutEquBtn")->isEnabled());
 }
 
 TEST_F(ModifyDialog, CutChangesNothingWithoutARowOrForEditedTexts) {
     Open("house", "hauz", "English");
-    ClickRow(ModifyForm->IncludedEquls, 0);
+    ClickRow(Control<QListWidget>(ModifyForm, "IncludedEquls"), 0);
     // "Add e." refills the list while "Cut e." stays enabled.
     user.ExpectModal("AddNew_Form",
                      [](QObject*) { Control<QPushButton>(AddNew_Form, "CancelBtn")->click(); });
-    Click(ModifyForm->AddEquls);
-    ASSERT_TRUE(ModifyForm->CutEquBtn->isEnabled());
-    Click(ModifyForm->CutEquBtn);
+    Click(Control<QPushButton>(ModifyForm, "AddEquls"));
+    ASSERT_TRUE(Control<QPushButton>(ModifyForm, "CutEquBtn")->isEnabled());
+    Click(Control<QPushButton>(ModifyForm, "CutEquBtn"));
     EXPECT_EQ(Vocabulary[0].Equls.size(), 3u);
 
-    ClickRow(ModifyForm->IncludedEquls, 0);
-    QTest::keyClicks(ModifyForm->IncludedWord, "s");  // "houses" names no word
-    Click(ModifyForm->CutEquBtn);
-    ModifyForm->IncludedWord->setText("house");
-    ModifyForm->IncludedWord->setModified(true);
-    ModifyForm->MLangBox->setEditText("German");  // no German house
-    ClickRow(ModifyForm->IncludedEquls, 0);
-    Click(ModifyForm->CutEquBtn);
+    ClickRow(Control<QListWidget>(ModifyForm, "IncludedEquls"), 0);
+    QTest::keyClicks(Control<QLineEdit>(ModifyForm, "IncludedWord"),
+                     "s");  // "houses" names no word
+    Click(Control<QPushButton>(ModifyForm, "CutEquBtn"));
+    Control<QLineEdit>(ModifyForm, "IncludedWord")->setText("house");
+    Control<QLineEdit>(ModifyForm, "IncludedWord")->setModified(true);
+    Control<QComboBox>(ModifyForm, "MLangBox")->setEditText("German");  // no German house
+    ClickRow(Control<QListWidget>(ModifyForm, "IncludedEquls"), 0);
+    Click(Control<QPushButton>(ModifyForm, "CutEquBtn"));
     EXPECT_EQ(Vocabulary[0].Equls, (TEquls{2, 3, 4}));
     EXPECT_EQ(Words(), Header() + Table);
 }
@@ -198,7 +203,7 @@ TEST_F(ModifyDialog, AddEquivalentsThroughTheWordEntryDialogShownModally) {
         Control<QPushButton>(AddNew_Form, "AddBtn")->click();
         Control<QPushButton>(AddNew_Form, "CancelBtn")->click();
     });
-    Click(ModifyForm->AddEquls);
+    Click(Control<QPushButton>(ModifyForm, "AddEquls"));
     EXPECT_EQ(ListedLines(),
               (std::vector<std::string>{"Haus [ haus ] /G", "Heim [  ] /G", "Dach [  ] /G"}));
     EXPECT_EQ(NotesOf("house", 'E'), (TNotes{"building", "", "", "roof"}));
@@ -207,7 +212,8 @@ TEST_F(ModifyDialog, AddEquivalentsThroughTheWordEntryDialogShownModally) {
 TEST_F(ModifyDialog, AddEquivalentsWhileTheWordEntryDialogIsOpenBringsItForward) {
     AddNew_Form->ShowWindow();  // opened beside the vocabulary window
     Open("house", "hauz", "English");
-    Click(ModifyForm->AddEquls);  // no modal showing is scripted: none may happen
+    Click(Control<QPushButton>(ModifyForm,
+                               "AddEquls"));  // no modal showing is scripted: none may happen
     EXPECT_TRUE(AddNew_Form->isVisible());
     EXPECT_FALSE(AddNew_Form->ModalShowing());
     EXPECT_EQ(Control<QLineEdit>(AddNew_Form, "WordStrInput")->text(), "house");
@@ -220,29 +226,30 @@ TEST_F(ModifyDialog, AddEquivalentsWhileTheWordEntryDialogIsOpenBringsItForward)
 
 TEST_F(ModifyDialog, OpenFillsTheFieldsAndKeepsALanguageNotInTheList) {
     Open("d\xF9m", "d\xF9m", "Klingon");
-    EXPECT_EQ(ModifyForm->IncludedWord->text(), QStringLiteral(u"d\u016Fm"));
-    EXPECT_EQ(ModifyForm->IncludedPron->text(), QStringLiteral(u"d\u016Fm"));
-    EXPECT_EQ(ModifyForm->MLangBox->currentText(), "Klingon");
-    EXPECT_EQ(ModifyForm->MLangBox->count(), 3) << "the list is not extended";
+    EXPECT_EQ(Control<QLineEdit>(ModifyForm, "IncludedWord")->text(), QStringLiteral(u"d\u016Fm"));
+    EXPECT_EQ(Control<QLineEdit>(ModifyForm, "IncludedPron")->text(), QStringLiteral(u"d\u016Fm"));
+    EXPECT_EQ(Control<QComboBox>(ModifyForm, "MLangBox")->currentText(), "Klingon");
+    EXPECT_EQ(Control<QComboBox>(ModifyForm, "MLangBox")->count(), 3) << "the list is not extended";
     EXPECT_TRUE(ModifyForm->isVisible());
 }
 
 TEST_F(ModifyDialog, AddEquivalentsRefusesAFieldTheCodePageCannotHold) {
     Open("house", "hauz", "English");
     // Set past the gate, as only the program can: handing it on would make it "?".
-    ModifyForm->IncludedWord->setText(QStringLiteral(u"house\u4E2D"));
+    Control<QLineEdit>(ModifyForm, "IncludedWord")->setText(QStringLiteral(u"house\u4E2D"));
     user.ExpectInformation(Platform::RefusalMessage(0x4E2D));
-    Click(ModifyForm->AddEquls);  // no modal showing is scripted: none may happen
+    Click(Control<QPushButton>(ModifyForm,
+                               "AddEquls"));  // no modal showing is scripted: none may happen
     EXPECT_FALSE(AddNew_Form->isVisible());
     EXPECT_EQ(Words(), Header() + Table);
 }
 
 TEST_F(ModifyDialog, NoNoteIsWrittenWhenTheWordIsNoLongerFound) {
     Open("house", "hauz", "English");
-    ClickRow(ModifyForm->IncludedEquls, 0);
+    ClickRow(Control<QListWidget>(ModifyForm, "IncludedEquls"), 0);
     VocabularyForm->Lang1Id = 'G';  // the vocabulary window's first language changed
     TypeNote("other");
-    Click(ModifyForm->ModifyBtn);
+    Click(Control<QPushButton>(ModifyForm, "ModifyBtn"));
     EXPECT_EQ(Words(), Header() + Table);
 }
 
@@ -250,20 +257,20 @@ TEST_F(ModifyDialog, AWordWithoutEquivalentsGetsNoNote) {
     VocabularyForm->Lang1Id = 'G';
     Open("Dach", "", "German");
     TypeNote("roof");
-    Click(ModifyForm->ModifyBtn);
+    Click(Control<QPushButton>(ModifyForm, "ModifyBtn"));
     EXPECT_TRUE(WordOf("Dach", 'G').Notes.empty()) << "a note belongs to a link";
 }
 
 TEST_F(ModifyDialog, ANoteClickedForOneWordIsNotStoredIntoTheNext) {
     Open("house", "hauz", "English");
-    ClickRow(ModifyForm->IncludedEquls, 0);
-    ModifyForm->OKBtn->click();
+    ClickRow(Control<QListWidget>(ModifyForm, "IncludedEquls"), 0);
+    Control<QPushButton>(ModifyForm, "OKBtn")->click();
     VocabularyForm->Lang1Id = 'G';
     Open("Haus", "haus", "German");
-    EXPECT_EQ(ModifyForm->NotesMemo->toPlainText(), "");
+    EXPECT_EQ(Control<Platform::TMemo>(ModifyForm, "NotesMemo")->toPlainText(), "");
     EXPECT_EQ(NoteIndex, -1);
     TypeNote("typed without a click");
-    Click(ModifyForm->ModifyBtn);
+    Click(Control<QPushButton>(ModifyForm, "ModifyBtn"));
     EXPECT_EQ(NotesOf("Haus", 'G'), (TNotes{""}));
 }
 
@@ -273,8 +280,8 @@ TEST_F(ModifyDialog, OpenedAgainForAnotherWordWhileVisibleItWorksOnThatWord) {
     Open("Haus", "haus", "German");  // still visible: no new showing
     EXPECT_EQ(ModifyForm->OrigWord, "Haus");
     EXPECT_EQ(ListedLines(), (std::vector<std::string>{"house [ hauz ] /E"}));
-    ModifyForm->IncludedPron->setText("hous");
-    Click(ModifyForm->ModifyBtn);
+    Control<QLineEdit>(ModifyForm, "IncludedPron")->setText("hous");
+    Click(Control<QPushButton>(ModifyForm, "ModifyBtn"));
     EXPECT_EQ(WordOf("Haus", 'G').Pron, "hous");
     EXPECT_EQ(WordOf("house", 'E').Pron, "hauz");
 }

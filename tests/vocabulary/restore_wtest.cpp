@@ -28,7 +28,9 @@
 #include "teacher/AnswerHistory.h"
 #include "teacher/LearningOptions.h"
 #include "teacher/Schedule.h"
+#include "teacher/StudyOptions.h"
 #include "teacher/Teacher.h"
+#include "teacher/Voices.h"
 #include "vocabulary/RestoreU.h"
 #include "vocabulary/VocSetup.h"
 #include "vocabulary/entry_fixture.h"
@@ -51,6 +53,11 @@ std::ostream& operator<<(std::ostream& out, const Row& r) {
 
 class Restore : public DialogsFixture {
   protected:
+    // The Restore window's controls, by their names.
+    static QPushButton* RestoreBtn() { return Control<QPushButton>(RestoreForm, "RestoreBtn"); }
+    static QPushButton* CloseBtn() { return Control<QPushButton>(RestoreForm, "CloseBtn"); }
+    static QTreeWidget* VersionList() { return Control<QTreeWidget>(RestoreForm, "VersionList"); }
+    static QComboBox* FileBox() { return Control<QComboBox>(RestoreForm, "FileBox"); }
     static void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     // "&Add..." in the vocabulary window: one word with its equivalents, saved at once.
@@ -79,7 +86,7 @@ class Restore : public DialogsFixture {
     void RestoreByKey(QWidget* where, const std::function<void()>& inRestore) {
         user.ExpectModal("RestoreForm", [inRestore](QObject*) {
             inRestore();
-            PressKey(RestoreForm->VersionList, Qt::Key_Escape);
+            PressKey(VersionList(), Qt::Key_Escape);
         });
         PressKey(where, Qt::Key_R, Qt::ControlModifier);
     }
@@ -88,7 +95,7 @@ class Restore : public DialogsFixture {
     void RestoreByMenu(QWidget* where, const std::function<void()>& inRestore) {
         user.ExpectModal("RestoreForm", [inRestore](QObject*) {
             inRestore();
-            Click(RestoreForm->CloseBtn);
+            Click(CloseBtn());
         });
         bool chosen = false;
         QTimer::singleShot(0, [&chosen] {
@@ -110,19 +117,19 @@ class Restore : public DialogsFixture {
     }
 
     static void ChooseFile(const char* name) {
-        const int index = RestoreForm->FileBox->findText(QString::fromUtf8(name));
+        const int index = FileBox()->findText(QString::fromUtf8(name));
         ASSERT_GE(index, 0) << name;
-        RestoreForm->FileBox->setCurrentIndex(index);
+        FileBox()->setCurrentIndex(index);
     }
     static std::vector<std::string> Files() {
         std::vector<std::string> names;
-        for (int i = 0; i < RestoreForm->FileBox->count(); ++i)
-            names.push_back(RestoreForm->FileBox->itemText(i).toStdString());
+        for (int i = 0; i < FileBox()->count(); ++i)
+            names.push_back(FileBox()->itemText(i).toStdString());
         return names;
     }
     static std::vector<Row> Rows() {
         std::vector<Row> rows;
-        QTreeWidget* list = RestoreForm->VersionList;
+        QTreeWidget* list = VersionList();
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* item = list->topLevelItem(i);
             rows.push_back({item->text(0).toStdString(), item->text(1).toStdString(),
@@ -131,11 +138,11 @@ class Restore : public DialogsFixture {
         return rows;
     }
     static std::string CountHeader() {
-        QTreeWidget* list = RestoreForm->VersionList;
+        QTreeWidget* list = VersionList();
         return list->isColumnHidden(2) ? "" : list->headerItem()->text(2).toStdString();
     }
     static void ChooseRow(int row) {
-        QTreeWidget* list = RestoreForm->VersionList;
+        QTreeWidget* list = VersionList();
         QTreeWidgetItem* item = list->topLevelItem(row);
         ASSERT_NE(item, nullptr) << "no row " << row;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -174,8 +181,9 @@ TEST_F(Restore, PutsTheChosenVersionBackOnDiskAndInMemoryAndKeepsThePresentOne) 
             EXPECT_EQ(Files(),
                       (std::vector<std::string>{"words.voc", "voc.ini", "langset.cfg", "setup.ini",
                                                 "dovaziva.dat", "notebook.txt", "learning.ini",
-                                                "words.voc.schedule", "words.voc.history"}));
-            EXPECT_EQ(RestoreForm->FileBox->currentText(), "words.voc");
+                                                "words.voc.schedule", "words.voc.history",
+                                                "voices.ini", "study.ini"}));
+            EXPECT_EQ(FileBox()->currentText(), "words.voc");
             EXPECT_EQ(CountHeader(), "Words");
             std::vector<Row> rows = Rows();
             ASSERT_EQ(rows.size(), 2u) << "a version before each of the two saves";
@@ -189,14 +197,14 @@ TEST_F(Restore, PutsTheChosenVersionBackOnDiskAndInMemoryAndKeepsThePresentOne) 
                 EXPECT_LE(TimeOf(row), saved) << row;
             }
             EXPECT_GE(TimeOf(rows[0]), TimeOf(rows[1])) << "newest first";
-            EXPECT_FALSE(RestoreForm->RestoreBtn->isEnabled()) << "no version chosen yet";
+            EXPECT_FALSE(RestoreBtn()->isEnabled()) << "no version chosen yet";
 
             ChooseRow(1);
-            EXPECT_TRUE(RestoreForm->RestoreBtn->isEnabled());
+            EXPECT_TRUE(RestoreBtn()->isEnabled());
             user.ExpectQuestion("Put back \"words.voc\" as it was on " + rows[1].time +
                                     "? Its present version is kept as a backup.",
                                 true);
-            Click(RestoreForm->RestoreBtn);
+            Click(RestoreBtn());
             EXPECT_TRUE(user.Done());
 
             EXPECT_EQ(Words(), first) << "the chosen version, byte for byte";
@@ -207,7 +215,7 @@ TEST_F(Restore, PutsTheChosenVersionBackOnDiskAndInMemoryAndKeepsThePresentOne) 
             ASSERT_EQ(rows.size(), 3u) << "the list shows it at once";
             EXPECT_EQ(rows[0].size, Size(third));
             EXPECT_EQ(rows[0].count, "6");
-            EXPECT_FALSE(RestoreForm->RestoreBtn->isEnabled());
+            EXPECT_FALSE(RestoreBtn()->isEnabled());
         });
         EXPECT_FALSE(RestoreForm->isVisible()) << "Esc closed it";
         EXPECT_EQ(SetupForm->SelectedFile, "words.voc");
@@ -247,7 +255,7 @@ TEST_F(Restore, NoChangesNothingAndTheContextMenuOfTheWindowAndItsListsOpensIt) 
                 ASSERT_EQ(Rows().size(), 1u);
                 ChooseRow(0);
                 user.ExpectQuestionStarting("Put back \"words.voc\" as it was on ", false);
-                Click(RestoreForm->RestoreBtn);
+                Click(RestoreBtn());
                 EXPECT_TRUE(user.Done());
                 EXPECT_EQ(Words(), now);
                 EXPECT_EQ(Rows().size(), 1u);
@@ -261,7 +269,7 @@ TEST_F(Restore, NoChangesNothingAndTheContextMenuOfTheWindowAndItsListsOpensIt) 
             ASSERT_EQ(Rows().size(), 1u);
             EXPECT_EQ(Rows()[0].time, "No backups of this file yet.");
             ChooseRow(0);
-            EXPECT_FALSE(RestoreForm->RestoreBtn->isEnabled());
+            EXPECT_FALSE(RestoreBtn()->isEnabled());
         });
     });
     EXPECT_EQ(Lines(Control<TWordListBox>(VocabularyForm, "List1")),
@@ -289,7 +297,7 @@ TEST_F(Restore, AFailureTakesNothingInAndUnsavedChangesAreNamedThenDropped) {
                                       QString::fromStdString(version.Path + ".away")));
             user.ExpectQuestionStarting("Put back \"words.voc\" as it was on ", true)
                 .ExpectError("\"");
-            Click(RestoreForm->RestoreBtn);
+            Click(RestoreBtn());
             EXPECT_TRUE(user.Done());
             EXPECT_NE(user.Log().back().find("is not a kept version"), std::string::npos)
                 << user.Log().back();
@@ -303,7 +311,7 @@ TEST_F(Restore, AFailureTakesNothingInAndUnsavedChangesAreNamedThenDropped) {
             ChooseFile("words.voc");
             ChooseRow(0);
             user.ExpectQuestionStarting("Put back \"words.voc\" as it was on ", true);
-            Click(RestoreForm->RestoreBtn);
+            Click(RestoreBtn());
             const std::string asked = user.Log().back();
             EXPECT_NE(asked.find("? Its present version is kept as a backup. Changes not saved "
                                  "yet are lost."),
@@ -357,7 +365,7 @@ TEST_F(Restore, TheTaskFilePutBackIsTheTaskListsAtOnce) {
             user.ExpectQuestion("Put back \"dovaziva.dat\" as it was on " + rows[1].time +
                                     "? Its present version is kept as a backup.",
                                 true);
-            Click(RestoreForm->RestoreBtn);
+            Click(RestoreBtn());
         });
     });
     EXPECT_EQ(ProgramFile("dovaziva.dat"), two);
@@ -406,17 +414,17 @@ TEST_F(Restore, LanguagesLaunchChoiceAndNotesPutBackAreTakenInAtOnce) {
             ChooseFile("langset.cfg");
             ChooseRow(0);
             user.ExpectQuestionStarting("Put back \"langset.cfg\" as it was on ", true);
-            Click(RestoreForm->RestoreBtn);
+            Click(RestoreBtn());
 
             ChooseFile("setup.ini");
             ChooseRow(0);
             user.ExpectQuestionStarting("Put back \"setup.ini\" as it was on ", true);
-            Click(RestoreForm->RestoreBtn);
+            Click(RestoreBtn());
 
             ChooseFile("notebook.txt");
             ChooseRow(0);
             user.ExpectQuestionStarting("Put back \"notebook.txt\" as it was on ", true);
-            Click(RestoreForm->RestoreBtn);
+            Click(RestoreBtn());
             EXPECT_TRUE(user.Done());
             EXPECT_NE(user.Log().back().find("Changes not saved yet are lost."), std::string::npos)
                 << user.Log().back();
@@ -475,7 +483,7 @@ TEST_F(Restore, TheLearningFilesPutBackAreTakenInAtOnce) {
                 user.ExpectQuestion("Put back \"" + name + "\" as it was on " + Rows()[0].time +
                                         "? Its present version is kept as a backup.",
                                     true);
-                Click(RestoreForm->RestoreBtn);
+                Click(RestoreBtn());
                 EXPECT_TRUE(user.Done()) << name;
             }
         });
@@ -496,6 +504,45 @@ TEST_F(Restore, TheLearningFilesPutBackAreTakenInAtOnce) {
     EXPECT_EQ(saved[0].WordId, 1);
     EXPECT_EQ(saved[1].WordId, 2);
     EXPECT_EQ(WorkFile("learning.ini"), LearningOptions::Bytes(LearningOptions::Options));
+    EndProgram();
+}
+
+// The voices and the Study window's options are kept like the other files: one put back is
+// what the next word spoken and the next study session go on with.
+TEST_F(Restore, TheVoicesAndTheStudyOptionsPutBackAreTakenInAtOnce) {
+    Start(TwoLanguages, "English", "German", House);
+    ShowVocabulary();
+    // Each written twice: the version kept is the first.
+    const Voices::TVoice slow{"de_DE", "", -5}, fast{"de_AT", "", 7};
+    Voices::KeepVoice('G', "German", slow);
+    ASSERT_TRUE(Voices::SaveVoices());
+    Voices::KeepVoice('G', "German", fast);
+    ASSERT_TRUE(Voices::SaveVoices());
+    StudyOptions::Options.NewPerDay = 7;
+    ASSERT_TRUE(StudyOptions::SaveStudyOptions());
+    StudyOptions::Options.NewPerDay = 30;
+    ASSERT_TRUE(StudyOptions::SaveStudyOptions());
+    const std::string voicesAfter = WorkFile("voices.ini");
+
+    InSetup([&] {
+        RestoreByKey(Control<QListWidget>(SetupForm, "FileListBox"), [&] {
+            for (const std::string name : {"voices.ini", "study.ini"}) {
+                ChooseFile(name.c_str());
+                ASSERT_EQ(Rows().size(), 1u) << name;
+                EXPECT_EQ(CountHeader(), "") << name;
+                ChooseRow(0);
+                user.ExpectQuestion("Put back \"" + name + "\" as it was on " + Rows()[0].time +
+                                        "? Its present version is kept as a backup.",
+                                    true);
+                Click(RestoreBtn());
+                EXPECT_TRUE(user.Done()) << name;
+            }
+        });
+    });
+    EXPECT_EQ(Voices::VoiceOf('G', "German"), slow);
+    EXPECT_EQ(StudyOptions::Options.NewPerDay, 7);
+    EXPECT_EQ(TempDir::Read(Platform::BackupsOf(WorkPath("voices.ini")).front().Path), voicesAfter)
+        << "the version replaced is kept";
     EndProgram();
 }
 
@@ -532,7 +579,7 @@ TEST_F(Restore, AnswersAFailedSaveLeftInMemoryAreNamedBeforeAPutBackDropsThem) {
                 user.ExpectQuestion(
                     question + Rows()[0].time + "? Its present version is kept as a backup.",
                     false);
-                Click(RestoreForm->RestoreBtn);
+                Click(RestoreBtn());
                 EXPECT_TRUE(user.Done());
 
                 user.ExpectInformationStarting("");
@@ -545,7 +592,7 @@ TEST_F(Restore, AnswersAFailedSaveLeftInMemoryAreNamedBeforeAPutBackDropsThem) {
                                         "? Its present version is kept as a backup. Changes not "
                                         "saved yet are lost.",
                                     true);
-                Click(RestoreForm->RestoreBtn);
+                Click(RestoreBtn());
                 EXPECT_TRUE(user.Done());
             }
         });
@@ -588,12 +635,12 @@ TEST_F(Restore, AVocIniNamingAnotherVocabularyLoadsThatOne) {
             ASSERT_GE(Rows().size(), 1u);
             ChooseRow(static_cast<int>(Rows().size()) - 1);
             user.ExpectQuestionStarting("Put back \"voc.ini\" as it was on ", true);
-            Click(RestoreForm->RestoreBtn);
+            Click(RestoreBtn());
             EXPECT_NE(user.Log().back().find("backup. Changes not saved yet are lost."),
                       std::string::npos)
                 << user.Log().back();
             EXPECT_EQ(Files().front(), "words.voc") << "the file box names the vocabulary now";
-            EXPECT_EQ(RestoreForm->FileBox->currentText(), "voc.ini") << "still chosen";
+            EXPECT_EQ(FileBox()->currentText(), "voc.ini") << "still chosen";
         });
         EXPECT_EQ(SetupForm->SelectedFile, "words.voc");
     });
@@ -645,9 +692,9 @@ TEST_F(Restore, VersionsTheProgramCannotReadAreSaidSoAndNotPutBack) {
             EXPECT_EQ(rows[2], (Row{"2020-01-02 00:00:00", "1073741825", "unreadable"}));
             for (int row : {0, 2}) {
                 ChooseRow(row);
-                EXPECT_FALSE(RestoreForm->RestoreBtn->isEnabled()) << row;
+                EXPECT_FALSE(RestoreBtn()->isEnabled()) << row;
                 // Enter on the row asks nothing either.
-                PressKey(RestoreForm->VersionList, Qt::Key_Return);
+                PressKey(VersionList(), Qt::Key_Return);
             }
             EXPECT_EQ(Words(), now);
 
@@ -656,7 +703,7 @@ TEST_F(Restore, VersionsTheProgramCannotReadAreSaidSoAndNotPutBack) {
                 "Put back \"words.voc\" as it was on 2020-01-03 00:00:00? Its "
                 "present version is kept as a backup.",
                 true);
-            PressKey(RestoreForm->VersionList, Qt::Key_Return);
+            PressKey(VersionList(), Qt::Key_Return);
             EXPECT_TRUE(user.Done());
             EXPECT_TRUE(Words() == large) << "the large version, byte for byte";
             EXPECT_EQ(WordCount, 400000);
@@ -666,7 +713,7 @@ TEST_F(Restore, VersionsTheProgramCannotReadAreSaidSoAndNotPutBack) {
             EXPECT_EQ(Rows()[0], (Row{"2020-01-01 00:00:00", "60", "1"})) << "whole records only";
             ChooseRow(0);
             user.ExpectQuestionStarting("Put back \"dovaziva.dat\" as it was on ", true);
-            Click(RestoreForm->RestoreBtn);
+            Click(RestoreBtn());
             EXPECT_EQ(ProgramFile("dovaziva.dat"), cutTasks);
             EXPECT_EQ(Control<QListWidget>(VodirazuForm, "TaskList")->count(), 1);
         });

@@ -116,7 +116,7 @@ TEST_F(VocabularySetup, AddingALanguageRefillsTheWordEntryBoxesOnly) {
     EXPECT_EQ(Control<QComboBox>(AddNew_Form, "LangBox2")->itemText(3), "Polish");
     EXPECT_EQ(Control<QComboBox>(AddNew_Form, "LangBox1")->currentText(), "");
     EXPECT_EQ(LangSet.Id(4), 'P');
-    EXPECT_EQ(ModifyForm->MLangBox->count(), 3) << "filled once, at start";
+    EXPECT_EQ(Control<QComboBox>(ModifyForm, "MLangBox")->count(), 3) << "filled once, at start";
 
     // Deleting refills no other window's boxes.
     Control<QComboBox>(AddNew_Form, "LangBox1")->setEditText("English");
@@ -125,7 +125,7 @@ TEST_F(VocabularySetup, AddingALanguageRefillsTheWordEntryBoxesOnly) {
     EXPECT_EQ(Languages().size(), 3u);
     EXPECT_EQ(Control<QComboBox>(AddNew_Form, "LangBox1")->count(), 4);
     EXPECT_EQ(Control<QComboBox>(AddNew_Form, "LangBox1")->currentText(), "English");
-    EXPECT_EQ(ModifyForm->MLangBox->count(), 3);
+    EXPECT_EQ(Control<QComboBox>(ModifyForm, "MLangBox")->count(), 3);
 }
 
 TEST_F(VocabularySetup, DeleteDoesNothingWhenNoRowIsChosen) {

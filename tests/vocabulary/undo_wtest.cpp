@@ -78,20 +78,23 @@ TEST_F(Undo, EachSavedActionTakenBackAndDoneAgainInListsAndFile) {
         {"Modify of text, pronunciation and a note",
          [&] {
              OpenModifyFor("house");
-             for (QLineEdit* field : {ModifyForm->IncludedWord, ModifyForm->IncludedPron}) {
+             for (QLineEdit* field : {Control<QLineEdit>(ModifyForm, "IncludedWord"),
+                                      Control<QLineEdit>(ModifyForm, "IncludedPron")}) {
                  field->selectAll();
-                 QTest::keyClicks(field, field == ModifyForm->IncludedWord ? "home" : "hoom");
+                 QTest::keyClicks(field, field == Control<QLineEdit>(ModifyForm, "IncludedWord")
+                                             ? "home"
+                                             : "hoom");
              }
-             ClickRow(ModifyForm->IncludedEquls, 1);  // Heim, no note yet
-             QTest::keyClicks(ModifyForm->NotesMemo, "das Heim");
-             Click(ModifyForm->ModifyBtn);
+             ClickRow(Control<QListWidget>(ModifyForm, "IncludedEquls"), 1);  // Heim, no note yet
+             QTest::keyClicks(Control<Platform::TMemo>(ModifyForm, "NotesMemo"), "das Heim");
+             Click(Control<QPushButton>(ModifyForm, "ModifyBtn"));
          }},
         {"Cut e. of the first link, which has a note",
          [&] {
              OpenModifyFor("house");
-             ClickRow(ModifyForm->IncludedEquls, 0);
-             Click(ModifyForm->CutEquBtn);
-             Click(ModifyForm->OKBtn);
+             ClickRow(Control<QListWidget>(ModifyForm, "IncludedEquls"), 0);
+             Click(Control<QPushButton>(ModifyForm, "CutEquBtn"));
+             Click(Control<QPushButton>(ModifyForm, "OKBtn"));
          }},
     };
     for (const Case& c : cases) {
@@ -240,18 +243,19 @@ TEST_F(Undo, InATextFieldItsOwnTypingComesFirst) {
 TEST_F(Undo, TheModificationDialogFollowsALinkTakenBack) {
     StartWithHouse();
     OpenModifyFor("house");
-    ClickRow(ModifyForm->IncludedEquls, 0);  // Haus
-    Click(ModifyForm->CutEquBtn);
-    ASSERT_EQ(Lines(ModifyForm->IncludedEquls), std::vector<std::string>{"Heim [  ] /G"});
-    ClickRow(ModifyForm->IncludedEquls, 0);  // Heim, now the first link
-    QTest::keyClicks(ModifyForm->NotesMemo, "das Heim");
+    ClickRow(Control<QListWidget>(ModifyForm, "IncludedEquls"), 0);  // Haus
+    Click(Control<QPushButton>(ModifyForm, "CutEquBtn"));
+    ASSERT_EQ(Lines(Control<QListWidget>(ModifyForm, "IncludedEquls")),
+              std::vector<std::string>{"Heim [  ] /G"});
+    ClickRow(Control<QListWidget>(ModifyForm, "IncludedEquls"), 0);  // Heim, now the first link
+    QTest::keyClicks(Control<Platform::TMemo>(ModifyForm, "NotesMemo"), "das Heim");
 
     Undo_();
     ASSERT_TRUE(ModifyForm->isVisible());
-    EXPECT_EQ(Lines(ModifyForm->IncludedEquls),
+    EXPECT_EQ(Lines(Control<QListWidget>(ModifyForm, "IncludedEquls")),
               (std::vector<std::string>{"Haus [  ] /G", "Heim [  ] /G"}));
     EXPECT_EQ(ModifyW::NoteIndex, 1);
-    Click(ModifyForm->ModifyBtn);
+    Click(Control<QPushButton>(ModifyForm, "ModifyBtn"));
     EXPECT_EQ(Words(),
               Header() + Record({"house", "haus", 1, 'E', 2, {{2, "das Haus"}, {3, "das Heim"}}}) +
                   Record({"Haus", "", 2, 'G', 4, {{1, ""}}}) +

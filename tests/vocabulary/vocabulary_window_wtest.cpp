@@ -350,10 +350,11 @@ TEST_F(VocabularyWindow, EachActionRefillsTheListsAsOftenAsItMust) {
              Control<QPushButton>(AddNew_Form, "CancelBtn")->click();
              ClickLine(Control<TWordListBox>(f, "List1"), "house");
              Control<QPushButton>(f, "ModifyWordBtn")->click();
-             ModifyForm->IncludedPron->setText("hauz");
+             Control<QLineEdit>(ModifyForm, "IncludedPron")->setText("hauz");
          },
-         [] { QTest::mouseClick(ModifyForm->ModifyBtn, Qt::LeftButton); }, 1},
-        {"a language chosen", [] { ModifyForm->OKBtn->click(); },
+         [] { QTest::mouseClick(Control<QPushButton>(ModifyForm, "ModifyBtn"), Qt::LeftButton); },
+         1},
+        {"a language chosen", [] { Control<QPushButton>(ModifyForm, "OKBtn")->click(); },
          [&] { ChooseLanguage(Control<QComboBox>(f, "Lang2"), "Spanish"); }, 1},
     };
     for (const Case& c : cases) {
@@ -527,9 +528,10 @@ TEST_F(VocabularyWindow, ALanguageBoxRunsItsHandlerOnEachTypedCharacterWithTheTy
     EXPECT_EQ(texts, (QStringList{"G", "Ge", "Ger", "Germ", "Germa", "German"}));
     EXPECT_EQ(Lines(Control<TWordListBox>(f, "List2")),
               (std::vector<std::string>{"Apfel", "Haus"}));
-    for (QComboBox* box : {Control<QComboBox>(f, "Lang1"), Control<QComboBox>(f, "Lang2"),
-                           Control<QComboBox>(AddNew_Form, "LangBox1"),
-                           Control<QComboBox>(AddNew_Form, "LangBox2"), ModifyForm->MLangBox})
+    for (QComboBox* box :
+         {Control<QComboBox>(f, "Lang1"), Control<QComboBox>(f, "Lang2"),
+          Control<QComboBox>(AddNew_Form, "LangBox1"), Control<QComboBox>(AddNew_Form, "LangBox2"),
+          Control<QComboBox>(ModifyForm, "MLangBox")})
         EXPECT_EQ(box->completer(), nullptr) << box->objectName().toStdString();
 }
 
