@@ -106,6 +106,10 @@ void SetScore(std::int32_t index, std::uint8_t score);
 // The note of link `k` of the word at a valid `index`, with Notes made as long as Equls; a `k`
 // past the links stores no note. Inside an undo step the notes it replaces are recorded.
 void SetLinkNote(std::int32_t index, std::size_t k, std::string_view note);
+// The text, pronunciation and language of the word at a valid `index`, its links and notes
+// kept; inside an undo step the word it replaces is recorded.
+void SetWordText(std::int32_t index, std::string_view Word, std::string_view Pron,
+                 std::uint8_t Lang);
 void CutEqu(const std::string& Word, std::uint8_t Lang, const std::string& EquWord,
             std::uint8_t EquLang);
 std::int32_t FindWord(std::string_view Word, std::uint8_t Lang, std::int32_t& Id);

@@ -240,6 +240,17 @@ void SetLinkNote(std::int32_t index, std::size_t k, std::string_view note) {
     word.Notes.MakeWith(std::max(word.Notes.size(), word.Equls.size()), k, note);
 }
 
+void SetWordText(std::int32_t index, std::string_view Word, std::string_view Pron,
+                 std::uint8_t Lang) {
+    if (index < 0 || static_cast<std::size_t>(index) >= Vocabulary.size()) return;
+    NoteWordChange(index);
+    TVocWord& word = Vocabulary[static_cast<std::size_t>(index)];
+    word.Word = Word;
+    word.Pron = Pron;
+    word.Lang = Lang;
+    WordOrderChanged();
+}
+
 void CutEqu(const std::string& Word, std::uint8_t Lang, const std::string& EquWord,
             std::uint8_t EquLang) {
     std::int32_t id = 0;

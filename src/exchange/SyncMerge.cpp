@@ -642,12 +642,7 @@ void ChooseVersion(const TWordConflict& conflict, bool theirs) {
     const std::int32_t index = IndexOfId(conflict.Id);
     if (index < 0) return;
     const TWordVersion& version = theirs ? conflict.Theirs : conflict.Ours;
-    TVocWord& word = Vocabulary[static_cast<std::size_t>(index)];
-    NoteWordChange(index);
-    word.Word = version.Word;
-    word.Pron = version.Pron;
-    word.Lang = version.Lang;
-    WordOrderChanged();
+    SetWordText(index, version.Word, version.Pron, version.Lang);
     SaveVocabulary();
 }
 
