@@ -413,8 +413,8 @@ void OrderClassic(const VocEngine::TVocabulary& words, TOrderedWords& order) {
                      static_cast<std::uint32_t>(i)};
     };
     const std::size_t count = words.size();
-    // The order's room, fresh memory that takes a while to clear, is made on a thread of its own
-    // while the entries are sorted.
+    // The order's memory, fresh pages that take a while to clear, is allocated on a thread of its
+    // own while the entries are sorted.
     std::exception_ptr unmade;
     std::jthread sizing;
     try {

@@ -15,7 +15,7 @@ class TIdIndex {
   public:
     // The table was replaced or emptied: rebuilt at the next lookup.
     void Forget() noexcept;
-    // Before a word is appended to a table of `words` words: room for one more entry (may
+    // Before a word is appended to a table of `words` words: capacity for one more entry (may
     // throw std::bad_alloc, and then nothing changed).
     void ReserveOneMore(std::size_t words);
     // After the word was appended: takes in the table's last word.

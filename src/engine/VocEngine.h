@@ -60,7 +60,7 @@ void TableReplaced();
 
 // Work on the table just read, begun on another thread while the calling one goes on (the start
 // makes its windows meanwhile): `more` (the lists' order), which must only read the table, and
-// beside it the id map, once the memory the load freed is given back to the system. Nothing may
+// beside it the id map, once the memory the load freed is returned to the system. Nothing may
 // change the table until WaitForTableWork, which the start calls before its event loop runs;
 // IndexOfId and the operations below that change the table wait for the work themselves. An
 // exception of `more` is dropped: what it made is made again when it is next asked for.

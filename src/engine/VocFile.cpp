@@ -1,5 +1,5 @@
 // The vocabulary file: a 15-byte header, then one tagged record per word. The reader and the
-// writer go through the file a piece at a time, so that neither holds the whole file in
+// writer go through the file a chunk at a time, so that neither holds the whole file in
 // memory; the writer replaces the file once.
 #include <algorithm>
 #include <bit>
@@ -43,7 +43,7 @@ enum Tag : std::uint8_t {
 };
 constexpr std::uint8_t RecordEnd = 0x00;
 
-// The file is read and written a quarter of a mebibyte at a time: a load holds a piece on each
+// The file is read and written a quarter of a mebibyte at a time: a load holds a chunk on each
 // core while the table fills, when its memory is at its highest.
 constexpr std::size_t PieceSize = std::size_t{1} << 18;
 constexpr std::uint8_t FirstTextByte = 0x09;
@@ -169,7 +169,7 @@ void ParseWord(const Byte* p, const Byte* end, TVocWord& word, Scratch& scratch)
     }
 }
 
-// The first bytes of a file handed over in pieces, enough to check its header: the header
+// The first bytes of a file handed over in chunks, enough to check its header: the header
 // text must stand alone, followed by a byte below 09 or by the end of the file.
 class THeadCheck {
   public:
@@ -210,7 +210,7 @@ std::size_t CountRecords(std::string_view bytes) {
 
 // ---- Writing ----
 
-// The writer puts bytes at a cursor into room reserved whole in advance (RecordRoom gives the
+// The writer puts bytes at a cursor into memory reserved whole in advance (RecordRoom gives the
 // most a record can take), which is several times faster than growing a string byte by byte.
 
 char* PutByte(char* at, std::uint8_t byte) {
@@ -311,9 +311,9 @@ void ReserveForLoad(TVocabulary& words, std::size_t records) {
     words.reserve(records + records / 16 + 16);
 }
 
-// Builds the words of a file handed over in pieces: every byte 01 begins a record, which
-// runs to the next 01 or to the end of the file, wherever the pieces are cut. Bytes before the
-// first 01 (the header among them) are no record. A record cut by the end of a piece is
+// Builds the words of a file handed over in chunks: every byte 01 begins a record, which
+// runs to the next 01 or to the end of the file, wherever the chunks are cut. Bytes before the
+// first 01 (the header among them) are no record. A record cut by the end of a chunk is
 // gathered until its end arrives; all others are parsed where they stand.
 class TRecordReader {
   public:
@@ -444,11 +444,11 @@ bool AppendRecords(const TVocabulary& words, std::size_t from, std::size_t to, s
     return true;
 }
 
-// Words whose records make about half a mebibyte, a piece of a big save.
+// Words whose records make about half a mebibyte, a chunk of a big save.
 constexpr std::size_t WordsPerPiece = std::size_t{1} << 14;
 
-// Makes the file's bytes in pieces and hands each to `write`, in order: a save then needs no
-// buffer the size of the file. A small table's pieces are of up to a mebibyte (or one record,
+// Makes the file's bytes in chunks and hands each to `write`, in order: a save then needs no
+// buffer the size of the file. A small table's chunks are of up to a mebibyte (or one record,
 // when a record is bigger); a big table's are of WordsPerPiece words, made on every core and
 // written in order as they come. Stops with false as soon as `write` does or a word would not
 // read back.
@@ -458,7 +458,7 @@ bool WritePieces(const TVocabulary& words, std::size_t count, Platform::TextEnco
     const std::string_view header = HeaderOf(encoding);
     const std::size_t pieces = (count + WordsPerPiece - 1) / WordsPerPiece;
     if (pieces < 2 || Platform::Cores() < 2) {
-        // About what a small vocabulary needs, so that it is not given a whole piece.
+        // About what a small vocabulary needs, so that it is not given a whole chunk.
         std::string piece(std::min(PieceSize, Header.size() + count * 64), '\0');
         std::size_t used = static_cast<std::size_t>(
             std::copy(header.begin(), header.end(), piece.data()) - piece.data());
@@ -553,7 +553,7 @@ void Remember(const std::string& name, std::optional<Platform::FileStamp> stamp)
     loaded.words = Vocabulary.size();
 }
 
-// What the counting pass notes of the file: the records, and where the pieces that hold one
+// What the counting pass notes of the file: the records, and where the chunks that hold one
 // begin their first, with how many come before it. Enough to hand whole records to the cores.
 struct TRecordMap {
     std::size_t records = 0;
@@ -576,8 +576,8 @@ struct TRecordMap {
 constexpr std::uint64_t PartsFrom = std::uint64_t{4} << 20;
 
 // The counting pass of a big file on every core, `size` bytes as its stamp says: each core reads
-// its own run of pieces, cut where the one-core pass cuts them, and the map is put together in
-// their order. False when the header is wrong or a piece cannot be read whole: the one-core
+// its own run of chunks, cut where the one-core pass cuts them, and the map is put together in
+// their order. False when the header is wrong or a chunk cannot be read whole: the one-core
 // pass then runs and tells the learner what is wrong.
 bool CountInParts(const std::string& name, std::uint64_t size, TRecordMap& map,
                   Platform::TextEncoding& encoding) {
@@ -591,14 +591,14 @@ bool CountInParts(const std::string& name, std::uint64_t size, TRecordMap& map,
                                         return true;
                                     });
     if (!first.Matches()) return false;
-    // Each piece's own map, its places counted from the file's start.
+    // Each chunk's own map, its places counted from the file's start.
     std::vector<TRecordMap> pieces(count);
     for (std::size_t k = 0; k < count; ++k) pieces[k].size = k * std::uint64_t{PieceSize};
     THeadCheck head;
     Platform::ForRangesOnCores(count, 1, [&](std::size_t begin, std::size_t end) {
         std::uint64_t at = begin * std::uint64_t{PieceSize};
         const std::uint64_t stop = std::min<std::uint64_t>(size, end * std::uint64_t{PieceSize});
-        // A piece that cannot be read leaves its bytes short, which is checked below.
+        // A chunk that cannot be read leaves its bytes short, which is checked below.
         Platform::ReadFileRangeInPieces(
             name, at, stop - at, PieceSize, [&](std::string_view bytes) {
                 while (!bytes.empty()) {
@@ -617,7 +617,7 @@ bool CountInParts(const std::string& name, std::uint64_t size, TRecordMap& map,
         if (pieces[k].size != std::min<std::uint64_t>(size, (k + 1) * std::uint64_t{PieceSize}))
             return false;
     if (!head.Matches()) return false;
-    // A piece read in several reads noted a place for each: its first is the piece's.
+    // A chunk read in several reads noted a place for each: its first is the chunk's.
     for (const TRecordMap& piece : pieces) {
         if (!piece.starts.empty()) {
             map.starts.push_back(piece.starts.front());
@@ -633,7 +633,7 @@ bool CountInParts(const std::string& name, std::uint64_t size, TRecordMap& map,
 }
 
 // A big file is parsed on every core straight into `table`, made at its size: each core reads
-// its own run of pieces, records from the first 01 of its first piece to the first of the next
+// its own run of chunks, records from the first 01 of its first chunk to the first of the next
 // core's. False when the file no longer fits what the counting pass saw (replaced in between):
 // the caller reads it the usual way then.
 bool ParseInParts(const std::string& name, const TRecordMap& map, TVocabulary& table,
@@ -753,7 +753,7 @@ void LoadVocabulary() {
             return;
         }
         const std::optional<Platform::FileStamp> stamp = Platform::StampOf(name);
-        // Read twice, a piece at a time: once to check the header and count the records, so
+        // Read twice, a chunk at a time: once to check the header and count the records, so
         // that the table is made once at its size, and once to build the words. The file is
         // never held whole, which keeps a big load's peak memory to the table. Each pass checks
         // the header, from the first bytes on: the file might have been replaced in between.
@@ -800,7 +800,7 @@ void LoadVocabulary() {
         if (map.size >= PartsFrom) {
             ReserveForLoad(fresh, records);
             Platform::TouchOnCores(fresh.data(), records * sizeof(TVocWord));
-            fresh.resize(records);  // within the room, empty words the cores then fill
+            fresh.resize(records);  // within the capacity, empty words the cores then fill
             std::int32_t highest = 0;
             if (ParseInParts(name, map, fresh, highest) && Platform::StampOf(name) == stamp)
                 nextFree = static_cast<std::int32_t>(static_cast<std::uint32_t>(highest) + 1u);

@@ -1,5 +1,5 @@
 #pragma once
-// The vocabulary reader as the engine's tests reach it: the file's bytes handed over in pieces
+// The vocabulary reader as the engine's tests reach it: the file's bytes handed over in chunks
 // of `pieceSize` bytes, as a load reads them, so that records cut anywhere can be checked.
 #include <string_view>
 

@@ -39,9 +39,9 @@ QThreadPool& Pool() {
 }
 
 // Runs job(0) .. job(count - 1) on the calling thread and on the pool's. Each thread claims the
-// next piece nobody has begun, the calling thread too: a helper that never starts holds nothing
-// up, and a piece may split its own work again. An exception of a piece reaches the caller as
-// itself once every piece begun has ended; the pieces not begun by then are left out.
+// next chunk nobody has begun, the calling thread too: a helper that never starts holds nothing
+// up, and a chunk may split its own work again. An exception of a chunk reaches the caller as
+// itself once every chunk begun has ended; the chunks not begun by then are left out.
 void RunPieces(std::size_t count, const std::function<void(std::size_t)>& job) {
     struct TShared {
         std::atomic<std::size_t> next = 0;
@@ -49,11 +49,11 @@ void RunPieces(std::size_t count, const std::function<void(std::size_t)>& job) {
         const std::function<void(std::size_t)>* job = nullptr;
         std::mutex lock;
         std::condition_variable ended;
-        std::size_t done = 0;  // pieces claimed and ended, under lock
+        std::size_t done = 0;  // chunks claimed and ended, under lock
         std::atomic<bool> failing = false;
         std::exception_ptr failure;
 
-        // Claims pieces until none is left; a helper that starts after the call ended finds none
+        // Claims chunks until none is left; a helper that starts after the call ended finds none
         // and never touches the job.
         void Serve() {
             for (std::size_t k; (k = next.fetch_add(1)) < count;) {
@@ -77,7 +77,7 @@ void RunPieces(std::size_t count, const std::function<void(std::size_t)>& job) {
     shared->job = &job;
     for (std::size_t h = 1; h < count; ++h) {
         try {
-            // Queued when the threads are still ending the last call's pieces: they take it next.
+            // Queued when the threads are still ending the last call's chunks: they take it next.
             Pool().start([shared] { shared->Serve(); });
         } catch (const std::bad_alloc&) {
             break;  // fewer hands: the calling thread takes what is left
@@ -129,7 +129,7 @@ void TouchOnCores(void* memory, std::size_t bytes) {
 bool MakeInOrderOnCores(std::size_t count,
                         const std::function<bool(std::size_t k, std::string& into)>& make,
                         const std::function<bool(std::string_view piece)>& take) {
-    // Two pieces a core at a time, made at once, then taken in order.
+    // Two chunks a core at a time, made at once, then taken in order.
     const std::size_t batch = 2 * Cores();
     std::vector<std::string> pieces(std::min(batch, count));
     std::vector<char> made(pieces.size());

@@ -1,7 +1,7 @@
 #pragma once
 // Work on a million words split over the machine's cores, on Qt's global thread pool and the
-// calling thread. The call returns when all pieces are done; an exception of a piece (running out
-// of memory) reaches the caller as itself once none is running any more. The pieces share nothing
+// calling thread. The call returns when all chunks are done; an exception of a chunk (running out
+// of memory) reaches the caller as itself once none is running any more. The chunks share nothing
 // but what the caller hands them, and call nothing of the windows.
 #include <algorithm>
 #include <array>
@@ -20,25 +20,25 @@
 
 namespace Platform {
 
-// How many pieces a big job is split into: the cores the system gives the program (1 or more).
+// How many chunks a big job is split into: the cores the system gives the program (1 or more).
 std::size_t Cores();
 
 // Calls `piece(begin, end)` for consecutive ranges that cover 0 .. count, up to Cores() of them
-// at once; a count below `least` per piece is done in one piece on the calling thread. After an
-// exception, pieces not yet begun are left out.
+// at once; a count below `least` per chunk is done in one chunk on the calling thread. After an
+// exception, chunks not yet begun are left out.
 void ForRangesOnCores(std::size_t count, std::size_t least,
                       const std::function<void(std::size_t begin, std::size_t end)>& piece);
 
-// Pieces 0 .. count-1 made by `make(k, into)` (into an empty string; false: this piece cannot
+// Chunks 0 .. count-1 made by `make(k, into)` (into an empty string; false: this chunk cannot
 // be made) on every core and handed to `take` on the calling thread in their order, as soon as
-// they are ready, two pieces per core at a time. False as soon as a piece cannot be made or `take`
-// says false; an exception of `make` (running out of memory) reaches the caller. No piece after
+// they are ready, two chunks per core at a time. False as soon as a chunk cannot be made or `take`
+// says false; an exception of `make` (running out of memory) reaches the caller. No chunk after
 // one that failed is taken.
 bool MakeInOrderOnCores(std::size_t count,
                         const std::function<bool(std::size_t k, std::string& into)>& make,
                         const std::function<bool(std::string_view piece)>& take);
 
-// Makes `bytes` of memory that holds no objects yet (a vector's room before it grows into it)
+// Makes `bytes` of memory that holds no objects yet (a vector's capacity before it grows into it)
 // resident, on every core: a fresh process's pages are slow to touch first, and are then touched
 // at once instead of on one core. What the memory holds afterwards is not said.
 void TouchOnCores(void* memory, std::size_t bytes);

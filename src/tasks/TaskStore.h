@@ -11,7 +11,7 @@
 namespace Dovaziva {
 
 // One task: 56 bytes, the same in memory and in the file. A text is a length byte and 40
-// bytes of room; the date a little-endian double at 44; the days of warning a byte at 52.
+// bytes of capacity; the date a little-endian double at 44; the days of warning a byte at 52.
 // Bytes no field covers keep what they held, so a record is written back byte for byte.
 class TTask {
   public:

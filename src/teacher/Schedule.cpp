@@ -200,7 +200,7 @@ TEntries::iterator Find(std::int32_t id) {
                             [](const TEntry& e, std::int32_t wanted) { return e.Id < wanted; });
 }
 
-// The file read in pieces, so that a large schedule is never held twice.
+// The file read in chunks, so that a large schedule is never held twice.
 std::optional<TSchedule> ReadFile(const std::string& name, bool& ladder) {
     const std::optional<std::int64_t> size = Platform::RegularFileSize(name);
     if (!size || *size > SideFiles::LargestFile || *size < static_cast<std::int64_t>(MagicSize))
@@ -292,7 +292,7 @@ bool Save() {
 
 // After an answer. A schedule is written whole: a small one at every answer, a big one once a
 // minute at most, and what waits when the window closes or the program ends (SaveIfPending).
-// What a crash keeps from a big file, the answer history gives back at the next read (CatchUp).
+// What a crash keeps from a big file, the answer history restores at the next read (CatchUp).
 void SaveSoon() {
     if (entries.size() < SavedAtEachAnswer ||
         std::chrono::steady_clock::now() - lastSave >= SaveInterval)

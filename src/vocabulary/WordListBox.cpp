@@ -98,8 +98,8 @@ bool TSortedLines::SetWords(TWordOrder order, const std::vector<std::uint8_t>& i
         before[r + 1] = lines;
     });
     for (std::size_t r = 0; r < runs; ++r) before[r + 1] += before[r];
-    // Within the room ReserveWords made, no allocation once the list has begun to change: a
-    // shorter room holds the first lines.
+    // Within the capacity ReserveWords reserved, no allocation once the list has begun to change: a
+    // smaller capacity holds the first lines.
     const std::size_t lines = std::min(before[runs], places_.capacity());
     // The same order and the same lines (the other list's language changed): the lines are
     // the ones shown, and the view keeps its place and its choice.

@@ -36,16 +36,16 @@ class TSortedLines final : public QAbstractListModel {
     void SetLines(std::vector<std::string> lines);
     // Shows lines that are already in order.
     void SetSortedLines(std::vector<std::string> lines);
-    // Makes room for a list drawn from an order of `count` words; throws std::bad_alloc before
-    // changing anything.
+    // Reserves capacity for a list drawn from an order of `count` words; throws std::bad_alloc
+    // before changing anything.
     void ReserveWords(std::size_t count);
     // Shows the words of `order` whose entry in `in` (by the word's index) has `bit` set, in
     // that order, with their texts as the table of VocEngine holds them. The window refills its
     // lists after every change of the table; until then a line shows the text now at its index,
     // and nothing once the index lies past the table. Takes no memory for the lines beyond what
-    // ReserveWords made room for: a refill of a million words reuses the list's memory instead
-    // of touching fresh pages. False, with nothing changed, when the lines would be the ones
-    // shown.
+    // the capacity ReserveWords reserved: a refill of a million words reuses the list's memory
+    // instead of touching fresh pages. False, with nothing changed, when the lines would be the
+    // ones shown.
     bool SetWords(TWordOrder order, const std::vector<std::uint8_t>& in, std::uint8_t bit);
 
     int Count() const;
