@@ -333,19 +333,25 @@ void RegisterLearnersFiles() {
                 return AnswerHistory::MergeHistoryCopy(file, copy);
             };
         };
-        TFile history{TKind::SideFile, AnswerHistory::FileNameOf(native), vocabulary + ".history",
-                      ReadsAsHistory, mergeHistory(AnswerHistory::FileNameOf(native))};
-        history.TakeIn = AnswerHistory::ReadAgain;
-        history.LosesUnsaved = [](const std::string&) {
-            return AnswerHistory::HoldsUnsavedAnswers();
+        // Only the history this device writes is put back: the single file, or in a folder kept
+        // in sync this device's own, which the single one then no longer follows.
+        const std::string inUse = AnswerHistory::FileName();
+        const auto history = [&](const std::string& path, const std::string& label) {
+            TFile file{TKind::SideFile, path, label, ReadsAsHistory, mergeHistory(path)};
+            if (path == inUse) {
+                file.TakeIn = AnswerHistory::ReadAgain;
+                file.LosesUnsaved = [](const std::string&) {
+                    return AnswerHistory::HoldsUnsavedAnswers();
+                };
+            }
+            return file;
         };
-        files.push_back(std::move(history));
+        files.push_back(history(AnswerHistory::FileNameOf(native), vocabulary + ".history"));
         // In a folder kept in sync, this device's own history and its renumberings.
         const std::string device = Platform::DeviceId();
         if (!device.empty()) {
-            files.push_back({TKind::SideFile, AnswerHistory::DeviceFileNameOf(native, device),
-                             vocabulary + ".history." + device, ReadsAsHistory,
-                             mergeHistory(AnswerHistory::DeviceFileNameOf(native, device))});
+            files.push_back(history(AnswerHistory::DeviceFileNameOf(native, device),
+                                    vocabulary + ".history." + device));
             files.push_back({TKind::SideFile, AnswerHistory::RenumberedFileNameOf(native, device),
                              vocabulary + ".renumbered." + device, ReadsAsText});
         }

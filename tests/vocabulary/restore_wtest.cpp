@@ -507,6 +507,44 @@ TEST_F(Restore, TheLearningFilesPutBackAreTakenInAtOnce) {
     EndProgram();
 }
 
+// In a folder a sync tool keeps, the history offered and put back is the one this device writes,
+// not the single file it no longer follows.
+TEST_F(Restore, InASyncedFolderTheHistoryThisDeviceWritesIsPutBack) {
+    ASSERT_TRUE(std::filesystem::create_directory(WorkPath(".stfolder")));
+    Start(TwoLanguages, "English", "German", House);
+    ShowVocabulary();
+    const std::int32_t today = Platform::Today();
+    Platform::SetTodayForTests(today - 1);
+    AnswerHistory::RecordAnswer(1, true, 100);
+    Platform::SetTodayForTests(today);
+    AnswerHistory::RecordAnswer(2, false, 40);
+    ASSERT_EQ(AnswerHistory::Answers().size(), 2u);
+    const std::string own =
+        QFileInfo(QString::fromStdString(AnswerHistory::FileName())).fileName().toStdString();
+    ASSERT_TRUE(own.starts_with("words.voc.history.")) << own;
+
+    InSetup([&] {
+        RestoreByKey(Control<QListWidget>(SetupForm, "FileListBox"), [&] {
+            const std::vector<std::string> files = Files();
+            EXPECT_NE(std::find(files.begin(), files.end(), own), files.end())
+                << ::testing::PrintToString(files);
+            EXPECT_EQ(std::find(files.begin(), files.end(), "words.voc.history"), files.end())
+                << ::testing::PrintToString(files);
+            ChooseFile(own.c_str());
+            ASSERT_EQ(Rows().size(), 1u);
+            ChooseRow(0);
+            user.ExpectQuestion("Put back \"" + own + "\" as it was on " + Rows()[0].time +
+                                    "? Its present version is kept as a backup.",
+                                true);
+            Click(RestoreBtn());
+            EXPECT_TRUE(user.Done());
+        });
+    });
+    ASSERT_EQ(AnswerHistory::Answers().size(), 1u);
+    EXPECT_EQ(AnswerHistory::Answers()[0].WordId, 1);
+    EndProgram();
+}
+
 // The voices and the Study window's options are kept like the other files: one put back is
 // what the next word spoken and the next study session go on with.
 TEST_F(Restore, TheVoicesAndTheStudyOptionsPutBackAreTakenInAtOnce) {
