@@ -777,22 +777,27 @@ bool NoteRenumbered(const TRenumbering& ours, const TRenumbering& theirs) {
         ++others.generation;
         lines.insert(lines.begin(), others.unsaved.begin(), others.unsaved.end());
         others.unsaved = lines;
-        if (device.empty()) return false;
+        const auto tell = [](const std::string& why) {
+            Platform::ShowMessage("The new numbers of merged words could not be kept: " + why +
+                                  ". Their answers count for them in this run only.");
+            return false;
+        };
+        if (device.empty()) return tell("this device has no id of its own");
         // A link here is moved aside first: the file is read and written only as itself.
         const bool settled = Platform::SettleOwnFile(file, BaseOf(file));
         TRenumbers kept;
         const std::optional<std::string> bytes = Platform::ReadSmallFile(file, LargestRenumbered);
         if (bytes) kept = ParseRenumbers(*bytes);
         kept.insert(kept.end(), lines.begin(), lines.end());
+        const std::string keptBytes = RenumbersBytes(kept);
+        // Past the bound every reader would leave the whole file out, the numbers kept before too.
+        if (static_cast<std::int64_t>(keptBytes.size()) > LargestRenumbered)
+            return tell("\"" + file + "\" would grow past 4 MiB");
         std::string error;
         // One that is there but cannot be read is not replaced by the new lines alone.
         if (!settled || (!bytes && OwnStamp(file)) ||
-            !Platform::ReplaceFile(file, RenumbersBytes(kept), &error)) {
-            Platform::ShowMessage("The new numbers of merged words could not be kept: " +
-                                  (error.empty() ? "Cannot write file \"" + file + "\"" : error) +
-                                  ". Their answers count for them in this run only.");
-            return false;
-        }
+            !Platform::ReplaceFile(file, keptBytes, &error))
+            return tell(error.empty() ? "Cannot write file \"" + file + "\"" : error);
         others.unsaved.clear();
         return true;
     } catch (const std::bad_alloc&) {

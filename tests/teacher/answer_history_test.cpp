@@ -515,3 +515,24 @@ TEST_F(DeviceHistories, ARenumberingThatCannotBeKeptCountsForTheRun) {
     TempDir::Write(Other("BBBBBBB"), HistoryBytes({{Day - 1, 5, 0, false}}));
     EXPECT_EQ(Answers(), (TAnswers{{Day - 1, 5, 0, false}, {Day, 21, 100, true}}));
 }
+
+// A renumbering that would take the file past what every reader takes in is told and kept for
+// the run, and the numbers the file holds stay readable.
+TEST_F(DeviceHistories, ARenumberingThatWouldOutgrowTheFileIsToldAndTheFileKept) {
+    RecordAnswer(20, true, 100);
+    const std::string file = dir.PathOf("words.voc.renumbered." + Platform::DeviceId());
+    const std::string line = Platform::DeviceId() + " 7 8 0\n";
+    std::string full;
+    while (full.size() + line.size() <= (std::size_t{4} << 20)) full += line;
+    TempDir::Write(file, full);
+    user.ExpectInformation(
+        "The new numbers of merged words could not be kept: "
+        "\"words.voc.renumbered." +
+        Platform::DeviceId() +
+        "\" would grow past 4 MiB. Their answers count for them in this run "
+        "only.");
+    EXPECT_FALSE(NoteRenumbered({{20, 21}}, {}));
+    EXPECT_TRUE(user.Done());
+    EXPECT_EQ(TempDir::Read(file), full);
+    EXPECT_EQ(Answers(), (TAnswers{{Day, 21, 100, true}}));
+}
