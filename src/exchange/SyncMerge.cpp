@@ -818,8 +818,18 @@ bool MergeScheduleCopy(const std::string& copy) {
         Schedule::Parse(*bytes, AnswerHistory::Answers());
     if (!theirs) return false;
     Schedule::Follow();
+    // An entry of theirs counts only for the word that has its id here: a merge may have given
+    // their word a new id, and our word with the old one must not take its state.
+    Schedule::TSchedule fitting{theirs->Model, {}};
+    for (const Schedule::TEntry& entry : theirs->Entries) {
+        const std::int32_t index = VocEngine::IndexOfId(entry.Id);
+        if (index >= 0 &&
+            Schedule::CheckOf(VocEngine::Vocabulary[static_cast<std::size_t>(index)].Word) ==
+                entry.Check)
+            fitting.Entries.push_back(entry);
+    }
     const Schedule::TSchedule ours{Schedule::Model(), Schedule::Entries()};
-    Schedule::TSchedule merged = MergeSchedules(ours, *theirs);
+    Schedule::TSchedule merged = MergeSchedules(ours, fitting);
     if (merged == ours) return true;
     return Schedule::ReplaceEntries(std::move(merged.Entries), merged.Model);
 }

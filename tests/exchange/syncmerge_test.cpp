@@ -567,4 +567,36 @@ TEST(SyncMerge, SchedulesTakeEachWordFromTheSideThatAnsweredItLast) {
     }
 }
 
+// A schedule's conflict copy made before a merge renumbered their word holds that word's state
+// under the id our word keeps: it is not taken for our word, however recent.
+TEST(SyncMerge, AScheduleCopyTakesNoEntryOfAnotherWordUnderTheSameId) {
+    const std::int32_t day = Platform::DayNumber(2027, 1, 4);
+    TempDir dir;
+    Platform::SetTodayForTests(day);
+    ClearVocabulary();
+    Schedule::ForgetSchedule();
+    VocSettings = {};
+    VocSettings.SetVocFileName("words.voc");
+    std::int32_t id = 0;
+    AddWord("house", 'E', "", {}, id, {});
+    const std::int32_t tree = AddWord("tree", 'E', "", {}, id, {});
+    ASSERT_EQ(id, 2);
+    Schedule::RecordAnswer(tree, Memory::TGrade::Good, day - 3);
+    const std::optional<Schedule::TEntry> ours = Schedule::HeldFor(2);
+    ASSERT_TRUE(ours);
+
+    Schedule::TSchedule theirs;
+    theirs.Entries = {{1, day, 4.0f, 5.0f, Schedule::CheckOf("house")},
+                      {2, day, 9.0f, 3.0f, Schedule::CheckOf("cat")}};
+    const std::string copy = dir.PathOf("words.voc.sync-conflict-20270104-120000-ABCDEF7.schedule");
+    TempDir::Write(copy, Schedule::Bytes(theirs));
+    ASSERT_TRUE(SyncMerge::MergeScheduleCopy(copy));
+    EXPECT_EQ(Schedule::HeldFor(2), ours) << "tree keeps its own state";
+    EXPECT_EQ(Schedule::HeldFor(1), theirs.Entries[0]) << "house takes the newer one";
+    ClearVocabulary();
+    Schedule::ForgetSchedule();
+    VocSettings = {};
+    Platform::SetTodayForTests(std::nullopt);
+}
+
 }  // namespace
