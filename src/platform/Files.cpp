@@ -618,8 +618,18 @@ bool ReadFileRangeInPieces(const std::string& path, std::uint64_t offset, std::u
 
 std::optional<std::string> ReadSmallFile(const std::string& path, std::int64_t largest) {
     const std::optional<std::int64_t> size = RegularFileSize(path);
+    if (!size || *size > largest) return std::nullopt;
+    // A file another program is still writing may have grown since: the bound holds for what
+    // is read, not only for the size seen before.
     std::string bytes;
-    if (!size || *size > largest || !ReadWholeFile(path, bytes)) return std::nullopt;
+    bytes.reserve(static_cast<std::size_t>(*size));
+    bool over = false;
+    const bool read = ReadFileInPieces(path, 64 * 1024, [&](std::string_view chunk) {
+        if (static_cast<std::int64_t>(bytes.size() + chunk.size()) > largest) return !(over = true);
+        bytes.append(chunk);
+        return true;
+    });
+    if (!read || over) return std::nullopt;
     return bytes;
 }
 

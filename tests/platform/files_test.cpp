@@ -85,6 +85,18 @@ TEST(SaveRoutine, KeepsModeAndGroupFollowsLinksAndReplacesOnlyRegularFiles) {
         << "no temporary file is left, only the backups folder is new";
 }
 
+// A small file's bound holds for what is read: a file that says it is small and reads longer
+// (one being written meanwhile, or one of /proc, whose size is 0) is refused, not read on.
+TEST(SmallFile, IsReadWithinItsBoundWhateverItsSizeSaid) {
+    TempDir dir;
+    TempDir::Write(dir.PathOf("small"), "12345");
+    EXPECT_EQ(Platform::ReadSmallFile(dir.PathOf("small"), 5), "12345");
+    EXPECT_FALSE(Platform::ReadSmallFile(dir.PathOf("small"), 4));
+    ASSERT_EQ(Platform::RegularFileSize("/proc/self/status"), 0);
+    EXPECT_FALSE(Platform::ReadSmallFile("/proc/self/status", 64));
+    EXPECT_TRUE(Platform::ReadSmallFile("/proc/self/status", 1 << 20));
+}
+
 TEST(SaveRoutine, NamesOutsideTheCodePageReachTheFileSystemAsTheyAre) {
     TempDir dir;
     const std::string folder = dir.PathOf("Учебник 学習/");
