@@ -411,8 +411,10 @@ std::vector<OwnedWindow> windows;
 template <class T>
 void Construct(T*& global) {
     auto window = std::make_unique<T>();
-    global = window.get();
+    T* constructed = window.get();
+    // The global names the window only once the list owns it: a failed push_back frees it.
     windows.push_back({std::move(window), [&global] { global = nullptr; }});
+    global = constructed;
 }
 
 }  // namespace
