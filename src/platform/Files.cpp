@@ -885,6 +885,12 @@ std::optional<FileStamp> StampOf(const std::string& path) {
     return StampOfStat(st);
 }
 
+std::optional<FileStamp> LinkStampOf(const std::string& path) {
+    struct stat st;
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    return StampOfStat(st);
+}
+
 void RemoveLeftoverSaves(const std::string& folder) {
     const QDir dir(NameOf(folder.empty() ? std::string(".") : folder));
     RemoveLeftoverSavesIn(dir);

@@ -109,6 +109,8 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 std::optional<FileStamp> StampOf(const std::string& path);
+// The stamp of what is at the path itself: a symbolic link is not followed.
+std::optional<FileStamp> LinkStampOf(const std::string& path);
 
 // Removes the temporary files that saves killed half-way left in the folder and in its
 // backups folder. Only safe while no other copy of the program saves there (the program holds

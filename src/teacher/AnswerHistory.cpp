@@ -100,16 +100,6 @@ bool IsDeviceId(std::string_view text) {
            });
 }
 
-// The stamp of what is at the path itself, a link not followed.
-std::optional<Platform::FileStamp> OwnStamp(const std::string& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
-    return Platform::FileStamp{
-        static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), st.st_size,
-        std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec,
-        std::int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec};
-}
-
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -432,7 +422,7 @@ const TOwnFile& OwnFileOf(const std::string& vocabulary) {
     const std::string device = Platform::DeviceId();
     if (device.empty()) return ownFile;
     const std::string own = DeviceFileNameOf(vocabulary, device);
-    bool perDevice = OwnStamp(own) || Platform::InSyncedFolder(vocabulary);
+    bool perDevice = Platform::LinkStampOf(own) || Platform::InSyncedFolder(vocabulary);
     // Another device writes its own already: the folder is kept in sync.
     if (!perDevice)
         if (DIR* dir = ::opendir(FolderOf(vocabulary).c_str())) {
@@ -468,9 +458,10 @@ void RefreshOthers() {
     if (folder == others.folder && folderStamp && folderStamp == others.folderStamp &&
         folderStamp->modifiedNs < now - 2'000'000'000) {
         bool same = true;
-        for (const TOther& other : others.files) same = same && OwnStamp(other.path) == other.stamp;
+        for (const TOther& other : others.files)
+            same = same && Platform::LinkStampOf(other.path) == other.stamp;
         for (const TRenumberedFile& file : others.renumberedFiles)
-            same = same && OwnStamp(file.path) == file.stamp;
+            same = same && Platform::LinkStampOf(file.path) == file.stamp;
         if (same) return;
     }
     const std::string historyBase = BaseOf(FileNameOf(history.vocabulary));
@@ -502,7 +493,7 @@ void RefreshOthers() {
     std::vector<TOther> files;
     std::vector<TRenumberedFile> renumberedFiles;
     TRenumbers renumbers;
-    const std::optional<Platform::FileStamp> own = OwnStamp(history.path);
+    const std::optional<Platform::FileStamp> own = Platform::LinkStampOf(history.path);
     std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
     if (own) seen.emplace(own->device, own->inode);
     std::int64_t budget = LargestOthers;
@@ -510,7 +501,7 @@ void RefreshOthers() {
         for (auto& [tag, path] : histories) {
             // Only plain files: a link could lead to any file, this device's history included,
             // and one file under two names is one device's answers.
-            const std::optional<Platform::FileStamp> stamp = OwnStamp(path);
+            const std::optional<Platform::FileStamp> stamp = Platform::LinkStampOf(path);
             struct stat st;
             if (!stamp || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
                 stamp->size > budget || files.size() >= MostOtherFiles ||
@@ -525,7 +516,7 @@ void RefreshOthers() {
             } else {
                 const std::optional<std::string> bytes = Platform::ReadSmallFile(path, budget);
                 // Not this device's to set aside: another device's file is only ever read.
-                if (!bytes || OwnStamp(path) != stamp ||
+                if (!bytes || Platform::LinkStampOf(path) != stamp ||
                     ParseHistory(*bytes, other.answers) != TProblem::None)
                     continue;
             }
@@ -533,7 +524,7 @@ void RefreshOthers() {
             files.push_back(std::move(other));
         }
         for (auto& [tag, path] : renumbered) {
-            const std::optional<Platform::FileStamp> stamp = OwnStamp(path);
+            const std::optional<Platform::FileStamp> stamp = Platform::LinkStampOf(path);
             struct stat st;
             if (!stamp || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
             const std::optional<std::string> bytes =
@@ -795,7 +786,7 @@ bool NoteRenumbered(const TRenumbering& ours, const TRenumbering& theirs) {
             return tell("\"" + file + "\" would grow past 4 MiB");
         std::string error;
         // One that is there but cannot be read is not replaced by the new lines alone.
-        if (!settled || (!bytes && OwnStamp(file)) ||
+        if (!settled || (!bytes && Platform::LinkStampOf(file)) ||
             !Platform::ReplaceFile(file, keptBytes, &error))
             return tell(error.empty() ? "Cannot write file \"" + file + "\"" : error);
         others.unsaved.clear();
