@@ -183,7 +183,13 @@ expect_box "The language set of another device, \"$full\", holds languages that 
 [ -f "$dir/$full" ] || fail "the copy that does not fit was moved"
 [ "$(languages_of "$dir/langset.cfg")" = "EEnglish GGerman FFrench SSpanish PPolish" ] ||
   fail "a copy that does not fit changed the language set: $(languages_of "$dir/langset.cfg")"
-touch "$dir/poke" && sleep 1.5
+# The folder looked at again: a copy of the notebook as it is now is merged, and the copy that
+# does not fit is not told a second time.
+again="notebook.sync-conflict-20270104-191000-ABCDEF7.txt"
+cp "$dir/notebook.txt" "$dir/n.tmp" && mv "$dir/n.tmp" "$dir/$again"
+wait_until 100 eval '[ ! -e "$dir/$again" ] && [ -f "$dir/backups/$again" ]' ||
+  fail "the folder was not looked at again"
+sleep 0.3
 no_box || fail "the copy that does not fit was told twice"
 mv "$dir/$full" "$dir/backups/"
 
