@@ -63,7 +63,7 @@ void TableReplaced();
 // beside it the id map, once the memory the load freed is returned to the system. Nothing may
 // change the table until WaitForTableWork, which the start calls before its event loop runs;
 // IndexOfId and the operations below that change the table wait for the work themselves. An
-// exception of `more` is dropped: what it made is made again when it is next asked for.
+// exception of `more` is dropped: what it built is built again when it is next asked for.
 void BeginTableWork(std::function<void()> more);
 void WaitForTableWork();
 
@@ -103,7 +103,7 @@ void HideWord(const std::string& Word, std::uint8_t Lang);
 void RefreshWord(const std::string& Word, std::uint8_t Lang);
 // The Score of the word at a valid `index`; inside an undo step the one it replaces is recorded.
 void SetScore(std::int32_t index, std::uint8_t score);
-// The note of link `k` of the word at a valid `index`, with Notes made as long as Equls; a `k`
+// The note of link `k` of the word at a valid `index`, with Notes resized to Equls' length; a `k`
 // past the links stores no note. Inside an undo step the notes it replaces are recorded.
 void SetLinkNote(std::int32_t index, std::size_t k, std::string_view note);
 // The text, pronunciation and language of the word at a valid `index`, its links and notes

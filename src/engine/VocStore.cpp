@@ -39,7 +39,7 @@ void BeginTableWork(std::function<void()> more) {
                 ids = std::thread([] {
                     // What the load's threads freed (their read buffers) would stay with them.
                     Platform::GiveFreedMemoryBack();
-                    VocState.Ids.Find(Vocabulary, 0);  // the first lookup makes the map
+                    VocState.Ids.Find(Vocabulary, 0);  // the first lookup builds the map
                 });
             } catch (const std::system_error&) {
             }

@@ -38,9 +38,9 @@ bool MakeInOrderOnCores(std::size_t count,
                         const std::function<bool(std::size_t k, std::string& into)>& make,
                         const std::function<bool(std::string_view piece)>& take);
 
-// Makes `bytes` of memory that holds no objects yet (a vector's capacity before it grows into it)
-// resident, on every core: a fresh process's pages are slow to touch first, and are then touched
-// at once instead of on one core. What the memory holds afterwards is not said.
+// Makes the `bytes` of memory that hold no objects yet (a vector's capacity before it grows into
+// it) resident, on every core: a fresh process's pages are slow to touch first, and are then
+// touched at once instead of on one core. What the memory holds afterwards is not said.
 void TouchOnCores(void* memory, std::size_t bytes);
 
 // std::sort over all cores: the halves (quarters ...) sorted at once, then merged, the merges

@@ -1,6 +1,6 @@
 // The work of a million words on every core: the sorts give what one std::sort gives, however
 // the items fall into buckets and share their keys' bytes (spread, all in one, most in one, few
-// keys, too few to split), and pieces made at once are taken in their order.
+// keys, too few to split), and chunks produced at once are taken in their order.
 #include "platform/Parallel.h"
 
 #include <gtest/gtest.h>
