@@ -136,33 +136,29 @@ done
 wait_until 50 eval '[ "$(version_rows | sed -n 1p | cut -d"|" -f2- | tr -d " ")" = "$(stat -c %s "$e2e_root/two")|2" ]' ||
   fail "the list does not show the replaced version first: $(version_rows)"
 
-# The learning options are offered too: the seventh file, its one version put back.
-keys "$restore" alt+f Down Down Down Down Down Down
-wait_until 50 eval '[ "$(version_rows | sed -n 1p | cut -d"|" -f2 | tr -d " ")" = "$(stat -c %s "$e2e_root/learning.kept")" ]' ||
-  fail "learning.ini's kept version is not listed: $(version_rows)"
-keys "$restore" alt+v Home space alt+r
-box=$(wait_box) || fail "Restore asked nothing for learning.ini"
-text=$(box_text "$box")
-case $text in
-  'Put back "learning.ini" as it was on '*) ;;
-  *) fail "the question for learning.ini said \"$text\"" ;;
-esac
-answer_box "$box" Return
-wait_until 100 cmp -s "$dir/learning.ini" "$e2e_root/learning.kept" || fail "learning.ini is not the version chosen"
+# Puts back the one version kept of a file, chosen in the file box by the keys given, as a
+# learner does: the row, Alt+R, Return on the question; the file is then the version kept.
+put_back_only_version() {  # name kept-copy key...
+  local name=$1 kept=$2
+  shift 2
+  keys "$restore" alt+f "$@"
+  wait_until 50 eval '[ "$(version_rows | sed -n 1p | cut -d"|" -f2 | tr -d " ")" = "$(stat -c %s "$kept")" ]' ||
+    fail "$name's kept version is not listed: $(version_rows)"
+  keys "$restore" alt+v Home space alt+r
+  box=$(wait_box) || fail "Restore asked nothing for $name"
+  text=$(box_text "$box")
+  case $text in
+    "Put back \"$name\" as it was on "*) ;;
+    *) fail "the question for $name said \"$text\"" ;;
+  esac
+  answer_box "$box" Return
+  wait_until 100 cmp -s "$dir/$name" "$kept" || fail "$name is not the version chosen"
+}
 
+# The learning options are offered too: the seventh file, its one version put back.
+put_back_only_version learning.ini "$e2e_root/learning.kept" Down Down Down Down Down Down
 # The Study window's options are offered after the files before: four further down the box.
-keys "$restore" alt+f Down Down Down Down
-wait_until 50 eval '[ "$(version_rows | sed -n 1p | cut -d"|" -f2 | tr -d " ")" = "$(stat -c %s "$e2e_root/study.kept")" ]' ||
-  fail "study.ini's kept version is not listed: $(version_rows)"
-keys "$restore" alt+v Home space alt+r
-box=$(wait_box) || fail "Restore asked nothing for study.ini"
-text=$(box_text "$box")
-case $text in
-  'Put back "study.ini" as it was on '*) ;;
-  *) fail "the question for study.ini said \"$text\"" ;;
-esac
-answer_box "$box" Return
-wait_until 100 cmp -s "$dir/study.ini" "$e2e_root/study.kept" || fail "study.ini is not the version chosen"
+put_back_only_version study.ini "$e2e_root/study.kept" Down Down Down Down
 
 keys "$restore" Escape
 wait_gone "$restore" || fail "Esc did not close the Restore window"

@@ -148,6 +148,20 @@ class Restore : public DialogsFixture {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(item).center());
     }
+    // Puts back the one version kept of each file, uncounted, answering its question Yes.
+    void PutBackTheOnlyVersionOf(std::initializer_list<const char*> names) {
+        for (const std::string name : names) {
+            ChooseFile(name.c_str());
+            ASSERT_EQ(Rows().size(), 1u) << name;
+            EXPECT_EQ(CountHeader(), "") << name;
+            ChooseRow(0);
+            user.ExpectQuestion("Put back \"" + name + "\" as it was on " + Rows()[0].time +
+                                    "? Its present version is kept as a backup.",
+                                true);
+            Click(RestoreBtn());
+            EXPECT_TRUE(user.Done()) << name;
+        }
+    }
     static QDateTime TimeOf(const Row& row) {
         return QDateTime::fromString(QString::fromStdString(row.time), "yyyy-MM-dd HH:mm:ss");
     }
@@ -474,18 +488,7 @@ TEST_F(Restore, TheLearningFilesPutBackAreTakenInAtOnce) {
 
     InSetup([&] {
         RestoreByKey(Control<QListWidget>(SetupForm, "FileListBox"), [&] {
-            for (const std::string name :
-                 {"learning.ini", "words.voc.schedule", "words.voc.history"}) {
-                ChooseFile(name.c_str());
-                ASSERT_EQ(Rows().size(), 1u) << name;
-                EXPECT_EQ(CountHeader(), "") << name;
-                ChooseRow(0);
-                user.ExpectQuestion("Put back \"" + name + "\" as it was on " + Rows()[0].time +
-                                        "? Its present version is kept as a backup.",
-                                    true);
-                Click(RestoreBtn());
-                EXPECT_TRUE(user.Done()) << name;
-            }
+            PutBackTheOnlyVersionOf({"learning.ini", "words.voc.schedule", "words.voc.history"});
         });
     });
     EXPECT_TRUE(LearningOptions::Options.DueWordsFirst);
@@ -530,14 +533,7 @@ TEST_F(Restore, InASyncedFolderTheHistoryThisDeviceWritesIsPutBack) {
                 << ::testing::PrintToString(files);
             EXPECT_EQ(std::find(files.begin(), files.end(), "words.voc.history"), files.end())
                 << ::testing::PrintToString(files);
-            ChooseFile(own.c_str());
-            ASSERT_EQ(Rows().size(), 1u);
-            ChooseRow(0);
-            user.ExpectQuestion("Put back \"" + own + "\" as it was on " + Rows()[0].time +
-                                    "? Its present version is kept as a backup.",
-                                true);
-            Click(RestoreBtn());
-            EXPECT_TRUE(user.Done());
+            PutBackTheOnlyVersionOf({own.c_str()});
         });
     });
     ASSERT_EQ(AnswerHistory::Answers().size(), 1u);
@@ -564,17 +560,7 @@ TEST_F(Restore, TheVoicesAndTheStudyOptionsPutBackAreTakenInAtOnce) {
 
     InSetup([&] {
         RestoreByKey(Control<QListWidget>(SetupForm, "FileListBox"), [&] {
-            for (const std::string name : {"voices.ini", "study.ini"}) {
-                ChooseFile(name.c_str());
-                ASSERT_EQ(Rows().size(), 1u) << name;
-                EXPECT_EQ(CountHeader(), "") << name;
-                ChooseRow(0);
-                user.ExpectQuestion("Put back \"" + name + "\" as it was on " + Rows()[0].time +
-                                        "? Its present version is kept as a backup.",
-                                    true);
-                Click(RestoreBtn());
-                EXPECT_TRUE(user.Done()) << name;
-            }
+            PutBackTheOnlyVersionOf({"voices.ini", "study.ini"});
         });
     });
     EXPECT_EQ(Voices::VoiceOf('G', "German"), slow);
