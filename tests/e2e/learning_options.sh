@@ -13,12 +13,7 @@ source "$(dirname "$0")/lib.sh" learning_options "$1"
 learner_folder
 quiet_start_files "$dir"
 # The Teacher page first.
-{
-  lp_string words.voc 255
-  lp_string English 15
-  lp_string German 15
-  printf '\x00'
-} >"$dir/voc.ini"
+voc_ini "$dir/voc.ini" words.voc English German 0
 # house and Haus, each the other's answer.
 vocabulary() {  # house-score Haus-score
   printf 'Vocabulary v0.1'

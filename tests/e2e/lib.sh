@@ -130,18 +130,24 @@ lp_string() {  # text room
   head -c $((room - ${#text})) /dev/zero
 }
 
+# voc.ini naming a vocabulary and its two languages, with a page first: 0 the Teacher, 1 "My
+# Vocabulary".
+voc_ini() {  # file vocabulary first-language second-language page
+  {
+    lp_string "$2" 255
+    lp_string "$3" 15
+    lp_string "$4" 15
+    printf "\\x0$5"
+  } >"$1"
+}
+
 # The files of a learner who used the program before, so that it starts without a message:
 # voc.ini naming words.voc with the languages "English" and "German" and the page "My
 # Vocabulary" first, words.voc with no words, langset.cfg with those two languages (ids E and
 # G), setup.ini opening no tool, an empty task file and an empty notebook.
 quiet_start_files() {  # folder
   local d=$1
-  {
-    lp_string words.voc 255
-    lp_string English 15
-    lp_string German 15
-    printf '\x01'
-  } >"$d/voc.ini"
+  voc_ini "$d/voc.ini" words.voc English German 1
   printf 'Vocabulary v0.1' >"$d/words.voc"
   {
     printf '\x03LFS'

@@ -10,12 +10,7 @@ source "$(dirname "$0")/lib.sh" memory_model "$1"
 
 learner_folder
 quiet_start_files "$dir"
-{
-  lp_string words.voc 255
-  lp_string English 15
-  lp_string German 15
-  printf '\x00'
-} >"$dir/voc.ini"
+voc_ini "$dir/voc.ini" words.voc English German 0
 printf 'Vocabulary v0.1\001\002house\0071\005E\01000\0042\000\001\002Haus\0072\005G\01000\0041\000' \
   >"$dir/words.voc"
 printf '[Learning]\nDueWordsFirst=1\n' >"$dir/learning.ini"

@@ -18,12 +18,7 @@ folder_for() {  # name
   learner_folder "$1"
   quiet_start_files "$dir"
   rm -f "$dir/words.voc"
-  {
-    lp_string "$vocabulary" 255
-    lp_string English 15
-    lp_string German 15
-    printf '\x01'
-  } >"$dir/voc.ini"
+  voc_ini "$dir/voc.ini" "$vocabulary" English German 1
 }
 
 words() { vocabulary_words "$vocabulary"; }

@@ -12,12 +12,7 @@ shim="$(dirname "$1")/tests/faults/libwrite_budget.so"
 learner_folder
 quiet_start_files "$dir"
 # The vocabulary in a folder of its own, so that the shim counts its files only.
-{
-  lp_string Words/words.voc 255
-  lp_string English 15
-  lp_string German 15
-  printf '\x01'
-} >"$dir/voc.ini"
+voc_ini "$dir/voc.ini" Words/words.voc English German 1
 words="$dir/Words"
 mkdir "$words" && rm "$dir/words.voc"
 printf 'Vocabulary v0.1\001\002house\0071\005E\01000\0042\000\001\002Haus\0072\005G\01000\0041\000' \

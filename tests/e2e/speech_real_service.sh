@@ -126,12 +126,7 @@ own_group "$recorder_pid" "the recorder"
 learner_folder
 quiet_start_files "$dir"
 # German first on "My Vocabulary": Haus in the first list, house its equivalent.
-{
-  lp_string words.voc 255
-  lp_string German 15
-  lp_string English 15
-  printf '\x01'
-} >"$dir/voc.ini"
+voc_ini "$dir/voc.ini" words.voc German English 1
 {
   printf 'Vocabulary v0.1'
   printf '\001\002house\0071\005E\010\000\0042\000'
