@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -19,6 +20,18 @@
 #include "platform/Files.h"
 
 namespace BenchSupport {
+
+void SortOnePerId(Schedule::TEntries& entries) {
+    const auto byId = [](const Schedule::TEntry& a, const Schedule::TEntry& b) {
+        return a.Id < b.Id;
+    };
+    std::sort(entries.begin(), entries.end(), byId);
+    entries.erase(std::unique(entries.begin(), entries.end(),
+                              [](const Schedule::TEntry& a, const Schedule::TEntry& b) {
+                                  return a.Id == b.Id;
+                              }),
+                  entries.end());
+}
 namespace {
 
 // Bump when the generator changes, so that older files are not taken for new ones.

@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "platform/Dialogs.h"
+#include "teacher/Schedule.h"
 
 namespace BenchSupport {
+
+// The entries as the schedule holds them: sorted by id, one of each id kept.
+void SortOnePerId(Schedule::TEntries& entries);
 
 // The directory of the running executable, ending in "/".
 std::string ExecutableDir();

@@ -593,13 +593,7 @@ void PlanDay(benchmark::State& state) {
         entry.Last = today - static_cast<std::int32_t>(90 * chance(random));
         entries.push_back(entry);
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const Schedule::TEntry& a, const Schedule::TEntry& b) { return a.Id < b.Id; });
-    entries.erase(std::unique(entries.begin(), entries.end(),
-                              [](const Schedule::TEntry& a, const Schedule::TEntry& b) {
-                                  return a.Id == b.Id;
-                              }),
-                  entries.end());
+    BenchSupport::SortOnePerId(entries);
     Schedule::ReplaceEntries(std::move(entries));
     std::size_t due = 0;
     for (auto _ : state) {

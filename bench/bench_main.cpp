@@ -554,13 +554,7 @@ void SelectNextDueFirst(benchmark::State& state, std::int32_t n) {
         entries.push_back(Schedule::FromLadder(Vocabulary[i].Id,
                                                today + static_cast<std::int32_t>(i / 10 % 2), 1,
                                                Schedule::CheckOf(Vocabulary[i].Word)));
-    std::sort(entries.begin(), entries.end(),
-              [](const Schedule::TEntry& a, const Schedule::TEntry& b) { return a.Id < b.Id; });
-    entries.erase(std::unique(entries.begin(), entries.end(),
-                              [](const Schedule::TEntry& a, const Schedule::TEntry& b) {
-                                  return a.Id == b.Id;
-                              }),
-                  entries.end());
+    BenchSupport::SortOnePerId(entries);
     StartTeacher();
     Schedule::ReplaceEntries(std::move(entries));
     LearningOptions::Options.DueWordsFirst = true;
