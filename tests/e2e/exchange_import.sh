@@ -20,11 +20,7 @@ launcher=$(wait_launcher) || fail "no launcher"
 keys "$launcher" F5
 vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window"
 
-keys "$vocab" ctrl+i
-chooser=$(wait_window 'Import words') || fail "Ctrl+I opened no file dialog; visible: $(visible_windows)"
-# The dialog's name field has the focus: the path goes in by the clipboard, as any path can.
-clipboard_put "$sheets/lesson.csv"
-keys "$chooser" ctrl+a ctrl+v Return
+choose_import_file "$vocab" "$sheets/lesson.csv"
 import=$(wait_window 'Import') || fail "no import window after choosing the file"
 
 # The pronunciation holds ʊ, which a classic vocabulary cannot store: the window lists it and

@@ -427,6 +427,16 @@ add_word_in() {  # pid launcher word
 
 # Presses Alt+I in the import window $1 until the file is read and the import's box appears;
 # sets $box.
+# Ctrl+I in the vocabulary window and the file chosen in the dialog: the dialog's name field
+# has the focus, and the path goes in by the clipboard, as any path can.
+choose_import_file() {  # vocabulary-window path
+  keys "$1" ctrl+i
+  local chooser
+  chooser=$(wait_window 'Import words') || fail "Ctrl+I opened no file dialog; visible: $(visible_windows)"
+  clipboard_put "$2"
+  keys "$chooser" ctrl+a ctrl+v Return
+}
+
 import_and_wait_box() {  # import-window
   local i
   for ((i = 0; i < 50; i++)); do

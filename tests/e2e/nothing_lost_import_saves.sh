@@ -64,16 +64,9 @@ start_program "$dir"
 launcher=$(wait_launcher) || fail "no launcher"
 keys "$launcher" F5
 vocab=$(wait_window 'Dynamic Vocabulary') || fail "F5 opened no vocabulary window"
-keys "$vocab" ctrl+i
-chooser=$(wait_window 'Import words') || fail "Ctrl+I opened no file dialog; visible: $(visible_windows)"
-clipboard_put "$dir/lesson.csv"
-keys "$chooser" ctrl+a ctrl+v Return
+choose_import_file "$vocab" "$dir/lesson.csv"
 import=$(wait_window 'Import') || fail "no import window after choosing the file"
-for ((i = 0; i < 50; i++)); do
-  keys "$import" alt+i
-  box=$(wait_box 20) && break
-done
-[ -n "${box:-}" ] || fail "Alt+I imported nothing; visible: $(visible_windows)"
+import_and_wait_box "$import"
 text=$(box_text "$box")
 [[ "$text" == 'Tolvane could not keep a backup of "words.voc"'*'the file itself is saved.' ]] ||
   fail "the first box said \"$text\""

@@ -41,10 +41,7 @@ done
 lists=$(window_lists 'Dynamic Vocabulary' "$app_pid")
 grep -q 'aaaaaaaaaa…' <<<"$lists" || fail "the list does not show the long word's start: ${lists:0:300}"
 
-keys "$vocab" ctrl+i
-chooser=$(wait_window 'Import words') || fail "Ctrl+I opened no file dialog"
-clipboard_put "$dir/wide.csv"
-keys "$chooser" ctrl+a ctrl+v Return
+choose_import_file "$vocab" "$dir/wide.csv"
 import=$(wait_window 'Import' 100) || fail "the import window took more than 10 s"
 labels=$(wait_until 100 eval 'window_labels Import "$app_pid" | grep -q "New words: 3"' &&
   window_labels Import "$app_pid") || fail "the wide file was not planned within 10 s: $(window_labels Import "$app_pid")"
@@ -52,10 +49,7 @@ keys "$import" Escape
 wait_gone "$import" 50 || fail "Esc did not close the import window within 5 s"
 
 # A KVTML text nested 300,000 deep is refused with its reason; the program goes on.
-keys "$vocab" ctrl+i
-chooser=$(wait_window 'Import words') || fail "Ctrl+I opened no file dialog"
-clipboard_put "$dir/deep.kvtml"
-keys "$chooser" ctrl+a ctrl+v Return
+choose_import_file "$vocab" "$dir/deep.kvtml"
 expect_box "\"$dir/deep.kvtml\" nests its elements more than 256 deep (line 1)"
 kill -0 "$app_pid" || fail "the deep file ended the program"
 keys "$vocab" Escape
