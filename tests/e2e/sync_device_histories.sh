@@ -6,7 +6,8 @@
 # endless device, a pipe, a sparse file past any learner's size, foreign bytes, control bytes in
 # the name) counts for nothing and stays as it was; another device's history that the sync tool
 # replaces while the program runs counts at the next look; a conflict copy of this device's
-# history adds the answers it lacks and goes to backups/.
+# history adds the answers it lacks and goes to backups/. Restore puts back a version of this
+# device's own history, and never writes the single one.
 set -u
 source "$(dirname "$0")/lib.sh" sync_device_histories "$1"
 
@@ -105,10 +106,42 @@ wait_until 100 test -f "$dir/backups/$copy" || fail "the history's conflict copy
 expect_statistics 4 3 5
 no_box || fail "the conflict copy asked: $(box_text "$(window_id 'Tolvane!')")"
 
+# Restore offers this device's own history, the ninth file, and puts a kept version of it back
+# (the oldest, so End in the list); the single history, which this device does not write, is
+# neither offered nor written.
+# The links to the own file go first: the version put back is a file of its own, and a hard
+# link would keep the version it replaced as one more history.
+rm "$dir/words.voc.history.LLLLLLL" "$dir/words.voc.history.KKKKKKK"
+history "$e2e_root/own.kept" "$((today - 2)),1,100,1"
+cp "$e2e_root/own.kept" "$dir/backups/words.voc.history.$device.20261201-080000"
+keys "$vocab" ctrl+Tab
+press_button 'Dynamic Vocabulary' Setup "$app_pid"
+setup=$(wait_window 'Vocabulary Setup') || fail "Setup opened no vocabulary setup"
+keys "$setup" ctrl+r
+restore=$(wait_window 'Restore') || fail "Ctrl+R opened no Restore window"
+keys "$restore" alt+f Down Down Down Down Down Down Down Down alt+v End space alt+r
+box=$(wait_box) || fail "Restore asked nothing for this device's history"
+text=$(box_text "$box")
+case $text in
+  "Put back \"words.voc.history.$device\" as it was on "*) ;;
+  *) fail "the ninth file's question said \"$text\"" ;;
+esac
+answer_box "$box" Return
+wait_until 100 cmp -s "$dir/words.voc.history.$device" "$e2e_root/own.kept" ||
+  fail "this device's history is not the version put back"
+keys "$restore" Escape
+wait_gone "$restore" || fail "Esc did not close the Restore window"
+keys "$setup" alt+o
+wait_gone "$setup" || fail "OK did not close the setup window"
+[ -e "$dir/words.voc.history" ] && fail "the restore wrote the single history"
+# The version put back is what counts at once: its answer of two days ago, the other device's
+# three of today.
+expect_statistics 3 2 4
+
 keys "$vocab" Escape
 if box=$(wait_box 50); then answer_box "$box" Return; fi
 wait_gone "$vocab" || fail "the vocabulary window did not close"
 end_program "$launcher" "$app_pid"
 [ -L "$dir/words.voc.history.ZZZZZZZ" ] && [ -p "$dir/words.voc.history.FFFFFFF" ] &&
   [ "$(stat -c %s "$dir/words.voc.history.HHHHHHH")" = 314572800 ] || fail "a file that is no history was touched"
-note "one device's history of its own, another's counted and replaced, seven impostors left alone, a conflict copy merged"
+note "one device's history of its own, another's counted and replaced, seven impostors left alone, a conflict copy merged, a version of the own history put back"
